@@ -588,19 +588,19 @@ void TGvkReport::PrintCell(int cell, const QString &text, TTextFlags flags)
   }
   int x = Document.CellStart();
   switch (Document.CellAlign()) {
-  case caRight:
+  case TColAlign::caRight:
     x += Document.CellWidth();
     flags |= TTextFlag::tfRight;
     break;
-  case caCenter:
+  case TColAlign::caCenter:
     x += Document.CellWidth() / 2;
     flags |= TTextFlag::tfCenter;
     break;
-  case caDecimal:
+  case TColAlign::caDecimal:
     x += Document.CellWidth() - ColumnUnits(TextWidth(FFont, QStringLiteral("00")));
     flags |= TTextFlag::tfDecimal;
     break;
-  case caLeft:
+  case TColAlign::caLeft:
     flags |= TTextFlag::tfLeft;
     break;
   }

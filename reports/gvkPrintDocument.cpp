@@ -91,7 +91,7 @@ QStringList LinesOf(const QString &text)
 {
   if (text.isEmpty())
     return {};
-  return text.split(QStringLiteral("\r\n"));
+  return text.split(CrLf);
 }
 
 // The five ","-fields of PrnFonts. The template path may itself contain ",": the first two
@@ -333,10 +333,10 @@ void TGvkDocument::SaveSettings(TGvkCustomIniFile &ini, const QString &section) 
   ini.Update([&] {
     ini.WriteString(section, KeyMargin, JoinFields(margin));
     ini.WriteString(section, KeyFonts, fonts);
-    ini.WriteText(section, KeyLeftFoot, FootLeft.join(QStringLiteral("\r\n")));
-    ini.WriteText(section, KeyCenterFoot, FootCenter.join(QStringLiteral("\r\n")));
-    ini.WriteText(section, KeyRightFoot, FootRight.join(QStringLiteral("\r\n")));
-    ini.WriteText(section, KeyImages, Images.join(QStringLiteral("\r\n")));
+    ini.WriteText(section, KeyLeftFoot, FootLeft.join(CrLf));
+    ini.WriteText(section, KeyCenterFoot, FootCenter.join(CrLf));
+    ini.WriteText(section, KeyRightFoot, FootRight.join(CrLf));
+    ini.WriteText(section, KeyImages, Images.join(CrLf));
   });
 }
 
