@@ -92,6 +92,9 @@ QString FillMask(const QString &text, const QString &mask)
 
 QString NormalisedDateFormat(const QString &shortFormat, QChar separator)
 {
+  // A field letter cannot separate fields (widening its own field would never end).
+  if (IsDateField(separator.toLower()))
+    separator = QLatin1Char('.');
   QString format = shortFormat.toLower();
   // Names of months or days cannot be typed into digit positions: they become numbers.
   format.replace(QRegularExpression(QStringLiteral("m{3,}")), QStringLiteral("mm"));

@@ -57,7 +57,8 @@ QString ApplyMask(const QString &text, const QString &mask);
 QString FillMask(const QString &text, const QString &mask);
 
 // The short date format lower-cased with every field widened ("d.M.yy" with "." gives
-// "dd.mm.yyyy"); every character that is no field letter becomes the separator.
+// "dd.mm.yyyy"); every character that is no field letter becomes the separator. A field
+// letter given as the separator stands for ".".
 QString NormalisedDateFormat(const QString &shortFormat, QChar separator);
 // The normalised format of the user's short date format at start.
 QString UserDateFormat();

@@ -247,7 +247,10 @@ void TLookup::Open()
       FEdit.AfterLookup()(FEdit, false);
     return;
   }
-  delete FPopup;
+  // Later, not now: the last popup may still be reporting its close to an AfterLookup
+  // handler that opened this one.
+  if (FPopup)
+    FPopup->deleteLater();
   FPopup = new TGvkLookupListbox(FMultiSel, QString(), &FEdit);
   FPopup->SetItems(FItems);
   FPopup->Preselect(FEdit.Text());

@@ -21,6 +21,8 @@ TEST(EditMasks, NormalisedDateFormats)
       {"yyyy-MM-dd", '-', "yyyy-mm-dd", "####-##-##"},
       {"d. M. yyyy", '.', "dd.mm.yyyy", "##.##.####"},
       {"d MMM yyyy", '.', "dd.mm.yyyy", "##.##.####"},
+      {"d.M.yy", 'd', "dd.mm.yyyy", "##.##.####"},
+      {"yyyy-MM-dd", 'Y', "yyyy.mm.dd", "####.##.##"},
   };
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.Format);
@@ -50,14 +52,10 @@ TEST(EditMasks, TextsPlacedIntoMasks)
     const char *Applied; // ApplyMask
     const char *Filled;  // FillMask
   } cases[] = {
-      {"AB-12", "$$-##", "AB-12", "AB--1"},
-      {"AB12", "$$-##", "AB-2_", "AB-12"},
-      {"1a", "$$-##", "_a-__", "1a-__"},
-      {"a b c", "@@@", "a_b", "a b"},
-      {"12345", "##:##", "12:45", "12:34"},
-      {"", "#:##.#@", "_:__.__", "_:__.__"},
-      {"toolong", "", "toolong", ""},
-      {"x", "$$$", "x__", "x__"},
+      {"AB-12", "$$-##", "AB-12", "AB--1"}, {"AB12", "$$-##", "AB-2_", "AB-12"},
+      {"1a", "$$-##", "_a-__", "1a-__"},    {"a b c", "@@@", "a_b", "a b"},
+      {"12345", "##:##", "12:45", "12:34"}, {"", "#:##.#@", "_:__.__", "_:__.__"},
+      {"toolong", "", "toolong", ""},       {"x", "$$$", "x__", "x__"},
   };
   for (const TCase &c : cases) {
     SCOPED_TRACE(std::string(c.Text) + " / " + c.Mask);
