@@ -1,0 +1,373 @@
+#include "reports/gvkPrintDialog.h"
+
+#include "foundation/gvkIniFiles.h"
+#include "foundation/gvkLanguage.h"
+#include "foundation/widgets/gvkBox.h"
+#include "foundation/widgets/gvkDialogs.h"
+#include "foundation/widgets/gvkEdit.h"
+#include "foundation/widgets/gvkFileCtrls.h"
+#include "reports/gvkPrintPreview.h"
+#include "reports/gvkPrintSetup.h"
+#include "reports/gvkPrinters.h"
+#include "reports/gvkStatus.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+THtmlWriterFactory &WriterFactory()
+{
+  static THtmlWriterFactory factory;
+  return factory;
+}
+
+// The output runs with the dialog hidden; whatever ends it, a dialog that did not close
+// comes back.
+constexpr int StatusLines = 2;
+
+} // namespace
+
+QString HtmlTargetName(const QString &picked)
+{
+  const QFileInfo info(picked);
+  const QString name = info.fileName();
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  const QString base = dot > 0 ? name.left(dot) : name;
+  return QDir(info.path()).filePath(base + QStringLiteral(".htm"));
+}
+
+void SetHtmlWriterFactory(THtmlWriterFactory factory)
+{
+  WriterFactory() = std::move(factory);
+}
+
+bool HasHtmlWriter()
+{
+  return static_cast<bool>(WriterFactory());
+}
+
+const QString TgvkPrintDlg::PrinterSection = QStringLiteral("Printer");
+const QString TgvkPrintDlg::KeyCurrent = QStringLiteral("Current");
+const QString TgvkPrintDlg::KeyHtmlDir = QStringLiteral("HtmlDir");
+const QString TgvkPrintDlg::KeyPdfDir = QStringLiteral("PdfDir");
+
+TgvkPrintDlg::TgvkPrintDlg(QWidget *parent) : TGvkForm(parent)
+{
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
+
+  PnDefaults = new QWidget(this);
+  PnDefaults->setObjectName(QStringLiteral("PnDefaults"));
+  LPrintername = new QLabel(QStringLiteral("Druckername:"), PnDefaults);
+  LPrintername->setObjectName(QStringLiteral("LPrintername"));
+  CBPrinters = new TGvkComboBox(PnDefaults);
+  CBPrinters->setObjectName(QStringLiteral("CBPrinters"));
+  CBPrinters->SetStyle(TComboStyle::csDropDownList);
+  CBPrinters->setToolTip(QStringLiteral("Anderer Drucker wählen"));
+  LPrintername->setBuddy(CBPrinters);
+  Label2 = new QLabel(QStringLiteral("Anzahl Exemplare:"), PnDefaults);
+  Label2->setObjectName(QStringLiteral("Label2"));
+  edtExemplare = new TGvkEdit(PnDefaults);
+  edtExemplare->setObjectName(QStringLiteral("edtExemplare"));
+  edtExemplare->SetEditType(TEditType::etInteger);
+  edtExemplare->SetMinValue(1);
+  edtExemplare->SetMaxValue(999);
+  edtExemplare->SetText(QStringLiteral("1"));
+  edtExemplare->setMaximumWidth(60);
+  Label2->setBuddy(edtExemplare);
+  btnSetup = new QPushButton(QStringLiteral("Eigenschaften"), PnDefaults);
+  btnSetup->setObjectName(QStringLiteral("btnSetup"));
+  btnOptions = new QPushButton(QStringLiteral("Optionen"), PnDefaults);
+  btnOptions->setObjectName(QStringLiteral("btnOptions"));
+  btnOptions->setToolTip(
+      QStringLiteral("Ausrichtung, Schrift, Ränder, Spalten, Fusszeilen ändern"));
+  auto *defaults = new QGridLayout(PnDefaults);
+  defaults->addWidget(LPrintername, 0, 0);
+  defaults->addWidget(CBPrinters, 0, 1, 1, 2);
+  defaults->addWidget(btnSetup, 0, 3);
+  defaults->addWidget(Label2, 1, 0);
+  defaults->addWidget(edtExemplare, 1, 1);
+  defaults->addWidget(btnOptions, 1, 3);
+  defaults->setColumnStretch(2, 1);
+
+  PnButtons = new QWidget(this);
+  PnButtons->setObjectName(QStringLiteral("PnButtons"));
+  btnPrint = new QPushButton(QStringLiteral("Drucken"), PnButtons);
+  btnPrint->setObjectName(QStringLiteral("btnPrint"));
+  btnPrint->setToolTip(QStringLiteral("Ausgabe auf Drucker starten"));
+  btnPrint->setDefault(true);
+  btnPreview = new QPushButton(QStringLiteral("Voransicht"), PnButtons);
+  btnPreview->setObjectName(QStringLiteral("btnPreview"));
+  btnPreview->setToolTip(QStringLiteral("Ausgabe auf Bildschirm starten"));
+  btnHtml = new QPushButton(QStringLiteral("HTML-Datei"), PnButtons);
+  btnHtml->setObjectName(QStringLiteral("btnHtml"));
+  btnHtml->setToolTip(QStringLiteral("Ausgabe in Datei mit HTML-Format"));
+  btnCancel = new QPushButton(QStringLiteral("Abbrechen"), PnButtons);
+  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  auto *buttons = new QHBoxLayout(PnButtons);
+  for (QPushButton *button : {btnPrint, btnPreview, btnHtml, btnCancel})
+    buttons->addWidget(button);
+
+  auto *layout = new QVBoxLayout(this);
+  layout->addWidget(PnDefaults);
+  layout->addWidget(PnButtons);
+  resize(420, 130);
+
+  FReport = new TGvkReport(this);
+  FReport->Document.Name = QStringLiteral("Hoch75");
+
+  connect(CBPrinters, &QComboBox::activated, this, &TgvkPrintDlg::CBPrintersClick);
+  connect(btnSetup, &QPushButton::clicked, this, &TgvkPrintDlg::btnSetupClick);
+  connect(btnOptions, &QPushButton::clicked, this, &TgvkPrintDlg::btnOptionsClick);
+  connect(btnPrint, &QPushButton::clicked, this, &TgvkPrintDlg::btnPrintClick);
+  connect(btnPreview, &QPushButton::clicked, this, &TgvkPrintDlg::btnPreviewClick);
+  connect(btnHtml, &QPushButton::clicked, this, &TgvkPrintDlg::btnHtmlClick);
+  connect(btnCancel, &QPushButton::clicked, this, &TgvkPrintDlg::reject);
+  SetCancelButton(btnCancel);
+  connect(FReport, &TGvkReport::OptionsChanged, this, &TgvkPrintDlg::ReportOptionsChanged);
+  // The report dialog's class names its placement and its settings section.
+
+  // FormCreate
+  CBPrinters->SetItems(PrinterNames());
+  CBPrinters->SelectText(CurrentPrinterName());
+  CBPrinters->SelectText(
+      SettingsFile().ReadString(PrinterSection, KeyCurrent, CBPrinters->currentText()));
+  if (CBPrinters->ItemIndex() < 0)
+    CBPrinters->SelectText(CurrentPrinterName());
+  CBPrintersClick();
+  if (FReport->Options().testFlag(TPrnDlgOption::pdCanTestPage))
+    ReportOptionsChanged();
+  edtExemplare->setFocus();
+}
+
+TgvkPrintDlg::~TgvkPrintDlg() = default;
+
+void TgvkPrintDlg::ReportOptionsChanged()
+{
+  const bool testPage = FReport->Options().testFlag(TPrnDlgOption::pdCanTestPage);
+  const TLanguage &language = GetLanguage();
+  btnHtml->setText(language.GetText('G', testPage ? 56 : 58));
+  btnHtml->setToolTip(language.GetText('G', testPage ? 57 : 59));
+  UpdateButtons();
+}
+
+void TgvkPrintDlg::showEvent(QShowEvent *event)
+{
+  if (!FShownOnce) {
+    FShownOnce = true;
+    FormShow();
+  }
+  TGvkForm::showEvent(event);
+}
+
+void TgvkPrintDlg::FormShow()
+{
+  if (FReport->IniVarSection.isEmpty())
+    FReport->IniVarSection = QString::fromLatin1(metaObject()->className());
+  LoadSettings();
+}
+
+void TgvkPrintDlg::LoadSettings()
+{
+  FReport->Document.LoadSettings(FReport->IniVarSection);
+  if (FReport->IniVarID > 0)
+    LoadControls(SettingsFile(), FReport->IniVarSection, FReport->IniVarID);
+}
+
+void TgvkPrintDlg::SaveSettings()
+{
+  SettingsFile().WriteString(PrinterSection, KeyCurrent, CBPrinters->currentText());
+  if (FReport->IniVarID > 0) {
+    const QString section =
+        FReport->IniVarSection.isEmpty() ? FReport->Document.Name : FReport->IniVarSection;
+    SaveControls(SettingsFile(), section, FReport->IniVarID);
+  }
+}
+
+void TgvkPrintDlg::UpdateButtons()
+{
+  const TPrnDlgOptions options = FReport->Options();
+  const bool printer = CBPrinters->ItemIndex() >= 0;
+  btnPrint->setEnabled(printer);
+  btnPreview->setEnabled(options.testFlag(TPrnDlgOption::pdCanPreview) && printer);
+  btnHtml->setEnabled((options.testFlag(TPrnDlgOption::pdCanHTML) && HasHtmlWriter()) ||
+                      options.testFlag(TPrnDlgOption::pdCanTestPage));
+}
+
+void TgvkPrintDlg::SelectCurrentPrinter()
+{
+  CBPrinters->SelectText(CurrentPrinterName());
+}
+
+void TgvkPrintDlg::CBPrintersClick()
+{
+  if (!SelectPrinter(CBPrinters->currentText()))
+    SelectCurrentPrinter();
+  FReport->Document.DetectPaper();
+  UpdateButtons();
+}
+
+void TgvkPrintDlg::btnSetupClick()
+{
+  QPageSetupDialog dialog(&CurrentPrinter(), this);
+  dialog.exec();
+  FReport->Document.DetectPaper();
+  edtExemplare->setFocus();
+  UpdateButtons();
+}
+
+void TgvkPrintDlg::btnOptionsClick()
+{
+  TgvkPrintSetupDlg setup(this);
+  setup.Setup(FReport->Document, FReport->Options().testFlag(TPrnDlgOption::pdCanHTML));
+  // The setup dialog edits the document directly: Cancel undoes it from the settings.
+  if (RunModalForm(setup) == mrOk)
+    FReport->Document.SaveSettings(FReport->IniVarSection);
+  else
+    FReport->Document.LoadSettings(FReport->IniVarSection);
+  SelectCurrentPrinter();
+  edtExemplare->setFocus();
+  UpdateButtons();
+}
+
+bool TgvkPrintDlg::ChoosePdfFile()
+{
+  if (!IsPdfPrinterCurrent())
+    return true;
+  const TLanguage &language = GetLanguage();
+  QString folder = SettingsFile().ReadString(PrinterSection, KeyPdfDir, QDir::homePath());
+  if (!QFileInfo(folder).isDir())
+    folder = QDir::homePath();
+  QString picked = AskSaveFileName(language.GetText('G', 64), folder,
+                                   PlatformFileFilter(language.GetText('G', 65)));
+  if (picked.isEmpty())
+    return false;
+  if (QFileInfo(picked).suffix().isEmpty())
+    picked += QStringLiteral(".pdf");
+  SettingsFile().WriteString(PrinterSection, KeyPdfDir, QFileInfo(picked).absolutePath());
+  CurrentPrinter().setOutputFileName(picked);
+  return true;
+}
+
+void TgvkPrintDlg::btnPrintClick()
+{
+  RunPrint(false);
+}
+
+bool TgvkPrintDlg::RunPrint(bool testPage)
+{
+  // Leaving the copies edit applies its range; a value it still refuses keeps the focus.
+  btnPrint->setFocus();
+  const int copies = edtExemplare->AsInteger();
+  if (copies < 1) {
+    edtExemplare->setFocus();
+    return false;
+  }
+  SaveSettings();
+  UpdateButtons();
+  if (!ChoosePdfFile())
+    return false;
+  hide();
+  FReport->Copies = copies;
+  try {
+    RunWithStatus(this, StatusLines, false, true,
+                  [this, testPage](TGvkStatusDlg &status) { FReport->Print(&status, testPage); });
+  } catch (...) {
+    ShowAgain();
+    throw;
+  }
+  if (testPage) {
+    ShowAgain();
+    return false;
+  }
+  CloseAfterOutput();
+  return true;
+}
+
+void TgvkPrintDlg::ShowAgain()
+{
+  show();
+  edtExemplare->setFocus();
+}
+
+void TgvkPrintDlg::CloseAfterOutput()
+{
+  done(mrOk);
+  QWidget *owner = parentWidget();
+  if (owner && !owner->isVisible())
+    owner->show();
+}
+
+void TgvkPrintDlg::btnPreviewClick()
+{
+  hide();
+  SaveSettings();
+  bool completed = false;
+  try {
+    completed = RunWithStatus(this, StatusLines, false, true,
+                              [this](TGvkStatusDlg &status) { FReport->Preview(&status); });
+  } catch (...) {
+    ShowAgain();
+    throw;
+  }
+  if (!completed) {
+    ShowAgain();
+    return;
+  }
+  int result = mrCancel;
+  {
+    TgvkPreviewDlg preview(this);
+    preview.SetPages(&FReport->Pages());
+    preview.setWindowTitle(preview.windowTitle() + windowTitle());
+    if (preview.PlacementRestored())
+      preview.RestoreZoom();
+    else
+      preview.FitWindow();
+    result = RunModalForm(preview);
+  }
+  if (result != mrOk || !btnPrint->isEnabled() || !RunPrint(false))
+    ShowAgain();
+}
+
+void TgvkPrintDlg::btnHtmlClick()
+{
+  SaveSettings();
+  if (FReport->Options().testFlag(TPrnDlgOption::pdCanTestPage)) {
+    RunPrint(true);
+    return;
+  }
+  if (!HasHtmlWriter())
+    return;
+  const TLanguage &language = GetLanguage();
+  QString folder = SettingsFile().ReadString(PrinterSection, KeyHtmlDir, QDir::homePath());
+  if (!QFileInfo(folder).isDir())
+    folder = QDir::homePath();
+  const QString picked = AskSaveFileName(language.GetText('G', 59), folder,
+                                         PlatformFileFilter(language.GetText('G', 95)));
+  if (picked.isEmpty())
+    return;
+  SettingsFile().WriteString(PrinterSection, KeyHtmlDir, QFileInfo(picked).absolutePath());
+  const QString target = HtmlTargetName(picked);
+  if (QFileInfo::exists(target) && !AskYesNo(FormatText(language.GetText('G', 10), {target})))
+    return;
+  hide();
+  FReport->HtmlFileName = target;
+  try {
+    RunWithStatus(this, StatusLines, false, true, [this](TGvkStatusDlg &status) {
+      const std::unique_ptr<THtmlWriter> writer = WriterFactory()(*FReport);
+      FReport->WriteHtml(&status, *writer);
+      writer->SaveToFile(FReport->HtmlFileName);
+    });
+  } catch (...) {
+    ShowAgain();
+    throw;
+  }
+  CloseAfterOutput();
+}

@@ -1,0 +1,90 @@
+#pragma once
+// TgvkPrintDlg, the base form of every report dialog: it chooses the printer (the PDF file
+// printer is always among them) and the number of copies, opens the page setup, and starts
+// printing, the preview or the HTML export of its Report, each under the status dialog.
+// A report dialog derives from it and assigns the Report's handlers.
+#include "foundation/widgets/gvkForm.h"
+#include "reports/gvkPrint.h"
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class TGvkComboBox;
+class TGvkEdit;
+
+// The HTML target for a picked file name: its extension becomes ".htm".
+QString HtmlTargetName(const QString &picked);
+
+// The HTML writer of a run; the HTML export registers it. Without one the HTML button stays
+// disabled.
+using THtmlWriterFactory = std::function<std::unique_ptr<THtmlWriter>(const TGvkReport &report)>;
+void SetHtmlWriterFactory(THtmlWriterFactory factory);
+bool HasHtmlWriter();
+
+class TgvkPrintDlg : public TGvkForm
+{
+  Q_OBJECT
+
+public:
+  static const QString PrinterSection; // "Printer"
+  static const QString KeyCurrent;     // "Current"
+  static const QString KeyHtmlDir;     // "HtmlDir"
+  static const QString KeyPdfDir;      // "PdfDir"
+
+  explicit TgvkPrintDlg(QWidget *parent = nullptr);
+  ~TgvkPrintDlg() override;
+
+  TGvkReport &Report() const { return *FReport; }
+
+  virtual void LoadSettings();
+  virtual void SaveSettings();
+  void UpdateButtons();
+
+  void CBPrintersClick();
+  void btnSetupClick();
+  void btnOptionsClick();
+  void btnPrintClick();
+  void btnPreviewClick();
+  void btnHtmlClick();
+
+  TGvkComboBox *Printers() const { return CBPrinters; }
+  TGvkEdit *CopiesEdit() const { return edtExemplare; }
+  QPushButton *PrintButton() const { return btnPrint; }
+  QPushButton *PreviewButton() const { return btnPreview; }
+  QPushButton *HtmlButton() const { return btnHtml; }
+  QPushButton *OptionsButton() const { return btnOptions; }
+  QPushButton *SetupButton() const { return btnSetup; }
+
+protected:
+  void showEvent(QShowEvent *event) override;
+
+private:
+  void FormShow();
+  void ReportOptionsChanged();
+  void SelectCurrentPrinter();
+  // Asks for the PDF file when the PDF printer is current; false when the user cancelled.
+  bool ChoosePdfFile();
+  // Prints and closes the dialog; false when nothing was printed or the dialog stays.
+  bool RunPrint(bool testPage);
+  // Shows the dialog again after an output that did not close it.
+  void ShowAgain();
+  void CloseAfterOutput();
+
+  // Children of the form.
+  QWidget *PnDefaults = nullptr;
+  QLabel *LPrintername = nullptr;
+  TGvkComboBox *CBPrinters = nullptr;
+  QLabel *Label2 = nullptr;
+  TGvkEdit *edtExemplare = nullptr;
+  QPushButton *btnSetup = nullptr;
+  QPushButton *btnOptions = nullptr;
+  QWidget *PnButtons = nullptr;
+  QPushButton *btnPrint = nullptr;
+  QPushButton *btnPreview = nullptr;
+  QPushButton *btnHtml = nullptr;
+  QPushButton *btnCancel = nullptr;
+  TGvkReport *FReport = nullptr;
+  bool FShownOnce = false;
+};

@@ -1,0 +1,114 @@
+// Pictures of the dialogs for a person to look at, in German and English. Runs only when
+// QUILLET_SCREENSHOT_DIR names a folder (for example under Xvfb with the xcb platform).
+#include "foundation/gvkLanguage.h"
+#include "foundation/widgets/gvkButtons.h"
+#include "foundation/widgets/gvkDialogs.h"
+#include "foundation/widgets/gvkEdit.h"
+#include "foundation/widgets/gvkPageControls.h"
+#include "reports/gvkNoteEdit.h"
+#include "reports/gvkPrintDialog.h"
+#include "reports/gvkPrintPreview.h"
+#include "reports/gvkPrintSetup.h"
+#include "reports/gvkStatus.h"
+#include "tests/reports/reportTestSupport.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int German = 1;
+constexpr int English = 23;
+
+void Save(QWidget &widget, const QString &name)
+{
+  QTest::qWait(50);
+  const QString folder = qEnvironmentVariable("QUILLET_SCREENSHOT_DIR");
+  EXPECT_TRUE(widget.grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+}
+
+void SampleHandlers(TGvkReport &report)
+{
+  report.Document.FootLeft = QStringList{QStringLiteral("SC Aquarius")};
+  report.Document.FootRight = QStringList{QStringLiteral("@PAGE@")};
+  report.OnInitReport = [](TGvkReport &r) {
+    r.Document.FirstHeadLeft = QStringList{QStringLiteral("Meldungen")};
+    r.Document.HeadLeft = QStringList{QStringLiteral("Meldungen")};
+  };
+  report.OnOneExemplar = [](TGvkReport &r) {
+    r.StartExemplar(10);
+    r.SetColumns(QStringLiteral("L500;L200;D300"));
+    for (int n = 1; n <= 120; ++n)
+      r.PrintRow({QStringLiteral("Schwimmer %1").arg(n), QString::number(2000 + n % 12),
+                  QStringLiteral("%1.%2").arg(30 + n % 40).arg(n % 100, 2, 10, QLatin1Char('0'))});
+  };
+}
+
+class TdlgPrnShot : public TgvkPrintDlg
+{
+  Q_OBJECT
+
+public:
+  TdlgPrnShot()
+  {
+    setWindowTitle(QStringLiteral("Meldungen drucken"));
+    SampleHandlers(Report());
+  }
+};
+
+TEST(Screenshots, OfTheDialogsInGermanAndEnglish)
+{
+  const QString folder = qEnvironmentVariable("QUILLET_SCREENSHOT_DIR");
+  if (folder.isEmpty())
+    GTEST_SKIP() << "QUILLET_SCREENSHOT_DIR is not set: no pictures taken";
+  QDir().mkpath(folder);
+  UsePdfPrinterWithPaper(QPageSize::A4);
+  TLanguage &language = GetLanguage();
+  const int screen = language.Language();
+  for (const int lang : {German, English}) {
+    ASSERT_TRUE(language.LoadLanguage(lang, true));
+    const QString suffix = QStringLiteral("-") + TLanguage::LanguageCode(lang);
+
+    TdlgPrnShot dialog;
+    dialog.show();
+    Save(dialog, QStringLiteral("print") + suffix);
+
+    TgvkPrintSetupDlg setup(&dialog);
+    setup.Setup(dialog.Report().Document, true);
+    setup.show();
+    const char *pages[] = {"setup-margins", "setup-footers", "setup-images", "setup-misc"};
+    for (int page = 0; page < 4; ++page) {
+      setup.Pages()->setCurrentIndex(page);
+      Save(setup, QString::fromLatin1(pages[page]) + suffix);
+    }
+    setup.hide();
+
+    RunWithStatus(&dialog, 2, false, true, [&](TGvkStatusDlg &status) {
+      dialog.Report().Preview(&status);
+      Save(status, QStringLiteral("status") + suffix);
+    });
+    TgvkPreviewDlg preview(&dialog);
+    preview.SetPages(&dialog.Report().Pages());
+    preview.setWindowTitle(preview.windowTitle() + dialog.windowTitle());
+    preview.FitWindow();
+    preview.show();
+    Save(preview, QStringLiteral("preview") + suffix);
+    preview.btnZoomInClick();
+    preview.btnZoomInClick();
+    Save(preview, QStringLiteral("preview-zoomed") + suffix);
+
+    TgvkNoteEditDlg editor(&dialog);
+    editor.setWindowTitle(QStringLiteral("club.htt"));
+    editor.Memo()->SetText(QStringLiteral("<html>\n<body>\n@TITLE@\n</body>\n</html>"));
+    editor.resize(500, 260);
+    editor.FixedButton()->setChecked(true);
+    editor.FontChoiceClick();
+    editor.show();
+    Save(editor, QStringLiteral("note") + suffix);
+  }
+  language.LoadLanguage(screen, true);
+}
+
+} // namespace
+
+#include "screenshotTest.moc"
