@@ -266,27 +266,7 @@ void TAqnParser::NextToken()
   const char c = FBuffer[FCur];
   switch (FState) {
   case assInStartTag:
-    if (c == '/') {
-      FTokenKind = atkEndTag; // FTokenTag stays the start tag's
-      FState = assCloseExpected;
-      Consume(1);
-    } else if (c == '>') {
-      Consume(1);
-      FState = assContent;
-      FTokenTag = aqtUnknown;
-    } else if (c == '<') {
-      Consume(1);
-      if (Peek(0) == '!' && Peek(1) == '-' && Peek(2) == '-') {
-        FTokenKind = atkComment;
-        ReadComment();
-      }
-    } else if (IsLetter(c)) {
-      FTokenKind = atkAttributeName;
-      ReadName();
-      FState = assEqualsExpected;
-    } else {
-      Consume(1);
-    }
+    NextInStartTag(c);
     break;
   case assValueExpected:
     FTokenKind = atkAttributeValue;
@@ -294,71 +274,116 @@ void TAqnParser::NextToken()
     FState = assInStartTag;
     break;
   case assEqualsExpected:
-    if (c == '=') {
-      Consume(1);
-      FState = assValueExpected;
-    } else {
-      Report(QStringLiteral("= expected !"), TAqnMessageKind::Error);
-      MarkError(3);
-      FState = assInStartTag;
-    }
+    NextEquals(c);
     break;
   case assCloseExpected:
-    if (c == '>') {
-      Consume(1);
-    } else {
-      Report(QStringLiteral("> expected !"), TAqnMessageKind::Error);
-      MarkError(3);
-    }
-    FState = assContent;
-    FTokenTag = aqtUnknown;
+    NextClose(c);
     break;
   case assContent:
-    if (c != '<') {
-      FTokenKind = atkText;
-      ReadText();
-      break;
-    }
-    Consume(1);
-    switch (Peek(0)) {
-    case '!':
-      Consume(1);
-      if (Peek(0) == '-') {
-        FTokenKind = atkComment;
-        ReadComment();
-      } else if (IsCDataStart()) {
-        // Other programs may write a value as a CDATA section; read as text, it keeps
-        // the rest of the file from being taken for one declaration.
-        Consume(7);
-        FTokenKind = atkText;
-        FTokenIsLiteral = true;
-        TakeUntil("]]>", FTokenText);
-      } else {
-        FTokenKind = atkDeclaration;
-        TakeUntil("!>", FTokenText);
-        Trim(FTokenText);
-      }
-      break;
-    case '/':
-      Consume(1);
-      FTokenKind = atkEndTag;
-      FState = assCloseExpected;
-      ReadName();
-      FTokenTag = TagByName(QByteArrayView(FTokenText));
-      break;
-    case '?':
-      Consume(1);
-      FTokenKind = atkProcessingInstruction;
-      TakeUntil("?>", FTokenText);
-      break;
-    default:
-      FTokenKind = atkStartTag;
-      FState = assInStartTag;
-      ReadName();
-      FTokenTag = TagByName(QByteArrayView(FTokenText));
-      break;
-    }
+    NextInContent(c);
     break;
+  }
+}
+
+void TAqnParser::NextInStartTag(char c)
+{
+  if (c == '/') {
+    FTokenKind = atkEndTag; // FTokenTag stays the start tag's
+    FState = assCloseExpected;
+    Consume(1);
+  } else if (c == '>') {
+    Consume(1);
+    FState = assContent;
+    FTokenTag = aqtUnknown;
+  } else if (c == '<') {
+    Consume(1);
+    if (Peek(0) == '!' && Peek(1) == '-' && Peek(2) == '-') {
+      FTokenKind = atkComment;
+      ReadComment();
+    }
+  } else if (IsLetter(c)) {
+    FTokenKind = atkAttributeName;
+    ReadName();
+    FState = assEqualsExpected;
+  } else {
+    Consume(1);
+  }
+}
+
+void TAqnParser::NextEquals(char c)
+{
+  if (c == '=') {
+    Consume(1);
+    FState = assValueExpected;
+    return;
+  }
+  Report(QStringLiteral("= expected !"), TAqnMessageKind::Error);
+  MarkError(3);
+  FState = assInStartTag;
+}
+
+void TAqnParser::NextClose(char c)
+{
+  if (c == '>') {
+    Consume(1);
+  } else {
+    Report(QStringLiteral("> expected !"), TAqnMessageKind::Error);
+    MarkError(3);
+  }
+  FState = assContent;
+  FTokenTag = aqtUnknown;
+}
+
+void TAqnParser::NextInContent(char c)
+{
+  if (c != '<') {
+    FTokenKind = atkText;
+    ReadText();
+    return;
+  }
+  Consume(1);
+  switch (Peek(0)) {
+  case '!':
+    Consume(1);
+    NextDeclaration();
+    break;
+  case '/':
+    Consume(1);
+    FTokenKind = atkEndTag;
+    FState = assCloseExpected;
+    ReadName();
+    FTokenTag = TagByName(QByteArrayView(FTokenText));
+    break;
+  case '?':
+    Consume(1);
+    FTokenKind = atkProcessingInstruction;
+    TakeUntil("?>", FTokenText);
+    break;
+  default:
+    FTokenKind = atkStartTag;
+    FState = assInStartTag;
+    ReadName();
+    FTokenTag = TagByName(QByteArrayView(FTokenText));
+    break;
+  }
+}
+
+void TAqnParser::NextDeclaration()
+{
+  if (Peek(0) == '-') {
+    FTokenKind = atkComment;
+    ReadComment();
+  } else if (IsCDataStart()) {
+    // Other programs may write a value as a CDATA section; read as text, it keeps the
+    // rest of the file from being taken for one declaration.
+    Consume(7);
+    FTokenKind = atkText;
+    FTokenIsLiteral = true;
+    TakeUntil("]]>", FTokenText);
+  } else {
+    FTokenKind = atkDeclaration;
+    TakeUntil("!>", FTokenText);
+    Trim(FTokenText);
   }
 }
 

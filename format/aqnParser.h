@@ -134,7 +134,13 @@ private:
   void ReadQuotedValue();
   void ReadText();
   void ReadComment();
+  // The next token, read by the part of the scanner for the current state.
   void NextToken();
+  void NextInStartTag(char c);
+  void NextEquals(char c);
+  void NextClose(char c);
+  void NextInContent(char c);
+  void NextDeclaration(); // after "<!"
   void SkipElement();
   bool IsCDataStart();
   QString DecodedToken() const;
