@@ -15,24 +15,24 @@ TColAlign AlignOfLetter(QChar letter)
 {
   switch (letter.unicode()) {
   case 'C':
-    return caCenter;
+    return TColAlign::caCenter;
   case 'D':
-    return caDecimal;
+    return TColAlign::caDecimal;
   case 'R':
-    return caRight;
+    return TColAlign::caRight;
   default:
-    return caLeft;
+    return TColAlign::caLeft;
   }
 }
 
 QChar LetterOfAlign(TColAlign align)
 {
   switch (align) {
-  case caRight:
+  case TColAlign::caRight:
     return QLatin1Char('R');
-  case caCenter:
+  case TColAlign::caCenter:
     return QLatin1Char('C');
-  case caDecimal:
+  case TColAlign::caDecimal:
     return QLatin1Char('D');
   default:
     return QLatin1Char('L');
@@ -65,7 +65,8 @@ void TColDivList::FromText(const QString &text)
     FEntries.push_back(entry);
   }
   if (total < FullWidth)
-    FEntries.push_back({static_cast<int>(total), FullWidth - static_cast<int>(total), caLeft});
+    FEntries.push_back(
+        {static_cast<int>(total), FullWidth - static_cast<int>(total), TColAlign::caLeft});
 }
 
 QString TColDivList::ToText() const

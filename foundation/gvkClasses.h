@@ -9,7 +9,7 @@
 #include <vector>
 
 // Alignment of a column: 3 is decimal, anchored two digit widths left of the right edge.
-enum TColAlign : std::uint8_t
+enum class TColAlign : std::uint8_t
 {
   caLeft = 0,
   caRight = 1,
@@ -40,7 +40,7 @@ private:
   {
     int Start = 0;
     int Width = 0;
-    TColAlign Align = caLeft;
+    TColAlign Align = TColAlign::caLeft;
   };
   const TColDiv &Entry(int index) const;
   std::vector<TColDiv> FEntries;

@@ -2,6 +2,7 @@
 
 #include "foundation/gvkErrors.h"
 #include "foundation/gvkPaths.h"
+#include "foundation/gvkStrings.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,7 +104,7 @@ TIniText TIniText::Parse(const QByteArray &bytes)
   if (!pieces.isEmpty() && pieces.last().isEmpty())
     pieces.removeLast(); // the end of the last line, not an empty line
   if (!pieces.isEmpty() && pieces.first().endsWith('\r'))
-    result.FLineEnd = "\r\n";
+    result.FLineEnd = CrLf.toLatin1();
   result.FLines.reserve(pieces.size());
   for (const QByteArray &piece : pieces)
     result.FLines.push_back(ParseLine(piece));
@@ -295,7 +296,7 @@ void CheckNames(const QString &section, const QString &key)
 QString SingleLine(const QString &value)
 {
   QString line = value;
-  line.replace(QLatin1String("\r\n"), QLatin1String(" "));
+  line.replace(CrLf, QLatin1String(" "));
   line.replace(QLatin1Char('\r'), QLatin1Char(' '));
   line.replace(QLatin1Char('\n'), QLatin1Char(' '));
   return line;
@@ -451,7 +452,7 @@ QString TGvkCustomIniFile::ReadText(const QString &section, const QString &baseK
     for (int i = 0; i < count; ++i)
       lines.append(text.Value(section.trimmed(), LineKey(baseKey, i)).value_or(QString()));
   });
-  return lines.join(QStringLiteral("\r\n"));
+  return lines.join(CrLf);
 }
 
 // One change for the whole text, so a settings file never holds half of it.
@@ -460,7 +461,7 @@ void TGvkCustomIniFile::WriteText(const QString &section, const QString &baseKey
 {
   CheckNames(section.trimmed(), CountKey(baseKey.trimmed()));
   QString normalized = text;
-  normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  normalized.replace(CrLf, QLatin1String("\n"));
   normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   QStringList lines = normalized.split(QLatin1Char('\n'));
   while (!lines.isEmpty() && lines.last().isEmpty())

@@ -58,7 +58,7 @@ QStringList SplitLines(QString text)
 {
   if (text.startsWith(QChar(0xFEFF)))
     text.remove(0, 1);
-  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  text.replace(CrLf, QLatin1String("\n"));
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   QStringList lines = text.split(QLatin1Char('\n'));
   if (!lines.isEmpty() && lines.last().isEmpty())

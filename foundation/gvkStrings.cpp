@@ -107,6 +107,16 @@ QString ChronToText(TChron value, bool withHundredths)
 
 namespace {
 
+EGvkOverflow TimeTooLarge(const QString &text)
+{
+  return EGvkOverflow(QStringLiteral("The time \"%1\" is too large.").arg(text));
+}
+
+bool FitsChron(qint64 value)
+{
+  return value >= std::numeric_limits<TChron>::min() && value <= std::numeric_limits<TChron>::max();
+}
+
 // A trimmed field as an integer: 0 when it is not a number; an overflow error when it
 // is a number too large to hold.
 qint64 ChronField(const QString &field)
@@ -116,14 +126,13 @@ qint64 ChronField(const QString &field)
   const qint64 value = trimmed.toLongLong(&ok);
   if (ok)
     return value;
-  static const QString digits = QStringLiteral("0123456789");
   const QString unsignedPart = trimmed.startsWith(QLatin1Char('-')) ? trimmed.mid(1) : trimmed;
   const bool allDigits =
       !unsignedPart.isEmpty() && std::all_of(unsignedPart.begin(), unsignedPart.end(), [](QChar c) {
         return c >= QLatin1Char('0') && c <= QLatin1Char('9');
       });
   if (allDigits)
-    throw EGvkOverflow(QStringLiteral("The time \"%1\" is too large.").arg(field));
+    throw TimeTooLarge(field);
   return 0;
 }
 
@@ -150,12 +159,13 @@ TChron TextToChron(const QString &input)
   const QString fraction = GetToken(text, delimiters, n, true).trimmed();
   const int tenths = DigitOr(fraction, 0, 0);
   const int hundredths = fraction.size() < 2 ? 0 : DigitOr(fraction, 1, 10);
+  // Each part is checked before it is scaled: a part beyond the 32-bit range would carry
+  // the product past the 64-bit one.
+  if (!FitsChron(minutes) || !FitsChron(seconds))
+    throw TimeTooLarge(input);
   const qint64 result = minutes * 600000 + seconds * 10000 + tenths * 1000 + hundredths * 10;
-  if (result > std::numeric_limits<TChron>::max() || result < std::numeric_limits<TChron>::min() ||
-      minutes > std::numeric_limits<TChron>::max() ||
-      seconds > std::numeric_limits<TChron>::max() ||
-      minutes < std::numeric_limits<TChron>::min() || seconds < std::numeric_limits<TChron>::min())
-    throw EGvkOverflow(QStringLiteral("The time \"%1\" is too large.").arg(input));
+  if (!FitsChron(result))
+    throw TimeTooLarge(input);
   return static_cast<TChron>(result);
 }
 

@@ -11,6 +11,9 @@
 
 using TChron = std::int32_t;
 
+// The line break of every text file the program writes and of multi-line texts it hands on.
+inline const QString CrLf = QStringLiteral("\r\n");
+
 QString PadRight(const QString &text, int width);
 QString PadLeft(const QString &text, int width);
 QString Spaces(int n);

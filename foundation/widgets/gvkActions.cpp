@@ -1,5 +1,7 @@
 #include "foundation/widgets/gvkActions.h"
 
+#include "foundation/gvkStrings.h"
+
 TgvkActionList::TgvkActionList(QObject *parent) : QObject(parent)
 {
 }
@@ -43,7 +45,7 @@ QString TgvkActionList::GetTexts() const
     lines.append(caption.isEmpty() ? QStringLiteral(".") : caption);
     lines.append(hint.isEmpty() ? QStringLiteral(".") : hint);
   }
-  return lines.join(QStringLiteral("\r\n")).trimmed();
+  return lines.join(CrLf).trimmed();
 }
 
 void TgvkActionList::SetTexts(const QStringList &lines, int first, int count)

@@ -1,6 +1,7 @@
 #include "foundation/widgets/gvkBox.h"
 
 #include "foundation/gvkIniFiles.h"
+#include "foundation/gvkStrings.h"
 #include "foundation/widgets/gvkButtons.h"
 #include "foundation/widgets/gvkEdit.h"
 
@@ -11,8 +12,6 @@
 #include <QPainter>
 
 namespace {
-
-const QString CrLf = QStringLiteral("\r\n");
 
 // Two bold letters "T", grey at the corner and blue a little right and down.
 QIcon TrueTypeMark(bool trueType, int height)
@@ -135,7 +134,7 @@ TComboStyle TGvkComboBox::Style() const
 {
   if (FReadOnly)
     return FKeptStyle;
-  return isEditable() ? csDropDown : csDropDownList;
+  return isEditable() ? TComboStyle::csDropDown : TComboStyle::csDropDownList;
 }
 
 void TGvkComboBox::SetStyle(TComboStyle style)
@@ -143,7 +142,7 @@ void TGvkComboBox::SetStyle(TComboStyle style)
   if (FReadOnly)
     FKeptStyle = style;
   else
-    setEditable(style == csDropDown);
+    setEditable(style == TComboStyle::csDropDown);
 }
 
 void TGvkComboBox::SelectText(const QString &text)
@@ -168,7 +167,7 @@ void TGvkComboBox::SetReadOnly(bool value)
     lineEdit()->setReadOnly(true);
     FReadOnly = true;
     // A list shows its selected item; an edit keeps its own text.
-    if (FKeptStyle == csDropDownList)
+    if (FKeptStyle == TComboStyle::csDropDownList)
       ShowKeptItem();
     else
       lineEdit()->setText(FKeptText);
@@ -178,9 +177,9 @@ void TGvkComboBox::SetReadOnly(bool value)
     if (lineEdit())
       lineEdit()->setReadOnly(false);
     setFocusPolicy(FKeptFocusPolicy);
-    setEditable(FKeptStyle == csDropDown);
+    setEditable(FKeptStyle == TComboStyle::csDropDown);
     addItems(FKeptItems);
-    if (FKeptStyle == csDropDownList) {
+    if (FKeptStyle == TComboStyle::csDropDownList) {
       setCurrentIndex(FKeptIndex);
     } else {
       setCurrentIndex(-1);
@@ -340,8 +339,9 @@ void TGvkFontComboBox::Fill()
       continue;
     const bool fixed = QFontDatabase::isFixedPitch(family);
     const bool trueType = QFontDatabase::isScalable(family);
-    const bool pitchWanted = fixed ? (FOptions & tfcFixedPitch) : (FOptions & tfcVarPitch);
-    if (!pitchWanted || ((FOptions & tfcOnlyTrueType) && !trueType))
+    const bool pitchWanted =
+        FOptions.testFlag(fixed ? TFontComboOption::tfcFixedPitch : TFontComboOption::tfcVarPitch);
+    if (!pitchWanted || (FOptions.testFlag(TFontComboOption::tfcOnlyTrueType) && !trueType))
       continue;
     addItem(trueType ? mark : blank, family);
     setItemData(count() - 1, trueType, TrueTypeRole);

@@ -7,6 +7,7 @@
 #include "foundation/widgets/gvkForm.h"
 
 #include <QComboBox>
+#include <QFlags>
 #include <QListWidget>
 
 class TGvkListBox : public QListWidget, public IIniPersistent
@@ -25,7 +26,7 @@ public:
   void SaveToIni(TGvkCustomIniFile &ini, const QString &section) override;
 };
 
-enum TComboStyle
+enum class TComboStyle
 {
   csDropDown,    // an edit with a list
   csDropDownList // a list only
@@ -79,17 +80,18 @@ private:
   Qt::FocusPolicy FKeptFocusPolicy = Qt::StrongFocus;
   QStringList FKeptItems;
   int FKeptIndex = -1;
-  TComboStyle FKeptStyle = csDropDownList;
+  TComboStyle FKeptStyle = TComboStyle::csDropDownList;
   QString FKeptText;
 };
 
-enum TFontComboOption
+enum class TFontComboOption
 {
   tfcVarPitch = 0x1,
   tfcFixedPitch = 0x2,
   tfcOnlyTrueType = 0x4
 };
-using TFontComboOptions = int;
+Q_DECLARE_FLAGS(TFontComboOptions, TFontComboOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TFontComboOptions)
 
 // The fonts of an output device. Every device of this platform uses the same font database;
 // the device is named (an empty name is the screen) so the list follows a change of printer.
@@ -99,7 +101,8 @@ class TGvkFontComboBox : public TGvkComboBox
   Q_OBJECT
 
 public:
-  static constexpr TFontComboOptions DefaultOptions = tfcVarPitch | tfcOnlyTrueType;
+  static constexpr TFontComboOptions DefaultOptions =
+      TFontComboOption::tfcVarPitch | TFontComboOption::tfcOnlyTrueType;
 
   explicit TGvkFontComboBox(QWidget *parent = nullptr);
 

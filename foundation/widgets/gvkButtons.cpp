@@ -1,6 +1,7 @@
 #include "foundation/widgets/gvkButtons.h"
 
 #include "foundation/gvkIniFiles.h"
+#include "foundation/gvkStrings.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -8,8 +9,6 @@
 #include <QStyleOptionButton>
 
 namespace {
-
-const QString CrLf = QStringLiteral("\r\n");
 
 // The bounds of a button's caption in the coordinates of target.
 QRect CaptionBounds(const QAbstractButton &button, QStyle::SubElement contents, QWidget &target)
@@ -105,7 +104,7 @@ TGvkReadOnlyDisplay::TGvkReadOnlyDisplay(QWidget &control, TCaptions captions,
 TGvkReadOnlyDisplay::~TGvkReadOnlyDisplay()
 {
   for (const QPointer<QLabel> &label : FLabels)
-    delete label.data();
+    delete label;
 }
 
 void TGvkReadOnlyDisplay::SetReadOnly(bool value)
@@ -147,12 +146,12 @@ void TGvkReadOnlyDisplay::Update()
   // Labels are made and freed here only, never while the platform walks the children of a
   // parent being shown (the event filter only moves and shows them).
   while (FLabels.size() > captions.size()) {
-    delete FLabels.back().data();
+    delete FLabels.back();
     FLabels.pop_back();
   }
   for (std::size_t i = 0; i < FLabels.size(); ++i)
     if (!FLabels[i] || FLabels[i]->parentWidget() != parent) {
-      delete FLabels[i].data();
+      delete FLabels[i];
       FLabels[i] = nullptr;
     }
   while (FLabels.size() < captions.size())

@@ -71,7 +71,9 @@ private:
   bool FLabelsInControl;
   bool FReadOnly = false;
   bool FEnabled = true;
-  std::vector<QPointer<QLabel>> FLabels; // owned by their Qt parent
+  // Owned by their Qt parent. A label may stand in the control's parent, so the display
+  // takes out the labels it no longer needs, and all of them when it goes with its control.
+  std::vector<QPointer<QLabel>> FLabels;
 };
 
 class TGvkCheckBox : public QCheckBox, public IIniPersistent, public ILanguageTexts

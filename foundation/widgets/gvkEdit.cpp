@@ -12,27 +12,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QTextBlock>
 #include <QToolButton>
 
 namespace {
-
-bool IsAsciiLetter(QChar c)
-{
-  return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
-         (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
-}
-
-bool IsAsciiDigit(QChar c)
-{
-  return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
-bool IsDateField(QChar c)
-{
-  return QStringLiteral("dhmnsy").contains(c);
-}
 
 bool IsJumpSeparator(QChar c)
 {
@@ -71,213 +54,21 @@ QString StoredFloat(double value)
   return text;
 }
 
-int DesignWidth(TEditType type, TEditOptions options)
+int NominalWidth(TEditType type, TEditOptions options)
 {
   switch (type) {
-  case etChron:
-    return (options & eoHasChronPool) ? 60 : 50;
-  case etTime:
+  case TEditType::etChron:
+    return options.testFlag(TEditOption::eoHasChronPool) ? 60 : 50;
+  case TEditType::etTime:
     return 35;
-  case etDate:
+  case TEditType::etDate:
     return 65;
   default:
     return 0;
   }
 }
 
-int ExpandTwoDigitYear(int year)
-{
-  if (year >= 100)
-    return year;
-  // The century that puts the year within 50 years of today.
-  const int now = QDate::currentDate().year();
-  int full = now / 100 * 100 + year;
-  if (full > now + 50)
-    full -= 100;
-  else if (full <= now - 50)
-    full += 100;
-  return full;
-}
-
 } // namespace
-
-// --- Masks
-
-bool IsMaskInput(QChar maskChar)
-{
-  return maskChar == QLatin1Char('#') || maskChar == QLatin1Char('$') ||
-         maskChar == QLatin1Char('@');
-}
-
-bool FitsMask(QChar typed, QChar maskChar)
-{
-  if (typed == maskChar)
-    return true;
-  if (IsAsciiDigit(typed) || typed == QLatin1Char('.'))
-    return maskChar == QLatin1Char('#') || maskChar == QLatin1Char('@');
-  if (IsAsciiLetter(typed))
-    return maskChar == QLatin1Char('$') || maskChar == QLatin1Char('@');
-  return maskChar == QLatin1Char('@') || typed == QLatin1Char(' ');
-}
-
-QString ApplyMask(const QString &text, const QString &mask)
-{
-  if (mask.isEmpty())
-    return text;
-  QString result = text.leftJustified(mask.size(), QLatin1Char(' '), true);
-  for (qsizetype i = 0; i < mask.size(); ++i) {
-    const QChar m = mask.at(i);
-    const QChar c = result.at(i);
-    if (m == QLatin1Char('#'))
-      result[i] = IsAsciiDigit(c) ? c : QLatin1Char('_');
-    else if (m == QLatin1Char('$'))
-      result[i] = IsAsciiLetter(c) ? c : QLatin1Char('_');
-    else if (m == QLatin1Char('@'))
-      result[i] = c == QLatin1Char(' ') ? QLatin1Char('_') : c;
-    else
-      result[i] = m;
-  }
-  return result;
-}
-
-QString FillMask(const QString &text, const QString &mask)
-{
-  QString result;
-  qsizetype next = 0;
-  for (const QChar m : mask) {
-    if (!IsMaskInput(m))
-      result += m;
-    else
-      result += next < text.size() ? text.at(next++) : QLatin1Char('_');
-  }
-  return result;
-}
-
-QString NormalisedDateFormat(const QString &shortFormat, QChar separator)
-{
-  QString format = shortFormat.toLower();
-  // Names of months or days cannot be typed into digit positions: they become numbers.
-  format.replace(QRegularExpression(QStringLiteral("m{3,}")), QStringLiteral("mm"));
-  format.replace(QRegularExpression(QStringLiteral("d{3,}")), QStringLiteral("dd"));
-  for (QChar &c : format)
-    if (!IsDateField(c))
-      c = separator;
-  format = separator + format + separator;
-  for (const QChar field : QStringLiteral("dmshn")) {
-    const QString single = QString(separator) + field + separator;
-    const QString doubled = QString(separator) + field + field + separator;
-    // Each replacement consumes the closing separator of a field the next one needs.
-    while (format.contains(single))
-      format.replace(single, doubled);
-  }
-  const QString yy = QString(separator) + QStringLiteral("yy") + separator;
-  while (format.contains(yy))
-    format.replace(yy, QString(separator) + QStringLiteral("yyyy") + separator);
-  const QString twice = QString(separator) + separator;
-  while (format.contains(twice))
-    format.replace(twice, QString(separator));
-  while (format.startsWith(separator))
-    format.remove(0, 1);
-  while (format.endsWith(separator))
-    format.chop(1);
-  return format;
-}
-
-QString UserDateFormat()
-{
-  // Taken once: the regional settings stay as they were when the program started.
-  static const QString format = NormalisedDateFormat(
-      QLocale::system().dateFormat(QLocale::ShortFormat), DateSeparator().at(0));
-  return format;
-}
-
-QString DateMask(const QString &normalisedFormat)
-{
-  QString mask = normalisedFormat;
-  for (QChar &c : mask)
-    if (IsDateField(c))
-      c = QLatin1Char('#');
-  return mask;
-}
-
-QDate ReadDate(const QString &text, const QString &normalisedFormat)
-{
-  QString compact = text;
-  compact.remove(QLatin1Char(' '));
-  // The order of the fields in the format, and the texts between the separators.
-  QString order;
-  for (const QChar c : normalisedFormat)
-    if ((c == QLatin1Char('d') || c == QLatin1Char('m') || c == QLatin1Char('y')) &&
-        !order.contains(c))
-      order += c;
-  QStringList fields;
-  QString current;
-  for (const QChar c : compact) {
-    if (IsAsciiDigit(c)) {
-      current += c;
-    } else if (!current.isEmpty()) {
-      fields.append(current);
-      current.clear();
-    }
-  }
-  if (!current.isEmpty())
-    fields.append(current);
-  if (order.size() != 3 || fields.size() != 3)
-    return {};
-  int day = 0, month = 0, year = 0;
-  for (int i = 0; i < 3; ++i) {
-    const int value = fields.at(i).toInt();
-    if (order.at(i) == QLatin1Char('d'))
-      day = value;
-    else if (order.at(i) == QLatin1Char('m'))
-      month = value;
-    else
-      year = fields.at(i).size() <= 2 ? ExpandTwoDigitYear(value) : value;
-  }
-  return QDate(year, month, day);
-}
-
-QString WriteDate(const QDate &date, const QString &normalisedFormat)
-{
-  // Every run of a field letter is the field as a number of that many digits.
-  QString text;
-  for (qsizetype i = 0; i < normalisedFormat.size();) {
-    const QChar c = normalisedFormat.at(i);
-    qsizetype run = 1;
-    while (i + run < normalisedFormat.size() && normalisedFormat.at(i + run) == c)
-      ++run;
-    int value = -1;
-    if (c == QLatin1Char('d'))
-      value = date.day();
-    else if (c == QLatin1Char('m'))
-      value = date.month();
-    else if (c == QLatin1Char('y'))
-      value = run <= 2 ? date.year() % 100 : date.year();
-    text +=
-        value < 0 ? QString(run, c) : QString::number(value).rightJustified(run, QLatin1Char('0'));
-    i += run;
-  }
-  return text;
-}
-
-QString ChronMask(TEditOptions options)
-{
-  QString mask = (options & eoAllowZMinuten) ? QStringLiteral("@") : QStringLiteral(" ");
-  mask += QStringLiteral("#:##.#@");
-  if (options & eoHasChronPool)
-    mask += QStringLiteral(" $");
-  return mask;
-}
-
-QDate ZeroDay()
-{
-  return QDate(1899, 12, 30);
-}
-
-bool IsZeroDateTime(const QDateTime &value)
-{
-  return !value.isValid() || value == QDateTime(ZeroDay(), QTime(0, 0));
-}
 
 void ApplyStateColors(QWidget &control, const TColors &colors, bool readOnly, bool focused)
 {
@@ -301,16 +92,40 @@ void ApplyStateColors(QWidget &control, const TColors &colors, bool readOnly, bo
   control.setPalette(palette);
 }
 
+// --- Buttons inside an edit
+
+QToolButton *NewTrailingButton(QLineEdit &edit, const QString &name, const QIcon &icon)
+{
+  auto *button = new QToolButton(&edit);
+  button->setObjectName(name);
+  button->setIcon(icon);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setCursor(Qt::ArrowCursor);
+  return button;
+}
+
+void PlaceTrailingButton(QLineEdit &edit, QToolButton &button, int inset)
+{
+  const int side = std::max(edit.height() - 2 * inset, 1);
+  button.setGeometry(edit.width() - side - inset, inset, side, side);
+  edit.setTextMargins(0, 0, side + inset, 0);
+  button.setEnabled(edit.isEnabled() && !edit.isReadOnly());
+  button.setVisible(true);
+}
+
 // --- TLookup
 
-TLookup::TLookup(TGvkEdit &edit) : QObject(&edit), FEdit(edit)
+TLookup::TLookup(TGvkEdit &edit) : FEdit(edit)
 {
   edit.installEventFilter(this);
 }
 
 TLookup::~TLookup()
 {
-  delete FLabel.data();
+  // The popup stays with the edit a little longer; it must not report to a lookup gone.
+  if (FPopup)
+    FPopup->SetOnClosed({});
+  delete FLabel;
 }
 
 void TLookup::SetShowDispLabel(bool value)
@@ -368,21 +183,17 @@ bool TLookup::Refresh()
 void TLookup::Rebuild()
 {
   if (FItems.isEmpty()) {
-    FButton.reset();
+    delete FButton;
     FEdit.setTextMargins(0, 0, 0, 0);
   } else if (!FButton) {
-    FButton = std::make_unique<QToolButton>(&FEdit);
-    FButton->setObjectName(QStringLiteral("LookupButton"));
-    FButton->setIcon(ButtonBitmap(QStringLiteral("POPUPBUTTON")));
-    FButton->setFocusPolicy(Qt::NoFocus);
-    FButton->setCursor(Qt::ArrowCursor);
-    connect(FButton.get(), &QToolButton::clicked, this, &TLookup::Open);
+    FButton = NewTrailingButton(FEdit, QStringLiteral("LookupButton"),
+                                ButtonBitmap(QStringLiteral("POPUPBUTTON")));
+    connect(FButton, &QToolButton::clicked, this, &TLookup::Open);
   }
   // A label without items could never show a text, so it waits for the first item.
   const bool wantLabel = FShowDispLabel && !FItems.isEmpty() && FEdit.parentWidget();
   if (!wantLabel || (FLabel && FLabel->parentWidget() != FEdit.parentWidget())) {
-    delete FLabel.data();
-    FLabel = nullptr;
+    delete FLabel;
   }
   if (wantLabel && !FLabel) {
     FLabel = new QLabel(FEdit.parentWidget());
@@ -394,14 +205,8 @@ void TLookup::Rebuild()
 
 void TLookup::Place()
 {
-  const int height = FEdit.height();
-  if (FButton) {
-    const int side = std::max(height - 2, 1);
-    FButton->setGeometry(FEdit.width() - side - 1, 1, side, side);
-    FEdit.setTextMargins(0, 0, side + 1, 0);
-    FButton->setEnabled(FEdit.isEnabled() && !FEdit.isReadOnly());
-    FButton->setVisible(true);
-  }
+  if (FButton)
+    PlaceTrailingButton(FEdit, *FButton, 1);
   if (FLabel) {
     const QRect edit = FEdit.geometry();
     FLabel->move(edit.right() + 1 + 5, edit.y() + (edit.height() - FLabel->height()) / 2 + 1);
@@ -442,8 +247,8 @@ void TLookup::Open()
       FEdit.AfterLookup()(FEdit, false);
     return;
   }
-  FPopup.reset();
-  FPopup = std::make_unique<TGvkLookupListbox>(FMultiSel, QString(), &FEdit);
+  delete FPopup;
+  FPopup = new TGvkLookupListbox(FMultiSel, QString(), &FEdit);
   FPopup->SetItems(FItems);
   FPopup->Preselect(FEdit.Text());
   FPopup->SetOnClosed([this](const QString &result) { PopupClosed(result); });
@@ -477,37 +282,33 @@ TGvkEdit::TGvkEdit(QWidget *parent) : QLineEdit(parent), FLookup(std::make_uniqu
   UpdateColors();
 }
 
-TGvkEdit::~TGvkEdit()
-{
-  // The lookup's widgets go before the edit they watch.
-  removeEventFilter(FLookup.get());
-  FLookup.reset();
-}
+TGvkEdit::~TGvkEdit() = default;
 
 void TGvkEdit::SetEditType(TEditType type)
 {
   FEditType = type;
-  if (type != etString)
-    FCharCase = ecNormal;
-  if (type != etInteger && type != etFloat) {
+  if (type != TEditType::etString)
+    FCharCase = TEditCharCase::ecNormal;
+  if (type != TEditType::etInteger && type != TEditType::etFloat) {
     FMinValue = 0;
     FMaxValue = 0;
   }
-  if (type != etTime && type != etDate && type != etInteger)
-    FOptions &= ~eoHasUpDown;
-  if (type != etChron)
-    FOptions &= ~eoHasChronPool;
+  if (type != TEditType::etTime && type != TEditType::etDate && type != TEditType::etInteger)
+    FOptions.setFlag(TEditOption::eoHasUpDown, false);
+  if (type != TEditType::etChron)
+    FOptions.setFlag(TEditOption::eoHasChronPool, false);
   RebuildMask();
-  SetWidthFor(DesignWidth(type, FOptions));
+  SetWidthFor(NominalWidth(type, FOptions));
 }
 
 void TGvkEdit::SetOptions(TEditOptions options)
 {
-  if (FEditType != etTime && FEditType != etDate && FEditType != etInteger)
-    options &= ~eoHasUpDown;
-  if (FEditType != etChron)
-    options &= ~eoHasChronPool;
-  if (FEditType != etChron) {
+  if (FEditType != TEditType::etTime && FEditType != TEditType::etDate &&
+      FEditType != TEditType::etInteger)
+    options.setFlag(TEditOption::eoHasUpDown, false);
+  if (FEditType != TEditType::etChron)
+    options.setFlag(TEditOption::eoHasChronPool, false);
+  if (FEditType != TEditType::etChron) {
     FOptions = options;
     RebuildMask();
     return;
@@ -515,7 +316,7 @@ void TGvkEdit::SetOptions(TEditOptions options)
   const TChron value = AsChron();
   FOptions = options;
   RebuildMask();
-  SetWidthFor(DesignWidth(FEditType, FOptions));
+  SetWidthFor(NominalWidth(FEditType, FOptions));
   SetText(QString());
   SetAsChron(value);
 }
@@ -528,13 +329,13 @@ void TGvkEdit::SetEditMask(const QString &mask)
 
 void TGvkEdit::SetMinValue(int value)
 {
-  if (FEditType == etInteger || FEditType == etFloat)
+  if (FEditType == TEditType::etInteger || FEditType == TEditType::etFloat)
     FMinValue = value;
 }
 
 void TGvkEdit::SetMaxValue(int value)
 {
-  if (FEditType == etInteger || FEditType == etFloat)
+  if (FEditType == TEditType::etInteger || FEditType == TEditType::etFloat)
     FMaxValue = value;
 }
 
@@ -567,22 +368,22 @@ void TGvkEdit::SetColors(const TColors &colors)
 void TGvkEdit::RebuildMask()
 {
   switch (FEditType) {
-  case etString:
+  case TEditType::etString:
     FActiveMask = FMask;
     break;
-  case etChron:
+  case TEditType::etChron:
     FActiveMask = ChronMask(FOptions);
-    if (FOptions & eoHasChronPool)
-      FCharCase = ecUpperCase;
+    if (FOptions.testFlag(TEditOption::eoHasChronPool))
+      FCharCase = TEditCharCase::ecUpperCase;
     break;
-  case etTime:
+  case TEditType::etTime:
     FActiveMask = QStringLiteral("##:##");
     break;
-  case etDate:
+  case TEditType::etDate:
     FActiveMask = DateMask(UserDateFormat());
     break;
-  case etInteger:
-  case etFloat:
+  case TEditType::etInteger:
+  case TEditType::etFloat:
     FActiveMask.clear();
     break;
   }
@@ -590,18 +391,18 @@ void TGvkEdit::RebuildMask()
     ApplyMaskKeepingSelection();
 }
 
-void TGvkEdit::SetWidthFor(int designWidth)
+void TGvkEdit::SetWidthFor(int nominalWidth)
 {
-  if (designWidth <= 0)
+  if (nominalWidth <= 0)
     return;
-  // The design widths suit a small system font; a larger font gets the room its text needs.
+  // The nominal widths suit a small system font; a larger font gets the room its text needs.
   QString sample = FActiveMask;
   for (QChar &c : sample)
     if (IsMaskInput(c))
       c = QLatin1Char('0');
   const int needed =
       fontMetrics().horizontalAdvance(sample) + 2 * fontMetrics().averageCharWidth() + 6;
-  setFixedWidth(std::max(designWidth, needed));
+  setFixedWidth(std::max(nominalWidth, needed));
 }
 
 void TGvkEdit::ApplyMaskKeepingSelection()
@@ -624,27 +425,27 @@ QString TGvkEdit::Text() const
   if (!FActiveMask.isEmpty())
     text.replace(QLatin1Char('_'), QLatin1Char(' '));
   switch (FEditType) {
-  case etString:
-    if (!HasOption(eoSaveMaskChars) && !FActiveMask.isEmpty()) {
+  case TEditType::etString:
+    if (!HasOption(TEditOption::eoSaveMaskChars) && !FActiveMask.isEmpty()) {
       QString inputs;
       for (qsizetype i = 0; i < text.size() && i < FActiveMask.size(); ++i)
         if (IsMaskInput(FActiveMask.at(i)))
           inputs += text.at(i);
       text = inputs;
     }
-    return HasOption(eoTrimStrings) ? text.trimmed() : text;
-  case etTime:
-  case etDate:
+    return HasOption(TEditOption::eoTrimStrings) ? text.trimmed() : text;
+  case TEditType::etTime:
+  case TEditType::etDate:
     // Only the separators and the blanks between them: an empty field.
     text = text.trimmed();
     return std::none_of(text.begin(), text.end(),
                         [&](QChar c) { return c != QLatin1Char(' ') && !FActiveMask.contains(c); })
                ? QString()
                : text;
-  case etInteger:
-  case etFloat:
+  case TEditType::etInteger:
+  case TEditType::etFloat:
     return text.trimmed();
-  case etChron:
+  case TEditType::etChron:
     break;
   }
   return text;
@@ -652,8 +453,9 @@ QString TGvkEdit::Text() const
 
 void TGvkEdit::SetText(const QString &text)
 {
-  const QString placed =
-      HasOption(eoSaveMaskChars) || FActiveMask.isEmpty() ? text : FillMask(text, FActiveMask);
+  const QString placed = HasOption(TEditOption::eoSaveMaskChars) || FActiveMask.isEmpty()
+                             ? text
+                             : FillMask(text, FActiveMask);
   const bool selected = hasSelectedText();
   const int start = selected ? selectionStart() : cursorPosition();
   const int length = selected ? int(selectedText().size()) : 0;
@@ -675,7 +477,8 @@ int TGvkEdit::AsInteger()
 
 void TGvkEdit::SetAsInteger(int value)
 {
-  SetText(value == 0 && HasOption(eoZeroAsBlanks) ? QString() : QString::number(value));
+  SetText(value == 0 && HasOption(TEditOption::eoZeroAsBlanks) ? QString()
+                                                               : QString::number(value));
 }
 
 double TGvkEdit::AsFloat()
@@ -686,12 +489,13 @@ double TGvkEdit::AsFloat()
 
 void TGvkEdit::SetAsFloat(double value)
 {
-  SetText(value == 0 && HasOption(eoZeroAsBlanks) ? QString() : FormatFloat(value, FPrecision));
+  SetText(value == 0 && HasOption(TEditOption::eoZeroAsBlanks) ? QString()
+                                                               : FormatFloat(value, FPrecision));
 }
 
 QDateTime TGvkEdit::AsDateTime() const
 {
-  if (FEditType == etTime) {
+  if (FEditType == TEditType::etTime) {
     const QStringList parts = Text().trimmed().split(QLatin1Char(':'));
     if (parts.size() != 2)
       return {};
@@ -703,7 +507,7 @@ QDateTime TGvkEdit::AsDateTime() const
       return {};
     return QDateTime(ZeroDay(), time);
   }
-  if (FEditType == etDate) {
+  if (FEditType == TEditType::etDate) {
     const QDate date = ReadDate(Text(), UserDateFormat());
     return date.isValid() ? QDateTime(date, QTime(0, 0)) : QDateTime();
   }
@@ -714,9 +518,9 @@ void TGvkEdit::SetAsDateTime(const QDateTime &value)
 {
   if (IsZeroDateTime(value))
     SetText(QString());
-  else if (FEditType == etTime)
+  else if (FEditType == TEditType::etTime)
     SetText(value.time().toString(QStringLiteral("hh:mm")));
-  else if (FEditType == etDate)
+  else if (FEditType == TEditType::etDate)
     SetText(WriteDate(value.date(), UserDateFormat()));
   else
     SetText(QLocale::system().toString(value, QLocale::ShortFormat));
@@ -734,8 +538,8 @@ TChron TGvkEdit::AsChron() const
 void TGvkEdit::SetAsChron(TChron value)
 {
   const TChronPool pool = ChronPool();
-  if (value > 5999999 && !HasOption(eoAllowZMinuten)) {
-    FOptions |= eoAllowZMinuten;
+  if (value > 5999999 && !HasOption(TEditOption::eoAllowZMinuten)) {
+    FOptions |= TEditOption::eoAllowZMinuten;
     RebuildMask();
   }
   SetText(value > 0 ? ChronToText(value, true) : QString());
@@ -744,40 +548,41 @@ void TGvkEdit::SetAsChron(TChron value)
 
 TChronPool TGvkEdit::ChronPool() const
 {
-  if (!HasOption(eoHasChronPool))
-    return cpNone;
+  if (!HasOption(TEditOption::eoHasChronPool))
+    return TChronPool::cpNone;
   const QString text = Text();
   if (text.size() < 10)
-    return cpNone;
+    return TChronPool::cpNone;
   switch (text.at(9).toUpper().unicode()) {
   case 'S':
-    return cpShort;
+    return TChronPool::cpShort;
   case 'L':
-    return cpLong;
+    return TChronPool::cpLong;
   case 'Y':
-    return cpYards;
+    return TChronPool::cpYards;
   default:
-    return cpNone;
+    return TChronPool::cpNone;
   }
 }
 
 void TGvkEdit::SetChronPool(TChronPool pool)
 {
-  if (!HasOption(eoHasChronPool))
+  if (!HasOption(TEditOption::eoHasChronPool))
     return;
   static const QString letters = QStringLiteral(" SLY");
   QString text = Text().leftJustified(10, QLatin1Char(' '));
-  text[9] = letters.at(pool);
+  text[9] = letters.at(static_cast<int>(pool));
   SetText(text);
 }
 
 void TGvkEdit::RangeRule()
 {
-  if (FEditType != etInteger && FEditType != etFloat)
+  if (FEditType != TEditType::etInteger && FEditType != TEditType::etFloat)
     return;
   const QString text = Text().trimmed();
   bool ok = false;
-  double number = FEditType == etInteger ? text.toInt(&ok) : QLocale::system().toDouble(text, &ok);
+  double number =
+      FEditType == TEditType::etInteger ? text.toInt(&ok) : QLocale::system().toDouble(text, &ok);
   if (!ok) {
     number = 0;
     if (!text.isEmpty())
@@ -789,7 +594,7 @@ void TGvkEdit::RangeRule()
     number = FMaxValue;
   if (FMinValue == 0 && FMaxValue == 0)
     return;
-  if (FEditType == etInteger)
+  if (FEditType == TEditType::etInteger)
     SetAsInteger(static_cast<int>(number));
   else
     SetAsFloat(number);
@@ -797,9 +602,9 @@ void TGvkEdit::RangeRule()
 
 QChar TGvkEdit::WithCharCase(QChar c) const
 {
-  if (FCharCase == ecUpperCase)
+  if (FCharCase == TEditCharCase::ecUpperCase)
     return c.toUpper();
-  if (FCharCase == ecLowerCase)
+  if (FCharCase == TEditCharCase::ecLowerCase)
     return c.toLower();
   return c;
 }
@@ -897,7 +702,7 @@ void TGvkEdit::keyPressEvent(QKeyEvent *event)
   const bool printable = !typed.isEmpty() && typed.at(0).isPrint() &&
                          !(modifiers & (Qt::ControlModifier | Qt::AltModifier));
   if (FActiveMask.isEmpty() || isReadOnly()) {
-    if (printable && FCharCase != ecNormal && !isReadOnly()) {
+    if (printable && FCharCase != TEditCharCase::ecNormal && !isReadOnly()) {
       QString converted;
       for (const QChar c : typed)
         converted += WithCharCase(c);
@@ -953,7 +758,7 @@ void TGvkEdit::focusOutEvent(QFocusEvent *event)
 void TGvkEdit::Leave()
 {
   RangeRule();
-  if (FEditType == etChron)
+  if (FEditType == TEditType::etChron)
     SetAsChron(AsChron());
   FFocused = false;
   UpdateColors();
@@ -996,18 +801,18 @@ void TGvkEdit::UpdateColors()
 QString TGvkEdit::StoredText()
 {
   switch (FEditType) {
-  case etChron:
+  case TEditType::etChron:
     return QString::number(AsChron());
-  case etTime: {
+  case TEditType::etTime: {
     const QDateTime value = AsDateTime();
     return IsZeroDateTime(value) ? QStringLiteral("0000")
                                  : value.time().toString(QStringLiteral("hhmm"));
   }
-  case etDate: {
+  case TEditType::etDate: {
     const QDateTime value = AsDateTime();
     return (IsZeroDateTime(value) ? ZeroDay() : value.date()).toString(QStringLiteral("yyyyMMdd"));
   }
-  case etFloat:
+  case TEditType::etFloat:
     return StoredFloat(AsFloat());
   default:
     return Text();
@@ -1018,20 +823,20 @@ void TGvkEdit::SetStoredText(const QString &stored)
 {
   bool ok = false;
   switch (FEditType) {
-  case etChron: {
+  case TEditType::etChron: {
     const int value = stored.trimmed().toInt(&ok);
     if (ok)
       SetAsChron(value);
     break;
   }
-  case etTime: {
+  case TEditType::etTime: {
     const QTime time(stored.mid(0, 2).toInt(&ok), stored.mid(2, 2).toInt());
     ok = ok && stored.size() >= 4 && time.isValid();
     if (ok)
       SetAsDateTime(QDateTime(ZeroDay(), time));
     break;
   }
-  case etDate: {
+  case TEditType::etDate: {
     const QDate date(stored.mid(0, 4).toInt(&ok), stored.mid(4, 2).toInt(),
                      stored.mid(6, 2).toInt());
     ok = ok && stored.size() >= 8 && date.isValid();
@@ -1039,7 +844,7 @@ void TGvkEdit::SetStoredText(const QString &stored)
       SetAsDateTime(QDateTime(date, QTime(0, 0)));
     break;
   }
-  case etFloat: {
+  case TEditType::etFloat: {
     const double value = QLocale::c().toDouble(stored.trimmed(), &ok);
     if (ok)
       SetAsFloat(value);
@@ -1140,7 +945,7 @@ QString TGvkMemo::Text() const
 void TGvkMemo::SetText(const QString &text)
 {
   QString lines = text;
-  lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  lines.replace(CrLf, QLatin1String("\n"));
   lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   SetLines(lines.split(QLatin1Char('\n')));
 }

@@ -4,9 +4,11 @@
 // overwrite typing, range limits, state colours, a delayed change event, validation on
 // leaving, settings persistence and an optional lookup list with a popup. TGvkMemo is the
 // multi-line edit with state colours, a caret position display and settings persistence.
+#include "foundation/gvkEditValues.h"
 #include "foundation/gvkStrings.h"
 #include "foundation/widgets/gvkColors.h"
 #include "foundation/widgets/gvkForm.h"
+#include "foundation/widgets/gvkLookupListbox.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -14,82 +16,23 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
+#include <QToolButton>
 #include <functional>
 #include <memory>
 
-class QToolButton;
 class TGvkEdit;
-class TGvkLookupListbox;
 
-enum TEditType
-{
-  etString,
-  etChron,
-  etTime,
-  etDate,
-  etInteger,
-  etFloat
-};
-
-enum TEditOption
-{
-  eoAllowZMinuten = 0x01,
-  eoSaveMaskChars = 0x02,
-  eoZeroAsBlanks = 0x04,
-  eoHasUpDown = 0x08,
-  eoTrimStrings = 0x10,
-  eoHasChronPool = 0x20
-};
-using TEditOptions = int; // a set of TEditOption
-
-enum TEditCharCase
-{
-  ecNormal,
-  ecUpperCase,
-  ecLowerCase
-};
-
-// Course letter of a swim time: none, short course, long course, yards.
-enum TChronPool
-{
-  cpNone = 0,
-  cpShort = 1,
-  cpLong = 2,
-  cpYards = 3
-};
-
-// --- Masks: "#" a digit (or "."), "$" a letter A-Z/a-z, "@" any character, anything else
-// a literal. Empty input positions show "_".
-
-bool IsMaskInput(QChar maskChar);
-// Whether a typed character may stand at a mask position.
-bool FitsMask(QChar typed, QChar maskChar);
-// The text with exactly the mask's length: each input position keeps a character it
-// accepts (else "_"), literals come from the mask. An empty mask leaves the text alone.
-QString ApplyMask(const QString &text, const QString &mask);
-// The characters of text placed one after another into the input positions of the mask.
-QString FillMask(const QString &text, const QString &mask);
-
-// The short date format lower-cased with every field widened ("d.M.yy" with "." gives
-// "dd.mm.yyyy"); every character that is no field letter becomes the separator.
-QString NormalisedDateFormat(const QString &shortFormat, QChar separator);
-// The normalised format of the user's short date format at start.
-QString UserDateFormat();
-// Every field letter of the normalised format replaced by "#".
-QString DateMask(const QString &normalisedFormat);
-// A date typed in the normalised format's field order, blanks ignored; invalid if none.
-QDate ReadDate(const QString &text, const QString &normalisedFormat);
-QString WriteDate(const QDate &date, const QString &normalisedFormat);
-QString ChronMask(TEditOptions options);
-
-// Date-time values as the edit reads and writes them: a clock time lies on the zero day;
-// zero (empty) is an invalid date-time or midnight of the zero day.
-QDate ZeroDay();
-bool IsZeroDateTime(const QDateTime &value);
+// A button inside an edit at its right edge (look-up, file choice), a child of the edit.
+QToolButton *NewTrailingButton(QLineEdit &edit, const QString &name, const QIcon &icon);
+// Places the button square, inset pixels inside the edit's border and as high as the edit
+// less the insets, ends the text before it, and shows it enabled while the edit is enabled
+// and not read-only.
+void PlaceTrailingButton(QLineEdit &edit, QToolButton &button, int inset);
 
 // The key list of an edit and its popup. Items are "key=display" lines. The button (inside
 // the edit at its right edge) exists while there are items; the display label (right of the
-// edit, in the edit's parent) while ShowDispLabel is set.
+// edit, in the edit's parent) while ShowDispLabel is set. The edit owns its lookup, which
+// has no Qt parent.
 class TLookup : public QObject
 {
   Q_OBJECT
@@ -117,9 +60,9 @@ public:
   // Places button and label beside the edit and sets their visible and enabled states.
   void Place();
 
-  QToolButton *Button() const { return FButton.get(); }
-  QLabel *DisplayLabel() const { return FLabel.data(); }
-  TGvkLookupListbox *Popup() const { return FPopup.get(); }
+  QToolButton *Button() const { return FButton; }
+  QLabel *DisplayLabel() const { return FLabel; }
+  TGvkLookupListbox *Popup() const { return FPopup; }
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
@@ -132,9 +75,12 @@ private:
   bool FMultiSel = false;
   bool FShowDispLabel = true;
   QStringList FItems;
-  std::unique_ptr<QToolButton> FButton;      // a child of the edit
-  QPointer<QLabel> FLabel;                   // owned by the edit's parent; freed with the lookup
-  std::unique_ptr<TGvkLookupListbox> FPopup; // the last popup, freed when the next opens
+  // Children owned by their Qt parents. The label stands in the edit's parent, so the lookup
+  // takes it out when it is no longer wanted or the lookup goes; the popup, a child of the
+  // edit, is replaced when the next one opens.
+  QPointer<QToolButton> FButton;
+  QPointer<QLabel> FLabel;
+  QPointer<TGvkLookupListbox> FPopup;
 };
 
 class TGvkEdit : public QLineEdit, public IIniPersistent
@@ -147,7 +93,8 @@ public:
   using TBLookupEvent = std::function<void(TGvkEdit &edit, bool keyFound, bool &showSelection)>;
   using TALookupEvent = std::function<void(TGvkEdit &edit, bool keySelect)>;
 
-  static constexpr TEditOptions DefaultOptions = eoAllowZMinuten | eoSaveMaskChars | eoZeroAsBlanks;
+  static constexpr TEditOptions DefaultOptions =
+      TEditOption::eoAllowZMinuten | TEditOption::eoSaveMaskChars | TEditOption::eoZeroAsBlanks;
   static constexpr int DefaultDelayInterval = 750;
 
   explicit TGvkEdit(QWidget *parent = nullptr);
@@ -157,8 +104,8 @@ public:
   void SetEditType(TEditType type);
   TEditOptions Options() const { return FOptions; }
   void SetOptions(TEditOptions options);
-  bool HasOption(TEditOption option) const { return (FOptions & option) != 0; }
-  // The mask of an etString edit; the other types compute theirs.
+  bool HasOption(TEditOption option) const { return FOptions.testFlag(option); }
+  // The mask of an TEditType::etString edit; the other types compute theirs.
   QString EditMask() const { return FMask; }
   void SetEditMask(const QString &mask);
   int MinValue() const { return FMinValue; }
@@ -225,7 +172,7 @@ protected:
 
 private:
   void RebuildMask();
-  void SetWidthFor(int designWidth);
+  void SetWidthFor(int nominalWidth);
   void ApplyMaskKeepingSelection();
   void TypeCharacter(QChar typed);
   void DeleteAt(bool backspace);
@@ -237,14 +184,14 @@ private:
   void UpdateColors();
   QChar WithCharCase(QChar c) const;
 
-  TEditType FEditType = etString;
+  TEditType FEditType = TEditType::etString;
   TEditOptions FOptions = DefaultOptions;
   QString FMask;       // EditMask as set
   QString FActiveMask; // the mask of the type
   int FMinValue = 0;
   int FMaxValue = 0;
   int FPrecision = 0;
-  TEditCharCase FCharCase = ecNormal;
+  TEditCharCase FCharCase = TEditCharCase::ecNormal;
   bool FTabStop = true;
   bool FFocused = false;
   bool FMasking = false; // a change of our own: no mask pass on textEdited

@@ -1,5 +1,6 @@
 #include "foundation/widgets/gvkFileCtrls.h"
 
+#include "foundation/gvkStrings.h"
 #include "foundation/widgets/gvkButtonImages.h"
 #include "foundation/widgets/gvkButtons.h"
 #include "foundation/widgets/gvkDialogs.h"
@@ -10,14 +11,12 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
-
 QString ButtonPicture(TFileEditType type)
 {
   switch (type) {
-  case fetMultiFile:
+  case TFileEditType::fetMultiFile:
     return QStringLiteral("POPUPMFILEBUTTON");
-  case fetDirectory:
+  case TFileEditType::fetDirectory:
     return QStringLiteral("POPUPPATHBUTTON");
   default:
     return QStringLiteral("POPUPFILEBUTTON");
@@ -45,26 +44,22 @@ TGvkFileEdit::TGvkFileEdit(QWidget *parent) : TGvkEdit(parent)
 {
 }
 
-TGvkFileEdit::~TGvkFileEdit() = default;
-
 void TGvkFileEdit::SetFileEditType(TFileEditType type)
 {
   FFileEditType = type;
-  if (type == fetDirectory)
+  if (type == TFileEditType::fetDirectory)
     FStartDir.clear();
-  if (type == fetNormal) {
-    FButton.reset();
+  if (type == TFileEditType::fetNormal) {
+    delete FButton;
     setTextMargins(0, 0, 0, 0);
     return;
   }
+  const QIcon picture = ButtonBitmap(ButtonPicture(type));
   if (!FButton) {
-    FButton = std::make_unique<QToolButton>(this);
-    FButton->setObjectName(QStringLiteral("FileButton"));
-    FButton->setFocusPolicy(Qt::NoFocus);
-    FButton->setCursor(Qt::ArrowCursor);
-    connect(FButton.get(), &QToolButton::clicked, this, &TGvkFileEdit::ButtonClick);
+    FButton = NewTrailingButton(*this, QStringLiteral("FileButton"), picture);
+    connect(FButton, &QToolButton::clicked, this, &TGvkFileEdit::ButtonClick);
   }
-  FButton->setIcon(ButtonBitmap(ButtonPicture(type)));
+  FButton->setIcon(picture);
   PlaceButton();
 }
 
@@ -123,7 +118,7 @@ void TGvkFileEdit::ButtonClick()
   const QString caption = toolTip();
   const QString filter = PlatformFileFilter(FFilter);
   const QString folder = StartFolderOfText();
-  if (FFileEditType == fetDirectory) {
+  if (FFileEditType == TFileEditType::fetDirectory) {
     const QString chosen = AskFolderName(GetLanguage().GetText('G', 91), folder);
     if (!chosen.isEmpty())
       SetText(QDir::toNativeSeparators(chosen));
@@ -131,11 +126,11 @@ void TGvkFileEdit::ButtonClick()
     QStringList chosen;
     const QString proposed =
         FileCount() == 1 && QFileInfo(Text().trimmed()).isAbsolute() ? Text().trimmed() : folder;
-    if (FFileEditType == fetWriteFile) {
+    if (FFileEditType == TFileEditType::fetWriteFile) {
       const QString name = AskSaveFileName(caption, proposed, filter);
       if (!name.isEmpty())
         chosen.append(name);
-    } else if (FFileEditType == fetMultiFile) {
+    } else if (FFileEditType == TFileEditType::fetMultiFile) {
       chosen = AskOpenFileNames(caption, folder, filter);
     } else {
       const QString name = AskOpenFileName(caption, proposed, filter);
@@ -162,13 +157,8 @@ void TGvkFileEdit::ButtonClick()
 
 void TGvkFileEdit::PlaceButton()
 {
-  if (!FButton)
-    return;
-  const int side = height();
-  FButton->setGeometry(width() - side, 0, side, side);
-  setTextMargins(0, 0, side, 0);
-  FButton->setEnabled(isEnabled() && !isReadOnly());
-  FButton->show();
+  if (FButton)
+    PlaceTrailingButton(*this, *FButton, 0);
 }
 
 void TGvkFileEdit::resizeEvent(QResizeEvent *event)

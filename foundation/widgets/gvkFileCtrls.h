@@ -5,9 +5,7 @@
 #include "foundation/gvkLanguage.h"
 #include "foundation/widgets/gvkEdit.h"
 
-class QToolButton;
-
-enum TFileEditType
+enum class TFileEditType
 {
   fetNormal,
   fetFile,
@@ -27,7 +25,6 @@ class TGvkFileEdit : public TGvkEdit, public ILanguageTexts
 
 public:
   explicit TGvkFileEdit(QWidget *parent = nullptr);
-  ~TGvkFileEdit() override;
 
   TFileEditType FileEditType() const { return FFileEditType; }
   void SetFileEditType(TFileEditType type);
@@ -47,7 +44,7 @@ public:
   // One name: the name as typed; several: StartDir and the i-th name (from 0).
   QString FileNames(int index) const;
 
-  QToolButton *Button() const { return FButton.get(); }
+  QToolButton *Button() const { return FButton; }
   void ButtonClick();
 
   QString GetTexts() const override;
@@ -73,10 +70,10 @@ private:
   QString StartFolderOfText() const;
   void PlaceButton();
 
-  TFileEditType FFileEditType = fetNormal;
+  TFileEditType FFileEditType = TFileEditType::fetNormal;
   QString FStartDir;
   QString FFilter;
   bool FOnlyExisting = false;
   bool FConfirmOverride = false;
-  std::unique_ptr<QToolButton> FButton; // a child of the edit
+  QPointer<QToolButton> FButton; // a child of the edit, owned by it
 };

@@ -2,6 +2,7 @@
 
 #include "foundation/gvkErrors.h"
 #include "foundation/gvkLanguage.h"
+#include "foundation/gvkStrings.h"
 #include "foundation/widgets/gvkAccelerators.h"
 #include "foundation/widgets/gvkCaptions.h"
 #include "foundation/widgets/gvkForm.h"
@@ -23,8 +24,6 @@
 #include <QToolButton>
 
 namespace {
-
-const QString CrLf = QStringLiteral("\r\n");
 
 struct TFormLanguage
 {

@@ -49,8 +49,8 @@ TGvkLookupListbox::~TGvkLookupListbox() = default;
 
 int TGvkLookupListbox::RowHeight() const
 {
-  // The design's rows suit a small system font; a larger one needs its own height.
-  return std::max(DesignRowHeight, FList->fontMetrics().height() + 2);
+  // The nominal row height suits a small system font; a larger one needs its own height.
+  return std::max(NominalRowHeight, FList->fontMetrics().height() + 2);
 }
 
 void TGvkLookupListbox::SetItems(const QStringList &items)

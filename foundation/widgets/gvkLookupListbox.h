@@ -17,7 +17,7 @@ class TGvkLookupListbox : public TGvkForm
 
 public:
   using TClosedEvent = std::function<void(const QString &result)>;
-  static constexpr int DesignRowHeight = 13;
+  static constexpr int NominalRowHeight = 13;
   static constexpr int MaxDisplayLength = 999;
 
   TGvkLookupListbox(bool multiSel, const QString &title, QWidget *parent = nullptr);

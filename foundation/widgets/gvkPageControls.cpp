@@ -1,5 +1,7 @@
 #include "foundation/widgets/gvkPageControls.h"
 
+#include "foundation/gvkStrings.h"
+
 #include <QMouseEvent>
 #include <QShortcutEvent>
 #include <QTabBar>
@@ -51,7 +53,7 @@ QString TGvkPageControl::GetTexts() const
   QStringList captions;
   for (int i = 0; i < count(); ++i)
     captions.append(tabText(i));
-  return captions.join(QStringLiteral("\r\n"));
+  return captions.join(CrLf);
 }
 
 void TGvkPageControl::SetTexts(const QStringList &lines, int first, int count)

@@ -3,6 +3,7 @@
 #include "format/gvkZip.h"
 #include "foundation/gvkErrors.h"
 #include "tests/format/readerTestSupport.h"
+#include "tests/unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -483,23 +483,6 @@ TEST_P(AtomicSave, ProgramEndingMidwayKeepsThePreviousFile)
     ExpectPreviousIntact("ended at write " + std::to_string(endAt));
   }
 }
-
-// Checks file permissions as an ordinary user would meet them, also when the tests run as
-// root (whose file system rights are dropped with its file system user id).
-class TUnprivileged
-{
-public:
-  TUnprivileged()
-  {
-    if (geteuid() == 0)
-      setfsuid(65534);
-  }
-  ~TUnprivileged()
-  {
-    if (geteuid() == 0)
-      setfsuid(0);
-  }
-};
 
 TEST_P(AtomicSave, ReadOnlyFolderRaisesAndKeepsThePreviousFile)
 {

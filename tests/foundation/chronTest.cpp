@@ -61,12 +61,23 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"99:99.99", 35999090}, TextCase{"99:99,99", 35999090},
                       TextCase{"ab:cd.ef", 100}, TextCase{"3579:00.00", 2147400000}));
 
-TEST(TextToChron, MinutesBeyondTheRangeRaiseAnError)
+class TextToChronOverflow : public ::testing::TestWithParam<const char *>
 {
-  EXPECT_THROW(TextToChron(QStringLiteral("3580:00.00")), EGvkOverflow);
-  EXPECT_THROW(TextToChron(QStringLiteral("99999999999999999999999:00.00")), EGvkOverflow);
-  EXPECT_THROW(TextToChron(QStringLiteral("1:99999999999999.00")), EGvkOverflow);
+};
+
+TEST_P(TextToChronOverflow, RaisesAnError)
+{
+  EXPECT_THROW(TextToChron(QString::fromLatin1(GetParam())), EGvkOverflow);
 }
+
+// Parts that fit 64 bits but not 32 are refused before they are scaled, so the product
+// never leaves the 64-bit range.
+INSTANTIATE_TEST_SUITE_P(Examples, TextToChronOverflow,
+                         ::testing::Values("3580:00.00", "-3580:00.00",
+                                           "99999999999999999999999:00.00", "1:99999999999999.00",
+                                           "20000000000000:00.00", "-20000000000000:00.00",
+                                           "9223372036854775807:00.00", "1:9223372036854775807.00",
+                                           "214749:00.00"));
 
 // Digits of other scripts are not numbers here; they must read as 0, not as a number
 // too large to hold.

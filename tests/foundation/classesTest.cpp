@@ -35,22 +35,33 @@ TEST(ColDivList, FromTextFillsTheLineAndToTextWritesItBack)
     const char *AsText;
   };
   const Case cases[] = {
-      {"L600;R600;", {{0, 600, caLeft}, {600, 400, caRight}}, "L600;R400;"},
-      {"", {{0, 1000, caLeft}}, "L1000;"},
+      {"L600;R600;", {{0, 600, TColAlign::caLeft}, {600, 400, TColAlign::caRight}}, "L600;R400;"},
+      {"", {{0, 1000, TColAlign::caLeft}}, "L1000;"},
       {"L250;R100;C650;",
-       {{0, 250, caLeft}, {250, 100, caRight}, {350, 650, caCenter}},
+       {{0, 250, TColAlign::caLeft},
+        {250, 100, TColAlign::caRight},
+        {350, 650, TColAlign::caCenter}},
        "L250;R100;C650;"},
       {"D300;;C200",
-       {{0, 300, caDecimal}, {300, 200, caCenter}, {500, 500, caLeft}},
+       {{0, 300, TColAlign::caDecimal},
+        {300, 200, TColAlign::caCenter},
+        {500, 500, TColAlign::caLeft}},
        "D300;C200;L500;"},
       {"X100;r100;Lab;",
-       {{0, 100, caLeft}, {100, 100, caLeft}, {200, 0, caLeft}, {200, 800, caLeft}},
+       {{0, 100, TColAlign::caLeft},
+        {100, 100, TColAlign::caLeft},
+        {200, 0, TColAlign::caLeft},
+        {200, 800, TColAlign::caLeft}},
        "L100;L100;L0;L800;"},
       // The column beyond the line keeps its place with no width, so every column a report
       // asks for exists.
-      {"L1000;R50;", {{0, 1000, caLeft}, {1000, 0, caRight}}, "L1000;R0;"},
-      {"L999;R2147483647;C5;", {{0, 999, caLeft}, {999, 1, caRight}}, "L999;R1;"},
-      {"L-500;R200;", {{0, 0, caLeft}, {0, 200, caRight}, {200, 800, caLeft}}, "L0;R200;L800;"},
+      {"L1000;R50;", {{0, 1000, TColAlign::caLeft}, {1000, 0, TColAlign::caRight}}, "L1000;R0;"},
+      {"L999;R2147483647;C5;",
+       {{0, 999, TColAlign::caLeft}, {999, 1, TColAlign::caRight}},
+       "L999;R1;"},
+      {"L-500;R200;",
+       {{0, 0, TColAlign::caLeft}, {0, 200, TColAlign::caRight}, {200, 800, TColAlign::caLeft}},
+       "L0;R200;L800;"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Text);

@@ -2,6 +2,7 @@
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkPaths.h"
 #include "tests/foundation/printers.h"
+#include "tests/unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -271,13 +272,17 @@ TEST_F(IniFileTest, AWriteCreatesTheMissingFolderAndFile)
 
 TEST_F(IniFileTest, AFailedWriteIntoAReadOnlyFolderKeepsTheOldFile)
 {
-  if (geteuid() == 0)
-    GTEST_SKIP() << "folder permissions do not bind root";
   WriteBytes(FFiles.Path(), "[S]\nk=old\n");
-  QFile::setPermissions(FFiles.Dir(), QFile::ReadOwner | QFile::ExeOwner);
-  TGvkIniFile ini(FFiles.Path());
-  EXPECT_THROW(ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("new")),
-               EGvkFileError);
+  // Readable for everyone, so an unprivileged user meets the read-only folder, not an
+  // unreadable file.
+  QFile::setPermissions(FFiles.Dir(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                          QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+  {
+    TUnprivileged user;
+    TGvkIniFile ini(FFiles.Path());
+    EXPECT_THROW(ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("new")),
+                 EGvkFileError);
+  }
   QFile::setPermissions(FFiles.Dir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   EXPECT_EQ(ReadBytes(FFiles.Path()), QByteArray("[S]\nk=old\n"));
 }

@@ -202,7 +202,7 @@ TEST_F(ComboBoxes, ReadOnlyListRoundTrip)
   combo->SetItems({QStringLiteral("Anton"), QStringLiteral("Berta"), QStringLiteral("Cäsar")});
   combo->SetItemIndex(1);
   Show();
-  ASSERT_EQ(combo->Style(), csDropDownList);
+  ASSERT_EQ(combo->Style(), TComboStyle::csDropDownList);
   const Qt::FocusPolicy policy = combo->focusPolicy();
 
   combo->SetReadOnly(true);
@@ -212,7 +212,7 @@ TEST_F(ComboBoxes, ReadOnlyListRoundTrip)
   EXPECT_EQ(combo->focusPolicy(), Qt::ClickFocus);
   EXPECT_EQ(combo->Items().size(), 3);
   EXPECT_EQ(combo->ItemIndex(), 1);
-  EXPECT_EQ(combo->Style(), csDropDownList);
+  EXPECT_EQ(combo->Style(), TComboStyle::csDropDownList);
   combo->setFocus();
   QTest::keyClick(combo, Qt::Key_Down);
   EXPECT_EQ(combo->ItemIndex(), 1);
@@ -234,7 +234,7 @@ TEST_F(ComboBoxes, ReadOnlyListRoundTrip)
 TEST_F(ComboBoxes, ReadOnlyEditKeepsItsText)
 {
   auto *combo = new TGvkComboBox(&Form);
-  combo->SetStyle(csDropDown);
+  combo->SetStyle(TComboStyle::csDropDown);
   combo->SetItems({QStringLiteral("50"), QStringLiteral("100")});
   combo->setEditText(QStringLiteral("75"));
   Show();
@@ -280,7 +280,7 @@ TEST(FontComboBox, FontsByPitchAndScalability)
   EXPECT_EQ(fonts.Text(), chosen);
   fonts.SetDevice(QStringLiteral("Printer"));
   EXPECT_EQ(fonts.Text(), chosen);
-  fonts.SetOptions(tfcFixedPitch);
+  fonts.SetOptions(TFontComboOption::tfcFixedPitch);
   for (int i = 0; i < fonts.count(); ++i)
     EXPECT_TRUE(QFontDatabase::isFixedPitch(fonts.itemText(i)));
   EXPECT_EQ(fonts.Text(), QString()); // a variable-pitch font is not in the list
@@ -308,7 +308,7 @@ protected:
 
 TEST_F(FileEdit, SeveralFilesRelativeToTheStartFolder)
 {
-  Edit->SetFileEditType(fetMultiFile);
+  Edit->SetFileEditType(TFileEditType::fetMultiFile);
   ASSERT_NE(Edit->Button(), nullptr);
   EXPECT_EQ(Edit->Button()->height(), Edit->height());
   TGvkDialogScript::ChooseFiles({Folder.filePath("x.txt"), Folder.filePath("y.txt")});
@@ -329,7 +329,7 @@ TEST_F(FileEdit, SeveralFilesRelativeToTheStartFolder)
 
 TEST_F(FileEdit, OneFileFolderCancelAndRefusal)
 {
-  Edit->SetFileEditType(fetFile);
+  Edit->SetFileEditType(TFileEditType::fetFile);
   TGvkDialogScript::ChooseFile(Folder.filePath("y.txt"));
   Click();
   EXPECT_EQ(Edit->Text(), Folder.filePath("y.txt"));
@@ -338,7 +338,7 @@ TEST_F(FileEdit, OneFileFolderCancelAndRefusal)
   Click();
   EXPECT_EQ(Edit->Text(), Folder.filePath("y.txt"));
 
-  Edit->SetFileEditType(fetDirectory);
+  Edit->SetFileEditType(TFileEditType::fetDirectory);
   EXPECT_EQ(Edit->StartDir(), QString());
   TGvkDialogScript::ChooseFile(Folder.path());
   Click();
@@ -355,7 +355,7 @@ TEST_F(FileEdit, OneFileFolderCancelAndRefusal)
 
   Edit->SetReadOnly(true);
   EXPECT_FALSE(Edit->Button()->isEnabled());
-  Edit->SetFileEditType(fetNormal);
+  Edit->SetFileEditType(TFileEditType::fetNormal);
   EXPECT_EQ(Edit->Button(), nullptr);
 }
 

@@ -67,7 +67,7 @@ TEST_F(ChronEntry, TypedKeyByKey)
       {"1:5.34", "1_:5_.34", 653040, "_1:05.34"},  {"102345", "10:23.45", 6234050, "10:23.45"},
       {"1:02.34", "1_:02..3", 603000, "_1:00.30"},
   };
-  Edit->SetEditType(etChron);
+  Edit->SetEditType(TEditType::etChron);
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.Keys);
     Edit->SetAsChron(0);
@@ -85,8 +85,8 @@ TEST_F(ChronEntry, TypedKeyByKey)
 
 TEST_F(ChronEntry, WithoutTensOfMinutesTheFirstPositionIsFixed)
 {
-  Edit->SetEditType(etChron);
-  Edit->SetOptions(eoSaveMaskChars | eoZeroAsBlanks);
+  Edit->SetEditType(TEditType::etChron);
+  Edit->SetOptions(TEditOption::eoSaveMaskChars | TEditOption::eoZeroAsBlanks);
   EXPECT_EQ(Field(), QStringLiteral(" _:__.__"));
   Enter();
   QTest::keyClicks(Edit, QStringLiteral("10234"));
@@ -104,16 +104,17 @@ TEST_F(ChronEntry, ValuesWrittenAndReadBack)
     const char *Field;
     TChron ReadBack;
   } cases[] = {
-      {eoSaveMaskChars, 6000000, "10:00.00", 6000000}, // switches to the mask with tens
+      {TEditOption::eoSaveMaskChars, 6000000, "10:00.00",
+       6000000}, // switches to the mask with tens
       {TGvkEdit::DefaultOptions, 0, "__:__.__", 0},
       {TGvkEdit::DefaultOptions, 623100, "_1:02.3*", 623100}, // known to the tenth
       {TGvkEdit::DefaultOptions, -5, "__:__.__", 0},
-      {TGvkEdit::DefaultOptions | eoHasChronPool, 623040, "_1:02.34 _", 623040},
+      {TGvkEdit::DefaultOptions | TEditOption::eoHasChronPool, 623040, "_1:02.34 _", 623040},
   };
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.Value);
     TGvkEdit edit;
-    edit.SetEditType(etChron);
+    edit.SetEditType(TEditType::etChron);
     edit.SetOptions(c.Options);
     edit.SetAsChron(c.Value);
     EXPECT_EQ(edit.text(), QString::fromLatin1(c.Field));
@@ -123,20 +124,20 @@ TEST_F(ChronEntry, ValuesWrittenAndReadBack)
 
 TEST_F(ChronEntry, CourseLetterIsTypedUpperCaseAndKeptByValueWrites)
 {
-  Edit->SetEditType(etChron);
-  Edit->SetOptions(TGvkEdit::DefaultOptions | eoHasChronPool);
+  Edit->SetEditType(TEditType::etChron);
+  Edit->SetOptions(TGvkEdit::DefaultOptions | TEditOption::eoHasChronPool);
   EXPECT_EQ(Edit->Mask(), QStringLiteral("@#:##.#@ $"));
   Enter();
   QTest::keyClicks(Edit, QStringLiteral("010234l"));
   EXPECT_EQ(Field(), QStringLiteral("01:02.34 L"));
-  EXPECT_EQ(Edit->ChronPool(), cpLong);
+  EXPECT_EQ(Edit->ChronPool(), TChronPool::cpLong);
   Leave();
   EXPECT_EQ(Field(), QStringLiteral("_1:02.34 L"));
   Edit->SetAsChron(591020);
   EXPECT_EQ(Field(), QStringLiteral("__:59.12 L"));
-  Edit->SetChronPool(cpYards);
-  EXPECT_EQ(Edit->ChronPool(), cpYards);
-  Edit->SetChronPool(cpNone);
+  Edit->SetChronPool(TChronPool::cpYards);
+  EXPECT_EQ(Edit->ChronPool(), TChronPool::cpYards);
+  Edit->SetChronPool(TChronPool::cpNone);
   EXPECT_EQ(Field(), QStringLiteral("__:59.12 _"));
 }
 
@@ -148,14 +149,15 @@ TEST(EditMasks, MaskOfEachType)
     TEditOptions Options;
     QString Mask;
   } cases[] = {
-      {etChron, TGvkEdit::DefaultOptions, QStringLiteral("@#:##.#@")},
-      {etChron, eoSaveMaskChars, QStringLiteral(" #:##.#@")},
-      {etChron, eoSaveMaskChars | eoHasChronPool, QStringLiteral(" #:##.#@ $")},
-      {etTime, TGvkEdit::DefaultOptions, QStringLiteral("##:##")},
-      {etDate, TGvkEdit::DefaultOptions, DateMask(UserDateFormat())},
-      {etInteger, TGvkEdit::DefaultOptions, QString()},
-      {etFloat, TGvkEdit::DefaultOptions, QString()},
-      {etString, TGvkEdit::DefaultOptions, QString()},
+      {TEditType::etChron, TGvkEdit::DefaultOptions, QStringLiteral("@#:##.#@")},
+      {TEditType::etChron, TEditOption::eoSaveMaskChars, QStringLiteral(" #:##.#@")},
+      {TEditType::etChron, TEditOption::eoSaveMaskChars | TEditOption::eoHasChronPool,
+       QStringLiteral(" #:##.#@ $")},
+      {TEditType::etTime, TGvkEdit::DefaultOptions, QStringLiteral("##:##")},
+      {TEditType::etDate, TGvkEdit::DefaultOptions, DateMask(UserDateFormat())},
+      {TEditType::etInteger, TGvkEdit::DefaultOptions, QString()},
+      {TEditType::etFloat, TGvkEdit::DefaultOptions, QString()},
+      {TEditType::etString, TGvkEdit::DefaultOptions, QString()},
   };
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.Mask.toStdString());
@@ -170,49 +172,15 @@ TEST(EditMasks, MaskOfEachType)
     EXPECT_EQ(edit.text(), empty);
   }
   TGvkEdit edit;
-  edit.SetEditType(etTime);
-  edit.SetOptions(TGvkEdit::DefaultOptions | eoHasChronPool | eoHasUpDown);
-  EXPECT_EQ(edit.Options(), TGvkEdit::DefaultOptions | eoHasUpDown);
-  edit.SetEditType(etFloat);
+  edit.SetEditType(TEditType::etTime);
+  edit.SetOptions(TGvkEdit::DefaultOptions | TEditOption::eoHasChronPool |
+                  TEditOption::eoHasUpDown);
+  EXPECT_EQ(edit.Options(), TGvkEdit::DefaultOptions | TEditOption::eoHasUpDown);
+  edit.SetEditType(TEditType::etFloat);
   EXPECT_EQ(edit.Options(), TGvkEdit::DefaultOptions);
-  edit.SetEditType(etString);
+  edit.SetEditType(TEditType::etString);
   edit.SetEditMask(QStringLiteral("$$-###"));
   EXPECT_EQ(edit.text(), QStringLiteral("__-___"));
-}
-
-TEST(EditMasks, NormalisedDateFormats)
-{
-  struct TCase
-  {
-    const char *Format;
-    char Separator;
-    const char *Normalised;
-    const char *Mask;
-  } cases[] = {
-      {"d.M.yy", '.', "dd.mm.yyyy", "##.##.####"},
-      {"dd/MM/yyyy", '/', "dd/mm/yyyy", "##/##/####"},
-      {"M/d/yy", '/', "mm/dd/yyyy", "##/##/####"},
-      {"yyyy-MM-dd", '-', "yyyy-mm-dd", "####-##-##"},
-      {"d. M. yyyy", '.', "dd.mm.yyyy", "##.##.####"},
-      {"d MMM yyyy", '.', "dd.mm.yyyy", "##.##.####"},
-  };
-  for (const TCase &c : cases) {
-    SCOPED_TRACE(c.Format);
-    const QString normalised =
-        NormalisedDateFormat(QString::fromLatin1(c.Format), QLatin1Char(c.Separator));
-    EXPECT_EQ(normalised, QString::fromLatin1(c.Normalised));
-    EXPECT_EQ(DateMask(normalised), QString::fromLatin1(c.Mask));
-  }
-  EXPECT_EQ(ReadDate(QStringLiteral("10.05.2024"), QStringLiteral("dd.mm.yyyy")),
-            QDate(2024, 5, 10));
-  EXPECT_EQ(ReadDate(QStringLiteral("1 .5 .2024"), QStringLiteral("dd.mm.yyyy")),
-            QDate(2024, 5, 1));
-  EXPECT_EQ(ReadDate(QStringLiteral("05/10/2024"), QStringLiteral("mm/dd/yyyy")),
-            QDate(2024, 5, 10));
-  EXPECT_FALSE(ReadDate(QStringLiteral("31.02.2024"), QStringLiteral("dd.mm.yyyy")).isValid());
-  EXPECT_FALSE(ReadDate(QStringLiteral("  .  .    "), QStringLiteral("dd.mm.yyyy")).isValid());
-  EXPECT_EQ(WriteDate(QDate(2024, 5, 1), QStringLiteral("dd.mm.yyyy")),
-            QStringLiteral("01.05.2024"));
 }
 
 using EditTyping = EditFixture;
@@ -232,7 +200,7 @@ TEST_F(EditTyping, DeletingInsideARunOfInputPositions)
       {0, 0, Qt::Key_Backspace, "12:34", 0}, {1, 3, Qt::Key_Delete, "1_:_4", 1},
       {1, 3, Qt::Key_Backspace, "1_:_4", 1}, {5, 0, Qt::Key_Delete, "12:34", 5},
   };
-  Edit->SetEditType(etTime);
+  Edit->SetEditType(TEditType::etTime);
   for (const TCase &c : cases) {
     SCOPED_TRACE(::testing::Message() << c.Start << "/" << c.Length << " " << c.Field);
     Edit->SetText(QStringLiteral("12:34"));
@@ -248,7 +216,7 @@ TEST_F(EditTyping, DeletingInsideARunOfInputPositions)
 
 TEST_F(EditTyping, CutAndPasteKeepTheMask)
 {
-  Edit->SetEditType(etTime);
+  Edit->SetEditType(TEditType::etTime);
   Edit->SetText(QStringLiteral("12:34"));
   Edit->setSelection(0, 2);
   QTest::keyClick(Edit, Qt::Key_X, Qt::ControlModifier);
@@ -270,7 +238,7 @@ TEST_F(EditTyping, CutAndPasteKeepTheMask)
 
 TEST_F(EditTyping, CharactersThatFitNowhereChangeNothing)
 {
-  Edit->SetEditType(etTime);
+  Edit->SetEditType(TEditType::etTime);
   Enter();
   QTest::keyClicks(Edit, QStringLiteral("1x2"));
   EXPECT_EQ(Field(), QStringLiteral("12:__"));
@@ -281,7 +249,7 @@ TEST_F(EditTyping, CharactersThatFitNowhereChangeNothing)
 
 TEST_F(EditTyping, DatesTypedAndWrittenInTheUserFormat)
 {
-  Edit->SetEditType(etDate);
+  Edit->SetEditType(TEditType::etDate);
   const QString format = UserDateFormat();
   const QDate date(2024, 5, 10);
   Edit->SetAsDateTime(QDateTime(date, QTime(0, 0)));
@@ -307,7 +275,7 @@ TEST_F(EditTyping, RangeRuleClampsOnLeaving)
       {1, 100, "250", "100"}, {1, 100, "0", "1"}, {1, 100, "abc", "1"},
       {0, 0, "250", "250"},   {0, 0, "abc", ""},  {0, 10, "-3", "-3"},
   };
-  Edit->SetEditType(etInteger);
+  Edit->SetEditType(TEditType::etInteger);
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.Keys);
     Edit->SetMinValue(c.Min);
@@ -324,16 +292,16 @@ TEST_F(EditTyping, RangeRuleClampsOnLeaving)
 TEST(EditValues, NumbersWrittenByOptions)
 {
   TGvkEdit edit;
-  edit.SetEditType(etInteger);
+  edit.SetEditType(TEditType::etInteger);
   edit.SetAsInteger(0);
   EXPECT_EQ(edit.text(), QString());
-  edit.SetOptions(eoSaveMaskChars);
+  edit.SetOptions(TEditOption::eoSaveMaskChars);
   edit.SetAsInteger(0);
   EXPECT_EQ(edit.text(), QStringLiteral("0"));
   edit.SetAsInteger(42);
   EXPECT_EQ(edit.AsInteger(), 42);
 
-  edit.SetEditType(etFloat);
+  edit.SetEditType(TEditType::etFloat);
   edit.SetPrecision(2);
   const QString point = QLocale::system().decimalPoint();
   edit.SetAsFloat(3.456);
@@ -346,7 +314,7 @@ TEST(EditValues, NumbersWrittenByOptions)
   edit.SetAsFloat(1234.5);
   EXPECT_EQ(edit.text(), QStringLiteral("1235"));
   // Bounds are kept only for numbers.
-  edit.SetEditType(etChron);
+  edit.SetEditType(TEditType::etChron);
   edit.SetMinValue(5);
   EXPECT_EQ(edit.MinValue(), 0);
 }
@@ -357,7 +325,7 @@ TEST(EditValues, TextByType)
   edit.SetEditMask(QStringLiteral("$$-##"));
   edit.SetText(QStringLiteral("AB-1"));
   EXPECT_EQ(edit.Text(), QStringLiteral("AB-1 "));
-  edit.SetOptions(eoTrimStrings);
+  edit.SetOptions(TEditOption::eoTrimStrings);
   EXPECT_EQ(edit.Text(), QStringLiteral("AB1"));
   edit.SetText(QStringLiteral("XY12"));
   EXPECT_EQ(edit.text(), QStringLiteral("XY-12"));
@@ -367,9 +335,9 @@ TEST(EditValues, TextByType)
   edit.SetText(QStringLiteral("my_file"));
   EXPECT_EQ(edit.Text(), QStringLiteral("my_file"));
 
-  edit.SetEditType(etTime);
+  edit.SetEditType(TEditType::etTime);
   EXPECT_EQ(edit.Text(), QString());
-  edit.SetEditType(etDate);
+  edit.SetEditType(TEditType::etDate);
   EXPECT_EQ(edit.Text(), QString());
 }
 
@@ -613,16 +581,16 @@ TEST(EditSettings, StoredFormsByType)
     const char *Field; // after loading
     const char *SavedAgain;
   } cases[] = {
-      {etChron, "623040", "_1:02.34", "623040"},
-      {etChron, "abc", "__:__.__", "0"},
-      {etTime, "0930", "09:30", "0930"},
-      {etTime, "0000", "__:__", "0000"},
-      {etTime, "9x", "__:__", "0000"},
-      {etDate, "20240510", nullptr, "20240510"},
-      {etDate, "2024", nullptr, "18991230"},
-      {etFloat, "3.25", nullptr, "3.25"},
-      {etFloat, "x", "", "0"},
-      {etString, "any text", "any text", "any text"},
+      {TEditType::etChron, "623040", "_1:02.34", "623040"},
+      {TEditType::etChron, "abc", "__:__.__", "0"},
+      {TEditType::etTime, "0930", "09:30", "0930"},
+      {TEditType::etTime, "0000", "__:__", "0000"},
+      {TEditType::etTime, "9x", "__:__", "0000"},
+      {TEditType::etDate, "20240510", nullptr, "20240510"},
+      {TEditType::etDate, "2024", nullptr, "18991230"},
+      {TEditType::etFloat, "3.25", nullptr, "3.25"},
+      {TEditType::etFloat, "x", "", "0"},
+      {TEditType::etString, "any text", "any text", "any text"},
   };
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.Stored);
@@ -631,7 +599,7 @@ TEST(EditSettings, StoredFormsByType)
     TGvkEdit edit;
     edit.setObjectName(QStringLiteral("edtValue"));
     edit.SetEditType(c.Type);
-    edit.SetOptions(TGvkEdit::DefaultOptions & ~eoZeroAsBlanks);
+    edit.SetOptions(TGvkEdit::DefaultOptions & ~TEditOptions(TEditOption::eoZeroAsBlanks));
     edit.SetPrecision(2);
     edit.LoadFromIni(ini, QStringLiteral("S"));
     if (c.Field) {

@@ -1,0 +1,16 @@
+#pragma once
+// The dialogs that the main window's club, person, entry, relay and base data commands
+// open. Each shows its dialog modally and returns 1 when the user accepted the data,
+// otherwise 2; the caller then keeps or drops what it prepared for the dialog.
+
+class TAquon;
+class TAqnObject;
+class TAqnCollection;
+class TBaseData;
+
+int EditClub(TAqnObject &club);
+// The entries button is shown for the open competition, not in the base data editor.
+int EditPerson(TAqnObject &person, TAqnObject &club, bool showEntries);
+int EditEntries(TAquon &document, TAqnObject &person);
+int EditRelays(TAqnCollection &relays);
+int EditBaseData(TBaseData &baseData);

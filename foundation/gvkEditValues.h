@@ -1,0 +1,74 @@
+#pragma once
+// The values of the typed edit without its widget: the edit types and options, the input
+// masks, and the dates and clock times as the edit reads and writes them.
+#include <QDate>
+#include <QDateTime>
+#include <QFlags>
+#include <QString>
+
+enum class TEditType
+{
+  etString,
+  etChron,
+  etTime,
+  etDate,
+  etInteger,
+  etFloat
+};
+
+enum class TEditOption
+{
+  eoAllowZMinuten = 0x01,
+  eoSaveMaskChars = 0x02,
+  eoZeroAsBlanks = 0x04,
+  eoHasUpDown = 0x08,
+  eoTrimStrings = 0x10,
+  eoHasChronPool = 0x20
+};
+Q_DECLARE_FLAGS(TEditOptions, TEditOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TEditOptions)
+
+enum class TEditCharCase
+{
+  ecNormal,
+  ecUpperCase,
+  ecLowerCase
+};
+
+// Course letter of a swim time: none, short course, long course, yards.
+enum class TChronPool
+{
+  cpNone = 0,
+  cpShort = 1,
+  cpLong = 2,
+  cpYards = 3
+};
+
+// --- Masks: "#" a digit (or "."), "$" a letter A-Z/a-z, "@" any character, anything else
+// a literal. Empty input positions show "_".
+
+bool IsMaskInput(QChar maskChar);
+// Whether a typed character may stand at a mask position.
+bool FitsMask(QChar typed, QChar maskChar);
+// The text with exactly the mask's length: each input position keeps a character it
+// accepts (else "_"), literals come from the mask. An empty mask leaves the text alone.
+QString ApplyMask(const QString &text, const QString &mask);
+// The characters of text placed one after another into the input positions of the mask.
+QString FillMask(const QString &text, const QString &mask);
+
+// The short date format lower-cased with every field widened ("d.M.yy" with "." gives
+// "dd.mm.yyyy"); every character that is no field letter becomes the separator.
+QString NormalisedDateFormat(const QString &shortFormat, QChar separator);
+// The normalised format of the user's short date format at start.
+QString UserDateFormat();
+// Every field letter of the normalised format replaced by "#".
+QString DateMask(const QString &normalisedFormat);
+// A date typed in the normalised format's field order, blanks ignored; invalid if none.
+QDate ReadDate(const QString &text, const QString &normalisedFormat);
+QString WriteDate(const QDate &date, const QString &normalisedFormat);
+QString ChronMask(TEditOptions options);
+
+// Date-time values as the edit reads and writes them: a clock time lies on the zero day;
+// zero (empty) is an invalid date-time or midnight of the zero day.
+QDate ZeroDay();
+bool IsZeroDateTime(const QDateTime &value);
