@@ -4,6 +4,7 @@
 #include "cli/cliCommands.h"
 #include "cli/cliCommon.h"
 #include "format/aquon.h"
+#include "foundation/gvkStrings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -121,7 +122,7 @@ int RunInfo(const QStringList &args)
     PrintMessages(document, Err());
     return Fail(cliFailed, QStringLiteral("%1 has errors").arg(fileName));
   }
-  const QString fileInfo = document.FileInfoText().replace(QLatin1String("\r\n"), "\n");
+  const QString fileInfo = document.FileInfoText().replace(CrLf, QStringLiteral("\n"));
   const QList<TCompetitionInfo> infos = CompetitionInfos(document);
   if (arguments.HasFlag(QStringLiteral("json"))) {
     QJsonArray competitions;

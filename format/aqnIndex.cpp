@@ -3,6 +3,7 @@
 
 #include "format/swimVocabulary.h"
 #include "foundation/gvkErrors.h"
+#include "foundation/gvkStrings.h"
 
 #include <algorithm>
 #include <exception>
@@ -369,7 +370,7 @@ QString TAquon::FileInfoText() const
           ? QStringLiteral("Dunelle Format,")
           : QStringLiteral("AQUON version %1").arg(FRoot ? FRoot->GetText(aqtVERSION) : QString());
   const TAqnAbstractObject *creator = FRoot ? FRoot->ChildObject(aqtCONSTRUCTOR) : nullptr;
-  return QStringLiteral("%1 created with :\r\n%2, version %3")
+  return (QStringLiteral("%1 created with :") + CrLf + QStringLiteral("%2, version %3"))
       .arg(format, creator ? creator->GetText(aqtNAME) : QString(),
            creator ? creator->GetText(aqtVERSION) : QString());
 }

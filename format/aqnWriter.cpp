@@ -16,7 +16,7 @@
 namespace {
 
 constexpr qint64 CopyBlockSize = 64 * 1024;
-const QByteArray LineEnd = QByteArrayLiteral("\r\n");
+const QByteArray LineEnd = CrLf.toLatin1();
 
 [[noreturn]] void ThrowWriteError(const QString &fileName, const QString &reason)
 {
