@@ -36,6 +36,14 @@ int ExpandTwoDigitYear(int year)
     full += 100;
   return full;
 }
+// The user's number format without group separators, as "0.##" patterns write numbers.
+QLocale NumberLocale()
+{
+  QLocale locale = QLocale::system();
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  return locale;
+}
+
 } // namespace
 
 // --- Masks
@@ -92,6 +100,9 @@ QString FillMask(const QString &text, const QString &mask)
 
 QString NormalisedDateFormat(const QString &shortFormat, QChar separator)
 {
+  // A field letter cannot separate fields (widening its own field would never end).
+  if (IsDateField(separator.toLower()))
+    separator = QLatin1Char('.');
   QString format = shortFormat.toLower();
   // Names of months or days cannot be typed into digit positions: they become numbers.
   format.replace(QRegularExpression(QStringLiteral("m{3,}")), QStringLiteral("mm"));
@@ -215,4 +226,29 @@ QDate ZeroDay()
 bool IsZeroDateTime(const QDateTime &value)
 {
   return !value.isValid() || value == QDateTime(ZeroDay(), QTime(0, 0));
+}
+
+// --- Numbers
+
+QString FormatFloat(double value, int precision)
+{
+  QString text = NumberLocale().toString(value, 'f', std::max(precision, 0));
+  if (precision > 0) {
+    const QString point = NumberLocale().decimalPoint();
+    while (text.endsWith(QLatin1Char('0')))
+      text.chop(1);
+    if (text.endsWith(point))
+      text.chop(point.size());
+  }
+  return text.trimmed();
+}
+
+QString StoredFloat(double value)
+{
+  QString text = QString::number(value, 'f', 13);
+  while (text.endsWith(QLatin1Char('0')))
+    text.chop(1);
+  if (text.endsWith(QLatin1Char('.')))
+    text.chop(1);
+  return text;
 }

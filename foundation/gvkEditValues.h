@@ -57,7 +57,8 @@ QString ApplyMask(const QString &text, const QString &mask);
 QString FillMask(const QString &text, const QString &mask);
 
 // The short date format lower-cased with every field widened ("d.M.yy" with "." gives
-// "dd.mm.yyyy"); every character that is no field letter becomes the separator.
+// "dd.mm.yyyy"); every character that is no field letter becomes the separator. A field
+// letter given as the separator stands for ".".
 QString NormalisedDateFormat(const QString &shortFormat, QChar separator);
 // The normalised format of the user's short date format at start.
 QString UserDateFormat();
@@ -67,6 +68,12 @@ QString DateMask(const QString &normalisedFormat);
 QDate ReadDate(const QString &text, const QString &normalisedFormat);
 QString WriteDate(const QDate &date, const QString &normalisedFormat);
 QString ChronMask(TEditOptions options);
+
+// A decimal number in the user's format without group separators, with at most precision
+// decimals and no zeros at the end ("0.##" for precision 2; a whole number for 0).
+QString FormatFloat(double value, int precision);
+// The decimal text of a float as the settings file keeps it: "." and up to 13 decimals.
+QString StoredFloat(double value);
 
 // Date-time values as the edit reads and writes them: a clock time lies on the zero day;
 // zero (empty) is an invalid date-time or midnight of the zero day.

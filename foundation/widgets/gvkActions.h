@@ -1,6 +1,8 @@
 #pragma once
 // TgvkActionList: the actions of a form with their execute handlers; after each handler the
 // list calls OnAfterExecute with the action (the main window refreshes its state there).
+// The lower-case "g" in the class name is the class's established name, kept on purpose
+// (as in TgvkFLangSelect).
 #include "foundation/gvkLanguage.h"
 
 #include <QAction>

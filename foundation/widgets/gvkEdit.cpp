@@ -22,38 +22,6 @@ bool IsJumpSeparator(QChar c)
   return QStringLiteral(",.:;").contains(c);
 }
 
-// The user's number format without group separators, as "0.##" patterns write numbers.
-QLocale NumberLocale()
-{
-  QLocale locale = QLocale::system();
-  locale.setNumberOptions(QLocale::OmitGroupSeparator);
-  return locale;
-}
-
-QString FormatFloat(double value, int precision)
-{
-  QString text = NumberLocale().toString(value, 'f', std::max(precision, 0));
-  if (precision > 0) {
-    const QString point = NumberLocale().decimalPoint();
-    while (text.endsWith(QLatin1Char('0')))
-      text.chop(1);
-    if (text.endsWith(point))
-      text.chop(point.size());
-  }
-  return text.trimmed();
-}
-
-// The decimal text of a float as the settings file keeps it: "." and up to 13 decimals.
-QString StoredFloat(double value)
-{
-  QString text = QString::number(value, 'f', 13);
-  while (text.endsWith(QLatin1Char('0')))
-    text.chop(1);
-  if (text.endsWith(QLatin1Char('.')))
-    text.chop(1);
-  return text;
-}
-
 int NominalWidth(TEditType type, TEditOptions options)
 {
   switch (type) {
@@ -247,7 +215,10 @@ void TLookup::Open()
       FEdit.AfterLookup()(FEdit, false);
     return;
   }
-  delete FPopup;
+  // Later, not now: the last popup may still be reporting its close to an AfterLookup
+  // handler that opened this one.
+  if (FPopup)
+    FPopup->deleteLater();
   FPopup = new TGvkLookupListbox(FMultiSel, QString(), &FEdit);
   FPopup->SetItems(FItems);
   FPopup->Preselect(FEdit.Text());

@@ -2,6 +2,8 @@
 #include "foundation/gvkEditValues.h"
 #include "tests/foundation/printers.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,6 +23,8 @@ TEST(EditMasks, NormalisedDateFormats)
       {"yyyy-MM-dd", '-', "yyyy-mm-dd", "####-##-##"},
       {"d. M. yyyy", '.', "dd.mm.yyyy", "##.##.####"},
       {"d MMM yyyy", '.', "dd.mm.yyyy", "##.##.####"},
+      {"d.M.yy", 'd', "dd.mm.yyyy", "##.##.####"},
+      {"yyyy-MM-dd", 'Y', "yyyy.mm.dd", "####.##.##"},
   };
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.Format);
@@ -50,14 +54,10 @@ TEST(EditMasks, TextsPlacedIntoMasks)
     const char *Applied; // ApplyMask
     const char *Filled;  // FillMask
   } cases[] = {
-      {"AB-12", "$$-##", "AB-12", "AB--1"},
-      {"AB12", "$$-##", "AB-2_", "AB-12"},
-      {"1a", "$$-##", "_a-__", "1a-__"},
-      {"a b c", "@@@", "a_b", "a b"},
-      {"12345", "##:##", "12:45", "12:34"},
-      {"", "#:##.#@", "_:__.__", "_:__.__"},
-      {"toolong", "", "toolong", ""},
-      {"x", "$$$", "x__", "x__"},
+      {"AB-12", "$$-##", "AB-12", "AB--1"}, {"AB12", "$$-##", "AB-2_", "AB-12"},
+      {"1a", "$$-##", "_a-__", "1a-__"},    {"a b c", "@@@", "a_b", "a b"},
+      {"12345", "##:##", "12:45", "12:34"}, {"", "#:##.#@", "_:__.__", "_:__.__"},
+      {"toolong", "", "toolong", ""},       {"x", "$$$", "x__", "x__"},
   };
   for (const TCase &c : cases) {
     SCOPED_TRACE(std::string(c.Text) + " / " + c.Mask);
@@ -78,6 +78,33 @@ TEST(EditMasks, ChronMaskByOptions)
   EXPECT_EQ(ChronMask({}), QStringLiteral(" #:##.#@"));
   EXPECT_EQ(ChronMask(TEditOption::eoAllowZMinuten | TEditOption::eoHasChronPool),
             QStringLiteral("@#:##.#@ $"));
+}
+
+TEST(EditNumbers, ShownByPrecisionAndStoredWithAPoint)
+{
+  const QString point = QLocale::system().decimalPoint();
+  struct TCase
+  {
+    double Value;
+    int Precision;
+    const char *Shown; // "." stands for the user's decimal point
+    const char *Stored;
+  } cases[] = {
+      {3.456, 2, "3.46", "3.456"},
+      {2.5, 2, "2.5", "2.5"},
+      {2.0, 2, "2", "2"},
+      {2.6, 0, "3", "2.6"},
+      {1234.5, 0, "1235", "1234.5"},
+      {-0.26, 1, "-0.3", "-0.26"},
+      {0.1, -1, "0", "0.1"},
+      {12345.5, 1, "12345.5", "12345.5"},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Stored);
+    EXPECT_EQ(FormatFloat(c.Value, c.Precision),
+              QString::fromLatin1(c.Shown).replace(QLatin1Char('.'), point));
+    EXPECT_EQ(StoredFloat(c.Value), QString::fromLatin1(c.Stored));
+  }
 }
 
 TEST(EditDates, TwoDigitYearsLieWithinFiftyYearsOfToday)

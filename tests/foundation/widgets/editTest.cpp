@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
@@ -545,6 +546,31 @@ TEST_F(EditLookup, BeforeLookupCanRefuseThePopup)
   EXPECT_EQ(afterLookups, 1);
   QTest::keyClick(Edit, Qt::Key_F2, Qt::ShiftModifier);
   EXPECT_EQ(afterLookups, 1);
+}
+
+// The closing popup is still reporting when the handler opens the next one: it must stay
+// alive until it is done.
+TEST_F(EditLookup, AfterLookupMayOpenTheLookupAgain)
+{
+  int afterLookups = 0;
+  Edit->SetAfterLookup([&](TGvkEdit &edit, bool) {
+    if (++afterLookups == 1)
+      edit.Lookup().Open();
+  });
+  Edit->SetText(QStringLiteral("B"));
+  QPointer<TGvkLookupListbox> first = OpenWithF2();
+  ASSERT_FALSE(first.isNull());
+  QTest::keyClick(first->List(), Qt::Key_Escape);
+  EXPECT_FALSE(first.isNull()); // not freed inside its own key handling
+  TGvkLookupListbox *second = Edit->Lookup().Popup();
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first.data());
+  EXPECT_TRUE(second->isVisible());
+  QTest::keyClick(second->List(), Qt::Key_Up);
+  QTest::keyClick(second->List(), Qt::Key_Return);
+  EXPECT_EQ(afterLookups, 2);
+  EXPECT_EQ(Edit->Text(), QStringLiteral("A"));
+  EXPECT_TRUE(WaitFor([&] { return first.isNull(); })); // freed once it was done
 }
 
 TEST(LookupListbox, SizedToItsRows)

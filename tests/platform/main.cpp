@@ -1,0 +1,11 @@
+// The platform tests use text documents, whose fonts need a GUI application; CTest runs
+// them on Qt's offscreen platform.
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv)
+{
+  QGuiApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
