@@ -1,0 +1,305 @@
+#pragma once
+// TGvkReport, the report engine. A report is code: its handlers emit lines, cells and rules
+// through the layout operations, and the engine does everything page-related (heads,
+// footers, page images, page columns, page breaks, page numbers, placeholders, copies).
+//
+// Report code positions things in its own coordinates: x in thousandths of the column width
+// from the left edge of the current page column, y in tenths of a body line from the top
+// margin. The engine paints on any QPaintDevice through a page output (a printer or PDF
+// file, preview pictures, images), taking resolution and printable-area offset from it.
+#include "reports/gvkPrintDocument.h"
+
+#include <QFlags>
+#include <QFont>
+#include <QObject>
+#include <QPainter>
+#include <QPicture>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QPrinter;
+class QTemporaryFile;
+class TGvkStatusDlg;
+
+// A language text with "%s" and "%d" placeholders filled in order from arguments. Missing
+// arguments leave their placeholders; a text from a damaged language file never reads
+// arguments that are not there.
+QString FormatText(const QString &format, const QStringList &arguments);
+
+enum class TTextFlag : quint16
+{
+  tfLeft = 1,    // the position is the left end of the text
+  tfRight = 2,   // the right end
+  tfCenter = 4,  // the centre
+  tfDecimal = 8, // the text up to and including its first "." ends at the position
+  tfBold = 16,
+  tfItalic = 32,
+  tfUnderline = 64,
+  tfVertical = 128, // turned by 90 degrees
+};
+Q_DECLARE_FLAGS(TTextFlags, TTextFlag)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TTextFlags)
+
+enum class TPrnDlgOption
+{
+  pdCanPreview = 1,
+  pdCanHTML = 2,
+  pdCanTestPage = 4, // a test page instead of the HTML export
+};
+Q_DECLARE_FLAGS(TPrnDlgOptions, TPrnDlgOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TPrnDlgOptions)
+
+enum class TReportMode
+{
+  rmPrint,
+  rmPreview,
+  rmHtml,
+  rmTestPage
+};
+
+enum class TFontPitch
+{
+  Variable,
+  Fixed
+};
+
+// The pictures of the last preview, one per page; the report owns them.
+using TPreviewList = std::vector<std::unique_ptr<QPicture>>;
+
+// Where the pages of a run go. The output owns the painter of the open page.
+class TGvkPageOutput
+{
+public:
+  virtual ~TGvkPageOutput() = default;
+  // Opens the next page of the document's paper and orientation.
+  virtual QPainter &OpenPage(const TGvkDocument &document) = 0;
+  // Completes the open page.
+  virtual void ClosePage() = 0;
+  // Device pixels between the paper edge and the printable area of the open page.
+  virtual QPoint PrintableOffset() const { return {}; }
+  // Whether the device makes copies itself; it is then given the count before the run.
+  virtual bool MakesCopies() const { return false; }
+  virtual void SetCopyCount(int /*copies*/) {}
+  // Ends the run: a complete output is kept, an incomplete one discarded.
+  virtual void Finish(bool complete) = 0;
+};
+
+// Pages to a printer, or to a PDF file when the printer's output format is PDF. A PDF is
+// written under a temporary name beside the target and renamed into place only when the
+// run completes, so an aborted or failed run leaves no partial file under the chosen name.
+class TGvkPrinterOutput : public TGvkPageOutput
+{
+public:
+  TGvkPrinterOutput(QPrinter &printer, const QString &jobTitle);
+  ~TGvkPrinterOutput() override;
+
+  QPainter &OpenPage(const TGvkDocument &document) override;
+  void ClosePage() override {}
+  QPoint PrintableOffset() const override;
+  bool MakesCopies() const override;
+  void SetCopyCount(int copies) override;
+  void Finish(bool complete) override;
+
+private:
+  void BeginJob(const TGvkDocument &document);
+  void Discard();
+  void RestoreOutputName();
+
+  QPrinter &FPrinter;
+  QString FJobTitle;
+  QPainter FPainter;
+  bool FJobOpen = false;
+  QString FTarget;                                // the PDF file asked for
+  std::unique_ptr<QTemporaryFile> FTemporaryFile; // parentless; where the PDF is written
+};
+
+// Preview pages: one QPicture per page in the screen's resolution, with a frame and a
+// shadow around the paper.
+class TGvkPictureOutput : public TGvkPageOutput
+{
+public:
+  explicit TGvkPictureOutput(TPreviewList &pages) : FPages(pages) {}
+
+  QPainter &OpenPage(const TGvkDocument &document) override;
+  void ClosePage() override;
+  void Finish(bool /*complete*/) override { ClosePage(); }
+
+private:
+  TPreviewList &FPages;
+  QPainter FPainter;
+};
+
+// Pages as white images of the paper in a given resolution. makesCopies stands for a
+// device that collates copies itself: it is told the count and renders each page once.
+class TGvkImageOutput : public TGvkPageOutput
+{
+public:
+  explicit TGvkImageOutput(int dpi, bool makesCopies = false) : FDpi(dpi), FMakesCopies(makesCopies)
+  {
+  }
+
+  QPainter &OpenPage(const TGvkDocument &document) override;
+  void ClosePage() override;
+  bool MakesCopies() const override { return FMakesCopies; }
+  void SetCopyCount(int copies) override { FCopyCount = copies; }
+  void Finish(bool /*complete*/) override { ClosePage(); }
+
+  const std::vector<QImage> &Pages() const { return FPages; }
+  int CopyCount() const { return FCopyCount; }
+
+private:
+  int FDpi;
+  bool FMakesCopies;
+  int FCopyCount = 1;
+  std::vector<QImage> FPages;
+  QPainter FPainter;
+};
+
+// What the engine hands to the HTML writer in HTML mode instead of drawing.
+class THtmlWriter
+{
+public:
+  virtual ~THtmlWriter() = default;
+  virtual void SetLayout(const QString &columns) = 0;
+  virtual void Cell(int cell, const QString &text, TTextFlags flags) = 0;
+  virtual void LineBreak() = 0;
+  virtual void Rule() = 0;
+  virtual bool LastWasRule() const = 0;
+  virtual void SetFontSize(int size) = 0;
+  virtual bool HasTitle() const = 0;
+  virtual void SetTitle(const QString &title) = 0;
+  // Writes the page; raises EGvkFileError when it cannot.
+  virtual void SaveToFile(const QString &fileName) = 0;
+};
+
+class TGvkReport : public QObject
+{
+  Q_OBJECT
+
+public:
+  using TReportEvent = std::function<void(TGvkReport &report)>;
+  static constexpr auto DefaultOptions =
+      TPrnDlgOptions(TPrnDlgOption::pdCanPreview) | TPrnDlgOption::pdCanHTML;
+
+  explicit TGvkReport(QObject *owner = nullptr);
+  ~TGvkReport() override;
+
+  int IniVarID = 0;
+  QString IniVarSection;
+  TGvkDocument Document;
+
+  TPrnDlgOptions Options() const { return FOptions; }
+  // pdCanTestPage removes pdCanHTML; the owning print dialog follows (OptionsChanged).
+  void SetOptions(TPrnDlgOptions options);
+
+  TReportEvent OnInitReport;
+  TReportEvent OnOneExemplar;
+  TReportEvent OnAllExemplare;
+  TReportEvent OnStartPage;
+  TReportEvent OnPageHead;
+  TReportEvent OnEndPage;
+
+  // --- Output entry points; status may be null (no dialog, never aborted).
+  // To the current printer (a PDF file for the PDF printer).
+  void Print(TGvkStatusDlg *status, bool testPage = false);
+  // To any page output, as printing does (copies, test page).
+  void PrintTo(TGvkStatusDlg *status, TGvkPageOutput &output, bool testPage = false);
+  // Into Pages.
+  void Preview(TGvkStatusDlg *status);
+  // Cells, lines and rules to the HTML writer; HtmlFileName names the file it saves.
+  void WriteHtml(TGvkStatusDlg *status, THtmlWriter &writer);
+
+  // --- Layout operations for the handlers.
+  void StartExemplar(int skip);
+  bool NewLine(int need);
+  void PrintRow(const QStringList &texts, TTextFlags flags = {});
+  void PrintCell(int cell, const QString &text, TTextFlags flags = {});
+  void SetColumns(const QString &layout);
+  QString GetColumns() const { return Document.GetColumns(); }
+  void Skip(int space);
+  void DrawRule(int kind);
+  void SetFontPercent(int percent);
+  int FontPercent() const;
+  void PageBreak();
+  void TextAt(int x, int y, TTextFlags flags, const QString &text);
+  void PrintLines(int x, int y, TTextFlags flags, const QStringList &lines);
+  void LineAt(int x1, int y1, int thickness, int y2, int x2);
+  void SetPitch(TFontPitch pitch);
+
+  // "@PAGE@", "@DATE@" and "@TIME@" replaced.
+  QString Substitute(const QString &text) const;
+
+  // --- Run-time state.
+  QString StartTime;
+  QPainter *Canvas() const { return FCanvas; }
+  TReportMode Mode() const { return FMode; }
+  TFontPitch Pitch() const { return FPitch; }
+  int BasePercent() const { return 100; }
+  bool ExemplarStarted = false;
+  bool PageStarted() const { return FPageStarted; }
+  int DpiX() const { return FDpiX; }
+  int DpiY() const { return FDpiY; }
+  int OffsetX() const { return FOffset.x(); }
+  int OffsetY() const { return FOffset.y(); }
+  int Column() const { return FColumn; }
+  int FontSize() const { return FFontSize; }
+  int ExemplarNo = 0;
+  TPreviewList &Pages() { return FPages; }
+  const TPreviewList &Pages() const { return FPages; }
+  QString HtmlFileName;
+  TGvkStatusDlg *Status() const { return FStatus; }
+  int PageNo = 1;
+  int Copies = 1;
+  int BodyTop = 0;
+  int CursorX = 0;
+  int LineY = -1;
+
+  // The status dialog's abort flag; false without a dialog.
+  bool Aborted();
+
+Q_SIGNALS:
+  void OptionsChanged();
+
+private:
+  void Run(TGvkPageOutput *output);
+  void RunExemplars();
+  void StartPage();
+  bool EndColumn(bool forced);
+  void PageHead(int pageNumber);
+  void DrawPageImages();
+  void DrawFooters();
+  void HtmlHead(int lineCount);
+  void HtmlFooter();
+  void ApplyFont();
+  void SetInfo(int line, const QString &text);
+  // The x of the right edge of the last page column, in the first column's coordinates.
+  int LastColumnRight() const;
+  // Report coordinates to device pixels.
+  int DeviceX(int x) const;
+  int DeviceY(int y) const;
+  int PaperToDevice(int length, int dpi) const { return MulDiv(length, dpi, 254); }
+  int TextWidth(const QFont &font, const QString &text) const;
+  // Device pixels across as thousandths of the column width.
+  int ColumnUnits(int pixels) const;
+  void CloseOpenPage();
+
+  TPrnDlgOptions FOptions = DefaultOptions;
+  TReportMode FMode = TReportMode::rmPreview;
+  TGvkPageOutput *FOutput = nullptr; // during a run
+  THtmlWriter *FHtml = nullptr;      // during an HTML run
+  TGvkStatusDlg *FStatus = nullptr;
+  QPainter *FCanvas = nullptr; // the open page's painter, owned by the output
+  TPreviewList FPages;
+  TFontPitch FPitch = TFontPitch::Variable;
+  QFont FFont;
+  bool FPageStarted = false;
+  int FDpiX = 96;
+  int FDpiY = 96;
+  QPoint FOffset;
+  int FColumn = 0;
+  int FFontSize = 0;
+};

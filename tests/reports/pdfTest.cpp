@@ -1,0 +1,99 @@
+// A sample report printed to a PDF file by the PDF printer, read back with poppler-utils:
+// its texts on the right pages and its pages rendered. The rendered pages stay in the test's
+// home folder (sample-pages) for a look.
+#include "foundation/gvkLanguage.h"
+#include "reports/gvkPrint.h"
+#include "tests/foundation/printers.h"
+#include "tests/reports/reportTestSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int SwimmerCount = 150;
+
+QString SwimmerName(int n)
+{
+  return QStringLiteral("Swimmer %1").arg(n, 3, 10, QLatin1Char('0'));
+}
+
+// Heads, footers, two page columns, a decimal column and a GIF image.
+void SampleReport(TGvkReport &report)
+{
+  report.Document.SetDefaults(1);
+  report.Document.FootLeft = QStringList{QStringLiteral("Sample footer")};
+  report.Document.FootRight = QStringList{QStringLiteral("p. @PAGE@")};
+  report.Document.Images =
+      QStringList{QStringLiteral("287;4;100;1;" QUILLET_TEST_DATA "/reports/logo.gif")};
+  report.OnInitReport = [](TGvkReport &r) {
+    r.Document.FirstHeadLeft =
+        QStringList{QStringLiteral("Quillet sample report"), QStringLiteral("SC Aquarius")};
+    r.Document.HeadLeft = QStringList{QStringLiteral("Quillet sample report (continued)")};
+  };
+  report.OnOneExemplar = [](TGvkReport &r) {
+    r.StartExemplar(10);
+    r.SetColumns(QStringLiteral("L500;L200;D300"));
+    r.PrintRow({QStringLiteral("Name"), QStringLiteral("Year"), QStringLiteral("Time")},
+               TTextFlag::tfBold);
+    r.DrawRule(1);
+    for (int n = 1; n <= SwimmerCount; ++n)
+      r.PrintRow({SwimmerName(n), QString::number(2000 + n % 12),
+                  QStringLiteral("%1.%2").arg(30 + n % 40).arg(n % 100, 2, 10, QLatin1Char('0'))});
+  };
+}
+
+TEST(PdfOutput, ASampleReportPrintsItsTextsOnTheRightPages)
+{
+  UsePdfPrinterWithPaper(QPageSize::A4);
+  QTemporaryDir folder;
+  const QString pdf = folder.filePath(QStringLiteral("sample.pdf"));
+  CurrentPrinter().setOutputFileName(pdf);
+  TGvkReport report;
+  SampleReport(report);
+  report.Print(nullptr);
+  ASSERT_TRUE(QFileInfo::exists(pdf));
+
+  if (PdfTool(QStringLiteral("pdftotext")).isEmpty() ||
+      PdfTool(QStringLiteral("pdftoppm")).isEmpty())
+    GTEST_SKIP() << "poppler-utils (pdftotext, pdftoppm) are not installed: PDF not read back";
+
+  const int pages = PdfPageCount(pdf);
+  ASSERT_GE(pages, 2);
+  int lastSwimmerPage = 0;
+  for (int page = 1; page <= pages; ++page) {
+    const QString text = PdfPageText(pdf, page);
+    EXPECT_TRUE(text.contains(QStringLiteral("Sample footer"))) << page;
+    EXPECT_TRUE(text.contains(QStringLiteral("p. %1").arg(page))) << page;
+    EXPECT_EQ(text.contains(QStringLiteral("SC Aquarius")), page == 1) << page;
+    EXPECT_EQ(text.contains(QStringLiteral("(continued)")), page > 1) << page;
+    if (page > 1) {
+      EXPECT_TRUE(text.contains(GetLanguage().GetText('G', 55) + QString::number(page))) << page;
+    }
+    if (text.contains(SwimmerName(SwimmerCount)))
+      lastSwimmerPage = page;
+  }
+  EXPECT_TRUE(PdfPageText(pdf, 1).contains(SwimmerName(1)));
+  EXPECT_EQ(lastSwimmerPage, pages);
+
+  // Rendered pages: landscape A4, with the blue half of the logo in the top right corner.
+  QDir home(qEnvironmentVariable("QUILLET_HOME", QDir::tempPath()));
+  home.mkpath(QStringLiteral("sample-pages"));
+  const QString prefix = home.filePath(QStringLiteral("sample-pages/page"));
+  RunTool(PdfTool(QStringLiteral("pdftoppm")),
+          {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"), pdf, prefix});
+  const QStringList rendered =
+      QDir(home.filePath(QStringLiteral("sample-pages"))).entryList({QStringLiteral("page-*.png")});
+  ASSERT_EQ(rendered.size(), pages);
+  const QImage first(home.filePath(QStringLiteral("sample-pages/") + rendered.first()));
+  ASSERT_FALSE(first.isNull());
+  EXPECT_GT(first.width(), first.height());
+  bool blue = false;
+  for (int y = 0; y < first.height() / 8 && !blue; ++y)
+    for (int x = first.width() * 3 / 4; x < first.width() && !blue; ++x)
+      blue = qBlue(first.pixel(x, y)) > 200 && qRed(first.pixel(x, y)) < 60;
+  EXPECT_TRUE(blue);
+}
+
+} // namespace
