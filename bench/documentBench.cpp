@@ -70,7 +70,7 @@ int RunChild(const QStringList &args)
     document.BuildIndex();
     timer.start();
     SaveAquonFile(*document.Root(), output,
-                  mode == QLatin1String("save") ? AqnPlainFile : AqnZippedFile);
+                  mode == QLatin1String("save") ? TAqnFileFormat::Plain : TAqnFileFormat::Zipped);
     seconds = timer.nsecsElapsed() / 1e9;
   } else if (mode == QLatin1String("pugi-save")) {
     pugi::xml_document document;
@@ -120,7 +120,7 @@ qint64 WriteMeet(const QString &plainName, qint64 wantedBytes)
   const int persons = std::max(50, int(wantedBytes / BytesPerPerson));
   const TAqnMeetPlan plan{std::max(2, persons / 30), persons, 60, 20270501};
   auto root = GenerateMeet(plan);
-  SaveAquonFile(*root, plainName, AqnPlainFile);
+  SaveAquonFile(*root, plainName, TAqnFileFormat::Plain);
   return QFileInfo(plainName).size();
 }
 
@@ -167,7 +167,7 @@ int RunBench(const QStringList &args)
     {
       TAquon document;
       document.LoadFromFile(plain);
-      SaveAquonFile(*document.Root(), stem + QLatin1String(".aqz"), AqnZippedFile);
+      SaveAquonFile(*document.Root(), stem + QLatin1String(".aqz"), TAqnFileFormat::Zipped);
     }
     row.Load = Measure({QStringLiteral("load"), plain});
     row.PugiLoad = Measure({QStringLiteral("pugi-load"), plain});

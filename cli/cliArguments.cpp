@@ -1,53 +1,67 @@
 #include "cli/cliArguments.h"
 
-#include <algorithm>
-
-TCliArguments::TCliArguments(const QStringList &args, int positionalCount,
-                             const QList<TCliOptionSpec> &options)
+TCliArguments::TCliArguments(const QString &synopsis, const QString &description,
+                             const QList<TCliValue> &values, const QList<TCliOption> &options)
+    : FSynopsis(synopsis), FPositionalCount(int(values.size()))
 {
-  for (int i = 0; i < args.size() && FProblem.isEmpty(); ++i) {
-    const QString &arg = args.at(i);
-    if (!arg.startsWith(QLatin1String("--")) || arg == QLatin1String("--")) {
-      FPositional << arg;
-      continue;
-    }
-    const QString name = arg.mid(2);
-    const auto known = std::find_if(options.begin(), options.end(),
-                                    [&name](const TCliOptionSpec &o) { return o.Name == name; });
-    if (known == options.end())
-      FProblem = QStringLiteral("unknown option %1").arg(arg);
-    else if (FValues.contains(name))
-      FProblem = QStringLiteral("option %1 given twice").arg(arg);
-    else if (!known->TakesValue)
-      FValues.insert(name, QString());
-    else if (i + 1 >= args.size())
-      FProblem = QStringLiteral("option %1 needs a value").arg(arg);
-    else
-      FValues.insert(name, args.at(++i));
+  FParser.setApplicationDescription(description);
+  FParser.addHelpOption();
+  for (const TCliValue &value : values)
+    FParser.addPositionalArgument(value.Name, value.Description);
+  for (const TCliOption &option : options)
+    FParser.addOption(QCommandLineOption(option.Name, option.Description, option.ValueName));
+}
+
+void TCliArguments::Parse(const QStringList &args)
+{
+  // Qt's parser takes the first word for the program's name.
+  if (!FParser.parse(QStringList(QStringLiteral("quillet-cli")) + args)) {
+    FProblem = FParser.errorText();
+    return;
   }
-  if (FProblem.isEmpty() && FPositional.size() != positionalCount)
-    FProblem = FPositional.size() < positionalCount
-                   ? QStringLiteral("too few arguments")
-                   : QStringLiteral("unexpected argument %1").arg(FPositional.at(positionalCount));
+  FHelpRequested =
+      FParser.isSet(QStringLiteral("help")) || FParser.isSet(QStringLiteral("help-all"));
+  if (FHelpRequested)
+    return;
+  const QStringList names = FParser.optionNames();
+  for (const QString &name : names)
+    if (names.count(name) > 1) {
+      FProblem = QStringLiteral("option --%1 given twice").arg(name);
+      return;
+    }
+  const QStringList positional = FParser.positionalArguments();
+  if (positional.size() < FPositionalCount)
+    FProblem = QStringLiteral("too few arguments");
+  else if (positional.size() > FPositionalCount)
+    FProblem = QStringLiteral("unexpected argument %1").arg(positional.at(FPositionalCount));
+}
+
+QString TCliArguments::HelpText() const
+{
+  // Qt's first line names the program file as started; the command belongs there too.
+  const QString help = FParser.helpText();
+  return QStringLiteral("Usage: quillet-cli %1\n").arg(FSynopsis) +
+         help.mid(help.indexOf(QLatin1Char('\n')) + 1);
 }
 
 std::optional<qint64> TCliArguments::Number(const QString &name, qint64 low, qint64 high,
                                             std::optional<qint64> fallback)
 {
-  if (!FValues.contains(name)) {
+  if (!FParser.isSet(name)) {
     if (!fallback && FProblem.isEmpty())
       FProblem = QStringLiteral("option --%1 is required").arg(name);
     return fallback;
   }
+  const QString text = FParser.value(name);
   bool ok = false;
-  const qint64 value = FValues.value(name).toLongLong(&ok);
+  const qint64 value = text.toLongLong(&ok);
   if (!ok || value < low || value > high) {
     if (FProblem.isEmpty())
       FProblem = QStringLiteral("option --%1 needs a whole number from %2 to %3, not \"%4\"")
                      .arg(name)
                      .arg(low)
                      .arg(high)
-                     .arg(FValues.value(name));
+                     .arg(text);
     return std::nullopt;
   }
   return value;

@@ -13,9 +13,14 @@ QString Counted(qsizetype n, const char *singular, const char *plural)
 
 int RunCheck(const QStringList &args)
 {
-  TCliArguments arguments(args, 1, {});
-  if (const auto refused = RefusedArguments(arguments, QStringLiteral("check FILE"), true))
-    return *refused;
+  TCliArguments arguments(
+      QStringLiteral("check FILE"),
+      QStringLiteral("Loads and indexes an Aquon file and lists its errors "
+                     "and warnings."),
+      {{QStringLiteral("FILE"), QStringLiteral("The Aquon file, plain or zipped.")}});
+  arguments.Parse(args);
+  if (const auto exit = EarlyExit(arguments, true))
+    return *exit;
   const QString fileName = arguments.Positional(0);
 
   TAquon document;

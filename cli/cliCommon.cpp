@@ -36,13 +36,19 @@ QString UnreadableFileProblem(const QString &fileName)
   return {};
 }
 
-std::optional<int> RefusedArguments(const TCliArguments &arguments, const QString &synopsis,
-                                    bool inputFile)
+std::optional<int> EarlyExit(const TCliArguments &arguments, bool inputFile)
 {
-  if (!arguments.Problem().isEmpty())
+  if (!arguments.Problem().isEmpty()) {
+    const QString &synopsis = arguments.Synopsis();
     return Fail(cliUsage,
                 QStringLiteral("%1: %2 (%3)")
                     .arg(synopsis.section(QLatin1Char(' '), 0, 0), arguments.Problem(), synopsis));
+  }
+  if (arguments.HelpRequested()) {
+    Out() << arguments.HelpText();
+    Out().flush();
+    return cliOk;
+  }
   if (!inputFile)
     return std::nullopt;
   if (const QString problem = UnreadableFileProblem(arguments.Positional(0)); !problem.isEmpty())
@@ -52,6 +58,7 @@ std::optional<int> RefusedArguments(const TCliArguments &arguments, const QStrin
 
 void LoadMeet(TAquon &document, const QString &fileName)
 {
+  document.SetReadLimits(ReadLimitsFromSettings());
   document.LoadFromFile(fileName);
   if (document.Errors().isEmpty())
     document.BuildIndex();

@@ -28,14 +28,15 @@ int Fail(TCliExit code, const QString &message);
 // An empty text when fileName names a readable file, otherwise why it cannot be opened.
 QString UnreadableFileProblem(const QString &fileName);
 
-// The exit code cliUsage, after the message, when the arguments are wrong (the message
-// ends with the synopsis, such as "check FILE") or when inputFile is set and the first
-// positional value names no readable file; nothing when the command may go on.
-std::optional<int> RefusedArguments(const TCliArguments &arguments, const QString &synopsis,
-                                    bool inputFile);
+// The exit code when a command ends before its work: cliOk after printing its help
+// ("--help"); cliUsage after a message when the arguments are wrong (the message ends with
+// the synopsis, such as "check FILE") or when inputFile is set and the first positional
+// value names no readable file. Nothing when the command may go on.
+std::optional<int> EarlyExit(const TCliArguments &arguments, bool inputFile);
 
-// Loads and indexes as the program's open command does: LoadFromFile, then, without
-// errors, BuildIndex. The caller inspects the document's message lists.
+// Loads and indexes as the program's open command does: with the limits of the
+// settings, LoadFromFile, then, without errors, BuildIndex. The caller inspects the document's
+// message lists.
 void LoadMeet(TAquon &document, const QString &fileName);
 
 // The message lines of a document as the check command prints them.

@@ -5,9 +5,14 @@
 
 int RunConvert(const QStringList &args)
 {
-  TCliArguments arguments(args, 2, {});
-  if (const auto refused = RefusedArguments(arguments, QStringLiteral("convert IN OUT"), true))
-    return *refused;
+  TCliArguments arguments(QStringLiteral("convert IN OUT"),
+                          QStringLiteral("Saves IN as the program does; OUT ending in .aqz is "
+                                         "zipped."),
+                          {{QStringLiteral("IN"), QStringLiteral("The Aquon file to read.")},
+                           {QStringLiteral("OUT"), QStringLiteral("The file to write.")}});
+  arguments.Parse(args);
+  if (const auto exit = EarlyExit(arguments, true))
+    return *exit;
   const QString input = arguments.Positional(0);
 
   TAquon document;

@@ -8,13 +8,18 @@
 
 int RunGenerate(const QStringList &args)
 {
-  TCliArguments arguments(args, 1,
-                          {{QStringLiteral("clubs"), true},
-                           {QStringLiteral("persons"), true},
-                           {QStringLiteral("events"), true},
-                           {QStringLiteral("seed"), true}});
+  TCliArguments arguments(
+      QStringLiteral("generate OUT --clubs N --persons M --events E [--seed S]"),
+      QStringLiteral("Writes a synthetic meet."),
+      {{QStringLiteral("OUT"), QStringLiteral("The file to write; .aqz is zipped.")}},
+      {{QStringLiteral("clubs"), QStringLiteral("N"), QStringLiteral("Number of clubs.")},
+       {QStringLiteral("persons"), QStringLiteral("M"), QStringLiteral("Persons in all.")},
+       {QStringLiteral("events"), QStringLiteral("E"), QStringLiteral("Number of events.")},
+       {QStringLiteral("seed"), QStringLiteral("S"),
+        QStringLiteral("Seed of the generator; the same seed gives the same meet.")}});
+  arguments.Parse(args);
   TAqnMeetPlan plan;
-  if (arguments.Problem().isEmpty()) {
+  if (arguments.Problem().isEmpty() && !arguments.HelpRequested()) {
     using namespace AqnMeetLimits;
     plan.Clubs = int(arguments.Number(QStringLiteral("clubs"), 1, MaxClubs).value_or(0));
     plan.Persons = int(arguments.Number(QStringLiteral("persons"), 0, MaxPersons).value_or(0));
@@ -24,10 +29,8 @@ int RunGenerate(const QStringList &args)
             .Number(QStringLiteral("seed"), 0, std::numeric_limits<std::uint32_t>::max(), plan.Seed)
             .value_or(0));
   }
-  if (const auto refused = RefusedArguments(
-          arguments, QStringLiteral("generate OUT --clubs N --persons M --events E [--seed S]"),
-          false))
-    return *refused;
+  if (const auto exit = EarlyExit(arguments, false))
+    return *exit;
 
   TAquon document(GenerateMeet(plan));
   Out() << "wrote " << SaveMeet(document, arguments.Positional(0)) << '\n';

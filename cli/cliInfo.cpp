@@ -4,27 +4,19 @@
 #include "cli/cliCommands.h"
 #include "cli/cliCommon.h"
 #include "format/aquon.h"
+#include "foundation/gvkStrings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 
 namespace {
 
-// The members of a collection child, or none when there is no such collection.
-const TAqnAbstractObject::TChildren &Members(const TAqnAbstractObject &parent, TAqnTag tag)
-{
-  static const TAqnAbstractObject::TChildren none;
-  TAqnAbstractElement *child = parent.FindChild(tag);
-  return child && child->AsObject() ? child->AsObject()->Children() : none;
-}
-
 // How many members the collections named by inner hold, over all members of outer.
 int CountBelow(const TAqnAbstractObject &parent, TAqnTag outer, TAqnTag inner)
 {
   int count = 0;
-  for (const auto &member : Members(parent, outer))
-    if (const TAqnAbstractObject *object = member->AsObject())
-      count += int(Members(*object, inner).size());
+  for (const TAqnObject *member : parent.Members(outer))
+    count += member->Members(inner).Count();
   return count;
 }
 
@@ -37,9 +29,9 @@ TCompetitionInfo GatherInfo(TAquon &document, const TAqnObject &competition)
   info.PoolMeasure = competition.GetText(aqtPM);
   if (auto *deadline = competition.FindChild(aqtDEADLINE); deadline && deadline->AsData())
     info.Deadline = deadline->AsData()->AsDate().toString(Qt::ISODate);
-  info.Periods = int(Members(competition, aqtPERIODS).size());
+  info.Periods = competition.Members(aqtPERIODS).Count();
   info.Events = CountBelow(competition, aqtPERIODS, aqtEVENTS);
-  info.Clubs = int(Members(competition, aqtCLUBS).size());
+  info.Clubs = competition.Members(aqtCLUBS).Count();
   info.Persons = CountBelow(competition, aqtCLUBS, aqtPERSONS);
   info.Totals = ComputeTotals(document);
   return info;
@@ -59,8 +51,8 @@ QList<TCompetitionInfo> CompetitionInfos(TAquon &document)
   QList<TCompetitionInfo> infos;
   if (!document.HasCompetitions())
     return infos;
-  const auto &competitions = Members(*document.Root(), aqtCOMPETITIONS);
-  for (int i = 0; i < int(competitions.size()); ++i) {
+  const int count = document.Root()->Members(aqtCOMPETITIONS).Count();
+  for (int i = 0; i < count; ++i) {
     document.SelectCompetition(i);
     if (const TAqnObject *competition = document.Competition())
       infos << GatherInfo(document, *competition);
@@ -114,9 +106,14 @@ QString TCompetitionInfo::ToText(int number) const
 
 int RunInfo(const QStringList &args)
 {
-  TCliArguments arguments(args, 1, {{QStringLiteral("json"), false}});
-  if (const auto refused = RefusedArguments(arguments, QStringLiteral("info FILE [--json]"), true))
-    return *refused;
+  TCliArguments arguments(
+      QStringLiteral("info FILE [--json]"),
+      QStringLiteral("Creator, competitions, counts and entry fees."),
+      {{QStringLiteral("FILE"), QStringLiteral("The Aquon file, plain or zipped.")}},
+      {{QStringLiteral("json"), {}, QStringLiteral("Print JSON.")}});
+  arguments.Parse(args);
+  if (const auto exit = EarlyExit(arguments, true))
+    return *exit;
   const QString fileName = arguments.Positional(0);
 
   TAquon document;
@@ -125,7 +122,7 @@ int RunInfo(const QStringList &args)
     PrintMessages(document, Err());
     return Fail(cliFailed, QStringLiteral("%1 has errors").arg(fileName));
   }
-  const QString fileInfo = document.FileInfoText().replace(QLatin1String("\r\n"), "\n");
+  const QString fileInfo = document.FileInfoText().replace(CrLf, QStringLiteral("\n"));
   const QList<TCompetitionInfo> infos = CompetitionInfos(document);
   if (arguments.HasFlag(QStringLiteral("json"))) {
     QJsonArray competitions;

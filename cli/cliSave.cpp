@@ -12,5 +12,5 @@ QString SaveMeet(TAquon &document, const QString &fileName)
   root->Add(CreateCreatorRecord(ProductName(), ProductVersion()));
   root->SetText(aqtVERSION, QLatin1String(AqnWrittenVersion));
   const bool zipped = fileName.endsWith(QLatin1String(".aqz"), Qt::CaseInsensitive);
-  return SaveAquonFile(*root, fileName, zipped ? AqnZippedFile : AqnPlainFile);
+  return SaveAquonFile(*root, fileName, zipped ? TAqnFileFormat::Zipped : TAqnFileFormat::Plain);
 }

@@ -403,6 +403,18 @@ TAqnAbstractElement *TAqnAbstractObject::FindChild(TAqnTag tag) const
   return nullptr;
 }
 
+TAqnAbstractObject *TAqnAbstractObject::ChildObject(TAqnTag tag) const
+{
+  TAqnAbstractElement *found = FindChild(tag);
+  return found ? found->AsObject() : nullptr;
+}
+
+TAqnMembers TAqnAbstractObject::Members(TAqnTag collection) const
+{
+  const TAqnAbstractObject *list = ChildObject(collection);
+  return list && IsCollectionTag(list->Tag) ? TAqnMembers(*list) : TAqnMembers();
+}
+
 TAqnDataElement *TAqnAbstractObject::Child(TAqnTag tag, bool create)
 {
   if (TAqnAbstractElement *found = FindChild(tag)) {
@@ -485,6 +497,24 @@ void TAqnAbstractObject::ForEachDescendant(
     if (TAqnAbstractObject *childObject = child->AsObject())
       open.emplace_back(childObject, 0);
   }
+}
+
+// ---- TAqnMembers
+
+TAqnMembers::TAqnMembers(const TAqnAbstractObject &collection)
+{
+  // Only members with an object tag are objects; SPLITS and GROUPS give none.
+  const TAqnTag tag = CollectionElementTag(collection.Tag);
+  if (!IsObjectTag(tag))
+    return;
+  const auto &children = collection.Children();
+  FBegin = TIterator(children.begin(), children.end(), tag);
+  FEnd = TIterator(children.end(), children.end(), tag);
+}
+
+int TAqnMembers::Count() const
+{
+  return int(std::distance(begin(), end()));
 }
 
 // ---- TAqnObject and TAqnCollection

@@ -11,13 +11,16 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <vector>
 
 class TAqnAbstractObject;
 class TAqnDataElement;
+class TAqnMembers;
 
 // Receives the lines of an element's XML text one by one.
 using TAqnLineSink = std::function<void(const QString &line)>;
@@ -159,6 +162,12 @@ public:
 
   bool HasChild(TAqnTag tag) const { return FindChild(tag) != nullptr; }
   TAqnAbstractElement *FindChild(TAqnTag tag) const;
+  // The first child with tag when it is an object or collection; null otherwise.
+  TAqnAbstractObject *ChildObject(TAqnTag tag) const;
+  // The member objects of the first child collection with tag, in order; none when there
+  // is no such collection. Children of another tag (which the reader reports) are passed
+  // over.
+  TAqnMembers Members(TAqnTag collection) const;
   // The first child with tag, which must be a data element (EGvkAssertion otherwise);
   // when there is none and create is true, a new empty data element is appended.
   TAqnDataElement *Child(TAqnTag tag, bool create);
@@ -209,6 +218,61 @@ protected:
   void PrepareWrite() override;
 };
 
+// A view of the member objects of a collection; it stays valid while the collection's
+// child list is unchanged.
+class TAqnMembers
+{
+public:
+  using TChildIterator = TAqnAbstractObject::TChildren::const_iterator;
+
+  class TIterator
+  {
+  public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = TAqnObject *;
+    using reference = TAqnObject *;
+    using pointer = void;
+    using difference_type = std::ptrdiff_t;
+    TIterator() = default;
+    TIterator(TChildIterator at, TChildIterator end, TAqnTag tag) : FAt(at), FEnd(end), FTag(tag)
+    {
+      SkipOthers();
+    }
+    TAqnObject *operator*() const;
+    TIterator &operator++()
+    {
+      ++FAt;
+      SkipOthers();
+      return *this;
+    }
+    TIterator operator++(int)
+    {
+      TIterator before = *this;
+      ++*this;
+      return before;
+    }
+    bool operator==(const TIterator &other) const { return FAt == other.FAt; }
+
+  private:
+    void SkipOthers();
+    TChildIterator FAt{};
+    TChildIterator FEnd{};
+    TAqnTag FTag = aqtUnknown;
+  };
+
+  TAqnMembers() = default;
+  explicit TAqnMembers(const TAqnAbstractObject &collection);
+
+  TIterator begin() const { return FBegin; }
+  TIterator end() const { return FEnd; }
+  bool IsEmpty() const { return FBegin == FEnd; }
+  int Count() const;
+
+private:
+  TIterator FBegin;
+  TIterator FEnd;
+};
+
 class TAqnCollection : public TAqnAbstractObject
 {
 public:
@@ -220,3 +284,15 @@ public:
   // Appends a new member object; throws EGvkAssertion for collections of data elements.
   TAqnObject *AddNew();
 };
+
+inline TAqnObject *TAqnMembers::TIterator::operator*() const
+{
+  // A child with an object tag that is an object is always a TAqnObject.
+  return static_cast<TAqnObject *>(FAt->get());
+}
+
+inline void TAqnMembers::TIterator::SkipOthers()
+{
+  while (FAt != FEnd && ((*FAt)->Tag != FTag || !(*FAt)->AsObject()))
+    ++FAt;
+}

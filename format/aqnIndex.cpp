@@ -3,6 +3,7 @@
 
 #include "format/swimVocabulary.h"
 #include "foundation/gvkErrors.h"
+#include "foundation/gvkStrings.h"
 
 #include <algorithm>
 #include <exception>
@@ -37,26 +38,10 @@ QString IdText(int id)
   return QString::number(id);
 }
 
-// The member objects with `memberTag` of the collection `collection` below `parent`.
-// Members of another kind (reported by the reader already) are passed over.
-std::vector<TAqnObject *> Members(const TAqnAbstractObject &parent, TAqnTag collection,
-                                  TAqnTag memberTag)
-{
-  std::vector<TAqnObject *> members;
-  TAqnAbstractElement *list = parent.FindChild(collection);
-  if (!list || !list->AsObject())
-    return members;
-  for (const auto &child : list->AsObject()->Children())
-    if (child->Tag == memberTag)
-      if (auto *object = dynamic_cast<TAqnObject *>(child.get()))
-        members.push_back(object);
-  return members;
-}
-
 bool HasMembers(const TAqnAbstractObject &parent, TAqnTag collection)
 {
-  TAqnAbstractElement *list = parent.FindChild(collection);
-  return list && list->AsObject() && list->AsObject()->Count() > 0;
+  const TAqnAbstractObject *list = parent.ChildObject(collection);
+  return list && list->Count() > 0;
 }
 
 // Adds a default value as the element's last child when the child is missing.
@@ -141,7 +126,7 @@ void TAquon::BuildIndex()
     return;
   try {
     if (HasCompetitions()) {
-      TAqnAbstractObject *competitions = FRoot->FindChild(aqtCOMPETITIONS)->AsObject();
+      TAqnAbstractObject *competitions = FRoot->ChildObject(aqtCOMPETITIONS);
       const int count = competitions ? competitions->Count() : 0;
       FIndex.assign(std::size_t(count), TAqnCompetitionIndex());
       for (int i = 0; i < count; ++i) {
@@ -151,9 +136,9 @@ void TAquon::BuildIndex()
       }
     }
   } catch (const EGvkError &error) {
-    AddMessage(error.Message(), 0, false);
+    AddMessage(error.Message(), 0, TAqnMessageKind::Error);
   } catch (const std::exception &error) {
-    AddMessage(QString::fromLocal8Bit(error.what()), 0, false);
+    AddMessage(QString::fromLocal8Bit(error.what()), 0, TAqnMessageKind::Error);
   }
   FIndexed = true;
 }
@@ -169,20 +154,20 @@ void TAquon::IndexCompetition(TAqnCompetitionIndex &index, TAqnObject &competiti
 
 void TAquon::IndexEvents(TAqnCompetitionIndex &index, TAqnObject &competition)
 {
-  for (TAqnObject *period : Members(competition, aqtPERIODS, aqtPERIOD))
-    for (TAqnObject *event : Members(*period, aqtEVENTS, aqtEVENT)) {
+  for (TAqnObject *period : competition.Members(aqtPERIODS))
+    for (TAqnObject *event : period->Members(aqtEVENTS)) {
       event->Flags = 0;
       if (event->GetInt(aqtDISCNT) == 0)
         event->SetInt(aqtDISCNT, AqnCodes::DefaultSwimmerCount);
       AddMissing(*event, aqtSEX, QString::fromLatin1(AqnCodes::SexMixed));
       AddMissing(*event, aqtTYPE, QString::fromLatin1(AqnCodes::DefaultEventType));
       if (!index.Events.Add(IdText(event->Id), event)) {
-        AddMessage(QStringLiteral("Duplicate EVENT id !"), event->Line, false);
+        AddMessage(QStringLiteral("Duplicate EVENT id !"), event->Line, TAqnMessageKind::Error);
         event->ErrorLevel = 3;
       }
-      for (TAqnObject *cat : Members(*event, aqtCATS, aqtCAT))
+      for (TAqnObject *cat : event->Members(aqtCATS))
         if (!index.Cats.Add(IdText(event->Id) + QLatin1Char('=') + IdText(cat->Id), cat)) {
-          AddMessage(QStringLiteral("Duplicate CAT id !"), cat->Line, false);
+          AddMessage(QStringLiteral("Duplicate CAT id !"), cat->Line, TAqnMessageKind::Error);
           cat->ErrorLevel = 3;
         }
     }
@@ -193,30 +178,30 @@ void TAquon::IndexPersons(TAqnCompetitionIndex &index, TAqnObject &competition)
   // A non-empty ENTRIES or RESULTS of a person or relay marks its club with `clubFlags`
   // and every event it refers to with `eventFlag`.
   const auto mark = [&index](TAqnObject &club, const TAqnAbstractObject &owner, TAqnTag list,
-                             TAqnTag member, std::uint8_t clubFlags, std::uint8_t eventFlag) {
+                             std::uint8_t clubFlags, std::uint8_t eventFlag) {
     if (!HasMembers(owner, list))
       return;
     club.Flags |= clubFlags;
-    for (TAqnObject *item : Members(owner, list, member))
+    for (TAqnObject *item : owner.Members(list))
       if (TAqnObject *event = index.Events.Find(IdText(item->GetInt(aqtEID))))
         event->Flags |= eventFlag;
   };
   competition.Flags = 0;
   index.MaxPersonId = 0;
-  for (TAqnObject *club : Members(competition, aqtCLUBS, aqtCLUB)) {
-    for (TAqnObject *person : Members(*club, aqtPERSONS, aqtPERSON)) {
+  for (TAqnObject *club : competition.Members(aqtCLUBS)) {
+    for (TAqnObject *person : club->Members(aqtPERSONS)) {
       index.MaxPersonId = std::max(index.MaxPersonId, person->Id);
       if (!index.Persons.Add(IdText(person->Id), person)) {
-        AddMessage(QStringLiteral("Duplicate PERSON id !"), person->Line, false);
+        AddMessage(QStringLiteral("Duplicate PERSON id !"), person->Line, TAqnMessageKind::Error);
         person->ErrorLevel = 3;
         continue;
       }
-      mark(*club, *person, aqtENTRIES, aqtENTRY, ofEntries | ofPersonEntries, ofEntries);
-      mark(*club, *person, aqtRESULTS, aqtRESULT, ofResults | ofPersonResults, ofResults);
+      mark(*club, *person, aqtENTRIES, ofEntries | ofPersonEntries, ofEntries);
+      mark(*club, *person, aqtRESULTS, ofResults | ofPersonResults, ofResults);
     }
-    for (TAqnObject *relay : Members(*club, aqtRELAYS, aqtRELAY)) {
-      mark(*club, *relay, aqtENTRIES, aqtENTRY, ofEntries | ofRelayEntries, ofEntries);
-      mark(*club, *relay, aqtRESULTS, aqtRESULT, ofResults | ofRelayResults, ofResults);
+    for (TAqnObject *relay : club->Members(aqtRELAYS)) {
+      mark(*club, *relay, aqtENTRIES, ofEntries | ofRelayEntries, ofEntries);
+      mark(*club, *relay, aqtRESULTS, ofResults | ofRelayResults, ofResults);
     }
     competition.Flags |= club->Flags;
   }
@@ -229,14 +214,13 @@ void TAquon::SelectCompetition(int index)
   FCompetitionYear = 0;
   FPoolMeasure.clear();
   if (FRoot) {
-    TAqnAbstractElement *list = FRoot->FindChild(aqtCOMPETITIONS);
-    TAqnAbstractObject *competitions = list ? list->AsObject() : nullptr;
+    TAqnAbstractObject *competitions = FRoot->ChildObject(aqtCOMPETITIONS);
     if (competitions && index >= 0 && index < competitions->Count())
       FCompetition = dynamic_cast<TAqnObject *>(competitions->Items(index));
   }
   if (FCompetition) {
     QDate latest;
-    for (TAqnObject *period : Members(*FCompetition, aqtPERIODS, aqtPERIOD)) {
+    for (TAqnObject *period : FCompetition->Members(aqtPERIODS)) {
       const QDate date = period->Child(aqtDATE, true)->AsDate();
       if (date.isValid() && (!latest.isValid() || date > latest))
         latest = date;
@@ -287,9 +271,8 @@ TAqnObject *TAquon::EventByNumber(int number) const
   const TAqnCompetitionIndex *index = SelectedIndex();
   if (!index)
     return nullptr;
-  const QString entryTypes = QString::fromLatin1(AqnCodes::EntryEventTypes);
   for (TAqnObject *event : index->Events)
-    if (entryTypes.contains(event->GetText(aqtTYPE)) && event->GetInt(aqtNUM) == number)
+    if (IsEntryStage(event->GetText(aqtTYPE)) && event->GetInt(aqtNUM) == number)
       return event;
   return nullptr;
 }
@@ -349,10 +332,10 @@ QString TAquon::SexText(const TAqnAbstractObject &element)
 {
   const QString sex = element.GetText(aqtSEX);
   if (sex.startsWith(QLatin1String(AqnCodes::SexFemale)))
-    return GenderText(1);
+    return GenderText(TGender::Female);
   if (sex.startsWith(QLatin1String(AqnCodes::SexMale)))
-    return GenderText(0);
-  return GenderText(2);
+    return GenderText(TGender::Male);
+  return GenderText(TGender::Mixed);
 }
 
 QString TAquon::EntrantName(const TAqnAbstractObject &element, bool withSex)
@@ -374,9 +357,9 @@ void TAquon::RenumberRelays()
   if (!HasCompetitions())
     return;
   int id = 0;
-  for (TAqnObject *competition : Members(*FRoot, aqtCOMPETITIONS, aqtCOMPETITION))
-    for (TAqnObject *club : Members(*competition, aqtCLUBS, aqtCLUB))
-      for (TAqnObject *relay : Members(*club, aqtRELAYS, aqtRELAY))
+  for (TAqnObject *competition : FRoot->Members(aqtCOMPETITIONS))
+    for (TAqnObject *club : competition->Members(aqtCLUBS))
+      for (TAqnObject *relay : club->Members(aqtRELAYS))
         relay->Id = ++id;
 }
 
@@ -386,9 +369,8 @@ QString TAquon::FileInfoText() const
       FIsDunelle
           ? QStringLiteral("Dunelle Format,")
           : QStringLiteral("AQUON version %1").arg(FRoot ? FRoot->GetText(aqtVERSION) : QString());
-  TAqnAbstractElement *found = FRoot ? FRoot->FindChild(aqtCONSTRUCTOR) : nullptr;
-  const TAqnAbstractObject *creator = found ? found->AsObject() : nullptr;
-  return QStringLiteral("%1 created with :\r\n%2, version %3")
+  const TAqnAbstractObject *creator = FRoot ? FRoot->ChildObject(aqtCONSTRUCTOR) : nullptr;
+  return (QStringLiteral("%1 created with :") + CrLf + QStringLiteral("%2, version %3"))
       .arg(format, creator ? creator->GetText(aqtNAME) : QString(),
            creator ? creator->GetText(aqtVERSION) : QString());
 }

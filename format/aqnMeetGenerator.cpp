@@ -468,7 +468,7 @@ private:
 
   static bool TakesEntries(const TEventShape &shape)
   {
-    return QByteArrayView(AqnCodes::EntryEventTypes).contains(QByteArrayView(shape.Type));
+    return IsEntryStage(QString::fromLatin1(shape.Type));
   }
   static bool SexFits(TSex eventSex, bool female)
   {

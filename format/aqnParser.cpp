@@ -101,15 +101,15 @@ TAqnAbstractElement *TAqnStack::Top() const
 
 // ---- TAqnParser: messages
 
-TAqnParser::TAqnParser(TAquon &owner) : FOwner(owner)
+TAqnParser::TAqnParser(TAquon &owner, const TAqnReadLimits &limits) : FOwner(owner), FLimits(limits)
 {
 }
 
 TAqnParser::~TAqnParser() = default;
 
-void TAqnParser::Report(const QString &message, bool isWarning, bool withLine)
+void TAqnParser::Report(const QString &message, TAqnMessageKind kind, bool withLine)
 {
-  FOwner.AddMessage(message, withLine ? ReportedLine() : 0, isWarning);
+  FOwner.AddMessage(message, withLine ? ReportedLine() : 0, kind);
 }
 
 void TAqnParser::MarkError(std::uint8_t level)
@@ -222,14 +222,14 @@ void TAqnParser::ReadName()
 void TAqnParser::ReadQuotedValue()
 {
   if (Peek(0) != '"') {
-    Report(QStringLiteral("Quote \" expected !"), false);
+    Report(QStringLiteral("Quote \" expected !"), TAqnMessageKind::Error);
     MarkError(3);
     return;
   }
   Consume(1);
   TakeWhile([](char c) { return c != '"'; }, &FTokenText);
   if (!HasByte()) {
-    Report(QStringLiteral("Quote \" expected !"), false);
+    Report(QStringLiteral("Quote \" expected !"), TAqnMessageKind::Error);
     MarkError(3);
     return;
   }
@@ -266,27 +266,7 @@ void TAqnParser::NextToken()
   const char c = FBuffer[FCur];
   switch (FState) {
   case assInStartTag:
-    if (c == '/') {
-      FTokenKind = atkEndTag; // FTokenTag stays the start tag's
-      FState = assCloseExpected;
-      Consume(1);
-    } else if (c == '>') {
-      Consume(1);
-      FState = assContent;
-      FTokenTag = aqtUnknown;
-    } else if (c == '<') {
-      Consume(1);
-      if (Peek(0) == '!' && Peek(1) == '-' && Peek(2) == '-') {
-        FTokenKind = atkComment;
-        ReadComment();
-      }
-    } else if (IsLetter(c)) {
-      FTokenKind = atkAttributeName;
-      ReadName();
-      FState = assEqualsExpected;
-    } else {
-      Consume(1);
-    }
+    NextInStartTag(c);
     break;
   case assValueExpected:
     FTokenKind = atkAttributeValue;
@@ -294,71 +274,116 @@ void TAqnParser::NextToken()
     FState = assInStartTag;
     break;
   case assEqualsExpected:
-    if (c == '=') {
-      Consume(1);
-      FState = assValueExpected;
-    } else {
-      Report(QStringLiteral("= expected !"), false);
-      MarkError(3);
-      FState = assInStartTag;
-    }
+    NextEquals(c);
     break;
   case assCloseExpected:
-    if (c == '>') {
-      Consume(1);
-    } else {
-      Report(QStringLiteral("> expected !"), false);
-      MarkError(3);
-    }
-    FState = assContent;
-    FTokenTag = aqtUnknown;
+    NextClose(c);
     break;
   case assContent:
-    if (c != '<') {
-      FTokenKind = atkText;
-      ReadText();
-      break;
-    }
-    Consume(1);
-    switch (Peek(0)) {
-    case '!':
-      Consume(1);
-      if (Peek(0) == '-') {
-        FTokenKind = atkComment;
-        ReadComment();
-      } else if (IsCDataStart()) {
-        // Other programs may write a value as a CDATA section; read as text, it keeps
-        // the rest of the file from being taken for one declaration.
-        Consume(7);
-        FTokenKind = atkText;
-        FTokenIsLiteral = true;
-        TakeUntil("]]>", FTokenText);
-      } else {
-        FTokenKind = atkDeclaration;
-        TakeUntil("!>", FTokenText);
-        Trim(FTokenText);
-      }
-      break;
-    case '/':
-      Consume(1);
-      FTokenKind = atkEndTag;
-      FState = assCloseExpected;
-      ReadName();
-      FTokenTag = TagByName(QByteArrayView(FTokenText));
-      break;
-    case '?':
-      Consume(1);
-      FTokenKind = atkProcessingInstruction;
-      TakeUntil("?>", FTokenText);
-      break;
-    default:
-      FTokenKind = atkStartTag;
-      FState = assInStartTag;
-      ReadName();
-      FTokenTag = TagByName(QByteArrayView(FTokenText));
-      break;
-    }
+    NextInContent(c);
     break;
+  }
+}
+
+void TAqnParser::NextInStartTag(char c)
+{
+  if (c == '/') {
+    FTokenKind = atkEndTag; // FTokenTag stays the start tag's
+    FState = assCloseExpected;
+    Consume(1);
+  } else if (c == '>') {
+    Consume(1);
+    FState = assContent;
+    FTokenTag = aqtUnknown;
+  } else if (c == '<') {
+    Consume(1);
+    if (Peek(0) == '!' && Peek(1) == '-' && Peek(2) == '-') {
+      FTokenKind = atkComment;
+      ReadComment();
+    }
+  } else if (IsLetter(c)) {
+    FTokenKind = atkAttributeName;
+    ReadName();
+    FState = assEqualsExpected;
+  } else {
+    Consume(1);
+  }
+}
+
+void TAqnParser::NextEquals(char c)
+{
+  if (c == '=') {
+    Consume(1);
+    FState = assValueExpected;
+    return;
+  }
+  Report(QStringLiteral("= expected !"), TAqnMessageKind::Error);
+  MarkError(3);
+  FState = assInStartTag;
+}
+
+void TAqnParser::NextClose(char c)
+{
+  if (c == '>') {
+    Consume(1);
+  } else {
+    Report(QStringLiteral("> expected !"), TAqnMessageKind::Error);
+    MarkError(3);
+  }
+  FState = assContent;
+  FTokenTag = aqtUnknown;
+}
+
+void TAqnParser::NextInContent(char c)
+{
+  if (c != '<') {
+    FTokenKind = atkText;
+    ReadText();
+    return;
+  }
+  Consume(1);
+  switch (Peek(0)) {
+  case '!':
+    Consume(1);
+    NextDeclaration();
+    break;
+  case '/':
+    Consume(1);
+    FTokenKind = atkEndTag;
+    FState = assCloseExpected;
+    ReadName();
+    FTokenTag = TagByName(QByteArrayView(FTokenText));
+    break;
+  case '?':
+    Consume(1);
+    FTokenKind = atkProcessingInstruction;
+    TakeUntil("?>", FTokenText);
+    break;
+  default:
+    FTokenKind = atkStartTag;
+    FState = assInStartTag;
+    ReadName();
+    FTokenTag = TagByName(QByteArrayView(FTokenText));
+    break;
+  }
+}
+
+void TAqnParser::NextDeclaration()
+{
+  if (Peek(0) == '-') {
+    FTokenKind = atkComment;
+    ReadComment();
+  } else if (IsCDataStart()) {
+    // Other programs may write a value as a CDATA section; read as text, it keeps the
+    // rest of the file from being taken for one declaration.
+    Consume(7);
+    FTokenKind = atkText;
+    FTokenIsLiteral = true;
+    TakeUntil("]]>", FTokenText);
+  } else {
+    FTokenKind = atkDeclaration;
+    TakeUntil("!>", FTokenText);
+    Trim(FTokenText);
   }
 }
 
@@ -431,24 +456,22 @@ std::unique_ptr<TAqnObject> TAqnParser::ParseFile(const QString &fileName,
 {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) {
-    Report(QStringLiteral("Can not open file !"), false, false);
+    Report(QStringLiteral("Can not open file !"), TAqnMessageKind::Error, false);
     return nullptr;
   }
   return Parse(file, progress);
 }
 
-namespace {
-
-// The largest meet a container may unpack to. A club that receives larger meets raises
-// it in the settings ([Special] MaxEntryMB); values below 1 are ignored.
-qint64 MaxEntrySize()
+TAqnReadLimits ReadLimitsFromSettings()
 {
-  const int megabytes = SettingsFile().ReadInteger(QStringLiteral("Special"),
-                                                   QStringLiteral("MaxEntryMB"), 1024);
-  return megabytes >= 1 ? qint64(megabytes) << 20 : TGvkFileList::DefaultMaxEntrySize;
+  // A club that receives larger meets than the default raises the limit.
+  const int megabytes =
+      SettingsFile().ReadInteger(QStringLiteral("Special"), QStringLiteral("MaxEntryMB"), 1024);
+  TAqnReadLimits limits;
+  if (megabytes >= 1)
+    limits.MaxEntrySize = qint64(megabytes) << 20;
+  return limits;
 }
-
-} // namespace
 
 std::unique_ptr<TAqnObject> TAqnParser::ParseContainer(const QString &fileName,
                                                        const TAqnProgress &progress)
@@ -459,24 +482,25 @@ std::unique_ptr<TAqnObject> TAqnParser::ParseContainer(const QString &fileName,
     TGvkCryptedZipFileReader container(fileName);
     FScrambled = container.IsScrambled();
     TGvkFileList list;
-    list.SetMaxEntrySize(MaxEntrySize());
+    list.SetMaxEntrySize(FLimits.MaxEntrySize);
     if (list.ListArchive(container.FileName(), container.WorkDir() + QStringLiteral("*.aqe")) !=
-        zrOk) {
-      Report(list.LastError(), false, false);
+        TGvkZipResult::Ok) {
+      Report(list.LastError(), TAqnMessageKind::Error, false);
       return nullptr;
     }
     if (list.Count() != 1) {
-      Report(QStringLiteral(".AQZ File should contain one .AQE - file !"), false, false);
+      Report(QStringLiteral(".AQZ File should contain one .AQE - file !"), TAqnMessageKind::Error,
+             false);
       return nullptr;
     }
-    if (list.Extract(container.FileName()) != zrOk) {
-      Report(list.LastError(), false, false);
+    if (list.Extract(container.FileName()) != TGvkZipResult::Ok) {
+      Report(list.LastError(), TAqnMessageKind::Error, false);
       return nullptr;
     }
     return ParseFile(container.WorkDir() + list.Name(0), progress);
   } catch (const EGvkError &error) {
     // A container that cannot even be opened (or unscrambled) is one more load error.
-    Report(error.Message(), false, false);
+    Report(error.Message(), TAqnMessageKind::Error, false);
     return nullptr;
   }
 }
@@ -498,7 +522,7 @@ std::unique_ptr<TAqnObject> TAqnParser::Parse(QIODevice &device, const TAqnProgr
   ReadPrologEncoding();
   std::unique_ptr<TAqnObject> root;
   if (FTokenKind != atkStartTag || FTokenTag != aqtAQUON) {
-    Report(QStringLiteral("No AQUON - File !"), false, false);
+    Report(QStringLiteral("No AQUON - File !"), TAqnMessageKind::Error, false);
   } else {
     root = std::make_unique<TAqnObject>(aqtAQUON);
     root->Line = ReportedLine();
@@ -528,7 +552,8 @@ void TAqnParser::ReadPrologEncoding()
     if (const auto charset = CharsetByName(QByteArrayView(name)))
       FCharset = *charset;
     else
-      Report(QStringLiteral("Unknown character set: %1 !").arg(QString::fromLatin1(name)), true);
+      Report(QStringLiteral("Unknown character set: %1 !").arg(QString::fromLatin1(name)),
+             TAqnMessageKind::Warning);
   } while (FTokenKind == atkNone || FTokenKind == atkComment ||
            FTokenKind == atkProcessingInstruction);
 }
@@ -544,14 +569,16 @@ void TAqnParser::ReadContent()
       // Elements still open: the file was cut short (an interrupted download or copy).
       // Loading it silently would let a later save drop the missing part.
       if (!FStack->IsEmpty())
-        Report(QStringLiteral("Unexpected end of file, the file is incomplete !"), false);
+        Report(QStringLiteral("Unexpected end of file, the file is incomplete !"),
+               TAqnMessageKind::Error);
       return;
     }
     if (FStack->IsEmpty()) {
       // The root has been closed: comments and instructions may follow, nothing else.
       if (FTokenKind == atkText || FTokenKind == atkStartTag || FTokenKind == atkEndTag ||
           FTokenKind == atkAttributeName || FTokenKind == atkAttributeValue) {
-        Report(QStringLiteral("Data after the end of the AQUON element !"), true);
+        Report(QStringLiteral("Data after the end of the AQUON element !"),
+               TAqnMessageKind::Warning);
         return;
       }
       continue;
@@ -570,7 +597,8 @@ void TAqnParser::ReadContent()
       pending = OnAttributeName();
       break;
     case atkAttributeValue:
-      Report(QStringLiteral("Unexpected value \"%1\" !").arg(DecodedToken()), false);
+      Report(QStringLiteral("Unexpected value \"%1\" !").arg(DecodedToken()),
+             TAqnMessageKind::Error);
       MarkError(3);
       break;
     default:
@@ -585,7 +613,7 @@ void TAqnParser::OnText()
     data->Value = DecodedToken(); // a later text in the same element replaces an earlier
     return;
   }
-  Report(QStringLiteral("Unexpected Data !"), true);
+  Report(QStringLiteral("Unexpected Data !"), TAqnMessageKind::Warning);
   MarkError(2);
 }
 
@@ -595,17 +623,18 @@ void TAqnParser::OnStartTag()
   TAqnAbstractElement *top = FStack->Top();
   // Every element here was made by this reader, so its tag tells its class.
   if (IsCollectionTag(top->Tag) && CollectionElementTag(top->Tag) != FTokenTag) {
-    Report(QStringLiteral("Unallowed tag in collection: %1 !").arg(TokenName()), false);
+    Report(QStringLiteral("Unallowed tag in collection: %1 !").arg(TokenName()),
+           TAqnMessageKind::Error);
     MarkError(2);
   }
   if (FTokenTag == aqtUnknown) {
-    Report(QStringLiteral("Unknown Tag: %1 !").arg(TokenName()), true);
+    Report(QStringLiteral("Unknown Tag: %1 !").arg(TokenName()), TAqnMessageKind::Warning);
     MarkError(2);
     SkipElement();
     return;
   }
   if (FStack->Count() >= AqnMaxDepth) {
-    Report(QStringLiteral("Elements nested too deeply !"), false);
+    Report(QStringLiteral("Elements nested too deeply !"), TAqnMessageKind::Error);
     MarkError(2);
     SkipElement();
     return;
@@ -620,7 +649,7 @@ void TAqnParser::OnStartTag()
   element->Line = ReportedLine();
   if (top->AsData()) {
     top->ErrorLevel = 2;
-    Report(QStringLiteral("No child elements allowed !"), true);
+    Report(QStringLiteral("No child elements allowed !"), TAqnMessageKind::Warning);
     MarkError(3);
     FStack->PushOwned(std::move(element));
     return;
@@ -634,7 +663,7 @@ void TAqnParser::OnEndTag()
     FStack->Pop(); // destroys an element that was read inside a data element
     return;
   }
-  Report(QStringLiteral("Unexpected tag: /%1 !").arg(TokenName()), false);
+  Report(QStringLiteral("Unexpected tag: /%1 !").arg(TokenName()), TAqnMessageKind::Error);
   MarkError(2);
 }
 
@@ -645,7 +674,7 @@ bool TAqnParser::OnAttributeName()
     NextToken();
   while (FTokenKind == atkNone);
   if (FTokenKind != atkAttributeValue) {
-    Report(QStringLiteral("Value expected !"), false);
+    Report(QStringLiteral("Value expected !"), TAqnMessageKind::Error);
     MarkError(3);
     // Whatever came instead is handled as usual rather than lost.
     return FTokenKind != atkEndOfData;
@@ -670,5 +699,5 @@ bool TAqnParser::OnAttributeName()
 void TAqnParser::CheckVersion(const TAqnObject &root)
 {
   if (root.GetText(aqtVERSION) < QLatin1String(AqnOldestVersion))
-    Report(QStringLiteral("Expired AQUON - Version !"), true, false);
+    Report(QStringLiteral("Expired AQUON - Version !"), TAqnMessageKind::Warning, false);
 }

@@ -4,6 +4,7 @@
 // of stopping at the first one.
 #include "format/aqnCodePages.h"
 #include "format/aqnElements.h"
+#include "format/gvkZip.h"
 
 #include <QByteArray>
 #include <QString>
@@ -19,6 +20,23 @@ class TAquon;
 
 // Called once per chunk read, with the line reached.
 using TAqnProgress = std::function<void(int line)>;
+
+// The two lists a document collects while loading.
+enum class TAqnMessageKind : std::uint8_t
+{
+  Error,
+  Warning
+};
+
+// What a container may unpack: a hostile archive must not fill the disk.
+struct TAqnReadLimits
+{
+  qint64 MaxEntrySize = TGvkFileList::DefaultMaxEntrySize;
+};
+
+// The limits a club set in the settings: [Special] MaxEntryMB, in megabytes; values
+// below 1 keep the default.
+TAqnReadLimits ReadLimitsFromSettings();
 
 inline constexpr int AqnChunkSize = 4096;
 // Deeper elements are refused, so that no hostile file can build an unbounded tree.
@@ -77,7 +95,7 @@ private:
 class TAqnParser
 {
 public:
-  explicit TAqnParser(TAquon &owner);
+  explicit TAqnParser(TAquon &owner, const TAqnReadLimits &limits = {});
   ~TAqnParser();
   TAqnParser(const TAqnParser &) = delete;
   TAqnParser &operator=(const TAqnParser &) = delete;
@@ -88,7 +106,7 @@ public:
   std::unique_ptr<TAqnObject> Parse(const QString &fileName, const TAqnProgress &progress = {});
   std::unique_ptr<TAqnObject> Parse(QIODevice &device, const TAqnProgress &progress = {});
   // Whether the input was a scrambled container.
-  bool Scrambled() const { return FScrambled; }
+  bool IsScrambled() const { return FScrambled; }
 
 private:
   std::unique_ptr<TAqnObject> ParseFile(const QString &fileName, const TAqnProgress &progress);
@@ -100,7 +118,7 @@ private:
   {
     return int(std::min<std::int64_t>(std::max(FLineCount, FTagCount), INT32_MAX));
   }
-  void Report(const QString &message, bool isWarning, bool withLine = true);
+  void Report(const QString &message, TAqnMessageKind kind, bool withLine = true);
   void MarkError(std::uint8_t level);
 
   // Byte supply.
@@ -116,7 +134,13 @@ private:
   void ReadQuotedValue();
   void ReadText();
   void ReadComment();
+  // The next token, read by the part of the scanner for the current state.
   void NextToken();
+  void NextInStartTag(char c);
+  void NextEquals(char c);
+  void NextClose(char c);
+  void NextInContent(char c);
+  void NextDeclaration(); // after "<!"
   void SkipElement();
   bool IsCDataStart();
   QString DecodedToken() const;
@@ -132,6 +156,7 @@ private:
   void CheckVersion(const TAqnObject &root);
 
   TAquon &FOwner;
+  TAqnReadLimits FLimits;
   QIODevice *FStream = nullptr;
   TAqnProgress FProgress;
   TAqnStack *FStack = nullptr; // exists only while Parse runs

@@ -4,37 +4,22 @@
 
 namespace {
 
-// Adds the entries of one person or relay: each counts, and costs its event's fee.
-void AddEntries(const TAquon &document, const TAqnAbstractObject &entrant, int &count, qint64 &fee,
-                QString &currency)
-{
-  TAqnAbstractElement *entries = entrant.FindChild(aqtENTRIES);
-  if (!entries || !entries->AsObject())
-    return;
-  for (const auto &entry : entries->AsObject()->Children()) {
-    ++count;
-    const TAqnAbstractObject *entryObject = entry->AsObject();
-    if (!entryObject)
-      continue;
-    const TAqnObject *event = document.EventById(entryObject->GetInt(aqtEID));
-    if (!event)
-      continue;
-    fee += event->GetInt(aqtFEE);
-    if (currency.isEmpty())
-      if (const TAqnAbstractElement *feeElement = event->FindChild(aqtFEE))
-        currency = feeElement->GetAttribute(aqaCURRENCY);
-  }
-}
-
-void AddMembers(const TAquon &document, const TAqnAbstractObject &club, TAqnTag collection,
+// Adds the entries of the persons or relays of a club: each counts, and costs its
+// event's fee.
+void AddEntries(const TAquon &document, const TAqnAbstractObject &club, TAqnTag entrants,
                 int &count, qint64 &fee, QString &currency)
 {
-  TAqnAbstractElement *members = club.FindChild(collection);
-  if (!members || !members->AsObject())
-    return;
-  for (const auto &member : members->AsObject()->Children())
-    if (const TAqnAbstractObject *entrant = member->AsObject())
-      AddEntries(document, *entrant, count, fee, currency);
+  for (const TAqnObject *entrant : club.Members(entrants))
+    for (const TAqnObject *entry : entrant->Members(aqtENTRIES)) {
+      ++count;
+      const TAqnObject *event = document.EventById(entry->GetInt(aqtEID));
+      if (!event)
+        continue;
+      fee += event->GetInt(aqtFEE);
+      if (currency.isEmpty())
+        if (const TAqnAbstractElement *feeElement = event->FindChild(aqtFEE))
+          currency = feeElement->GetAttribute(aqaCURRENCY);
+    }
 }
 
 } // namespace
@@ -69,17 +54,10 @@ TAqnTotals ComputeTotals(const TAquon &document)
   const TAqnObject *competition = document.Competition();
   if (!competition)
     return totals;
-  TAqnAbstractElement *clubs = competition->FindChild(aqtCLUBS);
-  if (!clubs || !clubs->AsObject())
-    return totals;
-  for (const auto &club : clubs->AsObject()->Children()) {
-    const TAqnAbstractObject *clubObject = club->AsObject();
-    if (!clubObject)
-      continue;
-    AddMembers(document, *clubObject, aqtPERSONS, totals.IndividualCount, totals.IndividualFee,
+  for (const TAqnObject *club : competition->Members(aqtCLUBS)) {
+    AddEntries(document, *club, aqtPERSONS, totals.IndividualCount, totals.IndividualFee,
                totals.Currency);
-    AddMembers(document, *clubObject, aqtRELAYS, totals.RelayCount, totals.RelayFee,
-               totals.Currency);
+    AddEntries(document, *club, aqtRELAYS, totals.RelayCount, totals.RelayFee, totals.Currency);
   }
   return totals;
 }

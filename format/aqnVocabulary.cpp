@@ -121,6 +121,23 @@ constexpr std::array<const char *, AqnTagCount> TagNames = {
 constexpr std::array<const char *, AqnAttributeCount> AttributeNames = {"currency", "dis",  "id",
                                                                         "nation",   "type", "???"};
 
+// A table one name short would leave a null name at its end.
+template <std::size_t N> constexpr bool AllNamed(const std::array<const char *, N> &names)
+{
+  for (const char *name : names)
+    if (!name)
+      return false;
+  return true;
+}
+static_assert(AllNamed(TagNames) && AllNamed(AttributeNames));
+static_assert(std::string_view(TagNames[aqtTEAM]) == "TEAM" &&
+              std::string_view(TagNames[aqtGROUPS]) == "GROUPS" &&
+              std::string_view(TagNames[aqtMEDICAL_EXPIRY]) == "MEDICAL-EXPIRY" &&
+              std::string_view(TagNames[aqtCALCAGETYPE]) == "CALCAGETYPE" &&
+              std::string_view(TagNames[aqtUnknown]) == "???");
+static_assert(std::string_view(AttributeNames[aqaID]) == "id" &&
+              std::string_view(AttributeNames[aqaUnknown]) == "???");
+
 // The reader looks up one name per start tag: hashed once, searched without copying.
 const std::unordered_map<std::string_view, TAqnTag> &TagsByName()
 {
@@ -160,11 +177,6 @@ TAqnAttribute AttributeByName(const QString &loweredName)
   return AttributeByName(QByteArrayView(loweredName.toLatin1()));
 }
 
-const char *TagNameLatin1(TAqnTag tag)
-{
-  return tag < AqnTagCount ? TagNames[tag] : TagNames[aqtUnknown];
-}
-
 QString TagName(TAqnTag tag)
 {
   // Shared copies: the writer asks for two names per element.
@@ -181,4 +193,24 @@ QString AttributeName(TAqnAttribute attr)
 {
   return QString::fromLatin1(attr < AqnAttributeCount ? AttributeNames[attr]
                                                       : AttributeNames[aqaUnknown]);
+}
+
+std::optional<TAqnEventStage> EventStageByCode(const QString &code)
+{
+  static const std::pair<const char *, TAqnEventStage> stages[] = {
+      {"TIM", TAqnEventStage::TimedFinal},  {"PRE", TAqnEventStage::Preliminary},
+      {"SEM", TAqnEventStage::SemiFinal},   {"FIN", TAqnEventStage::Final},
+      {"SOS", TAqnEventStage::SwimOffSemi}, {"SOF", TAqnEventStage::SwimOffFinal}};
+  if (code.isEmpty())
+    return TAqnEventStage::TimedFinal;
+  for (const auto &[text, stage] : stages)
+    if (code.compare(QLatin1String(text), Qt::CaseInsensitive) == 0)
+      return stage;
+  return std::nullopt;
+}
+
+bool IsEntryStage(const QString &code)
+{
+  const std::optional<TAqnEventStage> stage = EventStageByCode(code);
+  return stage && AqnEntryStages.testFlag(*stage);
 }

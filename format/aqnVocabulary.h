@@ -4,9 +4,11 @@
 // The rest of the system addresses elements and attributes by these members only; the
 // name texts are for the reader and the writer.
 #include <QByteArrayView>
+#include <QFlags>
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 enum TAqnTag : std::uint8_t
 {
@@ -156,6 +158,11 @@ inline constexpr TAqnTagSet AqnObjectTags{aqtAQUON, aqtTEAM};
 // Tags whose elements are typed lists; every other tag is a data tag.
 inline constexpr TAqnTagSet AqnCollectionTags{aqtCATS, aqtGROUPS};
 
+// Files store these ordinals, so the enumeration must not shift.
+static_assert(AqnTagCount == 110 && aqtTEAM == 18 && aqtSPLIT == 19 && aqtGROUP == 20);
+static_assert(aqtCATS == 21 && aqtGROUPS == 36 && aqtCALCAGETYPE == 108);
+static_assert(AqnAttributeCount == 6 && aqaID == 2);
+
 inline constexpr bool IsObjectTag(TAqnTag tag)
 {
   return AqnObjectTags.Contains(tag);
@@ -170,6 +177,27 @@ inline constexpr TAqnTag CollectionElementTag(TAqnTag collection)
   return TAqnTag(collection - 16);
 }
 
+namespace AqnVocabularyChecks {
+// Every tag is of one kind at most, and every collection but SPLITS and GROUPS holds objects.
+constexpr bool KindsAreConsistent()
+{
+  for (int t = 0; t < AqnTagCount; ++t) {
+    const auto tag = TAqnTag(t);
+    if (IsObjectTag(tag) != (t <= aqtTEAM) ||
+        IsCollectionTag(tag) != (t >= aqtCATS && t <= aqtGROUPS))
+      return false;
+    if (IsCollectionTag(tag) &&
+        IsObjectTag(CollectionElementTag(tag)) != (tag != aqtSPLITS && tag != aqtGROUPS))
+      return false;
+  }
+  return true;
+}
+static_assert(KindsAreConsistent());
+static_assert(CollectionElementTag(aqtCATS) == aqtCAT &&
+              CollectionElementTag(aqtPERSONS) == aqtPERSON &&
+              CollectionElementTag(aqtGROUPS) == aqtGROUP);
+} // namespace AqnVocabularyChecks
+
 // Exact, case-sensitive match of a tag name; aqtUnknown when there is none.
 TAqnTag TagByName(QByteArrayView name);
 TAqnTag TagByName(const QString &name);
@@ -177,15 +205,7 @@ TAqnTag TagByName(const QString &name);
 TAqnAttribute AttributeByName(QByteArrayView loweredName);
 TAqnAttribute AttributeByName(const QString &loweredName);
 QString TagName(TAqnTag tag);
-const char *TagNameLatin1(TAqnTag tag);
 QString AttributeName(TAqnAttribute attr);
-
-// The value kinds the format names; the system stores every value as text and
-// interprets it through the typed accessors of the elements.
-inline constexpr std::array<const char *, 11> AqnValueTypeNames = {
-    "object", "string",      "version",   "number",
-    "float",  "enumeration", "aquontime", "aquonreactiontime",
-    "date",   "time",        "???"};
 
 // The first letter of a stored time tells its kind.
 enum TAqnTimePrefix : std::uint8_t
@@ -197,6 +217,8 @@ enum TAqnTimePrefix : std::uint8_t
   aqpAny        // "A": only for reading, accepts any first letter
 };
 inline constexpr char AqnTimePrefixLetters[] = "EILVA";
+static_assert(AqnTimePrefixLetters[aqpEntry] == 'E' && AqnTimePrefixLetters[aqpLimit] == 'L' &&
+              AqnTimePrefixLetters[aqpAny] == 'A');
 inline QChar TimePrefixLetter(TAqnTimePrefix prefix)
 {
   return QChar::fromLatin1(AqnTimePrefixLetters[prefix]);
@@ -211,19 +233,36 @@ inline constexpr char AqnOldestVersion[] = "01.02.0004";
 namespace AqnCodes {
 inline constexpr char SexMale[] = "M";
 inline constexpr char SexFemale[] = "F";
-inline constexpr char SexMixed[] = "X"; // also any value not starting with F or M
-inline constexpr std::array<const char *, 6> Strokes = {"FR", "BU", "BA", "BR", "IM", "XX"};
-inline constexpr char NoStandardStroke[] = "XX"; // the event's NAME is shown instead
-inline constexpr std::array<const char *, 6> EventTypes = {"TIM", "PRE", "SEM",
-                                                           "FIN", "SOS", "SOF"};
-// An event whose TYPE is a part of this text takes entries (timed final or preliminary).
-inline constexpr char EntryEventTypes[] = "TIM@PRE";
-inline constexpr char DefaultEventType[] = "TIM";
-inline constexpr std::array<const char *, 3> Timings = {"A", "M3", "M1"};
+inline constexpr char SexMixed[] = "X";           // also any value not starting with F or M
+inline constexpr char NoStandardStroke[] = "XX";  // the event's NAME is shown instead
+inline constexpr char DefaultEventType[] = "TIM"; // TYPE when absent
 inline constexpr char DefaultTiming[] = "A";
 inline constexpr char DefaultPoolMeasure[] = "m";
 inline constexpr int DefaultPoolLength = 50;
-inline constexpr int DefaultSwimmerCount = 1;     // DISCNT when absent or 0
-inline constexpr char AlternativeAgeRule[] = "2"; // CALCAGETYPE
-inline constexpr int NoYearBound = -1;            // MIN and MAX of an age group
+inline constexpr int DefaultSwimmerCount = 1; // DISCNT when absent or 0
+inline constexpr int NoYearBound = -1;        // MIN and MAX of an age group
 } // namespace AqnCodes
+
+// The race stage of an event, from its TYPE code.
+enum class TAqnEventStage : std::uint8_t
+{
+  TimedFinal = 0x01,  // "TIM"
+  Preliminary = 0x02, // "PRE"
+  SemiFinal = 0x04,   // "SEM"
+  Final = 0x08,       // "FIN"
+  SwimOffSemi = 0x10, // "SOS"
+  SwimOffFinal = 0x20 // "SOF"
+};
+Q_DECLARE_FLAGS(TAqnEventStages, TAqnEventStage)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TAqnEventStages)
+
+// Entries are made for timed finals and preliminaries; later stages are seeded from them.
+inline constexpr TAqnEventStages AqnEntryStages =
+    TAqnEventStage::TimedFinal | TAqnEventStage::Preliminary;
+
+// The stage of a TYPE code, compared without regard to case; nothing for any other text.
+// An empty TYPE is a timed final: a save drops the empty value, and the next load
+// supplies the default "TIM".
+std::optional<TAqnEventStage> EventStageByCode(const QString &code);
+// Whether an event of that TYPE code takes entries.
+bool IsEntryStage(const QString &code);

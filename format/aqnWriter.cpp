@@ -4,6 +4,7 @@
 #include "format/gvkZip.h"
 #include "foundation/gvkErrors.h"
 #include "foundation/gvkStrings.h"
+#include "platform/platformFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,13 +13,10 @@
 #include <QStringView>
 #include <QTemporaryDir>
 
-#include <cerrno>
-#include <unistd.h>
-
 namespace {
 
 constexpr qint64 CopyBlockSize = 64 * 1024;
-const QByteArray LineEnd = QByteArrayLiteral("\r\n");
+const QByteArray LineEnd = CrLf.toLatin1();
 
 [[noreturn]] void ThrowWriteError(const QString &fileName, const QString &reason)
 {
@@ -61,10 +59,8 @@ void SaveAtomically(const QString &target, const TAqnOutputFilter &filter,
     write(file);
   }
   // The content must be on disk before the rename makes it the target.
-  if (!file.flush())
-    ThrowWriteError(target, file.errorString());
-  if (::fsync(file.handle()) != 0)
-    ThrowWriteError(target, qt_error_string(errno));
+  if (const QString error = SyncToDisk(file); !error.isEmpty())
+    ThrowWriteError(target, error);
   if (!file.commit())
     ThrowWriteError(target, file.errorString());
 }
@@ -91,7 +87,7 @@ QString SavePlain(TAqnObject &root, const QString &fileName, const TAqnOutputFil
 
 // The text goes to a private temporary folder, is packed there and the archive is then
 // copied into place atomically; a failing step raises.
-QString SaveZipped(TAqnObject &root, const QString &fileName, int format,
+QString SaveZipped(TAqnObject &root, const QString &fileName, TAqnFileFormat format,
                    const TAqnOutputFilter &filter)
 {
   const QString target = AquonContainerName(fileName, format);
@@ -115,9 +111,9 @@ QString SaveZipped(TAqnObject &root, const QString &fileName, int format,
   }
   TGvkFileList list;
   list.SetBaseDir(work.path());
-  list.Files().append(QStringLiteral("%1;%2").arg(entry).arg(QFileInfo(plainPath).size()));
+  list.Files().append({entry, QFileInfo(plainPath).size()});
   const QString archive = work.filePath(QStringLiteral("container.zip"));
-  if (list.Compress(archive) != zrOk)
+  if (list.Compress(archive) != TGvkZipResult::Ok)
     ThrowWriteError(target, list.LastError());
   SaveAtomically(target, filter, [&](QIODevice &device) { CopyFile(archive, device, target); });
   return target;
@@ -149,10 +145,10 @@ QString AquonPlainName(const QString &fileName)
   return WithExtension(fileName, QStringLiteral(".aqe"));
 }
 
-QString AquonContainerName(const QString &fileName, int format)
+QString AquonContainerName(const QString &fileName, TAqnFileFormat format)
 {
-  return WithExtension(fileName,
-                       format == AqnBaseDataFile ? QStringLiteral(".aqb") : QStringLiteral(".aqz"));
+  return WithExtension(fileName, format == TAqnFileFormat::BaseData ? QStringLiteral(".aqb")
+                                                                    : QStringLiteral(".aqz"));
 }
 
 QString AquonEntryName(const QString &plainName)
@@ -175,12 +171,13 @@ void SaveAquonFile(TAqnObject &root, QIODevice &device, const QString &displayNa
   root.WriteXml(writeLine);
 }
 
-QString SaveAquonFile(TAqnObject &root, const QString &fileName, int format,
+QString SaveAquonFile(TAqnObject &root, const QString &fileName, TAqnFileFormat format,
                       const TAqnOutputFilter &filter)
 {
-  GVK_ASSERT(format == AqnPlainFile || format == AqnZippedFile || format == AqnBaseDataFile,
+  GVK_ASSERT(format == TAqnFileFormat::Plain || format == TAqnFileFormat::Zipped ||
+                 format == TAqnFileFormat::BaseData,
              "Invalid Aquon file format!", "aquon");
-  if (format == AqnPlainFile)
+  if (format == TAqnFileFormat::Plain)
     return SavePlain(root, fileName, filter);
   return SaveZipped(root, fileName, format, filter);
 }

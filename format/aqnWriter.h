@@ -10,10 +10,13 @@
 class QIODevice;
 class TAqnObject;
 
-// The formats of SaveAquonFile.
-inline constexpr int AqnPlainFile = 0;    // ".aqe"
-inline constexpr int AqnZippedFile = 1;   // ".aqz" holding one ".aqe"
-inline constexpr int AqnBaseDataFile = 4; // ".aqb" holding one ".aqe"
+// The formats of SaveAquonFile; settings store the numbers.
+enum class TAqnFileFormat : int
+{
+  Plain = 0,   // ".aqe"
+  Zipped = 1,  // ".aqz" holding one ".aqe"
+  BaseData = 4 // ".aqb" holding one ".aqe"
+};
 
 // The encoding the files declare: code page 1252 is taken as the ANSI code page.
 inline constexpr char AqnWrittenEncoding[] = "ISO-8859-1";
@@ -25,8 +28,8 @@ void AppendAquonLine(QByteArray &bytes, const QString &line);
 
 // `fileName` with the extension ".aqe".
 QString AquonPlainName(const QString &fileName);
-// `fileName` with the extension ".aqb" for AqnBaseDataFile, else ".aqz".
-QString AquonContainerName(const QString &fileName, int format);
+// `fileName` with the extension ".aqb" for BaseData, else ".aqz".
+QString AquonContainerName(const QString &fileName, TAqnFileFormat format);
 // The entry name inside a container: the name part in plain ASCII ("ü" becomes "ue",
 // "é" "e", other characters outside 32..127 a blank), then without blanks.
 QString AquonEntryName(const QString &plainName);
@@ -40,8 +43,8 @@ void SaveAquonFile(TAqnObject &root, QIODevice &device, const QString &displayNa
 // interpose a device that fails on purpose). Called for every file a save writes.
 using TAqnOutputFilter = std::function<std::unique_ptr<QIODevice>(QIODevice &file)>;
 
-// Saves the tree as AqnPlainFile (to AquonPlainName), AqnZippedFile or AqnBaseDataFile
-// (to AquonContainerName) and returns the name written. Throws EGvkFileError naming the
-// file when it cannot be written; the previous file is then unchanged.
-QString SaveAquonFile(TAqnObject &root, const QString &fileName, int format,
+// Saves the tree as Plain (to AquonPlainName), Zipped or BaseData (to AquonContainerName)
+// and returns the name written. Throws EGvkFileError naming the file when it cannot be
+// written; the previous file is then unchanged.
+QString SaveAquonFile(TAqnObject &root, const QString &fileName, TAqnFileFormat format,
                       const TAqnOutputFilter &filter = {});

@@ -31,19 +31,19 @@ void TAquon::Clear()
   FRoot.reset();
 }
 
-void TAquon::AddMessage(const QString &message, int line, bool isWarning)
+void TAquon::AddMessage(const QString &message, int line, TAqnMessageKind kind)
 {
   const QString text = line == 0 ? message : QStringLiteral("Line %1: %2").arg(line).arg(message);
-  (isWarning ? FWarnings : FErrors).append(text);
+  (kind == TAqnMessageKind::Warning ? FWarnings : FErrors).append(text);
 }
 
 void TAquon::LoadFromFile(const QString &fileName, const TAqnProgress &progress)
 {
   FFileName = QFileInfo(fileName).fileName();
   Clear();
-  TAqnParser parser(*this);
+  TAqnParser parser(*this, FReadLimits);
   FRoot = parser.Parse(fileName, progress);
-  FIsDunelle = parser.Scrambled();
+  FIsDunelle = parser.IsScrambled();
 }
 
 void TAquon::LoadFromDevice(QIODevice &device, const QString &fileName,
@@ -51,7 +51,7 @@ void TAquon::LoadFromDevice(QIODevice &device, const QString &fileName,
 {
   FFileName = QFileInfo(fileName).fileName();
   Clear();
-  TAqnParser parser(*this);
+  TAqnParser parser(*this, FReadLimits);
   FRoot = parser.Parse(device, progress);
   FIsDunelle = false;
 }

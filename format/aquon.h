@@ -30,13 +30,18 @@ public:
   const QString &FileName() const { return FFileName; }
   const QStringList &Errors() const { return FErrors; }
   const QStringList &Warnings() const { return FWarnings; }
-  // The file came from a scrambled container.
+  // The file came from a scrambled container (the older Dunelle form, which is only read).
   bool IsDunelle() const { return FIsDunelle; }
+
+  // What loading may unpack; the program reads them from its settings once
+  // (ReadLimitsFromSettings) and hands them here.
+  const TAqnReadLimits &ReadLimits() const { return FReadLimits; }
+  void SetReadLimits(const TAqnReadLimits &limits) { FReadLimits = limits; }
 
   // Empties the message lists and the index and destroys the tree.
   void Clear();
   // "Line %d: %s", or the bare message for line 0.
-  void AddMessage(const QString &message, int line, bool isWarning);
+  void AddMessage(const QString &message, int line, TAqnMessageKind kind);
   // Replaces the tree by the file's; problems go to the message lists. The caller uses
   // the tree only when Errors is empty.
   void LoadFromFile(const QString &fileName, const TAqnProgress &progress = {});
@@ -74,7 +79,7 @@ public:
   // Look-ups in the selected competition; null when there is no such element.
   TAqnObject *PersonById(int id) const;
   TAqnObject *EventById(int id) const;
-  // The first entry-taking event (TYPE "TIM" or "PRE") with that NUM, in index order.
+  // The first event of an entry stage (TYPE "TIM" or "PRE") with that NUM, in index order.
   TAqnObject *EventByNumber(int number) const;
   // Gives the person the next id of the selected competition and indexes it; the caller
   // adds the element to the tree. An id is never handed out twice while the tree is
@@ -106,6 +111,7 @@ private:
   QStringList FWarnings;
   QStringList FErrors;
   bool FIsDunelle = false;
+  TAqnReadLimits FReadLimits;
 
   TAqnObject *FCompetition = nullptr; // in FRoot's tree
   QString FPoolMeasure;

@@ -1,6 +1,7 @@
 #include "format/gvkZip.h"
 
 #include "foundation/gvkErrors.h"
+#include "platform/platformFiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -334,7 +334,7 @@ void TGvkFileList::AddDiskFiles(const QString &relativeDir, const QString &nameM
       dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
   for (const QFileInfo &file : files)
     if (MatchesFileMask(file.fileName(), nameMask))
-      FFiles.append(QStringLiteral("%1;%2").arg(relativeDir + file.fileName()).arg(file.size()));
+      FFiles.append({relativeDir + file.fileName(), file.size()});
   if (!recurse)
     return;
   const QFileInfoList dirs =
@@ -351,25 +351,7 @@ void TGvkFileList::SetBaseDir(const QString &dir)
     FBaseDir += QLatin1Char('/');
 }
 
-QString TGvkFileList::Name(int i) const
-{
-  const QString &line = FFiles.at(i);
-  const int semicolon = line.lastIndexOf(QLatin1Char(';'));
-  return semicolon < 0 ? line : line.left(semicolon);
-}
-
-qint64 TGvkFileList::Size(int i) const
-{
-  const QString &line = FFiles.at(i);
-  const int semicolon = line.lastIndexOf(QLatin1Char(';'));
-  if (semicolon < 0)
-    return -1;
-  bool ok = false;
-  const qint64 size = line.mid(semicolon + 1).toLongLong(&ok);
-  return ok ? size : -1;
-}
-
-int TGvkFileList::Fail(int result, const QString &message)
+TGvkZipResult TGvkFileList::Fail(TGvkZipResult result, const QString &message)
 {
   FLastError = message;
   return result;
@@ -378,26 +360,26 @@ int TGvkFileList::Fail(int result, const QString &message)
 // ---------------------------------------------------------------------------------------
 // Listing
 
-int TGvkFileList::ListArchive(const QString &archiveName, const QString &fileMask)
+TGvkZipResult TGvkFileList::ListArchive(const QString &archiveName, const QString &fileMask)
 {
   FFiles.clear();
   FBaseDir = DirectoryPart(fileMask);
   QFile file(archiveName);
   QString error;
   if (!OpenForReading(file, error))
-    return Fail(zrReadFailed, error);
+    return Fail(TGvkZipResult::ReadFailed, error);
   return ListArchiveFrom(file, archiveName, fileMask);
 }
 
-int TGvkFileList::ListArchive(QIODevice &archive, const QString &fileMask)
+TGvkZipResult TGvkFileList::ListArchive(QIODevice &archive, const QString &fileMask)
 {
   FFiles.clear();
   FBaseDir = DirectoryPart(fileMask);
   return ListArchiveFrom(archive, QStringLiteral("(data)"), fileMask);
 }
 
-int TGvkFileList::ListArchiveFrom(QIODevice &archive, const QString &displayName,
-                                  const QString &fileMask)
+TGvkZipResult TGvkFileList::ListArchiveFrom(QIODevice &archive, const QString &displayName,
+                                            const QString &fileMask)
 {
   FLastError.clear();
   QString nameMask = NamePart(fileMask);
@@ -408,12 +390,12 @@ int TGvkFileList::ListArchiveFrom(QIODevice &archive, const QString &displayName
   std::vector<TZipEntry> entries;
   const QString openError = OpenEntries(source, displayName, zip, entries);
   if (!openError.isEmpty())
-    return Fail(zrReadFailed, openError);
+    return Fail(TGvkZipResult::ReadFailed, openError);
   for (const TZipEntry &entry : entries)
     if (!entry.Name.isEmpty() && !entry.IsDirectory() &&
         MatchesFileMask(NamePart(entry.Name), nameMask))
-      FFiles.append(QStringLiteral("%1;%2").arg(entry.Name).arg(entry.Info.uncompressed_size));
-  return zrOk;
+      FFiles.append({entry.Name, qint64(entry.Info.uncompressed_size)});
+  return TGvkZipResult::Ok;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -472,36 +454,37 @@ bool AddEntry(void *zip, const QString &entryName, const QString &sourceName, QS
 
 } // namespace
 
-int TGvkFileList::Compress(const QString &archiveName, const TGvkFileCallback &callback,
-                           void *userData)
+TGvkZipResult TGvkFileList::Compress(const QString &archiveName, const TGvkFileCallback &callback,
+                                     void *userData)
 {
   FLastError.clear();
   QSaveFile target(archiveName);
   if (!target.open(QIODevice::WriteOnly))
     return Fail(
-        zrWriteFailed,
+        TGvkZipResult::WriteFailed,
         QStringLiteral("Cannot create the archive %1: %2").arg(archiveName, target.errorString()));
   zlib_filefunc64_def functions = DeviceFunctions();
   std::unique_ptr<void, TZipCloser> zip(
       zipOpen2_64(&target, APPEND_STATUS_CREATE, nullptr, &functions));
   if (!zip)
-    return Fail(zrWriteFailed, QStringLiteral("Cannot create the archive %1").arg(archiveName));
+    return Fail(TGvkZipResult::WriteFailed,
+                QStringLiteral("Cannot create the archive %1").arg(archiveName));
   for (int i = 0; i < Count(); ++i) {
     const QString path = Name(i);
     if (callback && callback(userData, path, Size(i)))
-      return Fail(zrStopped, QStringLiteral("Stopped"));
+      return Fail(TGvkZipResult::Stopped, QStringLiteral("Stopped"));
     QString entryName = path;
     entryName.replace(QLatin1Char('\\'), QLatin1Char('/'));
     QString error;
     if (!AddEntry(zip.get(), entryName, FBaseDir + path, error))
-      return Fail(zrWriteFailed, error);
+      return Fail(TGvkZipResult::WriteFailed, error);
   }
   const int closed = zipClose(zip.release(), nullptr);
   if (closed != ZIP_OK || !target.commit())
     return Fail(
-        zrWriteFailed,
+        TGvkZipResult::WriteFailed,
         QStringLiteral("Cannot write the archive %1: %2").arg(archiveName, target.errorString()));
-  return zrOk;
+  return TGvkZipResult::Ok;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -608,23 +591,24 @@ const TZipEntry *FindEntry(const std::vector<TZipEntry> &entries, const QString 
 
 } // namespace
 
-int TGvkFileList::Extract(const QString &archiveName, const TGvkFileCallback &callback,
-                          void *userData)
+TGvkZipResult TGvkFileList::Extract(const QString &archiveName, const TGvkFileCallback &callback,
+                                    void *userData)
 {
   QFile file(archiveName);
   QString error;
   if (!OpenForReading(file, error))
-    return Fail(zrReadFailed, error);
+    return Fail(TGvkZipResult::ReadFailed, error);
   return ExtractFrom(file, archiveName, callback, userData);
 }
 
-int TGvkFileList::Extract(QIODevice &archive, const TGvkFileCallback &callback, void *userData)
+TGvkZipResult TGvkFileList::Extract(QIODevice &archive, const TGvkFileCallback &callback,
+                                    void *userData)
 {
   return ExtractFrom(archive, QStringLiteral("(data)"), callback, userData);
 }
 
-int TGvkFileList::ExtractFrom(QIODevice &archive, const QString &displayName,
-                              const TGvkFileCallback &callback, void *userData)
+TGvkZipResult TGvkFileList::ExtractFrom(QIODevice &archive, const QString &displayName,
+                                        const TGvkFileCallback &callback, void *userData)
 {
   FLastError.clear();
   TArchiveSource source{archive, archive.size()};
@@ -632,59 +616,63 @@ int TGvkFileList::ExtractFrom(QIODevice &archive, const QString &displayName,
   std::vector<TZipEntry> entries;
   const QString openError = OpenEntries(source, displayName, zip, entries);
   if (!openError.isEmpty())
-    return Fail(zrReadFailed, openError);
+    return Fail(TGvkZipResult::ReadFailed, openError);
   QString error;
   for (int i = 0; i < Count(); ++i) {
     QString path = Name(i);
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const TZipEntry *entry = FindEntry(entries, path, error);
     if (!error.isEmpty())
-      return Fail(zrReadFailed, error);
+      return Fail(TGvkZipResult::ReadFailed, error);
     if (!entry)
       continue;
     const QString refusal = RefusalOf(*entry, FMaxEntrySize);
     if (!refusal.isEmpty())
-      return Fail(zrReadFailed, refusal);
+      return Fail(TGvkZipResult::ReadFailed, refusal);
     if (callback && callback(userData, path, qint64(entry->Info.uncompressed_size)))
-      return Fail(zrStopped, QStringLiteral("Stopped"));
+      return Fail(TGvkZipResult::Stopped, QStringLiteral("Stopped"));
     if (IsUnsafePath(path))
-      return Fail(zrReadFailed, UnsafePathMessage(path));
+      return Fail(TGvkZipResult::ReadFailed, UnsafePathMessage(path));
     if (PassesSymbolicLink(FBaseDir, path))
       return Fail(
-          zrReadFailed,
+          TGvkZipResult::ReadFailed,
           QStringLiteral("The entry \"%1\" is refused: its path passes a symbolic link").arg(path));
     const QString targetName = FBaseDir + path;
     if (path.endsWith(QLatin1Char('/'))) {
       if (!ForceDirectories(targetName))
-        return Fail(zrReadFailed, QStringLiteral("Cannot create the folder %1").arg(targetName));
+        return Fail(TGvkZipResult::ReadFailed,
+                    QStringLiteral("Cannot create the folder %1").arg(targetName));
       continue;
     }
     if (!ForceDirectories(DirectoryPart(targetName)))
-      return Fail(zrReadFailed,
+      return Fail(TGvkZipResult::ReadFailed,
                   QStringLiteral("Cannot create the folder %1").arg(DirectoryPart(targetName)));
     unz64_file_pos position = entry->Position;
     if (unzGoToFilePos64(zip.get(), &position) != UNZ_OK)
-      return Fail(zrReadFailed, QStringLiteral("The entry %1 cannot be read").arg(entry->Name));
+      return Fail(TGvkZipResult::ReadFailed,
+                  QStringLiteral("The entry %1 cannot be read").arg(entry->Name));
     // Written beside the target and renamed when complete: a refused or damaged entry
     // leaves neither a partial file nor a lost previous one.
     QTemporaryFile part(DirectoryPart(targetName) + QStringLiteral(".quillet-part-XXXXXX"));
     if (!part.open())
-      return Fail(zrReadFailed,
+      return Fail(TGvkZipResult::ReadFailed,
                   QStringLiteral("Cannot create %1: %2").arg(targetName, part.errorString()));
     if (!CopyEntry(zip.get(), *entry, FMaxEntrySize, part, error))
-      return Fail(zrReadFailed, error);
-    if (!part.flush() || std::rename(QFile::encodeName(part.fileName()).constData(),
-                                     QFile::encodeName(targetName).constData()) != 0)
-      return Fail(zrReadFailed,
+      return Fail(TGvkZipResult::ReadFailed, error);
+    if (!part.flush())
+      return Fail(TGvkZipResult::ReadFailed,
                   QStringLiteral("Cannot write %1: %2").arg(targetName, part.errorString()));
+    if (const QString error = ReplaceFile(part.fileName(), targetName); !error.isEmpty())
+      return Fail(TGvkZipResult::ReadFailed,
+                  QStringLiteral("Cannot write %1: %2").arg(targetName, error));
     part.setAutoRemove(false);
   }
-  return zrOk;
+  return TGvkZipResult::Ok;
 }
 
 // ---------------------------------------------------------------------------------------
 
-int TGvkFileList::DeleteFiles()
+TGvkZipResult TGvkFileList::DeleteFiles()
 {
   FLastError.clear();
   QStringList failed;
@@ -692,8 +680,8 @@ int TGvkFileList::DeleteFiles()
     if (!QFile::remove(FBaseDir + Name(i)))
       failed.append(FBaseDir + Name(i));
   if (failed.isEmpty())
-    return zrOk;
-  return Fail(zrDeleteFailed,
+    return TGvkZipResult::Ok;
+  return Fail(TGvkZipResult::DeleteFailed,
               QStringLiteral("Cannot delete %1").arg(failed.join(QStringLiteral(", "))));
 }
 

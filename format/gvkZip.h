@@ -10,11 +10,11 @@
 //
 //   TGvkCryptedZipFileReader container(fileName); // throws EGvkFileError
 //   TGvkFileList list;
-//   if (list.ListArchive(container.FileName(), container.WorkDir() + "*.aqe") != zrOk)
+//   if (list.ListArchive(container.FileName(), container.WorkDir() + "*.aqe") != TGvkZipResult::Ok)
 //     fail(list.LastError());
 //   if (list.Count() != 1)
 //     fail(...);
-//   if (list.Extract(container.FileName()) != zrOk)
+//   if (list.Extract(container.FileName()) != TGvkZipResult::Ok)
 //     fail(list.LastError());
 //   read(container.WorkDir() + list.Name(0));
 #include <QIODevice>
@@ -25,13 +25,22 @@
 #include <memory>
 
 // Result codes of Compress, Extract, ListArchive and DeleteFiles.
-enum TGvkZipResult : int
+enum class TGvkZipResult : int
 {
-  zrOk = 0,
-  zrStopped = 1,     // the callback asked to stop
-  zrReadFailed = 2,  // the archive cannot be opened, or an entry cannot be read or is refused
-  zrWriteFailed = 3, // the archive cannot be created, a source cannot be read, or a write fails
-  zrDeleteFailed = 4 // at least one file could not be deleted
+  Ok = 0,
+  Stopped = 1,     // the callback asked to stop
+  ReadFailed = 2,  // the archive cannot be opened, or an entry cannot be read or is refused
+  WriteFailed = 3, // the archive cannot be created, a source cannot be read, or a write fails
+  DeleteFailed = 4 // at least one file could not be deleted
+};
+
+// One file of a list: its path relative to the list's base folder, and its size in bytes
+// (-1 when unknown).
+struct TGvkFileEntry
+{
+  QString Path;
+  qint64 Size = -1;
+  bool operator==(const TGvkFileEntry &) const = default;
 };
 
 // Called before each file with the user data, the file's path in the list and its size;
@@ -49,40 +58,38 @@ public:
   // sub-directory too, depth first. Symbolic links to directories are not followed.
   TGvkFileList(const QString &fileMask, bool recurse);
 
-  // One line per file: relative path, ";", size in bytes.
-  QStringList &Files() { return FFiles; }
-  const QStringList &Files() const { return FFiles; }
+  QList<TGvkFileEntry> &Files() { return FFiles; }
+  const QList<TGvkFileEntry> &Files() const { return FFiles; }
   // Ends in "/" unless empty (the current directory).
   const QString &BaseDir() const { return FBaseDir; }
   void SetBaseDir(const QString &dir);
 
-  int Count() const { return FFiles.size(); }
-  // The path part of line i (before the last ";", as a path may itself hold ";").
-  QString Name(int i) const;
-  // The size part of line i; -1 when it is not a number.
-  qint64 Size(int i) const;
+  int Count() const { return int(FFiles.size()); }
+  const QString &Name(int i) const { return FFiles.at(i).Path; }
+  qint64 Size(int i) const { return FFiles.at(i).Size; }
 
   // BaseDir := directory part of fileMask; Files := the archive's file entries whose name
   // part matches the name part of fileMask ("*.*" when empty), case-insensitively.
-  int ListArchive(const QString &archiveName, const QString &fileMask);
-  int ListArchive(QIODevice &archive, const QString &fileMask);
+  TGvkZipResult ListArchive(const QString &archiveName, const QString &fileMask);
+  TGvkZipResult ListArchive(QIODevice &archive, const QString &fileMask);
 
   // Writes a new archive holding every listed file, read from BaseDir + path. The archive
   // replaces archiveName only when complete; on failure any previous file stays intact.
-  int Compress(const QString &archiveName, const TGvkFileCallback &callback = {},
-               void *userData = nullptr);
+  TGvkZipResult Compress(const QString &archiveName, const TGvkFileCallback &callback = {},
+                         void *userData = nullptr);
 
   // Writes every listed entry of the archive to BaseDir + path. An entry whose path is
   // absolute or has a ".." component, one that is larger than MaxEntrySize(), encrypted,
   // damaged (its data does not match its CRC or size) or named twice is refused with
-  // zrReadFailed; a partly written file is removed. Listed entries missing from the
+  // ReadFailed; a partly written file is removed. Listed entries missing from the
   // archive are skipped.
-  int Extract(const QString &archiveName, const TGvkFileCallback &callback = {},
-              void *userData = nullptr);
-  int Extract(QIODevice &archive, const TGvkFileCallback &callback = {}, void *userData = nullptr);
+  TGvkZipResult Extract(const QString &archiveName, const TGvkFileCallback &callback = {},
+                        void *userData = nullptr);
+  TGvkZipResult Extract(QIODevice &archive, const TGvkFileCallback &callback = {},
+                        void *userData = nullptr);
 
-  // Deletes BaseDir + path of every line.
-  int DeleteFiles();
+  // Deletes BaseDir + path of every file.
+  TGvkZipResult DeleteFiles();
 
   // Largest uncompressed entry that Extract writes.
   qint64 MaxEntrySize() const { return FMaxEntrySize; }
@@ -92,13 +99,14 @@ public:
   const QString &LastError() const { return FLastError; }
 
 private:
-  int Fail(int result, const QString &message);
-  int ListArchiveFrom(QIODevice &archive, const QString &displayName, const QString &fileMask);
-  int ExtractFrom(QIODevice &archive, const QString &displayName, const TGvkFileCallback &callback,
-                  void *userData);
+  TGvkZipResult Fail(TGvkZipResult result, const QString &message);
+  TGvkZipResult ListArchiveFrom(QIODevice &archive, const QString &displayName,
+                                const QString &fileMask);
+  TGvkZipResult ExtractFrom(QIODevice &archive, const QString &displayName,
+                            const TGvkFileCallback &callback, void *userData);
   void AddDiskFiles(const QString &relativeDir, const QString &nameMask, bool recurse);
 
-  QStringList FFiles;
+  QList<TGvkFileEntry> FFiles;
   QString FBaseDir;
   qint64 FMaxEntrySize = DefaultMaxEntrySize;
   QString FLastError;

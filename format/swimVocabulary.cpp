@@ -148,26 +148,26 @@ QString EventText(int relayIndex, int distanceIndex, int strokeIndex)
   return RelayPrefix(relayIndex) + distance + QLatin1Char(' ') + stroke;
 }
 
-int GenderIndex(const QString &text)
+TGender GenderIndex(const QString &text)
 {
   if (text.isEmpty())
-    return 2;
+    return TGender::Mixed;
   const QString upper = text.toUpper();
   if (MaleLetters.contains(upper))
-    return 0;
+    return TGender::Male;
   if (FemaleLetters.contains(upper))
-    return 1;
-  return 2;
+    return TGender::Female;
+  return TGender::Mixed;
 }
 
-QString GenderText(int genderIndex)
+QString GenderText(TGender gender)
 {
-  return Item(Vocabulary().Genders.Items, genderIndex + 1);
+  return Item(Vocabulary().Genders.Items, int(gender) + 1);
 }
 
-bool SexAllowed(int eventGender, int personGender)
+bool SexAllowed(TGender eventGender, TGender personGender)
 {
-  return eventGender > 1 || eventGender == personGender;
+  return eventGender == TGender::Mixed || eventGender == personGender;
 }
 
 QString AgeText(int fromAge, int toAge)
@@ -193,29 +193,35 @@ QString RelayTeamText(int number)
   return FillArgument(Vocabulary().RelayTeam.Items, QString::number(number));
 }
 
-QString StageText(const QString &type)
+QString StageText(const QString &type, const TLanguage &language)
 {
-  static const std::array<std::pair<const char *, int>, 5> stages = {
-      {{"PRE", 1}, {"FIN", 2}, {"SEM", 3}, {"SOS", 4}, {"SOF", 4}}};
-  for (const auto &[code, item] : stages)
-    if (type.compare(QLatin1String(code), Qt::CaseInsensitive) == 0)
-      return GetLanguage().GetText('S', 40, item);
+  const std::optional<TAqnEventStage> stage = EventStageByCode(type);
+  if (!stage)
+    return {};
+  switch (*stage) {
+  case TAqnEventStage::TimedFinal:
+    return {};
+  case TAqnEventStage::Preliminary:
+    return language.GetText('S', 40, 1);
+  case TAqnEventStage::Final:
+    return language.GetText('S', 40, 2);
+  case TAqnEventStage::SemiFinal:
+    return language.GetText('S', 40, 3);
+  case TAqnEventStage::SwimOffSemi:
+  case TAqnEventStage::SwimOffFinal:
+    return language.GetText('S', 40, 4);
+  }
   return {};
 }
 
-QString StageText(const TAqnAbstractObject &event)
+QString StageText(const TAqnAbstractObject &event, const TLanguage &language)
 {
-  return StageText(event.GetText(aqtTYPE));
+  return StageText(event.GetText(aqtTYPE), language);
 }
 
 int YearOf(const QDate &date)
 {
   return date.isValid() ? date.year() : 0;
-}
-
-void LoadVocabularyTexts()
-{
-  LoadVocabularyTexts(GetLanguage());
 }
 
 void LoadVocabularyTexts(const TLanguage &language)

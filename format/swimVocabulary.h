@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 
 class TAqnAbstractObject;
 
@@ -32,30 +33,38 @@ QString StrokeText(int strokeIndex, bool isRelay);
 // "4 x 100m Freistil"; an unknown distance or stroke (index -1) shows as "?".
 QString EventText(int relayIndex, int distanceIndex, int strokeIndex);
 
-// 0 male, 1 female, 2 mixed (also for an empty or unknown text).
-int GenderIndex(const QString &text);
-QString GenderText(int genderIndex);
+// The numbers are the items of the gender texts, less one.
+enum class TGender : std::uint8_t
+{
+  Male = 0,
+  Female = 1,
+  Mixed = 2
+};
+
+// Mixed also for an empty or unknown text.
+TGender GenderIndex(const QString &text);
+QString GenderText(TGender gender);
 // A person may start in an event of mixed gender or of the person's own.
-bool SexAllowed(int eventGender, int personGender);
+bool SexAllowed(TGender eventGender, TGender personGender);
 
 // Age group wording: "12 - 13 Jahre", "10 Jahre und jünger", "allg. Kategorie", ...
 QString AgeText(int fromAge, int toAge);
 // "2. Mannschaft" for number 2.
 QString RelayTeamText(int number);
-// The race stage of an event TYPE code (PRE, FIN, SEM, SOS, SOF, any case), in the
-// current language; empty for any other code.
-QString StageText(const QString &type);
+class TLanguage;
+
+// The race stage of an event TYPE code (PRE, FIN, SEM, SOS, SOF, any case) in the
+// language's current texts, asked at each call so that a report in its printout language
+// gets its own; empty for any other code.
+QString StageText(const QString &type, const TLanguage &language);
 // The race stage of an EVENT element, from its TYPE.
-QString StageText(const TAqnAbstractObject &event);
+QString StageText(const TAqnAbstractObject &event, const TLanguage &language);
 
 // The calendar year of a date; 0 for an invalid date.
 int YearOf(const QDate &date);
 
-class TLanguage;
-
-// Replace every text list by its text of section "S" of the language manager, also by an
-// empty text.
-void LoadVocabularyTexts();
+// Replace every text list by its text of section "S" of the language, also by an empty
+// text.
 void LoadVocabularyTexts(const TLanguage &language);
 // Restore the built-in German texts.
 void ResetVocabularyTexts();

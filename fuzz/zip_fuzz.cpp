@@ -38,9 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TGvkCryptedZipFileReader container(input);
     TGvkFileList list;
     list.SetMaxEntrySize(FuzzMaxEntrySize);
-    if (list.ListArchive(container.FileName(), container.WorkDir() + QStringLiteral("*")) != zrOk)
+    if (list.ListArchive(container.FileName(), container.WorkDir() + QStringLiteral("*")) !=
+        TGvkZipResult::Ok)
       return 0;
-    if (list.Extract(container.FileName()) == zrOk)
+    if (list.Extract(container.FileName()) == TGvkZipResult::Ok)
       CheckExtracted(list);
   } catch (const EGvkError &) {
     // a clear error is a correct outcome

@@ -18,6 +18,27 @@ TEST_F(CliTest, GenerateIsDeterministicPerSeed)
   EXPECT_TRUE(first.contains("&amp;")) << "the club named with an ampersand";
 }
 
+TEST_F(CliTest, OptionsTakeTheirValueAfterAnEqualsSignToo)
+{
+  const QByteArray spaced = ReadBytes(Generate("a.aqe", 2, 10, 5, 7));
+  const TCliRun run =
+      RunCli({"generate", Path("b.aqe"), "--clubs=2", "--persons=10", "--events=5", "--seed=7"});
+  ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+  EXPECT_EQ(ReadBytes(Path("b.aqe")), spaced);
+}
+
+TEST_F(CliTest, EveryCommandHasItsOwnHelp)
+{
+  for (const char *command : {"check", "info", "convert", "generate"}) {
+    SCOPED_TRACE(command);
+    const TCliRun run = RunCli({command, "--help"});
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_TRUE(run.Out.startsWith(QStringLiteral("Usage: quillet-cli %1").arg(command)))
+        << run.Out.toStdString();
+    EXPECT_TRUE(run.Out.contains("--help")) << run.Out.toStdString();
+  }
+}
+
 TEST_F(CliTest, ConvertRefusesAFileWithErrorsAndWritesNothing)
 {
   WriteBytes(Path("broken.aqe"), "<AQUON><COMPETITIONS></CLUBS></COMPETITIONS></AQUON>\n");

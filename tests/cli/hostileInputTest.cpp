@@ -125,20 +125,21 @@ TEST_F(CliHostileTest, HostileFilesEndWithAMessageAndLeaveNothingBehind)
   }
 
   // Archives made by peer tools.
-  const TToolRun made = RunPython(
-      QStringLiteral("import sys, zipfile\n"
-                     "meet = open(sys.argv[2], 'rb').read()\n"
-                     "with zipfile.ZipFile(sys.argv[1] + '/evil.aqz', 'w') as z:\n"
-                     "    z.writestr('../evil.aqe', meet)\n"
-                     "with zipfile.ZipFile(sys.argv[1] + '/two.aqz', 'w') as z:\n"
-                     "    z.writestr('a.aqe', meet); z.writestr('b.aqe', meet)\n"),
-      {Folder(), meetPlain});
+  const TToolRun made =
+      RunPython(QStringLiteral("import sys, zipfile\n"
+                               "meet = open(sys.argv[2], 'rb').read()\n"
+                               "with zipfile.ZipFile(sys.argv[1] + '/evil.aqz', 'w') as z:\n"
+                               "    z.writestr('../evil.aqe', meet)\n"
+                               "with zipfile.ZipFile(sys.argv[1] + '/two.aqz', 'w') as z:\n"
+                               "    z.writestr('a.aqe', meet); z.writestr('b.aqe', meet)\n"),
+                {Folder(), meetPlain});
   ASSERT_EQ(made.ExitCode, 0) << made.Output.toStdString();
   cases.append({Path(QStringLiteral("evil.aqz")), QStringLiteral("refused")});
   cases.append({Path(QStringLiteral("two.aqz")), QStringLiteral("one .AQE")});
-  const TToolRun encrypted = RunTool(
-      QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-j"), QStringLiteral("-P"),
-                              QStringLiteral("x"), Path(QStringLiteral("encrypted.aqz")), meetPlain});
+  const TToolRun encrypted =
+      RunTool(QStringLiteral("zip"),
+              {QStringLiteral("-q"), QStringLiteral("-j"), QStringLiteral("-P"),
+               QStringLiteral("x"), Path(QStringLiteral("encrypted.aqz")), meetPlain});
   ASSERT_EQ(encrypted.ExitCode, 0) << encrypted.Output.toStdString();
   cases.append({Path(QStringLiteral("encrypted.aqz")), QStringLiteral("encrypted")});
   WriteZeroBomb(Path(QStringLiteral("bomb.aqz")), 192); // 3 GiB of zeros
@@ -199,8 +200,8 @@ TEST_F(CliHostileTest, DamagedSettingsStillCheckASoundMeet)
           WriteBytes(ini, s.Bytes);
       });
       EXPECT_FALSE(result.Run.Crashed);
-      EXPECT_EQ(result.Run.ExitCode, 0) << result.Run.Out.toStdString()
-                                        << result.Run.Err.toStdString();
+      EXPECT_EQ(result.Run.ExitCode, 0)
+          << result.Run.Out.toStdString() << result.Run.Err.toStdString();
       EXPECT_EQ(result.Run.Out, meet + QStringLiteral(": 0 errors, 0 warnings\n"));
       EXPECT_TRUE(IsEmptyFolder(result.TmpDir)) << "temporary files left behind";
     }

@@ -253,16 +253,19 @@ TEST_F(Document, EventIndexIsOrderedByIdText)
                                "<EVENT id=\"2\"><NUM>5</NUM><TYPE>FIN</TYPE></EVENT>"
                                "<EVENT id=\"7\"><NUM>5</NUM><TYPE>PRE</TYPE></EVENT>"
                                "<EVENT id=\"3\"><NUM>6</NUM><TYPE>SEM</TYPE></EVENT>"
+                               "<EVENT id=\"4\"><NUM>8</NUM><TYPE>IM</TYPE></EVENT>"
+                               "<EVENT id=\"5\"><NUM>8</NUM><TYPE>M@P</TYPE></EVENT>"
                                "</EVENTS></PERIOD></PERIODS></COMPETITION>"));
   QStringList keys;
   for (auto it = document.IndexOf(0).Events.begin(); it != document.IndexOf(0).Events.end(); ++it)
     keys.append(it.key());
-  EXPECT_EQ(keys, QStringList({"10", "2", "3", "7", "9"}));
+  EXPECT_EQ(keys, QStringList({"10", "2", "3", "4", "5", "7", "9"}));
   ASSERT_TRUE(document.EventByNumber(1));
   EXPECT_EQ(document.EventByNumber(1)->Id, 10);
   ASSERT_TRUE(document.EventByNumber(5));
   EXPECT_EQ(document.EventByNumber(5)->Id, 7);
   EXPECT_EQ(document.EventByNumber(6), nullptr);
+  EXPECT_EQ(document.EventByNumber(8), nullptr); // parts of "TIM" or "PRE" are no stage
   EXPECT_EQ(document.EventByNumber(0), nullptr);
 }
 

@@ -46,13 +46,14 @@ protected:
                                 {QStringLiteral("logo.bin"), SampleBytes(3000, 7)}});
   }
 
+  // Each step is checked, so that a damaged tree fails the test instead of crashing.
   static void ExpectMeet(const TAquon &document)
   {
     ASSERT_TRUE(document.Root());
     EXPECT_TRUE(document.Errors().isEmpty()) << document.Errors().join('\n').toStdString();
-    EXPECT_EQ(
-        document.Root()->FindChild(aqtCLUBS)->AsObject()->Items(0)->AsObject()->GetText(aqtNAME),
-        QStringLiteral(u"Müller & Sons"));
+    const TAqnMembers clubs = document.Root()->Members(aqtCLUBS);
+    ASSERT_FALSE(clubs.IsEmpty());
+    EXPECT_EQ((*clubs.begin())->GetText(aqtNAME), QStringLiteral(u"Müller & Sons"));
   }
 
 private:
@@ -157,14 +158,15 @@ TEST_F(ReaderContainer, EntryLimitComesFromTheSettings)
   large.insert(large.indexOf("</CLUBS>"), club.repeated((5 << 19) / club.size()));
   ASSERT_GT(large.size(), 2 << 20);
   ASSERT_LT(large.size(), 3 << 20);
-  const QString archive = CompressFiles(QStringLiteral("large.aqz"), {{QStringLiteral("meet.aqe"), large}});
+  const QString archive =
+      CompressFiles(QStringLiteral("large.aqz"), {{QStringLiteral("meet.aqe"), large}});
   const QString section = QStringLiteral("Special"), key = QStringLiteral("MaxEntryMB");
   const struct
   {
     const char *Value; // nullptr: the key is missing
     bool Refused;
-  } cases[] = {{"2", true}, {"3", false}, {nullptr, false}, {"0", false}, {"-5", false},
-               {"lots", false}};
+  } cases[] = {{"2", true},  {"3", false},  {nullptr, false},
+               {"0", false}, {"-5", false}, {"lots", false}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Value ? c.Value : "missing");
     if (c.Value)
@@ -172,6 +174,7 @@ TEST_F(ReaderContainer, EntryLimitComesFromTheSettings)
     else
       SettingsFile().DeleteKey(section, key);
     TAquon document;
+    document.SetReadLimits(ReadLimitsFromSettings());
     document.LoadFromFile(archive);
     if (c.Refused) {
       EXPECT_EQ(document.Root(), nullptr);

@@ -1,15 +1,10 @@
 #pragma once
 // Loading Aquon text from memory, and looking into the resulting tree.
 #include "format/aquon.h"
+#include "tests/foundation/printers.h"
 
 #include <QBuffer>
 #include <memory>
-#include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-  *out << '"' << text.toStdString() << '"';
-}
 
 inline std::unique_ptr<TAquon> LoadBytes(const QByteArray &bytes, const TAqnProgress &progress = {})
 {

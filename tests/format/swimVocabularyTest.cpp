@@ -62,24 +62,27 @@ TEST(SwimTables, RelayAndDistanceIndexes)
 
 TEST(SwimGenders, IndexAndPermission)
 {
+  constexpr TGender male = TGender::Male, female = TGender::Female, mixed = TGender::Mixed;
   struct Case
   {
     const char *Text;
-    int Index;
+    TGender Gender;
   };
-  for (const Case &c : {Case{"w", 1}, Case{"F", 1}, Case{"D", 1}, Case{"M", 0}, Case{"h", 0},
-                        Case{"X", 2}, Case{"", 2}, Case{"HM", 0}, Case{"MW", 2}})
-    EXPECT_EQ(GenderIndex(QString::fromUtf8(c.Text)), c.Index) << c.Text;
+  for (const Case &c :
+       {Case{"w", female}, Case{"F", female}, Case{"D", female}, Case{"M", male}, Case{"h", male},
+        Case{"X", mixed}, Case{"", mixed}, Case{"HM", male}, Case{"MW", mixed}})
+    EXPECT_EQ(GenderIndex(QString::fromUtf8(c.Text)), c.Gender) << c.Text;
 
   struct Allowed
   {
-    int Event;
-    int Person;
+    TGender Event;
+    TGender Person;
     bool Result;
   };
-  for (const Allowed &a : {Allowed{2, 0, true}, Allowed{2, 1, true}, Allowed{1, 1, true},
-                           Allowed{0, 0, true}, Allowed{0, 1, false}, Allowed{1, 0, false}})
-    EXPECT_EQ(SexAllowed(a.Event, a.Person), a.Result) << a.Event << "/" << a.Person;
+  for (const Allowed &a :
+       {Allowed{mixed, male, true}, Allowed{mixed, female, true}, Allowed{female, female, true},
+        Allowed{male, male, true}, Allowed{male, female, false}, Allowed{female, male, false}})
+    EXPECT_EQ(SexAllowed(a.Event, a.Person), a.Result) << int(a.Event) << "/" << int(a.Person);
 }
 
 TEST_F(SwimTexts, NamesEventsAndGenders)
@@ -104,9 +107,9 @@ TEST_F(SwimTexts, NamesEventsAndGenders)
   EXPECT_EQ(StrokeText(6, false), QStringLiteral("frei"));
   EXPECT_EQ(StrokeText(-1, false), QStringLiteral("Freistil")); // a lookup below 1: first item
   EXPECT_EQ(StrokeText(7, true), QString());
-  EXPECT_EQ(GenderText(0), QStringLiteral("Herren"));
-  EXPECT_EQ(GenderText(1), QStringLiteral("Damen"));
-  EXPECT_EQ(GenderText(2), QStringLiteral("mixed"));
+  EXPECT_EQ(GenderText(TGender::Male), QStringLiteral("Herren"));
+  EXPECT_EQ(GenderText(TGender::Female), QStringLiteral("Damen"));
+  EXPECT_EQ(GenderText(TGender::Mixed), QStringLiteral("mixed"));
   EXPECT_EQ(RelayTeamText(2), QStringLiteral("2. Mannschaft"));
 }
 
@@ -136,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AgeCase{100, 100, "AK.  100"}, AgeCase{120, 999, "AK. 120 und älter"},
                       AgeCase{0, 119, "AK. 119 und jünger"}));
 
-TEST_F(SwimTexts, StageTextsComeFromLanguageAtEachUse)
+TEST_F(SwimTexts, StageTextsComeFromTheLanguageAtEachUse)
 {
   TLanguage &language = GetLanguage();
   const int screen = language.Language();
@@ -149,13 +152,13 @@ TEST_F(SwimTexts, StageTextsComeFromLanguageAtEachUse)
   for (const Case &c : {Case{"PRE", "Vorlauf"}, Case{"fin", "Finale"}, Case{"SEM", "Halbfinale"},
                         Case{"SOS", "Stechen"}, Case{"sof", "Stechen"}, Case{"TIM", ""},
                         Case{"", ""}, Case{"PREX", ""}})
-    EXPECT_EQ(StageText(QString::fromUtf8(c.Type)), QString::fromUtf8(c.Text)) << c.Type;
+    EXPECT_EQ(StageText(QString::fromUtf8(c.Type), language), QString::fromUtf8(c.Text)) << c.Type;
   TAqnObject event(aqtEVENT, 1);
-  EXPECT_EQ(StageText(event), QString()); // no TYPE
+  EXPECT_EQ(StageText(event, language), QString()); // no TYPE
   event.SetText(aqtTYPE, QStringLiteral("sof"));
-  EXPECT_EQ(StageText(event), QStringLiteral("Stechen"));
+  EXPECT_EQ(StageText(event, language), QStringLiteral("Stechen"));
   ASSERT_TRUE(language.LoadLanguage(23, false));
-  EXPECT_EQ(StageText(event), QStringLiteral("Swim-off"));
+  EXPECT_EQ(StageText(event, language), QStringLiteral("Swim-off"));
   language.LoadLanguage(screen, false);
 }
 
@@ -164,16 +167,16 @@ TEST_F(SwimTexts, LoadsTextsOfCurrentLanguage)
   TLanguage &language = GetLanguage();
   const int screen = language.Language();
   ASSERT_TRUE(language.LoadLanguage(23, false));
-  LoadVocabularyTexts();
+  LoadVocabularyTexts(language);
   EXPECT_EQ(EventText(1, 2, 0), QStringLiteral("4 x 100m Freestyle"));
   EXPECT_EQ(EventText(0, 3, 3), QStringLiteral("200m Breaststroke"));
-  EXPECT_EQ(GenderText(1), QStringLiteral("Women"));
+  EXPECT_EQ(GenderText(TGender::Female), QStringLiteral("Women"));
   EXPECT_EQ(AgeText(12, 13), QStringLiteral("12 - 13 years"));
   EXPECT_EQ(AgeText(0, 99), QStringLiteral("open category"));
   EXPECT_EQ(RelayTeamText(3), QStringLiteral("Team 3"));
 
   ASSERT_TRUE(language.LoadLanguage(1, false));
-  LoadVocabularyTexts();
+  LoadVocabularyTexts(language);
   EXPECT_EQ(EventText(1, 2, 0), QStringLiteral("4 x 100m Freistil"));
   EXPECT_EQ(AgeText(0, 10), QStringLiteral("10 Jahre und jünger"));
   language.LoadLanguage(screen, false);

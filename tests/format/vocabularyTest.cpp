@@ -34,9 +34,9 @@ TEST(Vocabulary, TagsMatchExactlyAndCaseSensitively)
   }
 }
 
+// The counts, ordinals, kinds and collection members are static_asserts beside the tables.
 TEST(Vocabulary, EveryTagNameLooksUpToItsOwnTag)
 {
-  EXPECT_EQ(AqnTagCount, 110);
   for (int t = 0; t < aqtUnknown; ++t)
     EXPECT_EQ(TagByName(TagName(TAqnTag(t))), TAqnTag(t)) << t;
   EXPECT_EQ(TagName(aqtUnknown), QStringLiteral("???"));
@@ -55,28 +55,19 @@ TEST(Vocabulary, AttributesAreLookedUpLowered)
   EXPECT_EQ(AttributeName(aqaUnknown), QStringLiteral("???"));
 }
 
-TEST(Vocabulary, KindSetsAndCollectionMembers)
+TEST(Vocabulary, TimedFinalsAndPreliminariesTakeEntries)
 {
-  for (int t = 0; t < AqnTagCount; ++t) {
-    const auto tag = TAqnTag(t);
-    EXPECT_EQ(IsObjectTag(tag), t <= 18) << t;
-    EXPECT_EQ(IsCollectionTag(tag), t >= 21 && t <= 36) << t;
-  }
-  EXPECT_EQ(CollectionElementTag(aqtCATS), aqtCAT);
-  EXPECT_EQ(CollectionElementTag(aqtPERSONS), aqtPERSON);
-  EXPECT_EQ(CollectionElementTag(aqtTEAMS), aqtTEAM);
-  EXPECT_EQ(CollectionElementTag(aqtSPLITS), aqtSPLIT);
-  EXPECT_EQ(CollectionElementTag(aqtGROUPS), aqtGROUP);
-  EXPECT_FALSE(IsObjectTag(CollectionElementTag(aqtSPLITS)));
-}
-
-TEST(Vocabulary, TimePrefixLetters)
-{
-  EXPECT_EQ(TimePrefixLetter(aqpEntry), QLatin1Char('E'));
-  EXPECT_EQ(TimePrefixLetter(aqpI), QLatin1Char('I'));
-  EXPECT_EQ(TimePrefixLetter(aqpLimit), QLatin1Char('L'));
-  EXPECT_EQ(TimePrefixLetter(aqpV), QLatin1Char('V'));
-  EXPECT_EQ(TimePrefixLetter(aqpAny), QLatin1Char('A'));
+  const struct
+  {
+    const char *Type;
+    bool TakesEntries;
+  } cases[] = {{"TIM", true},  {"PRE", true},  {"pre", true},      {"", true},
+               {"FIN", false}, {"SEM", false}, {"SOF", false},     {"IM", false},
+               {"@", false},   {"M@P", false}, {"TIM@PRE", false}, {"TIMX", false}};
+  for (const auto &c : cases)
+    EXPECT_EQ(IsEntryStage(QString::fromLatin1(c.Type)), c.TakesEntries) << c.Type;
+  EXPECT_EQ(EventStageByCode(QStringLiteral("sof")), TAqnEventStage::SwimOffFinal);
+  EXPECT_EQ(EventStageByCode(QStringLiteral("XYZ")), std::nullopt);
 }
 
 } // namespace

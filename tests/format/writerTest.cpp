@@ -131,11 +131,11 @@ protected:
   {
     QTemporaryDir out;
     TGvkFileList list;
-    EXPECT_EQ(list.ListArchive(container, out.path() + QStringLiteral("/*.*")), zrOk);
+    EXPECT_EQ(list.ListArchive(container, out.path() + QStringLiteral("/*.*")), TGvkZipResult::Ok);
     EXPECT_EQ(list.Count(), 1);
     if (list.Count() != 1)
       return {};
-    EXPECT_EQ(list.Extract(container), zrOk) << list.LastError().toStdString();
+    EXPECT_EQ(list.Extract(container), TGvkZipResult::Ok) << list.LastError().toStdString();
     if (entryName)
       *entryName = list.Name(0);
     return ReadFile(out.filePath(list.Name(0)));
@@ -149,22 +149,23 @@ TEST(WriterNames, ExtensionsAndEntryNames)
   struct Case
   {
     const char *FileName;
-    int Format;
+    TAqnFileFormat Format;
     const char *Written;
   };
   const Case cases[] = {
-      {"/d/meet.xml", AqnPlainFile, "/d/meet.aqe"},
-      {"/d/meet.aqz", AqnPlainFile, "/d/meet.aqe"},
-      {"/d/meet", AqnPlainFile, "/d/meet.aqe"},
-      {"/d.x/meet", AqnPlainFile, "/d.x/meet.aqe"},
-      {"/d/a.b.xml", AqnPlainFile, "/d/a.b.aqe"},
-      {"/d/meet.xml", AqnZippedFile, "/d/meet.aqz"},
-      {"/d/meet.aqe", AqnBaseDataFile, "/d/meet.aqb"},
-      {"/d/meet", AqnZippedFile, "/d/meet.aqz"},
+      {"/d/meet.xml", TAqnFileFormat::Plain, "/d/meet.aqe"},
+      {"/d/meet.aqz", TAqnFileFormat::Plain, "/d/meet.aqe"},
+      {"/d/meet", TAqnFileFormat::Plain, "/d/meet.aqe"},
+      {"/d.x/meet", TAqnFileFormat::Plain, "/d.x/meet.aqe"},
+      {"/d/a.b.xml", TAqnFileFormat::Plain, "/d/a.b.aqe"},
+      {"/d/meet.xml", TAqnFileFormat::Zipped, "/d/meet.aqz"},
+      {"/d/meet.aqe", TAqnFileFormat::BaseData, "/d/meet.aqb"},
+      {"/d/meet", TAqnFileFormat::Zipped, "/d/meet.aqz"},
   };
   for (const Case &c : cases) {
     const QString name = QString::fromUtf8(c.FileName);
-    EXPECT_EQ(c.Format == AqnPlainFile ? AquonPlainName(name) : AquonContainerName(name, c.Format),
+    EXPECT_EQ(c.Format == TAqnFileFormat::Plain ? AquonPlainName(name)
+                                                : AquonContainerName(name, c.Format),
               QString::fromUtf8(c.Written))
         << c.FileName;
   }
@@ -249,16 +250,18 @@ TEST_F(Writer, SavesEveryFormatUnderItsNames)
   struct Case
   {
     const char *Given;
-    int Format;
+    TAqnFileFormat Format;
     const char *Written;
     const char *Entry; // empty for a plain file
   };
   const Case cases[] = {
-      {"meet.xml", AqnPlainFile, "meet.aqe", ""},
-      {"Meldung Köln.aqz", AqnPlainFile, "Meldung Köln.aqe", ""},
-      {"Meldung Köln-Süd.xml", AqnZippedFile, "Meldung Köln-Süd.aqz", "MeldungKoeln-Sued.aqe"},
-      {"clubs.aqe", AqnBaseDataFile, "clubs.aqb", "clubs.aqe"},
-      {"Café Zürich 2026.aqz", AqnZippedFile, "Café Zürich 2026.aqz", "CafeZuerich2026.aqe"},
+      {"meet.xml", TAqnFileFormat::Plain, "meet.aqe", ""},
+      {"Meldung Köln.aqz", TAqnFileFormat::Plain, "Meldung Köln.aqe", ""},
+      {"Meldung Köln-Süd.xml", TAqnFileFormat::Zipped, "Meldung Köln-Süd.aqz",
+       "MeldungKoeln-Sued.aqe"},
+      {"clubs.aqe", TAqnFileFormat::BaseData, "clubs.aqb", "clubs.aqe"},
+      {"Café Zürich 2026.aqz", TAqnFileFormat::Zipped, "Café Zürich 2026.aqz",
+       "CafeZuerich2026.aqe"},
   };
   for (const Case &c : cases) {
     QTemporaryDir dir;
@@ -297,7 +300,7 @@ TEST_F(Writer, FileInformationNamesTheScrambledFormat)
   for (int i = 0; i < 200; ++i)
     clubs->AddNew()->SetText(aqtNAME, QStringLiteral("Club %1 %2").arg(i).arg(i * 7919 % 1000));
   const QString zipped =
-      SaveAquonFile(*document.Root(), Path(QStringLiteral("old.aqe")), AqnZippedFile);
+      SaveAquonFile(*document.Root(), Path(QStringLiteral("old.aqe")), TAqnFileFormat::Zipped);
   ASSERT_GE(QFileInfo(zipped).size(), 1024);
   ScrambleFile(zipped);
   const QString scrambled = Path(QStringLiteral("old.dnf"));
@@ -317,7 +320,8 @@ TEST_F(Writer, RoundTripKeepsEveryElementValueAndAttribute)
 {
   const std::unique_ptr<TAquon> document = LoadedMeet();
   const QStringList loaded = XmlLines(*document->Root());
-  const QString name = SaveAquonFile(*document->Root(), Path(QStringLiteral("meet.aqe")), 0);
+  const QString name =
+      SaveAquonFile(*document->Root(), Path(QStringLiteral("meet.aqe")), TAqnFileFormat::Plain);
 
   TAquon again;
   again.LoadFromFile(name);
@@ -364,7 +368,8 @@ TEST_F(Writer, DefaultsAreWrittenLastAndEmptyDatesDropped)
   EXPECT_EQ(document->CompetitionYear(), 0);
   ASSERT_TRUE(FirstElement(document->Root(), aqtDATE)); // created by the selection
 
-  const QString name = SaveAquonFile(*document->Root(), Path(QStringLiteral("cup.aqe")), 0);
+  const QString name =
+      SaveAquonFile(*document->Root(), Path(QStringLiteral("cup.aqe")), TAqnFileFormat::Plain);
   const QByteArray text = ReadFile(name);
   EXPECT_FALSE(text.contains("<DATE>"));
   EXPECT_TRUE(text.contains("  <COMPETITION>\r\n"
@@ -390,15 +395,15 @@ TEST_F(Writer, DefaultsAreWrittenLastAndEmptyDatesDropped)
 
 // ---- Atomic saves
 
-class AtomicSave : public Writer, public ::testing::WithParamInterface<int>
+class AtomicSave : public Writer, public ::testing::WithParamInterface<TAqnFileFormat>
 {
 protected:
   void SetUp() override
   {
     Writer::SetUp();
     const QString given = Path(QStringLiteral("meet.xml"));
-    FTarget =
-        GetParam() == AqnPlainFile ? AquonPlainName(given) : AquonContainerName(given, GetParam());
+    FTarget = GetParam() == TAqnFileFormat::Plain ? AquonPlainName(given)
+                                                  : AquonContainerName(given, GetParam());
     WriteFile(FTarget, FPrevious);
   }
 
@@ -412,7 +417,7 @@ protected:
   // The Aquon text of the target (archives differ in their entry times).
   QByteArray SavedText()
   {
-    return GetParam() == AqnPlainFile ? ReadFile(FTarget) : EntryText(FTarget);
+    return GetParam() == TAqnFileFormat::Plain ? ReadFile(FTarget) : EntryText(FTarget);
   }
 
   void ExpectPreviousIntact(const std::string &context)
@@ -509,13 +514,15 @@ TEST_P(AtomicSave, TargetThatCannotBeReplacedRaises)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, AtomicSave,
-                         ::testing::Values(AqnPlainFile, AqnZippedFile, AqnBaseDataFile));
+                         ::testing::Values(TAqnFileFormat::Plain, TAqnFileFormat::Zipped,
+                                           TAqnFileFormat::BaseData));
 
 TEST(WriterFormats, UnknownFormatIsRefused)
 {
   TAqnObject root(aqtAQUON);
   QTemporaryDir dir;
-  EXPECT_THROW(SaveAquonFile(root, dir.filePath(QStringLiteral("meet.aqe")), 2), EGvkAssertion);
+  EXPECT_THROW(SaveAquonFile(root, dir.filePath(QStringLiteral("meet.aqe")), TAqnFileFormat(2)),
+               EGvkAssertion);
   EXPECT_TRUE(FolderEntries(dir.path()).isEmpty());
 }
 

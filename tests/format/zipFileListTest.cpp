@@ -40,27 +40,11 @@ TEST(ZipMask, WildcardsMatchWithoutRegardToCase)
 
 TEST(ZipMask, LongHostileNamesStayFast)
 {
-  // A backtracking matcher would take ages here.
+  // A backtracking matcher would never finish here (the test's time-out ends it); the
+  // times are printed by bench/fileMaskBench, as a timed check would fail on a busy
+  // machine.
   EXPECT_FALSE(MatchesFileMask(QString(5000, QLatin1Char('a')),
                                QStringLiteral("*a*a*a*a*a*a*a*a*a*a*a*a*b")));
-}
-
-TEST(ZipFileList, NameAndSizeOfLines)
-{
-  TGvkFileList list;
-  list.Files() << QStringLiteral("meet.aqe;1234") << QStringLiteral("sub/x.aqe;")
-               << QStringLiteral("odd;name.aqe;7") << QStringLiteral("nosize")
-               << QStringLiteral("big.aqe;3221225472");
-  ASSERT_EQ(list.Count(), 5);
-  EXPECT_EQ(list.Name(0), QStringLiteral("meet.aqe"));
-  EXPECT_EQ(list.Size(0), 1234);
-  EXPECT_EQ(list.Name(1), QStringLiteral("sub/x.aqe"));
-  EXPECT_EQ(list.Size(1), -1);
-  EXPECT_EQ(list.Name(2), QStringLiteral("odd;name.aqe"));
-  EXPECT_EQ(list.Size(2), 7);
-  EXPECT_EQ(list.Name(3), QStringLiteral("nosize"));
-  EXPECT_EQ(list.Size(3), -1);
-  EXPECT_EQ(list.Size(4), qint64(3) << 30);
 }
 
 TEST(ZipFileList, SetBaseDirAddsOneDelimiter)
@@ -106,15 +90,17 @@ TEST_F(ZipDiskListTest, ListsMatchingFilesOfTheFolder)
 {
   TGvkFileList list(Path(QStringLiteral("*.aqe")), false);
   EXPECT_EQ(list.BaseDir(), Folder.path() + QLatin1Char('/'));
-  EXPECT_EQ(list.Files(), QStringList({QStringLiteral("a.aqe;5"), QStringLiteral("z.aqe;0")}));
+  EXPECT_EQ(list.Files(),
+            QList<TGvkFileEntry>({{QStringLiteral("a.aqe"), 5}, {QStringLiteral("z.aqe"), 0}}));
 }
 
 TEST_F(ZipDiskListTest, RecursesDepthFirst)
 {
   TGvkFileList list(Path(QStringLiteral("*.aqe")), true);
-  EXPECT_EQ(list.Files(),
-            QStringList({QStringLiteral("a.aqe;5"), QStringLiteral("z.aqe;0"),
-                         QStringLiteral("sub/c.aqe;2"), QStringLiteral("sub/deeper/D.AQE;3")}));
+  EXPECT_EQ(list.Files(), QList<TGvkFileEntry>({{QStringLiteral("a.aqe"), 5},
+                                                {QStringLiteral("z.aqe"), 0},
+                                                {QStringLiteral("sub/c.aqe"), 2},
+                                                {QStringLiteral("sub/deeper/D.AQE"), 3}}));
 }
 
 TEST_F(ZipDiskListTest, MissingFolderFindsNothing)
@@ -126,10 +112,10 @@ TEST_F(ZipDiskListTest, MissingFolderFindsNothing)
 TEST_F(ZipDiskListTest, DeleteFilesReportsFilesThatAreNotThere)
 {
   TGvkFileList list(Path(QStringLiteral("*.aqe")), true);
-  EXPECT_EQ(list.DeleteFiles(), zrOk);
+  EXPECT_EQ(list.DeleteFiles(), TGvkZipResult::Ok);
   EXPECT_FALSE(QFile::exists(Path(QStringLiteral("sub/deeper/D.AQE"))));
   EXPECT_TRUE(QFile::exists(Path(QStringLiteral("b.txt"))));
-  EXPECT_EQ(list.DeleteFiles(), zrDeleteFailed);
+  EXPECT_EQ(list.DeleteFiles(), TGvkZipResult::DeleteFailed);
   EXPECT_TRUE(list.LastError().contains(QStringLiteral("a.aqe")));
 }
 
@@ -138,15 +124,18 @@ TEST_F(ZipFolderTest, ListArchiveMatchesTheNamePartOfEachEntry)
   const QString archive =
       CompressFiles(QStringLiteral("meet.zip"), {{QStringLiteral("MEET.AQE"), "1"},
                                                  {QStringLiteral("sub/meet.aqe"), "22"},
+                                                 {QStringLiteral("odd;1.aqe"), "55555"},
                                                  {QStringLiteral("meet.aqe.bak"), "333"},
                                                  {QStringLiteral("notes.txt"), "4444"}});
   TGvkFileList list;
-  ASSERT_EQ(list.ListArchive(archive, Path(QStringLiteral("out/*.aqe"))), zrOk);
+  ASSERT_EQ(list.ListArchive(archive, Path(QStringLiteral("out/*.aqe"))), TGvkZipResult::Ok);
   EXPECT_EQ(list.BaseDir(), Path(QStringLiteral("out/")));
-  EXPECT_EQ(list.Files(),
-            QStringList({QStringLiteral("MEET.AQE;1"), QStringLiteral("sub/meet.aqe;2")}));
-  ASSERT_EQ(list.ListArchive(archive, Path(QStringLiteral("out/"))), zrOk);
-  EXPECT_EQ(list.Count(), 4); // an empty name part lists everything
+  // A ";" in a name is part of the name.
+  EXPECT_EQ(list.Files(), QList<TGvkFileEntry>({{QStringLiteral("MEET.AQE"), 1},
+                                                {QStringLiteral("odd;1.aqe"), 5},
+                                                {QStringLiteral("sub/meet.aqe"), 2}}));
+  ASSERT_EQ(list.ListArchive(archive, Path(QStringLiteral("out/"))), TGvkZipResult::Ok);
+  EXPECT_EQ(list.Count(), 5); // an empty name part lists everything
 }
 
 TEST_F(ZipFolderTest, ExtractCreatesSubFoldersAndReplacesFiles)
@@ -156,8 +145,8 @@ TEST_F(ZipFolderTest, ExtractCreatesSubFoldersAndReplacesFiles)
       CompressFiles(QStringLiteral("meet.zip"), {{QStringLiteral("sub/meet.aqe"), data}});
   WriteBytes(Path(QStringLiteral("out/sub/meet.aqe")), "old contents");
   TGvkFileList list;
-  ASSERT_EQ(list.ListArchive(archive, Path(QStringLiteral("out/*.aqe"))), zrOk);
-  ASSERT_EQ(list.Extract(archive), zrOk) << list.LastError().toStdString();
+  ASSERT_EQ(list.ListArchive(archive, Path(QStringLiteral("out/*.aqe"))), TGvkZipResult::Ok);
+  ASSERT_EQ(list.Extract(archive), TGvkZipResult::Ok) << list.LastError().toStdString();
   EXPECT_EQ(ReadBytes(Path(QStringLiteral("out/sub/meet.aqe"))), data);
   EXPECT_EQ(QDir(Path(QStringLiteral("out/sub"))).entryList(QDir::Files),
             QStringList{QStringLiteral("meet.aqe")}); // no temporary file left beside it
@@ -169,8 +158,9 @@ TEST_F(ZipFolderTest, ExtractFindsEntriesWithoutRegardToCaseAndSkipsMissingOnes)
       CompressFiles(QStringLiteral("meet.zip"), {{QStringLiteral("Meet.AQE"), "data"}});
   TGvkFileList list;
   list.SetBaseDir(Path(QStringLiteral("out")));
-  list.Files() << QStringLiteral("meet.aqe;4") << QStringLiteral("absent.aqe;1");
-  ASSERT_EQ(list.Extract(archive), zrOk) << list.LastError().toStdString();
+  list.Files() << TGvkFileEntry{QStringLiteral("meet.aqe"), 4}
+               << TGvkFileEntry{QStringLiteral("absent.aqe"), 1};
+  ASSERT_EQ(list.Extract(archive), TGvkZipResult::Ok) << list.LastError().toStdString();
   EXPECT_EQ(ReadBytes(Path(QStringLiteral("out/meet.aqe"))), QByteArray("data"));
   EXPECT_FALSE(QFile::exists(Path(QStringLiteral("out/absent.aqe"))));
 }
@@ -188,31 +178,32 @@ TEST_F(ZipFolderTest, CallbacksSeeEachFileAndCanStop)
     return false;
   };
   const QString archive = Path(QStringLiteral("ab.zip"));
-  ASSERT_EQ(list.Compress(archive, record, &marker), zrOk);
+  ASSERT_EQ(list.Compress(archive, record, &marker), TGvkZipResult::Ok);
   EXPECT_EQ(seen, QStringList({QStringLiteral("a.aqe=3"), QStringLiteral("b.aqe=2")}));
 
   const auto stop = [](void *, const QString &, qint64) { return true; };
-  EXPECT_EQ(list.Compress(Path(QStringLiteral("stopped.zip")), stop), zrStopped);
+  EXPECT_EQ(list.Compress(Path(QStringLiteral("stopped.zip")), stop), TGvkZipResult::Stopped);
   EXPECT_FALSE(QFile::exists(Path(QStringLiteral("stopped.zip"))));
 
   seen.clear();
   list.SetBaseDir(Path(QStringLiteral("out")));
-  ASSERT_EQ(list.Extract(archive, record, &marker), zrOk);
+  ASSERT_EQ(list.Extract(archive, record, &marker), TGvkZipResult::Ok);
   EXPECT_EQ(seen, QStringList({QStringLiteral("a.aqe=3"), QStringLiteral("b.aqe=2")}));
-  EXPECT_EQ(list.Extract(Path(QStringLiteral("ab.zip")), stop), zrStopped);
+  EXPECT_EQ(list.Extract(Path(QStringLiteral("ab.zip")), stop), TGvkZipResult::Stopped);
 }
 
 TEST_F(ZipFolderTest, CompressFailuresAreReportedAndKeepThePreviousArchive)
 {
   WriteBytes(Path(QStringLiteral("src/a.aqe")), "aaa");
   TGvkFileList list(Path(QStringLiteral("src/*")), false);
-  EXPECT_EQ(list.Compress(Path(QStringLiteral("missing/folder/a.zip"))), zrWriteFailed);
+  EXPECT_EQ(list.Compress(Path(QStringLiteral("missing/folder/a.zip"))),
+            TGvkZipResult::WriteFailed);
   EXPECT_FALSE(list.LastError().isEmpty());
 
   const QString archive = Path(QStringLiteral("previous.zip"));
   WriteBytes(archive, "previous archive");
-  list.Files() << QStringLiteral("gone.aqe;1");
-  EXPECT_EQ(list.Compress(archive), zrWriteFailed);
+  list.Files() << TGvkFileEntry{QStringLiteral("gone.aqe"), 1};
+  EXPECT_EQ(list.Compress(archive), TGvkZipResult::WriteFailed);
   EXPECT_TRUE(list.LastError().contains(QStringLiteral("gone.aqe")));
   EXPECT_EQ(ReadBytes(archive), QByteArray("previous archive"));
   EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files),
@@ -223,13 +214,13 @@ TEST_F(ZipFolderTest, OpeningFailuresAreReported)
 {
   TGvkFileList list;
   EXPECT_EQ(list.ListArchive(Path(QStringLiteral("none.zip")), Path(QStringLiteral("*"))),
-            zrReadFailed);
+            TGvkZipResult::ReadFailed);
   EXPECT_TRUE(list.LastError().contains(QStringLiteral("none.zip")));
-  list.Files() << QStringLiteral("a;1");
-  EXPECT_EQ(list.Extract(Path(QStringLiteral("none.zip"))), zrReadFailed);
+  list.Files() << TGvkFileEntry{QStringLiteral("a"), 1};
+  EXPECT_EQ(list.Extract(Path(QStringLiteral("none.zip"))), TGvkZipResult::ReadFailed);
   WriteBytes(Path(QStringLiteral("text.zip")), "just some text, no archive");
   EXPECT_EQ(list.ListArchive(Path(QStringLiteral("text.zip")), Path(QStringLiteral("*"))),
-            zrReadFailed);
+            TGvkZipResult::ReadFailed);
   EXPECT_EQ(list.Count(), 0);
 }
 

@@ -75,14 +75,14 @@ protected:
     ASSERT_FALSE(Intact.isEmpty());
   }
 
-  // Lists everything and extracts it into outDir; the first failing result, or zrOk.
-  int ListAndExtract(const QByteArray &archive, const QString &outDir, TGvkFileList &list)
+  // Lists everything and extracts it into outDir; the first failing result, or TGvkZipResult::Ok.
+  TGvkZipResult ListAndExtract(const QByteArray &archive, const QString &outDir, TGvkFileList &list)
   {
     QBuffer buffer;
     buffer.setData(archive);
     buffer.open(QIODevice::ReadOnly);
-    const int listed = list.ListArchive(buffer, outDir + QStringLiteral("/*"));
-    return listed != zrOk ? listed : list.Extract(buffer);
+    const TGvkZipResult listed = list.ListArchive(buffer, outDir + QStringLiteral("/*"));
+    return listed != TGvkZipResult::Ok ? listed : list.Extract(buffer);
   }
 };
 
@@ -129,7 +129,7 @@ TEST_F(ZipDamageTest, DamagedArchivesGiveClearErrors)
     ASSERT_NE(bytes, Intact) << damage.What;
     const QString out = Path(QStringLiteral("out%1").arg(++n));
     TGvkFileList list;
-    EXPECT_EQ(ListAndExtract(bytes, out, list), zrReadFailed) << damage.What;
+    EXPECT_EQ(ListAndExtract(bytes, out, list), TGvkZipResult::ReadFailed) << damage.What;
     EXPECT_TRUE(list.LastError().contains(QString::fromLatin1(damage.Message)))
         << damage.What << ": " << list.LastError().toStdString();
     EXPECT_FALSE(list.LastError().isEmpty()) << damage.What;
@@ -144,7 +144,7 @@ TEST_F(ZipDamageTest, ArchivesCutShortAnywhereGiveAnErrorOrTheWholeData)
   for (qsizetype size = 0; size < Intact.size(); ++size) {
     const QString out = Path(QStringLiteral("cut%1").arg(size));
     TGvkFileList list;
-    if (ListAndExtract(Intact.left(size), out, list) == zrOk) {
+    if (ListAndExtract(Intact.left(size), out, list) == TGvkZipResult::Ok) {
       // Only the end record's last fields are gone: every entry is still sound.
       EXPECT_GT(size, Intact.size() - 22);
       EXPECT_EQ(ReadBytes(out + QStringLiteral("/a1.aqe")), First);
@@ -163,8 +163,8 @@ TEST_F(ZipDamageTest, AnyChangedByteGivesAnErrorOrTheRightData)
     bytes[offset] = char(~bytes[offset]);
     const QString out = Path(QStringLiteral("flip%1").arg(offset));
     TGvkFileList list;
-    const int result = ListAndExtract(bytes, out, list);
-    EXPECT_EQ(result == zrOk, list.LastError().isEmpty()) << "offset " << offset;
+    const TGvkZipResult result = ListAndExtract(bytes, out, list);
+    EXPECT_EQ(result == TGvkZipResult::Ok, list.LastError().isEmpty()) << "offset " << offset;
     // A changed name or time may pass; changed contents never do.
     for (const QString &file : FilesBelow(out)) {
       const QByteArray data = ReadBytes(file);
@@ -190,8 +190,8 @@ TEST_F(ZipFolderTest, EntriesLeadingOutsideTheFolderAreRefused)
   for (int i = 0; i < names.size(); ++i) {
     const QString archive = Path(QStringLiteral("evil%1.zip").arg(i));
     TGvkFileList list;
-    ASSERT_EQ(list.ListArchive(archive, Path(QStringLiteral("base/inner/*"))), zrOk);
-    EXPECT_EQ(list.Extract(archive), zrReadFailed) << names[i].toStdString();
+    ASSERT_EQ(list.ListArchive(archive, Path(QStringLiteral("base/inner/*"))), TGvkZipResult::Ok);
+    EXPECT_EQ(list.Extract(archive), TGvkZipResult::ReadFailed) << names[i].toStdString();
     EXPECT_TRUE(list.LastError().contains(QStringLiteral("refused"))) << names[i].toStdString();
   }
   EXPECT_FALSE(QFile::exists(Path(QStringLiteral("base/evil.aqe"))));
@@ -210,9 +210,9 @@ TEST_F(ZipFolderTest, EmptyNamesAndFolderEntriesAreNotListed)
                 {archive});
   ASSERT_EQ(made.ExitCode, 0) << made.Output.toStdString();
   TGvkFileList list;
-  ASSERT_EQ(list.ListArchive(archive, Path(QStringLiteral("out/"))), zrOk);
-  EXPECT_EQ(list.Files(), QStringList{QStringLiteral("meet.aqe;1")});
-  ASSERT_EQ(list.Extract(archive), zrOk) << list.LastError().toStdString();
+  ASSERT_EQ(list.ListArchive(archive, Path(QStringLiteral("out/"))), TGvkZipResult::Ok);
+  EXPECT_EQ(list.Files(), QList<TGvkFileEntry>({{QStringLiteral("meet.aqe"), 1}}));
+  ASSERT_EQ(list.Extract(archive), TGvkZipResult::Ok) << list.LastError().toStdString();
   EXPECT_EQ(ReadBytes(Path(QStringLiteral("out/meet.aqe"))), QByteArray("m"));
 }
 
@@ -223,13 +223,13 @@ TEST_F(ZipFolderTest, EntriesBeyondTheLimitAreRefusedAndLeaveNothing)
       CompressFiles(QStringLiteral("big.zip"), {{QStringLiteral("big.aqe"), data}});
   TGvkFileList list;
   EXPECT_EQ(list.MaxEntrySize(), qint64(1) << 30);
-  ASSERT_EQ(list.ListArchive(archive, Path(QStringLiteral("out/*"))), zrOk);
+  ASSERT_EQ(list.ListArchive(archive, Path(QStringLiteral("out/*"))), TGvkZipResult::Ok);
   list.SetMaxEntrySize(99999);
-  EXPECT_EQ(list.Extract(archive), zrReadFailed);
+  EXPECT_EQ(list.Extract(archive), TGvkZipResult::ReadFailed);
   EXPECT_TRUE(list.LastError().contains(QStringLiteral("too large")));
   EXPECT_TRUE(FilesBelow(Path(QStringLiteral("out"))).isEmpty());
   list.SetMaxEntrySize(100000);
-  EXPECT_EQ(list.Extract(archive), zrOk);
+  EXPECT_EQ(list.Extract(archive), TGvkZipResult::Ok);
   EXPECT_EQ(ReadBytes(Path(QStringLiteral("out/big.aqe"))), data);
 }
 
@@ -240,8 +240,8 @@ TEST_F(ZipFolderTest, TheBombGeneratorMakesSoundArchives)
   const TToolRun unzip = RunTool(QStringLiteral("unzip"), {QStringLiteral("-t"), archive});
   EXPECT_EQ(unzip.ExitCode, 0) << unzip.Output.toStdString();
   TGvkFileList list;
-  ASSERT_EQ(list.ListArchive(archive, Path(QStringLiteral("out/*"))), zrOk);
-  ASSERT_EQ(list.Extract(archive), zrOk) << list.LastError().toStdString();
+  ASSERT_EQ(list.ListArchive(archive, Path(QStringLiteral("out/*"))), TGvkZipResult::Ok);
+  ASSERT_EQ(list.Extract(archive), TGvkZipResult::Ok) << list.LastError().toStdString();
   EXPECT_EQ(QFileInfo(Path(QStringLiteral("out/bomb.aqe"))).size(), qint64(32) << 20);
 }
 
@@ -251,9 +251,9 @@ TEST_F(ZipFolderTest, AThreeGigabyteEntryIsRefusedAtOnce)
   WriteZeroBomb(archive, 192);
   EXPECT_LT(QFileInfo(archive).size(), 8 << 20);
   TGvkFileList list;
-  ASSERT_EQ(list.ListArchive(archive, Path(QStringLiteral("out/*.aqe"))), zrOk);
-  EXPECT_EQ(list.Files(), QStringList{QStringLiteral("bomb.aqe;3221225472")});
-  EXPECT_EQ(list.Extract(archive), zrReadFailed);
+  ASSERT_EQ(list.ListArchive(archive, Path(QStringLiteral("out/*.aqe"))), TGvkZipResult::Ok);
+  EXPECT_EQ(list.Files(), QList<TGvkFileEntry>({{QStringLiteral("bomb.aqe"), qint64(3) << 30}}));
+  EXPECT_EQ(list.Extract(archive), TGvkZipResult::ReadFailed);
   EXPECT_TRUE(list.LastError().contains(QStringLiteral("too large")))
       << list.LastError().toStdString();
   EXPECT_TRUE(FilesBelow(Path(QStringLiteral("out"))).isEmpty());

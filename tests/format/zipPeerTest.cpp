@@ -49,7 +49,7 @@ TEST_F(ZipFolderTest, EntryTimeIsTheSourceFileTime)
                                  QFileDevice::FileModificationTime));
   source.close();
   TGvkFileList list(Path(QStringLiteral("src/meet.aqe")), false);
-  ASSERT_EQ(list.Compress(Path(QStringLiteral("t.zip"))), zrOk);
+  ASSERT_EQ(list.Compress(Path(QStringLiteral("t.zip"))), TGvkZipResult::Ok);
   const TToolRun python =
       RunPython(QStringLiteral("import sys, zipfile\n"
                                "print(zipfile.ZipFile(sys.argv[1]).infolist()[0].date_time)"),
@@ -67,7 +67,7 @@ TEST_F(ZipFolderTest, NonAsciiNamesTravelAsUtf8)
       {archive});
   EXPECT_EQ(python.Output.trimmed(), QStringLiteral("True")) << python.Output.toStdString();
   TGvkFileList list;
-  ASSERT_EQ(list.ListArchive(archive, Path(QStringLiteral("out/*.aqe"))), zrOk);
+  ASSERT_EQ(list.ListArchive(archive, Path(QStringLiteral("out/*.aqe"))), TGvkZipResult::Ok);
   ASSERT_EQ(list.Count(), 1);
   EXPECT_EQ(list.Name(0), name);
 }
@@ -108,13 +108,14 @@ TEST_P(ZipPeerArchiveTest, ListsAndExtractsByteForByte)
 
   TGvkFileList list;
   const QString archive = Path(QStringLiteral("peer.zip"));
-  ASSERT_EQ(list.ListArchive(archive, Path(QStringLiteral("out/*.aqe"))), zrOk)
+  ASSERT_EQ(list.ListArchive(archive, Path(QStringLiteral("out/*.aqe"))), TGvkZipResult::Ok)
       << list.LastError().toStdString();
-  QStringList lines = list.Files();
-  lines.sort();
-  EXPECT_EQ(lines,
-            QStringList({QStringLiteral("meet.aqe;40000"), QStringLiteral("sub/inner.aqe;5000")}));
-  ASSERT_EQ(list.Extract(archive), zrOk) << list.LastError().toStdString();
+  QList<TGvkFileEntry> files = list.Files();
+  std::sort(files.begin(), files.end(),
+            [](const TGvkFileEntry &a, const TGvkFileEntry &b) { return a.Path < b.Path; });
+  EXPECT_EQ(files, QList<TGvkFileEntry>({{QStringLiteral("meet.aqe"), 40000},
+                                         {QStringLiteral("sub/inner.aqe"), 5000}}));
+  ASSERT_EQ(list.Extract(archive), TGvkZipResult::Ok) << list.LastError().toStdString();
   EXPECT_EQ(ReadBytes(Path(QStringLiteral("out/meet.aqe"))), meet);
   EXPECT_EQ(ReadBytes(Path(QStringLiteral("out/sub/inner.aqe"))), inner);
 }

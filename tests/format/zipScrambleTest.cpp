@@ -84,10 +84,11 @@ TEST_F(ZipReaderTest, ReadsAScrambledArchiveInItsPrivateFolder)
         << "private folder";
     TGvkFileList list;
     ASSERT_EQ(list.ListArchive(container.FileName(), container.WorkDir() + QStringLiteral("*.aqe")),
-              zrOk)
+              TGvkZipResult::Ok)
         << list.LastError().toStdString();
     ASSERT_EQ(list.Count(), 1);
-    ASSERT_EQ(list.Extract(container.FileName()), zrOk) << list.LastError().toStdString();
+    ASSERT_EQ(list.Extract(container.FileName()), TGvkZipResult::Ok)
+        << list.LastError().toStdString();
     EXPECT_EQ(ReadBytes(container.WorkDir() + list.Name(0)), meet);
     EXPECT_FALSE(Leftovers().isEmpty());
   }

@@ -49,7 +49,7 @@ protected:
       WriteBytes(Path(QStringLiteral("src/") + it.key()), it.value());
     TGvkFileList list(Path(QStringLiteral("src/*")), true);
     const QString archive = Path(name);
-    EXPECT_EQ(list.Compress(archive), zrOk) << list.LastError().toStdString();
+    EXPECT_EQ(list.Compress(archive), TGvkZipResult::Ok) << list.LastError().toStdString();
     return archive;
   }
 };
