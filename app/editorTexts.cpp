@@ -1,0 +1,141 @@
+#include "app/editorTexts.h"
+
+#include "foundation/gvkClasses.h"
+#include "foundation/gvkLanguage.h"
+#include "foundation/gvkStrings.h"
+
+#include <QCollator>
+#include <QLocale>
+
+bool NameUpperCase = false;
+bool FirstNameFirst = false;
+
+QString ClubText(const TAqnAbstractObject &club)
+{
+  return club.GetText(aqtNAME) + QStringLiteral(",  ") + club.GetText(aqtCODE);
+}
+
+QString PersonText(const TAqnAbstractObject &person, bool withBirth)
+{
+  QString surname = person.GetText(aqtNAME);
+  if (NameUpperCase)
+    surname = QLocale::system().toUpper(surname);
+  const QString firstName = person.GetText(aqtFNAME);
+  QString text = FirstNameFirst ? firstName + QLatin1Char(' ') + surname
+                                : surname + QLatin1Char(' ') + firstName;
+  if (withBirth) {
+    text += QStringLiteral(", ");
+    if (!person.GetText(aqtBIRTHDATE).isEmpty()) {
+      const TAqnAbstractElement *birth = person.FindChild(aqtBIRTHDATE);
+      const TAqnDataElement *birthDate = const_cast<TAqnAbstractElement *>(birth)->AsData();
+      text += birthDate ? DateToText(false, birthDate->AsDate()) : QString();
+    } else {
+      text += person.GetText(aqtYOB);
+    }
+  }
+  return text;
+}
+
+namespace {
+
+const QCollator &PersonCollator()
+{
+  // Built once: a collator is costly to make and sorting compares often.
+  static const QCollator collator = [] {
+    QCollator made(QLocale::system());
+    made.setCaseSensitivity(Qt::CaseInsensitive);
+    return made;
+  }();
+  return collator;
+}
+
+QString TextOf(const TAqnAbstractElement *element, TAqnTag tag)
+{
+  const TAqnAbstractObject *object =
+      element ? const_cast<TAqnAbstractElement *>(element)->AsObject() : nullptr;
+  return object ? object->GetText(tag) : QString();
+}
+
+} // namespace
+
+int ComparePersons(const TAqnAbstractElement *a, const TAqnAbstractElement *b)
+{
+  const TAqnTag first = FirstNameFirst ? aqtFNAME : aqtNAME;
+  const TAqnTag second = FirstNameFirst ? aqtNAME : aqtFNAME;
+  const QCollator &collator = PersonCollator();
+  const int result = collator.compare(TextOf(a, first), TextOf(b, first));
+  return result != 0 ? result : collator.compare(TextOf(a, second), TextOf(b, second));
+}
+
+void SortPersons(TAqnAbstractObject &persons)
+{
+  persons.Sort(ComparePersons);
+}
+
+QStringList PersonTexts(const TAqnAbstractObject &persons)
+{
+  QStringList texts;
+  for (const TAqnObject *person : TAqnMembers(persons))
+    texts << PersonText(*person, true);
+  return texts;
+}
+
+QString CompetitionLine(const TAqnAbstractObject &competition)
+{
+  return FormatLanguageText(QStringLiteral("%s,  %s   ( %d %s )"),
+                            {competition.GetText(aqtNAME), competition.GetText(aqtPLACE),
+                             competition.GetInt(aqtPL), competition.GetText(aqtPM)});
+}
+
+QString EntryCountText(const TAqnAbstractObject &person)
+{
+  const TAqnAbstractObject *entries = person.ChildObject(aqtENTRIES);
+  const int count = entries ? TAqnMembers(*entries).Count() : 0;
+  return count > 0 ? QStringLiteral("( %1 )").arg(count) : QStringLiteral("( - )");
+}
+
+QString RelayInfoText(const TAqnAbstractObject *club)
+{
+  if (!club)
+    return {};
+  int relays = 0;
+  int entries = 0;
+  for (const TAqnObject *relay : club->Members(aqtRELAYS)) {
+    ++relays;
+    entries += relay->Members(aqtENTRIES).Count();
+  }
+  const TLanguage &language = GetLanguage();
+  if (entries == 0)
+    return language.GetText('E', 19);
+  return FormatLanguageText(language.GetText('E', 18), {relays, entries});
+}
+
+void RemovePersonFromRelays(TAqnAbstractObject &club, int personId)
+{
+  for (TAqnObject *relay : club.Members(aqtRELAYS))
+    for (TAqnObject *entry : relay->Members(aqtENTRIES)) {
+      TAqnAbstractObject *positions = entry->ChildObject(aqtPOSITIONS);
+      if (!positions)
+        continue;
+      for (int i = positions->Count() - 1; i >= 0; --i) {
+        TAqnAbstractObject *position = positions->Items(i)->AsObject();
+        if (position && position->Tag == aqtPOSITION && position->GetInt(aqtPID) == personId)
+          positions->Delete(i);
+      }
+    }
+}
+
+QStringList WithoutShownRows(const QStringList &pickLines, const QStringList &rows)
+{
+  TGvkStringList left(pickLines);
+  for (const QString &row : rows)
+    for (qsizetype i = left.IndexOfValue(row); i >= 0; i = left.IndexOfValue(row))
+      left.removeAt(i);
+  return left;
+}
+
+QString FormatLanguageText(const QString &format, const QVariantList &arguments)
+{
+  Q_UNUSED(arguments);
+  return format;
+}
