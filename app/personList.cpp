@@ -33,10 +33,11 @@ public:
     painter->setPen(selected ? palette.highlightedText().color() : palette.text().color());
     painter->setFont(option.font);
     const QRect textRect = option.rect.adjusted(TextIndent, 0, -CountSpace, 0);
-    painter->setClipRect(textRect);
+    painter->save();
+    painter->setClipRect(textRect, Qt::IntersectClip);
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                       index.data(Qt::DisplayRole).toString());
-    painter->setClipping(false);
+    painter->restore();
     if (const TAqnAbstractObject *person = FList.PersonAt(index.row())) {
       const int gap = FList.Columns() > 1 ? 7 : 2;
       const QRect countRect = option.rect.adjusted(0, 0, -gap, 0);
@@ -46,12 +47,9 @@ public:
     painter->restore();
   }
 
-  QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+  QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
   {
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
-    size.setWidth(FList.ColumnWidth());
-    size.setHeight(std::max(size.height(), option.fontMetrics.height() + 2));
-    return size;
+    return {FList.ColumnWidth(), FList.RowHeight()};
   }
 
 private:
@@ -95,8 +93,7 @@ void TPersonListBox::SetColumnsForWidth()
   FColumns = columns == 1 ? 0 : columns;
   setWrapping(FColumns > 1);
   if (FColumns > 1)
-    setGridSize(QSize(ColumnWidth(),
-                      sizeHintForRow(0) > 0 ? sizeHintForRow(0) : fontMetrics().height() + 2));
+    setGridSize(QSize(ColumnWidth(), RowHeight()));
   else
     setGridSize(QSize());
   scheduleDelayedItemsLayout();
@@ -105,6 +102,11 @@ void TPersonListBox::SetColumnsForWidth()
 int TPersonListBox::ColumnWidth() const
 {
   return std::max(viewport()->width() / std::max(FColumns, 1), 1);
+}
+
+int TPersonListBox::RowHeight() const
+{
+  return fontMetrics().height() + 2;
 }
 
 TPersonListArea TPersonListBox::AreaAt(QPoint pos) const

@@ -34,6 +34,7 @@ public:
   int Columns() const { return FColumns; }
   // Width of one column of rows (the whole row width in a plain list).
   int ColumnWidth() const;
+  int RowHeight() const;
   // pos in the coordinates of the rows (viewport). The entry count takes the last 26
   // pixels of each column.
   TPersonListArea AreaAt(QPoint pos) const;
