@@ -275,14 +275,7 @@ void TGvkReport::PrintTo(TGvkStatusDlg *status, TGvkPageOutput &output, bool tes
   SetInfo(0, GetLanguage().GetText('G', 97));
   if (output.MakesCopies())
     output.SetCopyCount(Copies);
-  try {
-    Run(&output);
-  } catch (...) {
-    CloseOpenPage();
-    output.Finish(false);
-    FStatus = nullptr;
-    throw;
-  }
+  RunOnPages(output);
   output.Finish(!(status && status->IsAborted()) || FMode == TReportMode::rmTestPage);
   FStatus = nullptr;
 }
@@ -294,14 +287,7 @@ void TGvkReport::Preview(TGvkStatusDlg *status)
   SetInfo(0, GetLanguage().GetText('G', 97));
   FPages.clear();
   TGvkPictureOutput output(FPages);
-  try {
-    Run(&output);
-  } catch (...) {
-    CloseOpenPage();
-    output.Finish(false);
-    FStatus = nullptr;
-    throw;
-  }
+  RunOnPages(output);
   output.Finish(true);
   FStatus = nullptr;
 }
@@ -324,12 +310,20 @@ void TGvkReport::WriteHtml(TGvkStatusDlg *status, THtmlWriter &writer)
   FStatus = nullptr;
 }
 
-void TGvkReport::CloseOpenPage()
+void TGvkReport::RunOnPages(TGvkPageOutput &output)
 {
-  FPageStarted = false;
-  FCanvas = nullptr;
-  FColumn = 0;
-  LineY = -1;
+  try {
+    Run(&output);
+  } catch (...) {
+    FPageStarted = false;
+    FCanvas = nullptr;
+    FOutput = nullptr;
+    FColumn = 0;
+    LineY = -1;
+    output.Finish(false);
+    FStatus = nullptr;
+    throw;
+  }
 }
 
 void TGvkReport::Run(TGvkPageOutput *output)

@@ -266,6 +266,9 @@ Q_SIGNALS:
 
 private:
   void Run(TGvkPageOutput *output);
+  // Run on pages; whatever ends it early, the open page is dropped and the output finished
+  // unsuccessfully before the error goes on.
+  void RunOnPages(TGvkPageOutput &output);
   void RunExemplars();
   void StartPage();
   bool EndColumn(bool forced);
@@ -285,7 +288,6 @@ private:
   int TextWidth(const QFont &font, const QString &text) const;
   // Device pixels across as thousandths of the column width.
   int ColumnUnits(int pixels) const;
-  void CloseOpenPage();
 
   TPrnDlgOptions FOptions = DefaultOptions;
   TReportMode FMode = TReportMode::rmPreview;

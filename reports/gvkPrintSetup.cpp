@@ -221,8 +221,8 @@ void TgvkPrintSetupDlg::BuildMarginPage(QWidget *page)
   LblBottom = LabelFor(GrRaender, QStringLiteral("LblBottom"), QStringLiteral("Unten:"), edtBottom);
   LblLeft = LabelFor(GrRaender, QStringLiteral("LblLeft"), QStringLiteral("Links:"), edtLeft);
   LblRight = LabelFor(GrRaender, QStringLiteral("LblRight"), QStringLiteral("Rechts:"), edtRight);
-  LblColDist = LabelFor(GrRaender, QStringLiteral("LblColDist"),
-                        QStringLiteral("Spalten- abstand:"), edtColDist);
+  LblColDist = LabelFor(GrRaender, QStringLiteral("LblColDist"), QStringLiteral("Spaltenabstand:"),
+                        edtColDist);
   LblColDist->setWordWrap(true);
   auto *margins = new QGridLayout(GrRaender);
   const std::pair<QLabel *, TGvkEdit *> rows[] = {{LblTop, edtTop},
@@ -260,7 +260,7 @@ void TgvkPrintSetupDlg::BuildMarginPage(QWidget *page)
   edtColCount->setMaximumWidth(60);
   LblColCount =
       LabelFor(GrSpalten, QStringLiteral("LblColCount"), QStringLiteral("Anzahl:"), edtColCount);
-  chkHeadPerCol = new TGvkCheckBox(QStringLiteral("Kopf- und Fuss- zeilen pro Spalte"), GrSpalten);
+  chkHeadPerCol = new TGvkCheckBox(QStringLiteral("Kopf- und Fusszeilen pro Spalte"), GrSpalten);
   chkHeadPerCol->setObjectName(QStringLiteral("chkHeadPerCol"));
   auto *columns = new QGridLayout(GrSpalten);
   columns->addWidget(LblColCount, 0, 0);

@@ -417,6 +417,18 @@ TEST_F(Report, TheRunSpeaksThePrintoutLanguageAndAlwaysGivesTheScreenLanguageBac
   EXPECT_FALSE(QFileInfo::exists(target));
   EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
 
+  // A preview that fails midway keeps the pages made so far, and the same report runs
+  // again afterwards from a clean start.
+  EXPECT_THROW(Engine.Preview(nullptr), EGvkError);
+  EXPECT_EQ(language.Language(), screen);
+  EXPECT_EQ(Engine.Pages().size(), 2u);
+  Engine.OnOneExemplar = [](TGvkReport &report) {
+    report.StartExemplar(0);
+    report.PageBreak();
+  };
+  EXPECT_EQ(Render(30).size(), 2u);
+  EXPECT_EQ(Engine.PageNo, 2);
+
   language.SetPrintLanguage(printout);
 }
 

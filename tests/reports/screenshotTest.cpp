@@ -65,8 +65,12 @@ TEST(Screenshots, OfTheDialogsInGermanAndEnglish)
   UsePdfPrinterWithPaper(QPageSize::A4);
   TLanguage &language = GetLanguage();
   const int screen = language.Language();
+  const int printout = language.PrintLanguage();
   for (const int lang : {German, English}) {
     ASSERT_TRUE(language.LoadLanguage(lang, true));
+    // The status dialog and the pages speak the printout language while a report runs;
+    // one language per set of pictures.
+    language.SetPrintLanguage(lang);
     const QString suffix = QStringLiteral("-") + TLanguage::LanguageCode(lang);
 
     TdlgPrnShot dialog;
@@ -107,6 +111,7 @@ TEST(Screenshots, OfTheDialogsInGermanAndEnglish)
     Save(editor, QStringLiteral("note") + suffix);
   }
   language.LoadLanguage(screen, true);
+  language.SetPrintLanguage(printout);
 }
 
 } // namespace
