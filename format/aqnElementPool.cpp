@@ -108,5 +108,5 @@ void FreeElementSlot(void *slot, std::size_t size) noexcept
     return;
   }
 #endif
-  ::operator delete(slot, size);
+  ::operator delete(slot);
 }

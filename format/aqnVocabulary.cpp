@@ -146,7 +146,8 @@ public:
   {
     FSlots.fill(aqtUnknown);
     for (int t = 0; t < aqtUnknown; ++t) {
-      std::size_t slot = Hash(TagNames[t]);
+      FNames[t] = TagNames[t];
+      std::size_t slot = Hash(FNames[t]);
       while (FSlots[slot] != aqtUnknown)
         slot = (slot + 1) & Mask;
       FSlots[slot] = TAqnTag(t);
@@ -156,7 +157,7 @@ public:
   TAqnTag Find(std::string_view name) const
   {
     for (std::size_t slot = Hash(name); FSlots[slot] != aqtUnknown; slot = (slot + 1) & Mask)
-      if (name == TagNames[FSlots[slot]])
+      if (name == FNames[FSlots[slot]])
         return FSlots[slot];
     return aqtUnknown;
   }
@@ -173,6 +174,7 @@ private:
            Mask;
   }
   std::array<TAqnTag, Size> FSlots{};
+  std::array<std::string_view, AqnTagCount> FNames{}; // measured once, not per look-up
 };
 
 } // namespace

@@ -408,6 +408,23 @@ struct TZipCloser
   void operator()(void *archive) const { zipClose(archive, nullptr); }
 };
 
+// Starts a deflated entry (level 9) in the archive; false with a message on failure.
+bool OpenDeflatedEntry(void *zip, const QString &entryName, uLong dosDate, QString &error)
+{
+  zip_fileinfo info{};
+  info.dosDate = dosDate;
+  const bool ascii = IsAscii(entryName);
+  const QByteArray name = ascii ? entryName.toLatin1() : entryName.toUtf8();
+  // The flags start as 0; minizip adds 2 (maximum compression) for level 9.
+  if (zipOpenNewFileInZip4_64(zip, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
+                              Z_DEFLATED, 9, 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, 0,
+                              ascii ? 0 : FlagUtf8Name, 0) != ZIP_OK) {
+    error = QStringLiteral("Cannot add %1 to the archive").arg(entryName);
+    return false;
+  }
+  return true;
+}
+
 // Adds one file as a deflated entry; false with a message on any failure.
 bool AddEntry(void *zip, const QString &entryName, const QString &sourceName, QString &error)
 {
@@ -420,17 +437,8 @@ bool AddEntry(void *zip, const QString &entryName, const QString &sourceName, QS
     error = QStringLiteral("The file %1 is too large for the archive").arg(sourceName);
     return false;
   }
-  zip_fileinfo info{};
-  info.dosDate = DosDateTime(QFileInfo(source).lastModified());
-  const bool ascii = IsAscii(entryName);
-  const QByteArray name = ascii ? entryName.toLatin1() : entryName.toUtf8();
-  // The flags start as 0; minizip adds 2 (maximum compression) for level 9.
-  if (zipOpenNewFileInZip4_64(zip, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
-                              Z_DEFLATED, 9, 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, 0,
-                              ascii ? 0 : FlagUtf8Name, 0) != ZIP_OK) {
-    error = QStringLiteral("Cannot add %1 to the archive").arg(entryName);
+  if (!OpenDeflatedEntry(zip, entryName, DosDateTime(QFileInfo(source).lastModified()), error))
     return false;
-  }
   std::array<char, BlockSize> buffer;
   bool ok = true;
   while (ok) {
@@ -485,6 +493,88 @@ TGvkZipResult TGvkFileList::Compress(const QString &archiveName, const TGvkFileC
         TGvkZipResult::WriteFailed,
         QStringLiteral("Cannot write the archive %1: %2").arg(archiveName, target.errorString()));
   return TGvkZipResult::Ok;
+}
+
+// ---- TGvkZipEntryWriter
+
+namespace {
+
+// zlib gets the text in large pieces; writers often hand over one line at a time.
+constexpr qsizetype DeflateBlockSize = 64 * 1024;
+
+} // namespace
+
+TGvkZipEntryWriter::TGvkZipEntryWriter(QIODevice &archive, const QString &entryName,
+                                       const QDateTime &modified)
+    : FArchive(archive),
+      FEntryName(QString(entryName).replace(QLatin1Char('\\'), QLatin1Char('/'))),
+      FDosDate(DosDateTime(modified))
+{
+}
+
+TGvkZipEntryWriter::~TGvkZipEntryWriter()
+{
+  if (FZip)
+    zipClose(FZip, nullptr);
+}
+
+bool TGvkZipEntryWriter::open(OpenMode mode)
+{
+  if (FZip || mode != QIODevice::WriteOnly)
+    return Fail(QStringLiteral("The archive entry can only be opened once, for writing"));
+  zlib_filefunc64_def functions = DeviceFunctions();
+  FZip = zipOpen2_64(&FArchive, APPEND_STATUS_CREATE, nullptr, &functions);
+  if (!FZip)
+    return Fail(QStringLiteral("Cannot create the archive: %1").arg(FArchive.errorString()));
+  QString error;
+  if (!OpenDeflatedEntry(FZip, FEntryName, FDosDate, error))
+    return Fail(error);
+  FPending.reserve(DeflateBlockSize);
+  return QIODevice::open(mode | QIODevice::Unbuffered);
+}
+
+qint64 TGvkZipEntryWriter::writeData(const char *data, qint64 size)
+{
+  if (!FZip)
+    return -1;
+  if (ZPOS64_T(FWritten + size) > MaxPlainEntrySize) {
+    Fail(QStringLiteral("The text is too large for the archive"));
+    return -1;
+  }
+  FPending.append(data, size);
+  FWritten += size;
+  if (FPending.size() >= DeflateBlockSize && !Deflate())
+    return -1;
+  return size;
+}
+
+bool TGvkZipEntryWriter::Deflate()
+{
+  if (!FPending.isEmpty() &&
+      zipWriteInFileInZip(FZip, FPending.constData(), unsigned(FPending.size())) != ZIP_OK)
+    return Fail(QStringLiteral("Cannot write %1 into the archive: %2")
+                    .arg(FEntryName, FArchive.errorString()));
+  FPending.resize(0); // keeps the capacity
+  return true;
+}
+
+bool TGvkZipEntryWriter::Finish()
+{
+  if (!FZip || !Deflate())
+    return false;
+  const bool entryClosed = zipCloseFileInZip(FZip) == ZIP_OK;
+  const bool archiveClosed = zipClose(FZip, nullptr) == ZIP_OK;
+  FZip = nullptr;
+  close();
+  if (!entryClosed || !archiveClosed)
+    return Fail(QStringLiteral("Cannot write the archive: %1").arg(FArchive.errorString()));
+  return true;
+}
+
+bool TGvkZipEntryWriter::Fail(const QString &message)
+{
+  setErrorString(message);
+  return false;
 }
 
 // ---------------------------------------------------------------------------------------
