@@ -16,7 +16,11 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -499,10 +503,91 @@ TGvkZipResult TGvkFileList::Compress(const QString &archiveName, const TGvkFileC
 
 namespace {
 
-// zlib gets the text in large pieces; writers often hand over one line at a time.
-constexpr qsizetype DeflateBlockSize = 64 * 1024;
+// zlib gets the text in large blocks; writers often hand over one line at a time. A few
+// blocks may wait while the packer is busy, so that the writer seldom waits.
+constexpr qsizetype PackBlockSize = 256 * 1024;
+constexpr std::size_t MaxWaitingBlocks = 4;
 
 } // namespace
+
+// Deflates the blocks handed over into the open entry, in order, on its own thread.
+class TGvkZipEntryWriter::TPacker
+{
+public:
+  TPacker(void *zip, QIODevice &archive, const QString &entryName)
+      : FZip(zip), FArchive(archive), FEntryName(entryName), FThread([this] { Run(); })
+  {
+  }
+  ~TPacker() { Stop(); }
+
+  // Waits while the queue is full; false (and the block is dropped) once packing failed.
+  bool Hand(QByteArray block)
+  {
+    std::unique_lock lock(FMutex);
+    FChanged.wait(lock, [this] { return FFailed || FWaiting.size() < MaxWaitingBlocks; });
+    if (FFailed)
+      return false;
+    FWaiting.push_back(std::move(block));
+    FChanged.notify_all();
+    return true;
+  }
+
+  // Packs what waits, then ends the thread; afterwards the archive is the caller's again.
+  void Stop()
+  {
+    {
+      const std::lock_guard lock(FMutex);
+      FStopping = true;
+    }
+    FChanged.notify_all();
+    if (FThread.joinable())
+      FThread.join();
+  }
+
+  // Why packing failed; empty when it did not. Read after Hand() failed or after Stop().
+  QString Error()
+  {
+    const std::lock_guard lock(FMutex);
+    return FError;
+  }
+
+private:
+  void Run()
+  {
+    for (;;) {
+      QByteArray block;
+      {
+        std::unique_lock lock(FMutex);
+        FChanged.wait(lock, [this] { return !FWaiting.empty() || FStopping; });
+        if (FWaiting.empty())
+          return;
+        block = std::move(FWaiting.front());
+        FWaiting.pop_front();
+      }
+      FChanged.notify_all();
+      if (zipWriteInFileInZip(FZip, block.constData(), unsigned(block.size())) != ZIP_OK) {
+        const std::lock_guard lock(FMutex);
+        FFailed = true;
+        FError = QStringLiteral("Cannot write %1 into the archive: %2")
+                     .arg(FEntryName, FArchive.errorString());
+        FWaiting.clear();
+        FChanged.notify_all();
+        return;
+      }
+    }
+  }
+
+  void *FZip;
+  QIODevice &FArchive;
+  const QString FEntryName;
+  std::mutex FMutex;
+  std::condition_variable FChanged;
+  std::deque<QByteArray> FWaiting;
+  bool FStopping = false;
+  bool FFailed = false;
+  QString FError;
+  std::thread FThread; // last: starts once the members above exist
+};
 
 TGvkZipEntryWriter::TGvkZipEntryWriter(QIODevice &archive, const QString &entryName,
                                        const QDateTime &modified)
@@ -514,6 +599,7 @@ TGvkZipEntryWriter::TGvkZipEntryWriter(QIODevice &archive, const QString &entryN
 
 TGvkZipEntryWriter::~TGvkZipEntryWriter()
 {
+  StopPacker();
   if (FZip)
     zipClose(FZip, nullptr);
 }
@@ -529,13 +615,14 @@ bool TGvkZipEntryWriter::open(OpenMode mode)
   QString error;
   if (!OpenDeflatedEntry(FZip, FEntryName, FDosDate, error))
     return Fail(error);
-  FPending.reserve(DeflateBlockSize);
+  FPending.reserve(PackBlockSize);
+  FPacker = std::make_unique<TPacker>(FZip, FArchive, FEntryName);
   return QIODevice::open(mode | QIODevice::Unbuffered);
 }
 
 qint64 TGvkZipEntryWriter::writeData(const char *data, qint64 size)
 {
-  if (!FZip)
+  if (!FPacker)
     return -1;
   if (ZPOS64_T(FWritten + size) > MaxPlainEntrySize) {
     Fail(QStringLiteral("The text is too large for the archive"));
@@ -543,25 +630,38 @@ qint64 TGvkZipEntryWriter::writeData(const char *data, qint64 size)
   }
   FPending.append(data, size);
   FWritten += size;
-  if (FPending.size() >= DeflateBlockSize && !Deflate())
+  if (FPending.size() >= PackBlockSize && !HandOver())
     return -1;
   return size;
 }
 
-bool TGvkZipEntryWriter::Deflate()
+bool TGvkZipEntryWriter::HandOver()
 {
-  if (!FPending.isEmpty() &&
-      zipWriteInFileInZip(FZip, FPending.constData(), unsigned(FPending.size())) != ZIP_OK)
-    return Fail(QStringLiteral("Cannot write %1 into the archive: %2")
-                    .arg(FEntryName, FArchive.errorString()));
-  FPending.resize(0); // keeps the capacity
+  if (FPending.isEmpty())
+    return true;
+  QByteArray block = std::move(FPending);
+  FPending = QByteArray();
+  FPending.reserve(PackBlockSize);
+  if (!FPacker->Hand(std::move(block)))
+    return Fail(FPacker->Error());
   return true;
+}
+
+void TGvkZipEntryWriter::StopPacker()
+{
+  if (FPacker)
+    FPacker->Stop();
 }
 
 bool TGvkZipEntryWriter::Finish()
 {
-  if (!FZip || !Deflate())
+  if (!FZip || !FPacker || !HandOver())
     return false;
+  FPacker->Stop();
+  const QString packError = FPacker->Error();
+  FPacker.reset();
+  if (!packError.isEmpty())
+    return Fail(packError);
   const bool entryClosed = zipCloseFileInZip(FZip) == ZIP_OK;
   const bool archiveClosed = zipClose(FZip, nullptr) == ZIP_OK;
   FZip = nullptr;

@@ -115,8 +115,10 @@ private:
 
 // A write-only device whose bytes become the one deflated entry (level 9) of a new
 // archive, so that a text is packed as it is written, without a plain copy on disk.
-// `archive` must be open for writing and seekable; the archive is complete only after
-// Finish() succeeded. Errors show in errorString().
+// Packing runs on a thread of its own, beside the writer that produces the text.
+// `archive` must be open for writing and seekable, and is used by that thread alone
+// until Finish() returns; the archive is complete only after Finish() succeeded. Errors
+// show in errorString().
 class TGvkZipEntryWriter : public QIODevice
 {
 public:
@@ -135,14 +137,17 @@ protected:
   qint64 writeData(const char *data, qint64 size) override;
 
 private:
+  class TPacker;
   bool Fail(const QString &message);
-  bool Deflate();
+  bool HandOver();
+  void StopPacker();
 
   QIODevice &FArchive;
   QString FEntryName;
   unsigned long FDosDate;
   void *FZip = nullptr; // the minizip archive, open from open() until Finish()
-  QByteArray FPending;  // bytes collected for the next call into zlib
+  std::unique_ptr<TPacker> FPacker;
+  QByteArray FPending; // bytes collected for the next block to pack
   qint64 FWritten = 0;
 };
 
