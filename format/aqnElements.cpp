@@ -402,8 +402,12 @@ void TAqnAbstractObject::Clear()
     std::unique_ptr<TAqnAbstractElement> element = std::move(pending.back());
     pending.pop_back();
     if (TAqnAbstractObject *object = element->AsObject()) {
-      for (auto &child : object->FChildren)
-        pending.push_back(std::move(child));
+      for (auto &child : object->FChildren) {
+        if (child->AsObject())
+          pending.push_back(std::move(child));
+        else
+          child.reset(); // a data element has no children: destroyed at once
+      }
       object->FChildren.clear();
     }
   }
