@@ -1,6 +1,7 @@
-// Load, index and save times and peak memory of Aquon documents of about 1, 10 and
-// 50 MB, each beside a peer measured on the same bytes in the same run: pugixml's parse
-// (and save) of the plain file, and Info-ZIP's "zip -9" of the plain file.
+// Load (with the freeing of the tree), index and save times and peak memory of Aquon
+// documents of about 1, 10 and 50 MB, each beside a peer measured on the same bytes in
+// the same run: pugixml's parse (and save) of the plain file, and Info-ZIP's "zip -9" of
+// the plain file.
 //
 // Every measurement runs in a fresh child process (this program started again with
 // "--child"), so that the peak resident size (VmHWM) belongs to that measurement only.
@@ -49,18 +50,26 @@ int RunChild(const QStringList &args)
   double seconds = 0;
   if (mode == QLatin1String("idle")) {
   } else if (mode == QLatin1String("load")) {
+    // Freeing the tree is timed too: closing a file is part of what a user waits for.
     timer.start();
-    TAquon document;
-    document.LoadFromFile(input);
-    if (document.Errors().isEmpty())
-      document.BuildIndex();
+    bool ok = false;
+    {
+      TAquon document;
+      document.LoadFromFile(input);
+      if (document.Errors().isEmpty())
+        document.BuildIndex();
+      ok = document.Errors().isEmpty();
+    }
     seconds = timer.nsecsElapsed() / 1e9;
-    if (!document.Errors().isEmpty())
+    if (!ok)
       return 3;
   } else if (mode == QLatin1String("pugi-load")) {
     timer.start();
-    pugi::xml_document document;
-    const bool ok = document.load_file(input.toLocal8Bit().constData());
+    bool ok = false;
+    {
+      pugi::xml_document document;
+      ok = bool(document.load_file(input.toLocal8Bit().constData()));
+    }
     seconds = timer.nsecsElapsed() / 1e9;
     if (!ok)
       return 3;

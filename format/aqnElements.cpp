@@ -120,10 +120,21 @@ QString DecodeXmlEntities(const QString &text)
 
 // ---- TAqnAbstractElement
 
+static_assert(alignof(TAqnObject) <= ElementSlotAlign &&
+              alignof(TAqnCollection) <= ElementSlotAlign &&
+              alignof(TAqnDataElement) <= ElementSlotAlign);
+
+const std::vector<TAqnAbstractElement::TAttribute> &TAqnAbstractElement::Attributes() const
+{
+  static const std::vector<TAttribute> none;
+  return FAttributes ? *FAttributes : none;
+}
+
 int TAqnAbstractElement::FindAttribute(TAqnAttribute attr, const QString &name) const
 {
-  for (std::size_t i = 0; i < FAttributes.size(); ++i) {
-    const TAttribute &a = FAttributes[i];
+  const std::vector<TAttribute> &attributes = Attributes();
+  for (std::size_t i = 0; i < attributes.size(); ++i) {
+    const TAttribute &a = attributes[i];
     if (a.Id == attr && (attr != aqaUnknown || name.isNull() || a.Name == name))
       return int(i);
   }
@@ -134,16 +145,19 @@ void TAqnAbstractElement::PutAttribute(TAqnAttribute attr, const QString &name,
                                        const QString &value)
 {
   const int i = FindAttribute(attr, name);
-  if (i >= 0)
-    FAttributes[i].Value = value;
-  else
-    FAttributes.push_back({attr, attr == aqaUnknown ? name : QString(), value});
+  if (i >= 0) {
+    (*FAttributes)[i].Value = value;
+  } else {
+    if (!FAttributes)
+      FAttributes = std::make_unique<std::vector<TAttribute>>();
+    FAttributes->push_back({attr, attr == aqaUnknown ? name : QString(), value});
+  }
 }
 
 QString TAqnAbstractElement::GetAttribute(TAqnAttribute attr) const
 {
   const int i = FindAttribute(attr, QString());
-  return i < 0 ? QString() : FAttributes[i].Value;
+  return i < 0 ? QString() : (*FAttributes)[i].Value;
 }
 
 void TAqnAbstractElement::SetAttribute(TAqnAttribute attr, const QString &value)
@@ -155,13 +169,13 @@ void TAqnAbstractElement::RemoveAttribute(TAqnAttribute attr)
 {
   const int i = FindAttribute(attr, QString());
   if (i >= 0)
-    FAttributes.erase(FAttributes.begin() + i);
+    FAttributes->erase(FAttributes->begin() + i);
 }
 
 QString TAqnAbstractElement::GetUnknownAttribute(const QString &name) const
 {
   const int i = FindAttribute(aqaUnknown, name.isNull() ? QString(QLatin1String("")) : name);
-  return i < 0 ? QString() : FAttributes[i].Value;
+  return i < 0 ? QString() : (*FAttributes)[i].Value;
 }
 
 void TAqnAbstractElement::SetUnknownAttribute(const QString &name, const QString &value)
@@ -171,7 +185,7 @@ void TAqnAbstractElement::SetUnknownAttribute(const QString &name, const QString
 
 QString TAqnAbstractElement::AttributeNameAt(int i) const
 {
-  const TAttribute &a = FAttributes.at(i);
+  const TAttribute &a = Attributes().at(i);
   return a.Name.isEmpty() ? AttributeName(a.Id) : a.Name;
 }
 
@@ -388,8 +402,12 @@ void TAqnAbstractObject::Clear()
     std::unique_ptr<TAqnAbstractElement> element = std::move(pending.back());
     pending.pop_back();
     if (TAqnAbstractObject *object = element->AsObject()) {
-      for (auto &child : object->FChildren)
-        pending.push_back(std::move(child));
+      for (auto &child : object->FChildren) {
+        if (child->AsObject())
+          pending.push_back(std::move(child));
+        else
+          child.reset(); // a data element has no children: destroyed at once
+      }
       object->FChildren.clear();
     }
   }

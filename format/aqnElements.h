@@ -5,6 +5,7 @@
 // Trees can be arbitrarily deep when built in code, so every walk over a tree here
 // (destruction, writing, removing empty values, searches) uses an explicit stack
 // instead of recursion.
+#include "format/aqnElementPool.h"
 #include "format/aqnVocabulary.h"
 #include "foundation/gvkStrings.h"
 
@@ -36,6 +37,14 @@ public:
   TAqnAbstractElement(const TAqnAbstractElement &) = delete;
   TAqnAbstractElement &operator=(const TAqnAbstractElement &) = delete;
 
+  // Elements of every class live in the element pool; sized deletion through the
+  // virtual destructor returns each to the slot size of its class.
+  static void *operator new(std::size_t size) { return AllocateElementSlot(size); }
+  static void operator delete(void *slot, std::size_t size) noexcept
+  {
+    FreeElementSlot(slot, size);
+  }
+
   const TAqnTag Tag;
   std::int32_t Line = 0; // position in the source file; 0 for elements made in memory
   // 0 none; 2 an error in the content or below; 3 an error in the own markup or a
@@ -56,10 +65,10 @@ public:
   QString GetUnknownAttribute(const QString &name) const;
   void SetUnknownAttribute(const QString &name, const QString &value);
 
-  int AttributeCount() const { return int(FAttributes.size()); }
-  TAqnAttribute AttributeId(int i) const { return FAttributes.at(i).Id; }
+  int AttributeCount() const { return FAttributes ? int(FAttributes->size()) : 0; }
+  TAqnAttribute AttributeId(int i) const { return Attributes().at(i).Id; }
   QString AttributeNameAt(int i) const;
-  const QString &AttributeValue(int i) const { return FAttributes.at(i).Value; }
+  const QString &AttributeValue(int i) const { return Attributes().at(i).Value; }
 
   QString AttributesText() const;
   QString OpenTagText() const;
@@ -91,9 +100,12 @@ private:
     QString Value;
   };
 
+  const std::vector<TAttribute> &Attributes() const;
+
   TAqnAbstractObject *FParent;
-  // In order of first setting, never holding an attribute twice.
-  std::vector<TAttribute> FAttributes;
+  // In order of first setting, never holding an attribute twice; made with the first
+  // attribute, as most elements have none.
+  std::unique_ptr<std::vector<TAttribute>> FAttributes;
 };
 
 class TAqnDataElement : public TAqnAbstractElement

@@ -6,37 +6,39 @@
 #include "foundation/gvkStrings.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <exception>
 
 // ---- TAqnIdMap
 
-bool TAqnIdMap::Add(const QString &key, TAqnObject *element)
+TAqnIdMap::TKey TAqnIdMap::Folded(const QString &key)
 {
-  const QString folded = Folded(key);
-  if (FMap.contains(folded))
-    return false;
-  FMap.insert(folded, element);
-  return true;
+  return key.toCaseFolded().toStdU16String();
 }
 
-TAqnObject *TAqnIdMap::Find(const QString &key) const
+TAqnIdMap::TKey TAqnIdMap::IdKey(int id)
 {
-  return FMap.value(Folded(key), nullptr);
+  // The decimal text of the id, as QString::number writes it; digits need no folding.
+  std::array<char, 16> digits{};
+  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), id).ptr;
+  return TKey(digits.data(), end);
 }
 
-void TAqnIdMap::Remove(const QString &key)
+bool TAqnIdMap::Insert(TKey key, TAqnObject *element)
 {
-  FMap.remove(Folded(key));
+  return FMap.try_emplace(std::move(key), element).second;
+}
+
+TAqnObject *TAqnIdMap::Find(const TKey &key) const
+{
+  const auto it = FMap.find(key);
+  return it == FMap.end() ? nullptr : it->second;
 }
 
 namespace {
 
 const TAqnCompetitionIndex EmptyIndex;
-
-QString IdText(int id)
-{
-  return QString::number(id);
-}
 
 bool HasMembers(const TAqnAbstractObject &parent, TAqnTag collection)
 {
@@ -161,12 +163,12 @@ void TAquon::IndexEvents(TAqnCompetitionIndex &index, TAqnObject &competition)
         event->SetInt(aqtDISCNT, AqnCodes::DefaultSwimmerCount);
       AddMissing(*event, aqtSEX, QString::fromLatin1(AqnCodes::SexMixed));
       AddMissing(*event, aqtTYPE, QString::fromLatin1(AqnCodes::DefaultEventType));
-      if (!index.Events.Add(IdText(event->Id), event)) {
+      if (!index.Events.Add(event->Id, event)) {
         AddMessage(QStringLiteral("Duplicate EVENT id !"), event->Line, TAqnMessageKind::Error);
         event->ErrorLevel = 3;
       }
       for (TAqnObject *cat : event->Members(aqtCATS))
-        if (!index.Cats.Add(IdText(event->Id) + QLatin1Char('=') + IdText(cat->Id), cat)) {
+        if (!index.Cats.Add(event->Id, cat->Id, cat)) {
           AddMessage(QStringLiteral("Duplicate CAT id !"), cat->Line, TAqnMessageKind::Error);
           cat->ErrorLevel = 3;
         }
@@ -183,7 +185,7 @@ void TAquon::IndexPersons(TAqnCompetitionIndex &index, TAqnObject &competition)
       return;
     club.Flags |= clubFlags;
     for (TAqnObject *item : owner.Members(list))
-      if (TAqnObject *event = index.Events.Find(IdText(item->GetInt(aqtEID))))
+      if (TAqnObject *event = index.Events.Find(item->GetInt(aqtEID)))
         event->Flags |= eventFlag;
   };
   competition.Flags = 0;
@@ -191,7 +193,7 @@ void TAquon::IndexPersons(TAqnCompetitionIndex &index, TAqnObject &competition)
   for (TAqnObject *club : competition.Members(aqtCLUBS)) {
     for (TAqnObject *person : club->Members(aqtPERSONS)) {
       index.MaxPersonId = std::max(index.MaxPersonId, person->Id);
-      if (!index.Persons.Add(IdText(person->Id), person)) {
+      if (!index.Persons.Add(person->Id, person)) {
         AddMessage(QStringLiteral("Duplicate PERSON id !"), person->Line, TAqnMessageKind::Error);
         person->ErrorLevel = 3;
         continue;
@@ -257,13 +259,13 @@ const TAqnCompetitionIndex *TAquon::SelectedIndex() const
 TAqnObject *TAquon::PersonById(int id) const
 {
   const TAqnCompetitionIndex *index = SelectedIndex();
-  return index ? index->Persons.Find(IdText(id)) : nullptr;
+  return index ? index->Persons.Find(id) : nullptr;
 }
 
 TAqnObject *TAquon::EventById(int id) const
 {
   const TAqnCompetitionIndex *index = SelectedIndex();
-  return index ? index->Events.Find(IdText(id)) : nullptr;
+  return index ? index->Events.Find(id) : nullptr;
 }
 
 TAqnObject *TAquon::EventByNumber(int number) const
@@ -282,13 +284,13 @@ void TAquon::AddPerson(TAqnObject &person)
   TAqnCompetitionIndex *index = SelectedIndex();
   GVK_ASSERT(index, "No competition selected!", "aquon");
   person.Id = ++index->MaxPersonId;
-  index->Persons.Add(IdText(person.Id), &person);
+  index->Persons.Add(person.Id, &person);
 }
 
 void TAquon::RemovePersonId(int id)
 {
   if (TAqnCompetitionIndex *index = SelectedIndex())
-    index->Persons.Remove(IdText(id));
+    index->Persons.Remove(id);
 }
 
 // ---- Display names

@@ -13,10 +13,18 @@
 
 namespace {
 
+// A table, as the scanner asks once per byte of every name.
+constexpr std::array<bool, 256> NameBytes = [] {
+  std::array<bool, 256> bytes{};
+  for (int c = 0; c < 256; ++c)
+    bytes[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+               c == '$' || c == '-' || c == '_';
+  return bytes;
+}();
+
 bool IsNameByte(char c)
 {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '$' ||
-         c == '-' || c == '_';
+  return NameBytes[static_cast<unsigned char>(c)];
 }
 
 bool IsLetter(char c)
@@ -216,7 +224,7 @@ bool TAqnParser::TakeUntil(QByteArrayView terminator, QByteArray &out)
 
 void TAqnParser::ReadName()
 {
-  TakeWhile(IsNameByte, &FTokenText);
+  TakeWhile([](char c) { return IsNameByte(c); }, &FTokenText);
 }
 
 void TAqnParser::ReadQuotedValue()
@@ -255,7 +263,7 @@ void TAqnParser::ReadComment()
 
 void TAqnParser::NextToken()
 {
-  TakeWhile(IsBlankOrControl, nullptr);
+  TakeWhile([](char c) { return IsBlankOrControl(c); }, nullptr);
   FTokenKind = atkNone;
   FTokenText.resize(0); // keeps the capacity
   FTokenIsLiteral = false;

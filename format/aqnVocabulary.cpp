@@ -1,7 +1,6 @@
 #include "format/aqnVocabulary.h"
 
 #include <string_view>
-#include <unordered_map>
 
 namespace {
 
@@ -138,25 +137,52 @@ static_assert(std::string_view(TagNames[aqtTEAM]) == "TEAM" &&
 static_assert(std::string_view(AttributeNames[aqaID]) == "id" &&
               std::string_view(AttributeNames[aqaUnknown]) == "???");
 
-// The reader looks up one name per start tag: hashed once, searched without copying.
-const std::unordered_map<std::string_view, TAqnTag> &TagsByName()
+// The reader looks up one name per start tag. An open table hashed on the length and
+// three letters finds most names with one comparison and no hashing of the whole name.
+class TTagTable
 {
-  static const std::unordered_map<std::string_view, TAqnTag> index = [] {
-    std::unordered_map<std::string_view, TAqnTag> result;
-    for (int t = 0; t < aqtUnknown; ++t)
-      result.emplace(TagNames[t], TAqnTag(t));
-    return result;
-  }();
-  return index;
-}
+public:
+  TTagTable()
+  {
+    FSlots.fill(aqtUnknown);
+    for (int t = 0; t < aqtUnknown; ++t) {
+      FNames[t] = TagNames[t];
+      std::size_t slot = Hash(FNames[t]);
+      while (FSlots[slot] != aqtUnknown)
+        slot = (slot + 1) & Mask;
+      FSlots[slot] = TAqnTag(t);
+    }
+  }
+
+  TAqnTag Find(std::string_view name) const
+  {
+    for (std::size_t slot = Hash(name); FSlots[slot] != aqtUnknown; slot = (slot + 1) & Mask)
+      if (name == FNames[FSlots[slot]])
+        return FSlots[slot];
+    return aqtUnknown;
+  }
+
+private:
+  static constexpr std::size_t Size = 1024; // a power of two, sparse for short probes
+  static constexpr std::size_t Mask = Size - 1;
+  static std::size_t Hash(std::string_view name)
+  {
+    if (name.empty())
+      return 0;
+    const auto byte = [&name](std::size_t i) { return std::size_t(std::uint8_t(name[i])); };
+    return (name.size() * 97 + byte(0) * 31 + byte(name.size() / 2) * 7 + byte(name.size() - 1)) &
+           Mask;
+  }
+  std::array<TAqnTag, Size> FSlots{};
+  std::array<std::string_view, AqnTagCount> FNames{}; // measured once, not per look-up
+};
 
 } // namespace
 
 TAqnTag TagByName(QByteArrayView name)
 {
-  const auto &index = TagsByName();
-  const auto it = index.find(std::string_view(name.data(), size_t(name.size())));
-  return it == index.end() ? aqtUnknown : it->second;
+  static const TTagTable table;
+  return table.Find(std::string_view(name.data(), size_t(name.size())));
 }
 
 TAqnTag TagByName(const QString &name)

@@ -6,6 +6,7 @@
 #include "foundation/gvkStrings.h"
 #include "platform/platformFiles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -85,8 +86,8 @@ QString SavePlain(TAqnObject &root, const QString &fileName, const TAqnOutputFil
   return target;
 }
 
-// The text goes to a private temporary folder, is packed there and the archive is then
-// copied into place atomically; a failing step raises.
+// The text is packed as it is written into an archive in a private temporary folder,
+// which is then copied into place atomically; a failing step raises.
 QString SaveZipped(TAqnObject &root, const QString &fileName, TAqnFileFormat format,
                    const TAqnOutputFilter &filter)
 {
@@ -95,26 +96,25 @@ QString SaveZipped(TAqnObject &root, const QString &fileName, TAqnFileFormat for
   if (!work.isValid())
     ThrowWriteError(target, work.errorString());
   const QString entry = AquonEntryName(QFileInfo(AquonPlainName(fileName)).fileName());
-  const QString plainPath = work.filePath(entry);
+  const QString archive = work.filePath(QStringLiteral("container.zip"));
   {
-    QFile plain(plainPath);
-    if (!plain.open(QIODevice::WriteOnly))
-      ThrowWriteError(target, plain.errorString());
+    QFile file(archive);
+    if (!file.open(QIODevice::WriteOnly))
+      ThrowWriteError(target, file.errorString());
+    TGvkZipEntryWriter packed(file, entry, QDateTime::currentDateTime());
+    if (!packed.open(QIODevice::WriteOnly))
+      ThrowWriteError(target, packed.errorString());
     if (filter) {
-      const std::unique_ptr<QIODevice> device = filter(plain);
+      const std::unique_ptr<QIODevice> device = filter(packed);
       SaveAquonFile(root, *device, target);
     } else {
-      SaveAquonFile(root, plain, target);
+      SaveAquonFile(root, packed, target);
     }
-    if (!plain.flush())
-      ThrowWriteError(target, plain.errorString());
+    if (!packed.Finish())
+      ThrowWriteError(target, packed.errorString());
+    if (!file.flush())
+      ThrowWriteError(target, file.errorString());
   }
-  TGvkFileList list;
-  list.SetBaseDir(work.path());
-  list.Files().append({entry, QFileInfo(plainPath).size()});
-  const QString archive = work.filePath(QStringLiteral("container.zip"));
-  if (list.Compress(archive) != TGvkZipResult::Ok)
-    ThrowWriteError(target, list.LastError());
   SaveAtomically(target, filter, [&](QIODevice &device) { CopyFile(archive, device, target); });
   return target;
 }
@@ -124,7 +124,17 @@ QString SaveZipped(TAqnObject &root, const QString &fileName, TAqnFileFormat for
 void AppendAquonLine(QByteArray &bytes, const QString &line)
 {
   const qsizetype size = line.size();
-  for (qsizetype i = 0; i < size; ++i) {
+  // Most lines are plain ASCII: copied in one pass, without a check per appended byte.
+  const QChar *chars = line.constData();
+  qsizetype ascii = 0;
+  while (ascii < size && chars[ascii].unicode() < 0x80)
+    ++ascii;
+  const qsizetype start = bytes.size();
+  bytes.resize(start + ascii);
+  char *out = bytes.data() + start;
+  for (qsizetype i = 0; i < ascii; ++i)
+    out[i] = char(chars[i].unicode());
+  for (qsizetype i = ascii; i < size; ++i) {
     char32_t c = line.at(i).unicode();
     if (QChar::isHighSurrogate(c) && i + 1 < size && line.at(i + 1).isLowSurrogate())
       c = QChar::surrogateToUcs4(char16_t(c), line.at(++i).unicode());

@@ -16,7 +16,11 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -408,6 +412,23 @@ struct TZipCloser
   void operator()(void *archive) const { zipClose(archive, nullptr); }
 };
 
+// Starts a deflated entry (level 9) in the archive; false with a message on failure.
+bool OpenDeflatedEntry(void *zip, const QString &entryName, uLong dosDate, QString &error)
+{
+  zip_fileinfo info{};
+  info.dosDate = dosDate;
+  const bool ascii = IsAscii(entryName);
+  const QByteArray name = ascii ? entryName.toLatin1() : entryName.toUtf8();
+  // The flags start as 0; minizip adds 2 (maximum compression) for level 9.
+  if (zipOpenNewFileInZip4_64(zip, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
+                              Z_DEFLATED, 9, 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, 0,
+                              ascii ? 0 : FlagUtf8Name, 0) != ZIP_OK) {
+    error = QStringLiteral("Cannot add %1 to the archive").arg(entryName);
+    return false;
+  }
+  return true;
+}
+
 // Adds one file as a deflated entry; false with a message on any failure.
 bool AddEntry(void *zip, const QString &entryName, const QString &sourceName, QString &error)
 {
@@ -420,17 +441,8 @@ bool AddEntry(void *zip, const QString &entryName, const QString &sourceName, QS
     error = QStringLiteral("The file %1 is too large for the archive").arg(sourceName);
     return false;
   }
-  zip_fileinfo info{};
-  info.dosDate = DosDateTime(QFileInfo(source).lastModified());
-  const bool ascii = IsAscii(entryName);
-  const QByteArray name = ascii ? entryName.toLatin1() : entryName.toUtf8();
-  // The flags start as 0; minizip adds 2 (maximum compression) for level 9.
-  if (zipOpenNewFileInZip4_64(zip, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
-                              Z_DEFLATED, 9, 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, 0,
-                              ascii ? 0 : FlagUtf8Name, 0) != ZIP_OK) {
-    error = QStringLiteral("Cannot add %1 to the archive").arg(entryName);
+  if (!OpenDeflatedEntry(zip, entryName, DosDateTime(QFileInfo(source).lastModified()), error))
     return false;
-  }
   std::array<char, BlockSize> buffer;
   bool ok = true;
   while (ok) {
@@ -485,6 +497,184 @@ TGvkZipResult TGvkFileList::Compress(const QString &archiveName, const TGvkFileC
         TGvkZipResult::WriteFailed,
         QStringLiteral("Cannot write the archive %1: %2").arg(archiveName, target.errorString()));
   return TGvkZipResult::Ok;
+}
+
+// ---- TGvkZipEntryWriter
+
+namespace {
+
+// zlib gets the text in large blocks; writers often hand over one line at a time. A few
+// blocks may wait while the packer is busy, so that the writer seldom waits.
+constexpr qsizetype PackBlockSize = 256 * 1024;
+constexpr std::size_t MaxWaitingBlocks = 4;
+
+} // namespace
+
+// Deflates the blocks handed over into the open entry, in order, on its own thread.
+class TGvkZipEntryWriter::TPacker
+{
+public:
+  TPacker(void *zip, QIODevice &archive, const QString &entryName)
+      : FZip(zip), FArchive(archive), FEntryName(entryName), FThread([this] { Run(); })
+  {
+  }
+  ~TPacker() { Stop(); }
+
+  // Waits while the queue is full; false (and the block is dropped) once packing failed.
+  bool Hand(QByteArray block)
+  {
+    std::unique_lock lock(FMutex);
+    FChanged.wait(lock, [this] { return FFailed || FWaiting.size() < MaxWaitingBlocks; });
+    if (FFailed)
+      return false;
+    FWaiting.push_back(std::move(block));
+    FChanged.notify_all();
+    return true;
+  }
+
+  // Packs what waits, then ends the thread; afterwards the archive is the caller's again.
+  void Stop()
+  {
+    {
+      const std::lock_guard lock(FMutex);
+      FStopping = true;
+    }
+    FChanged.notify_all();
+    if (FThread.joinable())
+      FThread.join();
+  }
+
+  // Why packing failed; empty when it did not. Read after Hand() failed or after Stop().
+  QString Error()
+  {
+    const std::lock_guard lock(FMutex);
+    return FError;
+  }
+
+private:
+  void Run()
+  {
+    for (;;) {
+      QByteArray block;
+      {
+        std::unique_lock lock(FMutex);
+        FChanged.wait(lock, [this] { return !FWaiting.empty() || FStopping; });
+        if (FWaiting.empty())
+          return;
+        block = std::move(FWaiting.front());
+        FWaiting.pop_front();
+      }
+      FChanged.notify_all();
+      if (zipWriteInFileInZip(FZip, block.constData(), unsigned(block.size())) != ZIP_OK) {
+        const std::lock_guard lock(FMutex);
+        FFailed = true;
+        FError = QStringLiteral("Cannot write %1 into the archive: %2")
+                     .arg(FEntryName, FArchive.errorString());
+        FWaiting.clear();
+        FChanged.notify_all();
+        return;
+      }
+    }
+  }
+
+  void *FZip;
+  QIODevice &FArchive;
+  const QString FEntryName;
+  std::mutex FMutex;
+  std::condition_variable FChanged;
+  std::deque<QByteArray> FWaiting;
+  bool FStopping = false;
+  bool FFailed = false;
+  QString FError;
+  std::thread FThread; // last: starts once the members above exist
+};
+
+TGvkZipEntryWriter::TGvkZipEntryWriter(QIODevice &archive, const QString &entryName,
+                                       const QDateTime &modified)
+    : FArchive(archive),
+      FEntryName(QString(entryName).replace(QLatin1Char('\\'), QLatin1Char('/'))),
+      FDosDate(DosDateTime(modified))
+{
+}
+
+TGvkZipEntryWriter::~TGvkZipEntryWriter()
+{
+  StopPacker();
+  if (FZip)
+    zipClose(FZip, nullptr);
+}
+
+bool TGvkZipEntryWriter::open(OpenMode mode)
+{
+  if (FZip || mode != QIODevice::WriteOnly)
+    return Fail(QStringLiteral("The archive entry can only be opened once, for writing"));
+  zlib_filefunc64_def functions = DeviceFunctions();
+  FZip = zipOpen2_64(&FArchive, APPEND_STATUS_CREATE, nullptr, &functions);
+  if (!FZip)
+    return Fail(QStringLiteral("Cannot create the archive: %1").arg(FArchive.errorString()));
+  QString error;
+  if (!OpenDeflatedEntry(FZip, FEntryName, FDosDate, error))
+    return Fail(error);
+  FPending.reserve(PackBlockSize);
+  FPacker = std::make_unique<TPacker>(FZip, FArchive, FEntryName);
+  return QIODevice::open(mode | QIODevice::Unbuffered);
+}
+
+qint64 TGvkZipEntryWriter::writeData(const char *data, qint64 size)
+{
+  if (!FPacker)
+    return -1;
+  if (ZPOS64_T(FWritten + size) > MaxPlainEntrySize) {
+    Fail(QStringLiteral("The text is too large for the archive"));
+    return -1;
+  }
+  FPending.append(data, size);
+  FWritten += size;
+  if (FPending.size() >= PackBlockSize && !HandOver())
+    return -1;
+  return size;
+}
+
+bool TGvkZipEntryWriter::HandOver()
+{
+  if (FPending.isEmpty())
+    return true;
+  QByteArray block = std::move(FPending);
+  FPending = QByteArray();
+  FPending.reserve(PackBlockSize);
+  if (!FPacker->Hand(std::move(block)))
+    return Fail(FPacker->Error());
+  return true;
+}
+
+void TGvkZipEntryWriter::StopPacker()
+{
+  if (FPacker)
+    FPacker->Stop();
+}
+
+bool TGvkZipEntryWriter::Finish()
+{
+  if (!FZip || !FPacker || !HandOver())
+    return false;
+  FPacker->Stop();
+  const QString packError = FPacker->Error();
+  FPacker.reset();
+  if (!packError.isEmpty())
+    return Fail(packError);
+  const bool entryClosed = zipCloseFileInZip(FZip) == ZIP_OK;
+  const bool archiveClosed = zipClose(FZip, nullptr) == ZIP_OK;
+  FZip = nullptr;
+  close();
+  if (!entryClosed || !archiveClosed)
+    return Fail(QStringLiteral("Cannot write the archive: %1").arg(FArchive.errorString()));
+  return true;
+}
+
+bool TGvkZipEntryWriter::Fail(const QString &message)
+{
+  setErrorString(message);
+  return false;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 //   if (list.Extract(container.FileName()) != TGvkZipResult::Ok)
 //     fail(list.LastError());
 //   read(container.WorkDir() + list.Name(0));
+#include <QDateTime>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
@@ -110,6 +111,44 @@ private:
   QString FBaseDir;
   qint64 FMaxEntrySize = DefaultMaxEntrySize;
   QString FLastError;
+};
+
+// A write-only device whose bytes become the one deflated entry (level 9) of a new
+// archive, so that a text is packed as it is written, without a plain copy on disk.
+// Packing runs on a thread of its own, beside the writer that produces the text.
+// `archive` must be open for writing and seekable, and is used by that thread alone
+// until Finish() returns; the archive is complete only after Finish() succeeded. Errors
+// show in errorString().
+class TGvkZipEntryWriter : public QIODevice
+{
+public:
+  TGvkZipEntryWriter(QIODevice &archive, const QString &entryName, const QDateTime &modified);
+  ~TGvkZipEntryWriter() override;
+  TGvkZipEntryWriter(const TGvkZipEntryWriter &) = delete;
+  TGvkZipEntryWriter &operator=(const TGvkZipEntryWriter &) = delete;
+
+  // Starts the archive and the entry; false when either cannot be written.
+  bool open(OpenMode mode) override;
+  // Packs what is buffered and writes the archive's directory; false on any failure.
+  bool Finish();
+
+protected:
+  qint64 readData(char *, qint64) override { return -1; }
+  qint64 writeData(const char *data, qint64 size) override;
+
+private:
+  class TPacker;
+  bool Fail(const QString &message);
+  bool HandOver();
+  void StopPacker();
+
+  QIODevice &FArchive;
+  QString FEntryName;
+  unsigned long FDosDate;
+  void *FZip = nullptr; // the minizip archive, open from open() until Finish()
+  std::unique_ptr<TPacker> FPacker;
+  QByteArray FPending; // bytes collected for the next block to pack
+  qint64 FWritten = 0;
 };
 
 // Opens a container that may be in the scrambled form. Owns a private temporary folder

@@ -4,7 +4,9 @@
 
 #include "foundation/gvkErrors.h"
 
+#include <QDateTime>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 
@@ -222,6 +224,47 @@ TEST_F(ZipFolderTest, OpeningFailuresAreReported)
   EXPECT_EQ(list.ListArchive(Path(QStringLiteral("text.zip")), Path(QStringLiteral("*"))),
             TGvkZipResult::ReadFailed);
   EXPECT_EQ(list.Count(), 0);
+}
+
+// ---- Packing a text as it is written
+
+TEST_F(ZipFolderTest, EntryWriterPacksWhatIsWrittenInPieces)
+{
+  // Uneven pieces over several packing blocks, as a writer hands over its lines.
+  const QByteArray text = SampleBytes(1500 * 1000, 7);
+  const QString archive = Path(QStringLiteral("packed.zip"));
+  {
+    QFile file(archive);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    TGvkZipEntryWriter packed(file, QStringLiteral("sub\\meet.aqe"), QDateTime::currentDateTime());
+    ASSERT_TRUE(packed.open(QIODevice::WriteOnly)) << packed.errorString().toStdString();
+    for (qsizetype at = 0, piece = 1; at < text.size(); at += piece, piece = piece * 7 % 3001 + 1)
+      ASSERT_EQ(packed.write(text.mid(at, piece)), std::min(piece, text.size() - at));
+    ASSERT_TRUE(packed.Finish()) << packed.errorString().toStdString();
+  }
+  TGvkFileList list;
+  ASSERT_EQ(list.ListArchive(archive, Path(QStringLiteral("out/*"))), TGvkZipResult::Ok);
+  ASSERT_EQ(list.Files(), QList<TGvkFileEntry>({{QStringLiteral("sub/meet.aqe"), text.size()}}));
+  ASSERT_EQ(list.Extract(archive), TGvkZipResult::Ok) << list.LastError().toStdString();
+  EXPECT_EQ(ReadBytes(Path(QStringLiteral("out/sub/meet.aqe"))), text);
+}
+
+TEST_F(ZipFolderTest, EntryWriterReportsAFullDisk)
+{
+  // The archive's writes fail on the packing thread; the writer learns of it.
+  QFile full(QStringLiteral("/dev/full"));
+  if (!full.open(QIODevice::WriteOnly))
+    GTEST_SKIP() << "no /dev/full";
+  TGvkZipEntryWriter packed(full, QStringLiteral("meet.aqe"), QDateTime::currentDateTime());
+  ASSERT_TRUE(packed.open(QIODevice::WriteOnly));
+  const QByteArray text = SampleBytes(4 * 1000 * 1000, 3);
+  bool failed = false;
+  for (qsizetype at = 0; at < text.size() && !failed; at += 4096)
+    failed = packed.write(text.mid(at, 4096)) < 0;
+  failed = failed || !packed.Finish();
+  EXPECT_TRUE(failed);
+  EXPECT_TRUE(packed.errorString().contains(QLatin1String("archive")))
+      << packed.errorString().toStdString();
 }
 
 } // namespace
