@@ -20,7 +20,8 @@ using TEventScanProgress = std::function<void(int eventsScanned)>;
 // order.
 void BuildEventTree(QTreeWidget &tree, TAquon &document, const TEventTreeIcons &icons,
                     const TEventScanProgress &progress = {});
-// The PERIOD, EVENT or CAT a node shows; null for a node not made by BuildEventTree.
+// The PERIOD, EVENT or CAT a node shows (valid while the document keeps it; rebuild or clear
+// the tree before the tree of the document changes); null for a node not made here.
 TAqnAbstractObject *EventTreeElement(const QTreeWidgetItem &item);
 // Periods and events by NUM ascending, age groups youngest first (MAX descending); 0 for
 // elements of different tags.

@@ -3,11 +3,68 @@
 #include "app/editorTexts.h"
 #include "format/aqnElements.h"
 
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <algorithm>
+
+namespace {
+
+constexpr int MinimumColumnWidth = 250;
+constexpr int TextIndent = 2;
+constexpr int CountSpace = 30;     // kept free for the entry count at the right of a row
+constexpr int EntryCountArea = 26; // a double click this close to the right edge opens entries
+
+// Draws a person row: its text, and the person's entry count at the right end.
+class TPersonRowDelegate : public QStyledItemDelegate
+{
+public:
+  explicit TPersonRowDelegate(TPersonListBox &list) : QStyledItemDelegate(&list), FList(list) {}
+
+  void paint(QPainter *painter, const QStyleOptionViewItem &option,
+             const QModelIndex &index) const override
+  {
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    const QPalette &palette = option.palette;
+    painter->save();
+    painter->fillRect(option.rect, selected ? palette.highlight() : palette.base());
+    painter->setPen(selected ? palette.highlightedText().color() : palette.text().color());
+    painter->setFont(option.font);
+    const QRect textRect = option.rect.adjusted(TextIndent, 0, -CountSpace, 0);
+    painter->save();
+    painter->setClipRect(textRect, Qt::IntersectClip);
+    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                      index.data(Qt::DisplayRole).toString());
+    painter->restore();
+    if (const TAqnAbstractObject *person = FList.PersonAt(index.row())) {
+      const int gap = FList.Columns() > 1 ? 7 : 2;
+      const QRect countRect = option.rect.adjusted(0, 0, -gap, 0);
+      painter->drawText(countRect, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine,
+                        EntryCountText(*person));
+    }
+    painter->restore();
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
+  {
+    return {FList.ColumnWidth(), FList.RowHeight()};
+  }
+
+private:
+  TPersonListBox &FList;
+};
+
+} // namespace
 
 TPersonListBox::TPersonListBox(QWidget *parent) : TGvkListBox(parent)
 {
+  setItemDelegate(new TPersonRowDelegate(*this)); // owned by this list as its parent
+  setUniformItemSizes(true);
+  setFlow(QListView::TopToBottom);
+  setResizeMode(QListView::Adjust);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 }
 
 void TPersonListBox::SetPersons(const TAqnAbstractObject *persons)
@@ -15,34 +72,70 @@ void TPersonListBox::SetPersons(const TAqnAbstractObject *persons)
   FPersons = persons;
   SetItems(persons ? PersonTexts(*persons) : QStringList());
   setCurrentRow(-1);
+  clearSelection();
+}
+
+const TAqnAbstractObject *TPersonListBox::PersonAt(int row) const
+{
+  // Looked up at each call: the collection may have changed since the rows were filled,
+  // and a kept pointer could be left dangling.
+  if (!FPersons || row < 0)
+    return nullptr;
+  for (const TAqnObject *person : TAqnMembers(*FPersons))
+    if (row-- == 0)
+      return person;
+  return nullptr;
 }
 
 void TPersonListBox::SetColumnsForWidth()
 {
+  const int columns = width() / MinimumColumnWidth;
+  FColumns = columns == 1 ? 0 : columns;
+  setWrapping(FColumns > 1);
+  if (FColumns > 1)
+    setGridSize(QSize(ColumnWidth(), RowHeight()));
+  else
+    setGridSize(QSize());
+  scheduleDelayedItemsLayout();
 }
 
 int TPersonListBox::ColumnWidth() const
 {
-  return width() / std::max(FColumns, 1);
+  return std::max(viewport()->width() / std::max(FColumns, 1), 1);
+}
+
+int TPersonListBox::RowHeight() const
+{
+  return fontMetrics().height() + 2;
 }
 
 TPersonListArea TPersonListBox::AreaAt(QPoint pos) const
 {
-  Q_UNUSED(pos);
-  return TPersonListArea::Person;
+  const int columnWidth = ColumnWidth();
+  int x = pos.x() + horizontalOffset();
+  while (x > columnWidth)
+    x -= columnWidth;
+  return columnWidth - x < EntryCountArea ? TPersonListArea::EntryCount : TPersonListArea::Person;
 }
 
 void TPersonListBox::mouseDoubleClickEvent(QMouseEvent *event)
 {
   TGvkListBox::mouseDoubleClickEvent(event);
+  Q_EMIT ActivatedAt(AreaAt(event->position().toPoint()));
 }
 
 void TPersonListBox::keyPressEvent(QKeyEvent *event)
 {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->accept();
+    Q_EMIT ActivatedAt(AreaAt(viewport()->mapFromGlobal(QCursor::pos())));
+    return;
+  }
   TGvkListBox::keyPressEvent(event);
 }
 
 void TPersonListBox::resizeEvent(QResizeEvent *event)
 {
   TGvkListBox::resizeEvent(event);
+  SetColumnsForWidth();
 }

@@ -26,10 +26,17 @@ public:
   void SetPersons(const TAqnAbstractObject *persons);
   const TAqnAbstractObject *Persons() const { return FPersons; }
 
+  // The person row i shows (member i of the collection); null when there is none.
+  const TAqnAbstractObject *PersonAt(int row) const;
+
   // One column per 250 pixels of width; a single column is shown as a plain list (0).
   void SetColumnsForWidth();
   int Columns() const { return FColumns; }
-  // The entry count takes the last 26 pixels of each column.
+  // Width of one column of rows (the whole row width in a plain list).
+  int ColumnWidth() const;
+  int RowHeight() const;
+  // pos in the coordinates of the rows (viewport). The entry count takes the last 26
+  // pixels of each column.
   TPersonListArea AreaAt(QPoint pos) const;
 
 Q_SIGNALS:
@@ -42,8 +49,6 @@ protected:
   void resizeEvent(QResizeEvent *event) override;
 
 private:
-  int ColumnWidth() const;
-
   const TAqnAbstractObject *FPersons = nullptr;
   int FColumns = 0;
 };
