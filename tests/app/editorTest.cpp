@@ -66,9 +66,10 @@ TEST_F(Editor, DollarArgumentSetsTheExportPrefixAndOpensNothing)
   GetLanguage().SetExportPrefix(QString());
   EXPECT_FALSE(editor.ActClose->isEnabled());
   EXPECT_EQ(editor.TipIndex(), 1);
-  // The window's texts were exported under its class name.
+  // The window's texts were exported under its class name, and the developer is told.
   EXPECT_TRUE(QFile::exists(prefix + QStringLiteral("TFEditor.txt")));
-  EXPECT_TRUE(Shown().isEmpty()) << Shown().join('|').toStdString();
+  ASSERT_EQ(Shown().size(), 1);
+  EXPECT_TRUE(Shown().first().startsWith(QStringLiteral("TFEditor\n")));
 }
 
 TEST_F(Editor, StoredSettingsAreRestoredAndPageIsClamped)
