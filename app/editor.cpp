@@ -35,6 +35,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -371,7 +372,9 @@ QWidget *TFEditor::CreateEntriesPage()
   // Right: the command bars and the totals of all clubs.
   auto *right = new QWidget(ShtEntries);
   right->setObjectName(QStringLiteral("PnlRight"));
-  right->setFixedWidth(141);
+  // At least the designed width; wider when the font's captions and amounts need it.
+  right->setMinimumWidth(141);
+  right->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   auto *side = new QVBoxLayout(right);
   side->setContentsMargins(0, 0, 0, 0);
   tbClubs = ActionBar(QStringLiteral("tbClubs"),
@@ -417,6 +420,9 @@ QWidget *TFEditor::CreateHelpPage()
   BGerman->setObjectName(QStringLiteral("BGerman"));
   BEnglish = new QPushButton(Text("English"), ShtHelp);
   BEnglish->setObjectName(QStringLiteral("BEnglish"));
+  // The window is a dialog underneath: Enter elsewhere must not press a language button.
+  BGerman->setAutoDefault(false);
+  BEnglish->setAutoDefault(false);
   connect(BGerman, &QPushButton::clicked, this, [this] { LoadHelp(GermanLanguage, true); });
   connect(BEnglish, &QPushButton::clicked, this, [this] { LoadHelp(EnglishLanguage, true); });
 
@@ -703,6 +709,7 @@ bool TFEditor::LoadHelp(int language, bool showError)
   QFile file(GetLanguage().HelpFileName(language));
   const bool loaded =
       file.open(QIODevice::ReadOnly) && ReadRtf(file.readAll(), *RtfHelp->document());
+  RtfHelp->moveCursor(QTextCursor::Start); // a fresh help text reads from its top
   if (!loaded && showError)
     ShowMessageBox(GetLanguage().GetText('G', 138), true);
   if (PgcMain->currentWidget() == ShtHelp)

@@ -184,6 +184,9 @@ TEST_F(Editor, HelpButtonsLoadEachLanguageAndWarnWhenTheFileIsMissing)
   EXPECT_FALSE(english.isEmpty());
   EXPECT_NE(german, english);
   EXPECT_TRUE(Shown().isEmpty());
+  // Enter elsewhere in the window presses no language button.
+  QTest::keyClick(editor.CBSwNameOrder, Qt::Key_Return);
+  EXPECT_EQ(editor.RtfHelp->toPlainText(), english);
   // A language without a help file: a warning on request only.
   EXPECT_FALSE(editor.LoadHelp(2, false));
   EXPECT_TRUE(Shown().isEmpty());
@@ -202,6 +205,18 @@ TEST_F(Editor, LanguageChangeRetranslatesTheTip)
   EXPECT_NE(editor.LTips->text(), germanTip);
   EXPECT_EQ(editor.ActLoadFile->text(), QStringLiteral("&Open..."));
   GetLanguage().LoadLanguage(before, true);
+}
+
+TEST_F(Editor, DedicatedMeetModeNeverAsksAboutTheAssociation)
+{
+  SettingsFile().EraseSection(QStringLiteral("Files"));
+  SettingsFile().WriteBool(QStringLiteral("Config"), QStringLiteral("IsLenEvent"), true);
+  TFEditor &editor = Start();
+  SettingsFile().DeleteKey(QStringLiteral("Config"), QStringLiteral("IsLenEvent"));
+  EXPECT_TRUE(editor.IsLenEvent());
+  EXPECT_TRUE(Shown().isEmpty());
+  EXPECT_EQ(editor.MClub->title(), GetLanguage().GetText('E', 44, 2));
+  EXPECT_EQ(editor.LVerein->text(), GetLanguage().GetText('E', 44, 2) + QLatin1Char(':'));
 }
 
 TEST_F(Editor, MenusAndToolBarHoldTheirCommands)
