@@ -200,6 +200,10 @@ TFEditor::~TFEditor()
 {
   qApp->removeEventFilter(this);
   FormDestroy();
+  // The children go after this destructor: none of their signals may reach it any more.
+  disconnect(LBPersons, nullptr, this, nullptr);
+  disconnect(PgcMain, nullptr, this, nullptr);
+  disconnect(&GetLanguage(), nullptr, this, nullptr);
 }
 
 void TFEditor::CreateActions()

@@ -7,7 +7,9 @@
 #include "foundation/widgets/gvkBox.h"
 #include "foundation/widgets/gvkButtons.h"
 #include "foundation/widgets/gvkDialogs.h"
+#include "foundation/widgets/gvkGorvikScreen.h"
 #include "foundation/widgets/gvkPageControls.h"
+#include "foundation/widgets/gvkWinX.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,6 +39,10 @@ protected:
       Window->ActSaveFile->setEnabled(false);
       Window.reset();
     }
+    // The start-up screen goes 2 s after the window is ready; a test does not wait for it,
+    // and it must not outlive the application's windows.
+    if (TGvkFGorvikScreen *screen = GetSystemX().StartupScreen())
+      screen->hide();
     EXPECT_EQ(TGvkDialogScript::Pending(), 0);
     TGvkDialogScript::Clear();
   }
