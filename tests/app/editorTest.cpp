@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -228,6 +229,10 @@ TEST_F(Editor, MenusAndToolBarHoldTheirCommands)
   EXPECT_EQ(ComponentTag(editor.ActFileInfo), 1);
   EXPECT_EQ(ComponentTag(editor.ActPrintEntries), 2);
   EXPECT_FALSE(editor.ActOpenInViewer->isVisible()); // no viewer beside the test program
+  // A command's hint reaches the status bar.
+  editor.ActEditBaseData->showStatusText(editor.ToolBar1);
+  EXPECT_EQ(editor.statusBar->currentMessage(), editor.ActEditBaseData->statusTip());
+  EXPECT_FALSE(editor.statusBar->currentMessage().isEmpty());
   // The competition list fills the tool bar's rest.
   editor.resize(900, 600);
   QApplication::processEvents();
