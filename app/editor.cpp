@@ -1,0 +1,755 @@
+#include "app/editor.h"
+
+#include "app/editorImages.h"
+#include "app/editorTexts.h"
+#include "app/personList.h"
+#include "format/swimVocabulary.h"
+#include "foundation/gvkClasses.h"
+#include "foundation/gvkIniFiles.h"
+#include "foundation/gvkLanguage.h"
+#include "foundation/gvkPaths.h"
+#include "foundation/widgets/gvkActions.h"
+#include "foundation/widgets/gvkBox.h"
+#include "foundation/widgets/gvkButtons.h"
+#include "foundation/widgets/gvkLangSelect.h"
+#include "foundation/widgets/gvkLookupListbox.h"
+#include "foundation/widgets/gvkPageControls.h"
+#include "foundation/widgets/gvkWinX.h"
+#include "platform/gui/gvkRtfReader.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString MainSection = QStringLiteral("main");
+const QString FilesSection = QStringLiteral("Files");
+constexpr int PersistentTag = 101;
+constexpr int NoImage = -1;
+
+// One row of the action table: what the window's commands look like before translation.
+struct TActionSpec
+{
+  QAction *TFEditor::*Member;
+  const char *Name;
+  const char *Category;
+  const char *Caption;
+  const char *Hint;
+  int Key; // Ctrl plus this key; 0 for none
+  int Image;
+  int Tag;
+  bool Enabled;
+};
+
+// clang-format off
+const TActionSpec ActionTable[] = {
+  {&TFEditor::ActLoadFile, "ActLoadFile", "Datei", "&Öffnen...", "Datei öffnen.", Qt::Key_O, 0, 0, true},
+  {&TFEditor::ActSaveFile, "ActSaveFile", "Datei", "&Speichern...", "Datei speichern", Qt::Key_S, 2, 0, false},
+  {&TFEditor::ActClose, "ActClose", "Datei", "&Schliessen...", "", 0, NoImage, 1, false},
+  {&TFEditor::ActFileInfo, "ActFileInfo", "Datei", "Eigenschaften", "Version und Ersteller der Datei.", Qt::Key_I, 5, 1, false},
+  {&TFEditor::ActCompetitionInfo, "ActCompetitionInfo", "Datei", "&Angaben zur Veranstaltung", "Meldeschluss, Kontaktadresse des Organisators", 0, 15, 1, false},
+  {&TFEditor::ActPrintEvents, "ActPrintEvents", "Datei", "&Wettkampffolge drucken", "Gesamtes Wettkampfprogramm drucken.", 0, NoImage, 1, false},
+  {&TFEditor::ActPrintEntries, "ActPrintEntries", "Datei", "Meldungen &drucken", "Meldungen aktuelle Veranstaltung drucken.", Qt::Key_P, 3, 2, false},
+  {&TFEditor::ActOpenInViewer, "ActOpenInViewer", "Datei", "In Heatboard anzeigen", "Datei speichern und in Heatboard anzeigen.", 0, 17, 1, false},
+  {&TFEditor::ActRegisterExt, "ActRegisterExt", "Datei", "Erweiterung  .AQZ / .AQE registrieren", "Quillet als Standardprogramm zum öffnen von .AQZ/.AQE - Dateien festlegen.", 0, 16, 0, true},
+  {&TFEditor::ActSelectLanguage, "ActSelectLanguage", "Datei", "Sprache wählen", "Sprache für Bildschirmanzeige und Ausdrucke auswählen.", 0, NoImage, 0, true},
+  {&TFEditor::ActEditBaseData, "ActEditBaseData", "Datei", "Basisdaten bearbeiten", "Vereins- und Personenliste für alle Veranstaltungen bearbeiten", 0, NoImage, 0, true},
+  {&TFEditor::ActTerminate, "ActTerminate", "Datei", "&Beenden", "Programm beenden.", 0, 1, 0, true},
+  {&TFEditor::ActNewClub, "ActNewClub", "Club", "&Neu ...", "Neuer Verein erfassen.", 0, 9, 0, false},
+  {&TFEditor::ActPickClub, "ActPickClub", "Club", "Auswahl ...", "Verein aus Basisdaten wählen und in Meldungen kopieren.", 0, 18, 0, false},
+  {&TFEditor::ActEditClub, "ActEditClub", "Club", "&Bearbeiten ...", "Vereinsangaben bearbeiten.", 0, 11, 0, false},
+  {&TFEditor::ActDeleteClub, "ActDeleteClub", "Club", "&Löschen ...", "Verein löschen.", 0, 10, 0, false},
+  {&TFEditor::ActEditRelay, "ActEditRelay", "Club", "&Staffeln bearbeiten", "Staffelmeldungen des aktuellen Vereins bearbeiten.", 0, NoImage, 0, false},
+  {&TFEditor::ActNewPerson, "ActNewPerson", "Person", "&Neu ...", "Neuer Teilnehmer erfassen.", Qt::Key_N, 9, 0, false},
+  {&TFEditor::ActPickPerson, "ActPickPerson", "Person", "Auswahl ...", "Schwimmer aus Basisdaten wählen und in Meldungen kopieren.", 0, 18, 0, false},
+  {&TFEditor::ActEditPerson, "ActEditPerson", "Person", "&Bearbeiten ...", "Personenangaben bearbeiten.", Qt::Key_E, 11, 0, false},
+  {&TFEditor::ActDeletePerson, "ActDeletePerson", "Person", "&Löschen ...", "Teilnehmer löschen.", Qt::Key_D, 10, 0, false},
+  {&TFEditor::ActEditEntries, "ActEditEntries", "Person", "&Meldungen ...", "Meldungen bearbeiten.", Qt::Key_M, 12, 0, false},
+  {&TFEditor::ActInfo, "ActInfo", "Hilfe", "&Über Quillet", "Information zu Quillet.", 0, 4, 0, true},
+  {&TFEditor::ActSystemInfo, "ActSystemInfo", "Hilfe", "Systeminfo", "Informationen, Kontrolle Programmversion und automatischer Updatedownload.", 0, NoImage, 0, true},
+  {&TFEditor::ActShowHelp, "ActShowHelp", "Hilfe", "&Hilfe anzeigen", "", 0, 13, 0, true},
+  {&TFEditor::ActShowTips, "ActShowTips", "Hilfe", "Tips anzeigen", "Fusszeile mit Tips ein-/ausblenden.", 0, 14, 0, true},
+};
+// clang-format on
+
+QString Text(const char *utf8)
+{
+  return QString::fromUtf8(utf8);
+}
+
+QLabel *ValueLabel(const QString &name, QWidget *parent)
+{
+  auto *label = new QLabel(QStringLiteral("-"), parent);
+  label->setObjectName(name);
+  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  QFont bold = label->font();
+  bold.setBold(true);
+  label->setFont(bold);
+  return label;
+}
+
+QLabel *NamedLabel(const QString &name, const QString &caption, QWidget *parent)
+{
+  auto *label = new QLabel(caption, parent);
+  label->setObjectName(name);
+  return label;
+}
+
+QToolBar *ActionBar(const QString &name, const QList<QAction *> &actions, QWidget *parent)
+{
+  auto *bar = new QToolBar(parent);
+  bar->setObjectName(name);
+  bar->setIconSize(QSize(16, 16));
+  bar->addActions(actions);
+  return bar;
+}
+
+// A group with "Meldungen:" and "Meldegeld:" and their value labels.
+QGroupBox *TotalsGroup(const QString &name, const QString &caption, QLabel *count, QLabel *fee,
+                       QWidget *parent)
+{
+  auto *group = new QGroupBox(caption, parent);
+  group->setObjectName(name);
+  auto *grid = new QGridLayout(group);
+  grid->addWidget(NamedLabel(name + QStringLiteral("Count"), Text("Meldungen:"), group), 0, 0);
+  grid->addWidget(count, 0, 1);
+  grid->addWidget(NamedLabel(name + QStringLiteral("Fee"), Text("Meldegeld:"), group), 1, 0);
+  grid->addWidget(fee, 1, 1);
+  return group;
+}
+
+} // namespace
+
+TFEditor::TFEditor(const QString &firstArgument, QWidget *parent)
+    : TGvkForm(parent), FFirstArgument(firstArgument)
+{
+  setObjectName(QStringLiteral("FEditor"));
+  setWindowFlag(Qt::WindowMinMaxButtonsHint, true);
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  resize(780, 600);
+  setMinimumSize(540, 420);
+
+  CreateActions();
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  CreateMenus();
+  layout->setMenuBar(MainMenu1);
+
+  ToolBar1 = ActionBar(
+      QStringLiteral("ToolBar1"),
+      {ActLoadFile, ActSaveFile, ActFileInfo, ActCompetitionInfo, ActPrintEntries, ActOpenInViewer},
+      this);
+  ToolBar1->addSeparator();
+  CBCompetitions = new TGvkComboBox(ToolBar1);
+  CBCompetitions->setObjectName(QStringLiteral("CBCompetitions"));
+  CBCompetitions->SetStyle(TComboStyle::csDropDownList);
+  // Fills the rest of the tool bar, whatever the window's width.
+  CBCompetitions->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  CBCompetitions->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  CBCompetitions->setMinimumContentsLength(10);
+  ToolBar1->addWidget(CBCompetitions);
+  layout->addWidget(ToolBar1);
+
+  PgcMain = new TGvkPageControl(this);
+  PgcMain->setObjectName(QStringLiteral("PgcMain"));
+  PgcMain->addTab(CreateEventsPage(), Text("&Wettkampffolge"));
+  PgcMain->addTab(CreateEntriesPage(), Text("&Meldungen"));
+  PgcMain->addTab(CreateHelpPage(), Text("Hil&fe"));
+  layout->addWidget(PgcMain, 1);
+  layout->addWidget(CreateTipPanel());
+
+  statusBar = new QStatusBar(this);
+  statusBar->setObjectName(QStringLiteral("statusBar"));
+  statusBar->setSizeGripEnabled(true);
+  layout->addWidget(statusBar);
+
+  connect(CBCompetitions, &QComboBox::activated, this, &TFEditor::CBCompetitionsChange);
+  connect(CBClubs, &QComboBox::activated, this, &TFEditor::CBClubsChange);
+  connect(LBPersons, &TPersonListBox::ActivatedAt, this, &TFEditor::PersonListActivated);
+  connect(LBPersons, &QListWidget::itemSelectionChanged, this, &TFEditor::UpdateActions);
+  connect(PgcMain, &QTabWidget::currentChanged, this, &TFEditor::UpdateActions);
+  qApp->installEventFilter(this);
+
+  FormLoaded();
+  FormCreate();
+}
+
+TFEditor::~TFEditor()
+{
+  qApp->removeEventFilter(this);
+  FormDestroy();
+  // The children go after this destructor: none of their signals may reach it any more.
+  disconnect(LBPersons, nullptr, this, nullptr);
+  disconnect(PgcMain, nullptr, this, nullptr);
+  disconnect(&GetLanguage(), nullptr, this, nullptr);
+}
+
+void TFEditor::CreateActions()
+{
+  ActionList1 = new TgvkActionList(this);
+  ActionList1->setObjectName(QStringLiteral("ActionList1"));
+  const QHash<QString, std::function<void()>> handlers = {
+      {QStringLiteral("ActLoadFile"), [this] { ActLoadFileExecute(); }},
+      {QStringLiteral("ActSaveFile"), [this] { ActSaveFileExecute(); }},
+      {QStringLiteral("ActClose"), [this] { ActCloseExecute(); }},
+      {QStringLiteral("ActRegisterExt"), [this] { RegisterExtensions(); }},
+      {QStringLiteral("ActSelectLanguage"), [this] { ActSelectLanguageExecute(); }},
+      {QStringLiteral("ActEditBaseData"), [this] { ActEditBaseDataExecute(); }},
+      {QStringLiteral("ActTerminate"), [this] { close(); }},
+      {QStringLiteral("ActNewClub"), [this] { ActNewClubExecute(); }},
+      {QStringLiteral("ActPickClub"), [this] { ActPickClubExecute(); }},
+      {QStringLiteral("ActEditClub"), [this] { ActEditClubExecute(); }},
+      {QStringLiteral("ActDeleteClub"), [this] { ActDeleteClubExecute(); }},
+      {QStringLiteral("ActEditRelay"), [this] { ActEditRelayExecute(); }},
+      {QStringLiteral("ActNewPerson"), [this] { ActNewPersonExecute(); }},
+      {QStringLiteral("ActPickPerson"), [this] { ActPickPersonExecute(); }},
+      {QStringLiteral("ActEditPerson"), [this] { ActEditPersonExecute(); }},
+      {QStringLiteral("ActDeletePerson"), [this] { ActDeletePersonExecute(); }},
+      {QStringLiteral("ActEditEntries"), [this] { ActEditEntriesExecute(); }},
+      {QStringLiteral("ActInfo"), [] { GetSystemX().ShowInfoBox(); }},
+      {QStringLiteral("ActShowHelp"), [this] { PgcMain->setCurrentWidget(ShtHelp); }},
+      {QStringLiteral("ActShowTips"), [this] { ActShowTipsExecute(); }},
+  };
+  for (const TActionSpec &spec : ActionTable) {
+    auto *action = new QAction(Text(spec.Caption), this);
+    action->setObjectName(QString::fromLatin1(spec.Name));
+    action->setProperty("Category", QString::fromLatin1(spec.Category));
+    const QString hint = Text(spec.Hint);
+    // Without a hint the tool tip follows the caption, also in another language.
+    if (!hint.isEmpty())
+      action->setToolTip(hint);
+    action->setStatusTip(hint);
+    if (spec.Key)
+      action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(spec.Key)));
+    if (spec.Image != NoImage)
+      action->setIcon(EditorImage(spec.Image));
+    SetComponentTag(action, spec.Tag);
+    action->setEnabled(spec.Enabled);
+    this->*spec.Member = action;
+    ActionList1->AddAction(action, handlers.value(action->objectName()));
+  }
+  ActShowTips->setCheckable(true);
+  ActShowTips->setChecked(true);
+  // Every command leaves the enabled states and the tip up to date.
+  ActionList1->SetOnAfterExecute([this](QAction &) {
+    if (!FDestroyed)
+      UpdateActions();
+  });
+}
+
+void TFEditor::CreateMenus()
+{
+  MainMenu1 = new QMenuBar(this);
+  MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+  auto addMenu = [this](const QString &name, const QString &caption,
+                        const QList<QAction *> &items) {
+    QMenu *menu = MainMenu1->addMenu(caption);
+    menu->setObjectName(name);
+    for (QAction *item : items)
+      if (item)
+        menu->addAction(item);
+      else
+        menu->addSeparator();
+    return menu;
+  };
+  addMenu(QStringLiteral("MFile"), Text("&Datei"),
+          {ActLoadFile, ActSaveFile, ActClose, ActFileInfo, ActCompetitionInfo, nullptr,
+           ActPrintEvents, ActPrintEntries, ActOpenInViewer, nullptr, ActRegisterExt,
+           ActSelectLanguage, nullptr, ActTerminate});
+  MClub = addMenu(QStringLiteral("MClub"), Text("&Verein"),
+                  {ActNewClub, ActPickClub, ActEditClub, ActDeleteClub, nullptr, ActEditRelay});
+  addMenu(QStringLiteral("MPerson"), Text("&Teilnehmer"),
+          {ActNewPerson, ActPickPerson, ActEditPerson, ActDeletePerson, nullptr, ActEditEntries});
+  MExtra = addMenu(QStringLiteral("MExtra"), Text("E&xtras"), {ActEditBaseData});
+  addMenu(QStringLiteral("MHelp"), Text("&Hilfe"),
+          {ActInfo, ActSystemInfo, nullptr, ActShowHelp, ActShowTips});
+
+  popClubs = new QMenu(this);
+  popClubs->setObjectName(QStringLiteral("popClubs"));
+  popClubs->addActions({ActNewClub, ActEditClub, ActDeleteClub});
+  popPersons = new QMenu(this);
+  popPersons->setObjectName(QStringLiteral("popPersons"));
+  popPersons->addActions({ActNewPerson, ActEditPerson, ActDeletePerson});
+  popPersons->addSeparator();
+  popPersons->addAction(ActEditEntries);
+}
+
+QWidget *TFEditor::CreateEventsPage()
+{
+  ShtEvents = new QWidget(this);
+  ShtEvents->setObjectName(QStringLiteral("ShtEvents"));
+  TrvEvents = new QTreeWidget(ShtEvents);
+  TrvEvents->setObjectName(QStringLiteral("TrvEvents"));
+  TrvEvents->setHeaderHidden(true);
+  TrvEvents->setColumnCount(1);
+  TrvEvents->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  TrvEvents->setMouseTracking(true); // hot tracking
+  TrvEvents->setIconSize(QSize(16, 16));
+  TrvEvents->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  TrvEvents->header()->setStretchLastSection(false);
+  auto *layout = new QVBoxLayout(ShtEvents);
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->addWidget(TrvEvents);
+  return ShtEvents;
+}
+
+QWidget *TFEditor::CreateEntriesPage()
+{
+  ShtEntries = new QWidget(this);
+  ShtEntries->setObjectName(QStringLiteral("ShtEntries"));
+  auto *page = new QHBoxLayout(ShtEntries);
+  page->setContentsMargins(4, 4, 4, 4);
+
+  // Left: the captions of the two lists.
+  auto *captions = new QVBoxLayout;
+  LVerein = NamedLabel(QStringLiteral("LVerein"), Text("V&erein"), ShtEntries);
+  auto *lPersons = NamedLabel(QStringLiteral("LPersons"), Text("Teil&nehmer:"), ShtEntries);
+  captions->addWidget(LVerein);
+  captions->addSpacing(12);
+  captions->addWidget(lPersons);
+  captions->addStretch(1);
+  page->addLayout(captions);
+
+  // Middle: the club list, the person list and the relay summary.
+  PnlEntries = new QWidget(ShtEntries);
+  PnlEntries->setObjectName(QStringLiteral("PnlEntries"));
+  auto *middle = new QVBoxLayout(PnlEntries);
+  middle->setContentsMargins(0, 0, 0, 0);
+  CBClubs = new TGvkComboBox(PnlEntries);
+  CBClubs->setObjectName(QStringLiteral("CBClubs"));
+  CBClubs->SetStyle(TComboStyle::csDropDownList);
+  CBClubs->setMaxVisibleItems(30);
+  CBClubs->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(CBClubs, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint &at) { popClubs->popup(CBClubs->mapToGlobal(at)); });
+  CBClubs->installEventFilter(this); // Enter edits the club
+  auto *bevel = new QFrame(PnlEntries);
+  bevel->setObjectName(QStringLiteral("Bevel1"));
+  bevel->setFrameShape(QFrame::HLine);
+  bevel->setFrameShadow(QFrame::Sunken);
+  LBPersons = new TPersonListBox(PnlEntries);
+  LBPersons->setObjectName(QStringLiteral("LBPersons"));
+  LBPersons->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(LBPersons, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint &at) { popPersons->popup(LBPersons->viewport()->mapToGlobal(at)); });
+  LVerein->setBuddy(CBClubs);
+  lPersons->setBuddy(LBPersons);
+
+  GBRelays = new QGroupBox(Text("Staffelmeldungen"), PnlEntries);
+  GBRelays->setObjectName(QStringLiteral("GBRelays"));
+  auto *relays = new QHBoxLayout(GBRelays);
+  lblRelayInfo = NamedLabel(QStringLiteral("lblRelayInfo"), QString(), GBRelays);
+  BRelayEdit = new QToolButton(GBRelays);
+  BRelayEdit->setObjectName(QStringLiteral("BRelayEdit"));
+  BRelayEdit->setDefaultAction(ActEditRelay);
+  BRelayEdit->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  relays->addWidget(lblRelayInfo, 1);
+  relays->addWidget(BRelayEdit);
+  middle->addWidget(CBClubs);
+  middle->addWidget(bevel);
+  middle->addWidget(LBPersons, 1);
+  middle->addWidget(GBRelays);
+  page->addWidget(PnlEntries, 1);
+
+  // Right: the command bars and the totals of all clubs.
+  auto *right = new QWidget(ShtEntries);
+  right->setObjectName(QStringLiteral("PnlRight"));
+  // At least the designed width; wider when the font's captions and amounts need it.
+  right->setMinimumWidth(141);
+  right->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+  auto *side = new QVBoxLayout(right);
+  side->setContentsMargins(0, 0, 0, 0);
+  tbClubs = ActionBar(QStringLiteral("tbClubs"),
+                      {ActNewClub, ActPickClub, ActEditClub, ActDeleteClub}, right);
+  tbPersons = ActionBar(
+      QStringLiteral("tbPersons"),
+      {ActNewPerson, ActPickPerson, ActEditPerson, ActDeletePerson, ActEditEntries}, right);
+  side->addWidget(tbClubs);
+  side->addWidget(tbPersons);
+  auto *allClubs = NamedLabel(QStringLiteral("LAllClubs"), Text("Alle Vereine:"), right);
+  QFont bold = allClubs->font();
+  bold.setBold(true);
+  allClubs->setFont(bold);
+  side->addSpacing(8);
+  side->addWidget(allClubs);
+  LEEntries = ValueLabel(QStringLiteral("LEEntries"), right);
+  LEFee = ValueLabel(QStringLiteral("LEFee"), right);
+  LSEntries = ValueLabel(QStringLiteral("LSEntries"), right);
+  LSFee = ValueLabel(QStringLiteral("LSFee"), right);
+  LTotal = ValueLabel(QStringLiteral("LTotal"), right);
+  side->addWidget(TotalsGroup(QStringLiteral("GBSingle"), Text("Einzel"), LEEntries, LEFee, right));
+  side->addWidget(
+      TotalsGroup(QStringLiteral("GBRelay"), Text("Staffeln"), LSEntries, LSFee, right));
+  auto *total = new QHBoxLayout;
+  total->addWidget(NamedLabel(QStringLiteral("LTotalCaption"), Text("Total:"), right));
+  total->addWidget(LTotal, 1);
+  side->addLayout(total);
+  side->addStretch(1);
+  page->addWidget(right);
+  return ShtEntries;
+}
+
+QWidget *TFEditor::CreateHelpPage()
+{
+  ShtHelp = new QWidget(this);
+  ShtHelp->setObjectName(QStringLiteral("ShtHelp"));
+  RtfHelp = new QTextBrowser(ShtHelp);
+  RtfHelp->setObjectName(QStringLiteral("RtfHelp"));
+  RtfHelp->setReadOnly(true);
+  RtfHelp->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  RtfHelp->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  BGerman = new QPushButton(Text("Deutsch"), ShtHelp);
+  BGerman->setObjectName(QStringLiteral("BGerman"));
+  BEnglish = new QPushButton(Text("English"), ShtHelp);
+  BEnglish->setObjectName(QStringLiteral("BEnglish"));
+  // The window is a dialog underneath: Enter elsewhere must not press a language button.
+  BGerman->setAutoDefault(false);
+  BEnglish->setAutoDefault(false);
+  connect(BGerman, &QPushButton::clicked, this, [this] { LoadHelp(GermanLanguage, true); });
+  connect(BEnglish, &QPushButton::clicked, this, [this] { LoadHelp(EnglishLanguage, true); });
+
+  auto *order = NamedLabel(QStringLiteral("LNameOrder"), Text("Reihenfolge bei Namen:"), ShtHelp);
+  CBSwNameOrder = new TGvkComboBox(ShtHelp);
+  CBSwNameOrder->setObjectName(QStringLiteral("CBSwNameOrder"));
+  CBSwNameOrder->SetStyle(TComboStyle::csDropDownList);
+  CBSwNameOrder->SetItems({Text("Name/Vorname"), Text("Vorname/Name")});
+  SetComponentTag(CBSwNameOrder, PersistentTag);
+  order->setBuddy(CBSwNameOrder);
+  ChkNameUpperCase = new TGvkCheckBox(Text("Nachname immer in GROSSBUCHSTABEN"), ShtHelp);
+  ChkNameUpperCase->setObjectName(QStringLiteral("ChkNameUpperCase"));
+  SetComponentTag(ChkNameUpperCase, PersistentTag);
+  connect(CBSwNameOrder, &QComboBox::activated, this, &TFEditor::UpdateGlobalSettings);
+  connect(ChkNameUpperCase, &QCheckBox::clicked, this, &TFEditor::UpdateGlobalSettings);
+
+  auto *buttons = new QHBoxLayout;
+  buttons->addWidget(BGerman);
+  buttons->addWidget(BEnglish);
+  buttons->addSpacing(16);
+  buttons->addWidget(order);
+  buttons->addWidget(CBSwNameOrder);
+  buttons->addSpacing(16);
+  buttons->addWidget(ChkNameUpperCase);
+  buttons->addStretch(1);
+  auto *layout = new QVBoxLayout(ShtHelp);
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->addWidget(RtfHelp, 1);
+  layout->addLayout(buttons);
+  return ShtHelp;
+}
+
+QWidget *TFEditor::CreateTipPanel()
+{
+  PnlTips = new QFrame(this);
+  PnlTips->setObjectName(QStringLiteral("PnlTips"));
+  PnlTips->setFixedHeight(40);
+  PnlTips->setAutoFillBackground(true);
+  QPalette colours = PnlTips->palette();
+  colours.setColor(QPalette::Window, colours.color(QPalette::Shadow));
+  colours.setColor(QPalette::WindowText, colours.color(QPalette::HighlightedText));
+  PnlTips->setPalette(colours);
+  auto *picture = new QLabel(PnlTips);
+  picture->setObjectName(QStringLiteral("ImgTips"));
+  picture->setPixmap(EditorImage(14).pixmap(24, 24));
+  LTips = new QLabel(PnlTips);
+  LTips->setObjectName(QStringLiteral("LTips"));
+  LTips->setWordWrap(true);
+  LTips->setPalette(colours);
+  auto *layout = new QHBoxLayout(PnlTips);
+  layout->setContentsMargins(6, 2, 5, 2);
+  layout->addWidget(picture);
+  layout->addWidget(LTips, 1);
+  return PnlTips;
+}
+
+void TFEditor::FormCreate()
+{
+  TLanguage &language = GetLanguage();
+  connect(&language, &TLanguage::Changed, this, &TFEditor::LanguageChanged);
+  FIsLenEvent =
+      SettingsFile().ReadBool(QStringLiteral("Config"), QStringLiteral("IsLenEvent"), false);
+  SetClubMenuCaption();
+
+  const int page = SettingsFile().ReadInteger(MainSection, QStringLiteral("pgcMain"), PageHelp);
+  PgcMain->setCurrentIndex(std::clamp(page, 0, PgcMain->count() - 1));
+
+  OpenDialogDir = SettingsFile().ReadString(MainSection, QStringLiteral("openPath"), ProgramDir());
+  SaveDialogDir = SettingsFile().ReadString(MainSection, QStringLiteral("savePath"), ProgramDir());
+
+  ActShowTips->setChecked(
+      SettingsFile().ReadBool(MainSection, QStringLiteral("ActShowTips"), true));
+  PnlTips->setVisible(ActShowTips->isChecked());
+
+  CBSwNameOrder->SetItemIndex(0);
+  LoadControls(SettingsFile(), MainSection, PersistentTag);
+
+  LoadHelp(EnglishLanguage, false);
+  LanguageChanged();
+  UpdateGlobalSettings();
+
+  // The companion viewer lies beside the program or not at all; checked once.
+  ActOpenInViewer->setVisible(QFileInfo::exists(ProgramDir() + QStringLiteral("/heatboard")));
+  ShowTip(1);
+  UpdateActions();
+}
+
+void TFEditor::showEvent(QShowEvent *event)
+{
+  TGvkForm::showEvent(event);
+  if (FShown)
+    return;
+  FShown = true;
+  // After the window is on the screen, so a question or a load shows over it.
+  QMetaObject::invokeMethod(this, &TFEditor::FormShow, Qt::QueuedConnection);
+}
+
+void TFEditor::FormShow()
+{
+  LBPersons->SetColumnsForWidth();
+  UpdateCaption(QString());
+  if (!FFirstArgument.isEmpty() && !FFirstArgument.startsWith(QLatin1Char('$')))
+    StartupOpen(FFirstArgument);
+  if (!FIsLenEvent) {
+    if (SettingsFile().ReadBool(FilesSection, QStringLiteral("AskRegExtension"), true)) {
+      if (AskYesNo(GetLanguage().GetText('E', 38)))
+        ActRegisterExt->trigger();
+      SettingsFile().WriteBool(FilesSection, QStringLiteral("AskRegExtension"), false);
+    }
+  } else if (!ActClose->isEnabled()) {
+    const QString meet = DedicatedMeetFile();
+    if (!meet.isEmpty())
+      StartupOpen(meet);
+  }
+  GetSystemX().AllowStartupScreenClose();
+  while (CursorStackDepth() > 0)
+    PopCursor();
+}
+
+void TFEditor::StartupOpen(const QString &path)
+{
+  FStartupLoad = true;
+  ShowStatus(QStringLiteral("Loading file ") + path);
+  OpenFile(path);
+  FStartupLoad = false;
+  ShowStatus(QString());
+}
+
+QString TFEditor::DedicatedMeetFile() const
+{
+  const QStringList meets =
+      QDir(ProgramDir()).entryList({QStringLiteral("*.aqz")}, QDir::Files | QDir::Readable);
+  return meets.size() == 1 ? QDir(ProgramDir()).filePath(meets.first()) : QString();
+}
+
+void TFEditor::closeEvent(QCloseEvent *event)
+{
+  // A save the user asked for that did not happen keeps the window open with the file.
+  if (ActClose->isEnabled() && !ActCloseExecute()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+void TFEditor::reject()
+{
+  close();
+}
+
+void TFEditor::FormDestroy()
+{
+  FDestroyed = true;
+  TGvkCustomIniFile &ini = SettingsFile();
+  SaveControls(ini, MainSection, PersistentTag);
+  ini.WriteInteger(MainSection, QStringLiteral("pgcMain"), PgcMain->currentIndex());
+  if (!OpenDialogDir.isEmpty())
+    ini.WriteString(MainSection, QStringLiteral("openPath"), OpenDialogDir);
+  if (!SaveDialogFileName.isEmpty())
+    ini.WriteString(MainSection, QStringLiteral("savePath"),
+                    QFileInfo(SaveDialogFileName).absolutePath());
+  ini.WriteBool(MainSection, QStringLiteral("ActShowTips"), ActShowTips->isChecked());
+  // The lists point into the document, which goes before the widgets.
+  LBPersons->SetPersons(nullptr);
+  TrvEvents->clear();
+  FClubs = nullptr;
+  FPersons = nullptr;
+}
+
+void TFEditor::keyPressEvent(QKeyEvent *event)
+{
+  // The main window is not a dialog that Escape dismisses.
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    return;
+  }
+  TGvkForm::keyPressEvent(event);
+}
+
+bool TFEditor::event(QEvent *event)
+{
+  if (event->type() == QEvent::StatusTip) {
+    statusBar->showMessage(static_cast<QStatusTipEvent *>(event)->tip());
+    return true;
+  }
+  return TGvkForm::event(event);
+}
+
+bool TFEditor::eventFilter(QObject *watched, QEvent *event)
+{
+  if (event->type() == QEvent::KeyPress) {
+    auto *key = static_cast<QKeyEvent *>(event);
+    auto *widget = qobject_cast<QWidget *>(watched);
+    const bool ours = widget && widget->window() == this;
+    const bool ctrl = key->modifiers() & Qt::ControlModifier;
+    if (ours && ctrl && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+      const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+      SelectPage(back ? -1 : 1);
+      return true;
+    }
+    if (watched == CBClubs && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+      if (ActEditClub->isEnabled())
+        ActEditClub->trigger();
+      return true;
+    }
+  }
+  return TGvkForm::eventFilter(watched, event);
+}
+
+void TFEditor::SelectPage(int offset)
+{
+  const int count = PgcMain->count();
+  PgcMain->setCurrentIndex((PgcMain->currentIndex() + offset + count) % count);
+}
+
+void TFEditor::SetClubMenuCaption()
+{
+  const QString caption = GetLanguage().GetText('E', 44, FIsLenEvent ? 2 : 1);
+  if (caption.isEmpty())
+    return; // keep the built-in caption when the language file lacks the text
+  MClub->setTitle(caption);
+  LVerein->setText(caption + QLatin1Char(':'));
+}
+
+void TFEditor::SetTag1Actions(bool enabled)
+{
+  for (QAction *action : ActionList1->Actions())
+    if (ComponentTag(action) == 1)
+      action->setEnabled(enabled);
+}
+
+void TFEditor::UpdateActions()
+{
+  const int clubCount = FClubs ? TAqnMembers(*FClubs).Count() : 0;
+  const int personCount = FPersons ? TAqnMembers(*FPersons).Count() : 0;
+  const bool personSelected = !LBPersons->selectedItems().isEmpty();
+  const bool onEntries = PgcMain->currentWidget() == ShtEntries;
+
+  ActPrintEntries->setEnabled(FClubs && clubCount > 0);
+  const bool newClub = FClubs && onEntries;
+  ActNewClub->setEnabled(newClub);
+  ActPickClub->setEnabled(newClub);
+  const bool editClub = newClub && clubCount > 0;
+  for (QAction *action : {ActEditClub, ActDeleteClub, ActEditRelay, ActNewPerson, ActPickPerson})
+    action->setEnabled(editClub);
+  const bool editPerson = editClub && personCount > 0 && personSelected;
+  for (QAction *action : {ActEditPerson, ActDeletePerson, ActEditEntries})
+    action->setEnabled(editPerson);
+
+  if (!FClubs)
+    ShowTip(1);
+  else if (PgcMain->currentWidget() == ShtHelp)
+    ShowTip(0);
+  else if (PgcMain->currentWidget() == ShtEvents)
+    ShowTip(2);
+  else if (clubCount == 0)
+    ShowTip(3);
+  else if (personCount == 0)
+    ShowTip(4);
+  else if (!personSelected)
+    ShowTip(5);
+  else
+    ShowTip(6);
+}
+
+void TFEditor::ShowTip(int index)
+{
+  FTipIndex = index;
+  LTips->setText(index == 0 ? QString() : GetLanguage().GetText('E', index));
+}
+
+void TFEditor::UpdateCaption(const QString &fileName)
+{
+  QString caption = QStringLiteral("MAROVIA ") + ApplicationTitle();
+  if (!fileName.isEmpty())
+    caption += QStringLiteral(" - ") + fileName;
+  setWindowTitle(caption);
+}
+
+bool TFEditor::LoadHelp(int language, bool showError)
+{
+  if (language == 0 || language == 15)
+    language = GermanLanguage;
+  QFile file(GetLanguage().HelpFileName(language));
+  const bool loaded =
+      file.open(QIODevice::ReadOnly) && ReadRtf(file.readAll(), *RtfHelp->document());
+  RtfHelp->moveCursor(QTextCursor::Start); // a fresh help text reads from its top
+  if (!loaded && showError)
+    ShowMessageBox(GetLanguage().GetText('G', 138), true);
+  if (PgcMain->currentWidget() == ShtHelp)
+    RtfHelp->setFocus();
+  return loaded;
+}
+
+void TFEditor::LanguageChanged()
+{
+  TLanguage &language = GetLanguage();
+  LoadVocabularyTexts(language);
+  const int index = language.Language();
+  LoadHelp(index < 2 || index == 15 ? GermanLanguage : EnglishLanguage, false);
+  SetClubMenuCaption();
+  UpdateRelayInfo();
+  ShowTip(FTipIndex);
+}
+
+void TFEditor::UpdateGlobalSettings()
+{
+  NameUpperCase = ChkNameUpperCase->isChecked();
+  FirstNameFirst = CBSwNameOrder->ItemIndex() == 1;
+}
+
+void TFEditor::ActShowTipsExecute()
+{
+  // The action is checkable, so the trigger has already inverted the check.
+  PnlTips->setVisible(ActShowTips->isChecked());
+}
+
+void TFEditor::ActSelectLanguageExecute()
+{
+  ShowLanguageSelect(true, false);
+}
+
+void TFEditor::RegisterExtensions()
+{
+  // The desktop file association comes with the file commands.
+}

@@ -1,0 +1,315 @@
+// The main window's club and person side: the club list, the person list and the commands
+// that create, pick, edit and delete clubs and persons and open the entries and relay dialogs.
+#include "app/editor.h"
+
+#include "app/editorDialogs.h"
+#include "app/editorTexts.h"
+#include "app/personList.h"
+#include "foundation/gvkLanguage.h"
+#include "foundation/widgets/gvkBox.h"
+#include "foundation/widgets/gvkLookupListbox.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QLabel>
+
+namespace {
+
+// Member `index` of a collection; null outside it.
+TAqnObject *MemberAt(const TAqnAbstractObject *collection, int index)
+{
+  if (!collection || index < 0)
+    return nullptr;
+  for (TAqnObject *member : TAqnMembers(*collection))
+    if (index-- == 0)
+      return member;
+  return nullptr;
+}
+
+// The club's collection of that tag, added empty when it has none.
+TAqnAbstractObject &CollectionOf(TAqnObject &club, TAqnTag tag)
+{
+  if (TAqnAbstractObject *found = club.ChildObject(tag))
+    return *found;
+  return *club.Add(std::make_unique<TAqnCollection>(tag));
+}
+
+} // namespace
+
+TAqnObject *TFEditor::SelectedClub() const
+{
+  return MemberAt(FClubs, CBClubs->ItemIndex());
+}
+
+TAqnObject *TFEditor::SelectedPerson() const
+{
+  return LBPersons->selectedItems().isEmpty() ? nullptr
+                                              : MemberAt(FPersons, LBPersons->currentRow());
+}
+
+void TFEditor::CBClubsChange()
+{
+  LBPersons->SetPersons(nullptr);
+  FPersons = nullptr;
+  if (TAqnObject *club = SelectedClub()) {
+    FPersons = &CollectionOf(*club, aqtPERSONS);
+    SortPersons(*FPersons);
+    LBPersons->SetPersons(FPersons);
+  }
+  UpdateRelayInfo();
+  UpdateActions();
+}
+
+void TFEditor::PersonListActivated(TPersonListArea area)
+{
+  UpdateActions();
+  QAction *command = area == TPersonListArea::EntryCount ? ActEditEntries : ActEditPerson;
+  if (command->isEnabled())
+    command->trigger();
+}
+
+void TFEditor::SelectPersonRow(const TAqnObject *person)
+{
+  int row = 0;
+  for (const TAqnObject *member : TAqnMembers(*FPersons)) {
+    if (member == person) {
+      LBPersons->setCurrentRow(row);
+      return;
+    }
+    ++row;
+  }
+}
+
+void TFEditor::ActNewClubExecute()
+{
+  TAqnObject *club = FClubs->Add(std::make_unique<TAqnObject>(aqtCLUB));
+  if (EditClub(*club) == mrOk) {
+    ActSaveFile->setEnabled(true);
+    CollectionOf(*club, aqtPERSONS);
+    CBClubs->addItem(ClubText(*club));
+    CBClubs->SetItemIndex(CBClubs->count() - 1);
+    CBClubsChange();
+  } else {
+    FClubs->Remove(club);
+  }
+  UpdateActions();
+}
+
+void TFEditor::ActPickClubExecute()
+{
+  const QStringList lines = WithoutShownRows(BaseClubList(), CBClubs->Items());
+  if (!lines.isEmpty())
+    ShowPickList(lines, GetLanguage().GetText('E', 41), &TFEditor::PickClubSelected);
+}
+
+void TFEditor::PickClubSelected(const QString &key)
+{
+  bool isNumber = false;
+  const int index = key.toInt(&isNumber);
+  if (!isNumber || !FClubs)
+    return;
+  TAqnObject *club = FClubs->Add(std::make_unique<TAqnObject>(aqtCLUB));
+  if (!CopyBaseClub(index, *club)) {
+    FClubs->Remove(club);
+    return;
+  }
+  ActSaveFile->setEnabled(true);
+  CollectionOf(*club, aqtPERSONS);
+  CBClubs->addItem(ClubText(*club));
+  CBClubs->SetItemIndex(CBClubs->count() - 1);
+  CBClubsChange();
+  UpdateActions();
+}
+
+void TFEditor::ActEditClubExecute()
+{
+  TAqnObject *club = SelectedClub();
+  if (club && EditClub(*club) == mrOk) {
+    ActSaveFile->setEnabled(true);
+    const int row = CBClubs->ItemIndex();
+    CBClubs->setItemText(row, ClubText(*club));
+    CBClubs->SetItemIndex(row);
+  }
+  UpdateActions();
+}
+
+void TFEditor::ActDeleteClubExecute()
+{
+  TAqnObject *club = SelectedClub();
+  if (club &&
+      AskYesNo(club->GetText(aqtNAME) + QLatin1Char('\n') + GetLanguage().GetText('E', 43))) {
+    for (const TAqnObject *person : club->Members(aqtPERSONS))
+      FDocument.RemovePersonId(person->Id);
+    const int row = CBClubs->ItemIndex();
+    // The person list shows the club's persons: let go of them before they go.
+    LBPersons->SetPersons(nullptr);
+    FPersons = nullptr;
+    FClubs->Remove(club);
+    CBClubs->removeItem(row);
+    CBClubs->SetItemIndex(std::min(row, CBClubs->count() - 1));
+    ActSaveFile->setEnabled(true);
+    CBClubsChange();
+  }
+  UpdateActions();
+  UpdateTotals();
+}
+
+void TFEditor::ActNewPersonExecute()
+{
+  TAqnObject *club = SelectedClub();
+  if (!club || !FPersons)
+    return;
+  TAqnObject *person = FPersons->Add(std::make_unique<TAqnObject>(aqtPERSON));
+  if (EditPerson(*person, *club, true) == mrOk)
+    PersonAdded(*person);
+  else
+    FPersons->Remove(person);
+  UpdateActions();
+}
+
+void TFEditor::PersonAdded(TAqnObject &person)
+{
+  ActSaveFile->setEnabled(true);
+  SortPersons(*FPersons);
+  LBPersons->SetPersons(FPersons);
+  SelectPersonRow(&person);
+  FDocument.AddPerson(person);
+  UpdateTotals();
+}
+
+void TFEditor::ActPickPersonExecute()
+{
+  const TAqnObject *club = SelectedClub();
+  if (!club)
+    return;
+  const QStringList lines = WithoutShownRows(BasePersonList(*club), LBPersons->Items());
+  if (!lines.isEmpty())
+    ShowPickList(lines, GetLanguage().GetText('E', 42), &TFEditor::PickPersonSelected);
+}
+
+void TFEditor::PickPersonSelected(const QString &key)
+{
+  bool isNumber = false;
+  const int index = key.toInt(&isNumber);
+  TAqnObject *club = SelectedClub();
+  if (!isNumber || !club || !FPersons)
+    return;
+  TAqnObject *person = FPersons->Add(std::make_unique<TAqnObject>(aqtPERSON));
+  if (!CopyBasePerson(*club, index, *person)) {
+    FPersons->Remove(person);
+    return;
+  }
+  PersonAdded(*person);
+  UpdateActions();
+}
+
+void TFEditor::ActEditPersonExecute()
+{
+  TAqnObject *club = SelectedClub();
+  TAqnObject *person = SelectedPerson();
+  if (club && person && EditPerson(*person, *club, true) == mrOk) {
+    ActSaveFile->setEnabled(true);
+    SortPersons(*FPersons);
+    LBPersons->SetPersons(FPersons);
+    SelectPersonRow(person);
+    UpdateTotals();
+  }
+  UpdateActions();
+}
+
+void TFEditor::ActDeletePersonExecute()
+{
+  TAqnObject *club = SelectedClub();
+  TAqnObject *person = SelectedPerson();
+  if (!club || !person)
+    return;
+  ActSaveFile->setEnabled(true);
+  const int id = person->Id;
+  const int row = LBPersons->currentRow();
+  FDocument.RemovePersonId(id);
+  LBPersons->SetPersons(nullptr);
+  FPersons->Remove(person);
+  // A person made here has no id yet, and id 0 names no relay position.
+  if (id != 0)
+    RemovePersonFromRelays(*club, id);
+  LBPersons->SetPersons(FPersons);
+  LBPersons->setCurrentRow(std::min(row, LBPersons->count() - 1));
+  UpdateTotals();
+  UpdateActions();
+}
+
+void TFEditor::ActEditEntriesExecute()
+{
+  ShowTip(10);
+  TAqnObject *person = SelectedPerson();
+  if (person && EditEntries(FDocument, *person) == mrOk) {
+    ActSaveFile->setEnabled(true);
+    LBPersons->viewport()->update();
+    UpdateTotals();
+  }
+  UpdateActions();
+}
+
+void TFEditor::ActEditRelayExecute()
+{
+  TAqnObject *club = SelectedClub();
+  if (!club)
+    return;
+  auto *relays = dynamic_cast<TAqnCollection *>(&CollectionOf(*club, aqtRELAYS));
+  if (!relays)
+    return;
+  if (EditRelays(*relays) == mrOk)
+    ActSaveFile->setEnabled(true);
+  if (relays->Count() == 0)
+    club->Remove(relays);
+  CBCompetitions->setFocus();
+  UpdateActions();
+  UpdateRelayInfo();
+  UpdateTotals();
+}
+
+void TFEditor::ActEditBaseDataExecute()
+{
+  if (FBaseData)
+    EditBaseData(*FBaseData);
+  UpdateActions();
+}
+
+void TFEditor::UpdateRelayInfo()
+{
+  lblRelayInfo->setText(RelayInfoText(FClubs ? SelectedClub() : nullptr));
+}
+
+void TFEditor::ShowPickList(const QStringList &lines, const QString &title,
+                            void (TFEditor::*selected)(const QString &key))
+{
+  if (PickList)
+    PickList->deleteLater();
+  PickList = new TGvkLookupListbox(false, title, this);
+  PickList->SetItems(lines);
+  PickList->SetOnClosed([this, selected](const QString &result) {
+    if (!result.isEmpty())
+      (this->*selected)(result);
+  });
+  PickList->Popup(QCursor::pos());
+}
+
+QStringList TFEditor::BaseClubList() const
+{
+  return {};
+}
+
+QStringList TFEditor::BasePersonList(const TAqnObject &) const
+{
+  return {};
+}
+
+bool TFEditor::CopyBaseClub(int, TAqnObject &) const
+{
+  return false;
+}
+
+bool TFEditor::CopyBasePerson(const TAqnObject &, int, TAqnObject &) const
+{
+  return false;
+}

@@ -1,0 +1,202 @@
+// The main window's file side: opening a meet, its progress and failures, the competition
+// list, the totals, and closing and saving in their basic form.
+#include "app/editor.h"
+
+#include "app/editorImages.h"
+#include "app/editorTexts.h"
+#include "app/eventTree.h"
+#include "app/personList.h"
+#include "format/aqnTotals.h"
+#include "format/aqnWriter.h"
+#include "foundation/gvkClasses.h"
+#include "foundation/gvkErrors.h"
+#include "foundation/gvkLanguage.h"
+#include "foundation/widgets/gvkBox.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QScopeGuard>
+#include <QStatusBar>
+#include <QTreeWidget>
+
+namespace {
+
+const QString FileFilter = QStringLiteral("Aquon files (*.AQE, *.AQZ) (*.aqe *.aqz *.AQE *.AQZ);;"
+                                          "All files (*.*) (*)");
+
+QChar SystemDecimalPoint()
+{
+  const QString point = QLocale::system().decimalPoint();
+  return point.isEmpty() ? QLatin1Char('.') : point.front();
+}
+
+} // namespace
+
+void TFEditor::ActLoadFileExecute()
+{
+  if (!ActCloseExecute())
+    return;
+  const QString path = AskOpenFileName(QStringLiteral("Open file"), OpenDialogDir, FileFilter);
+  if (!path.isEmpty())
+    OpenFile(path);
+}
+
+bool TFEditor::OpenFile(const QString &path)
+{
+  PushCursor(Qt::WaitCursor);
+  const auto finish = qScopeGuard([this] {
+    PopCursor();
+    UpdateActions();
+  });
+  if (!ActCloseExecute())
+    return false;
+
+  FDocument.LoadFromFile(path, [this](int lines) { ShowLoadProgress(lines); });
+  statusBar->clearMessage();
+  const auto refuse = [this](const QString &message) {
+    ShowMessageBox(message, true);
+    FDocument.Clear();
+    return false;
+  };
+  const auto errorMessage = [this] {
+    return FormatLanguageText(GetLanguage().GetText('S', 43), {FDocument.Errors().join('\n')});
+  };
+  if (FDocument.IsDunelle())
+    return refuse(QStringLiteral("Cannot edit Dunelle Format file!"));
+  if (!FDocument.Errors().isEmpty())
+    return refuse(errorMessage());
+  statusBar->showMessage(QStringLiteral("Searching events and Persons..."));
+  FDocument.BuildIndex();
+  statusBar->clearMessage();
+  if (!FDocument.Errors().isEmpty())
+    return refuse(errorMessage());
+  if (!FDocument.HasCompetitions())
+    return refuse(GetLanguage().GetText('E', 11));
+
+  const QFileInfo file(path);
+  UpdateCaption(file.fileName());
+  SetTag1Actions(true);
+  QStringList lines;
+  for (const TAqnObject *competition : FDocument.Root()->Members(aqtCOMPETITIONS))
+    lines.append(CompetitionLine(*competition));
+  CBCompetitions->SetItems(lines);
+  if (!lines.isEmpty()) {
+    CBCompetitions->SetItemIndex(0);
+    CBCompetitionsChange();
+  }
+  FSaveZipped = file.suffix().toUpper() == QLatin1String("AQZ");
+  OpenDialogDir = file.absolutePath();
+  SaveDialogFileName = file.absoluteFilePath();
+  SaveDialogDir = OpenDialogDir;
+  CBCompetitions->setFocus();
+  ActSaveFile->setEnabled(false);
+  ActClose->setEnabled(true);
+  return true;
+}
+
+void TFEditor::ShowLoadProgress(int lines)
+{
+  const QString text = QStringLiteral("%1 lines read...").arg(std::max(lines, 0) / 100 * 100);
+  statusBar->showMessage(text);
+  if (FStartupLoad)
+    ShowStatus(text);
+  // The load runs on this thread: let the window repaint, but take no commands meanwhile.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TFEditor::CBCompetitionsChange()
+{
+  CBClubs->SetItems({});
+  FClubs = nullptr;
+  TAqnObject *competition = nullptr;
+  const int line = CBCompetitions->ItemIndex();
+  if (line >= 0 && FDocument.Root()) {
+    FDocument.SelectCompetition(line);
+    competition = FDocument.Competition();
+  }
+  if (competition) {
+    const TEventTreeIcons icons{EditorImage(6), EditorImage(7), EditorImage(8)};
+    BuildEventTree(*TrvEvents, FDocument, icons, [this](int events) {
+      const QString text = QStringLiteral("%1 events scanned ...").arg(events);
+      statusBar->showMessage(text);
+      if (FStartupLoad)
+        ShowStatus(text);
+    });
+    FClubs = competition->ChildObject(aqtCLUBS);
+    if (!FClubs)
+      FClubs = competition->Add(std::make_unique<TAqnCollection>(aqtCLUBS));
+    QStringList clubs;
+    for (const TAqnObject *club : TAqnMembers(*FClubs))
+      clubs.append(ClubText(*club));
+    CBClubs->SetItems(clubs);
+    CBClubs->SetItemIndex(clubs.isEmpty() ? -1 : 0);
+  } else {
+    TrvEvents->clear();
+  }
+  UpdateTotals();
+  CBClubsChange();
+  statusBar->clearMessage();
+  if (competition && (competition->Flags & (ofPersonResults | ofRelayResults)))
+    ShowMessageBox(GetLanguage().GetText('E', 40), true);
+}
+
+void TFEditor::UpdateTotals()
+{
+  const TAqnTotals totals = FClubs ? ComputeTotals(FDocument) : TAqnTotals();
+  const QChar point = SystemDecimalPoint();
+  LEEntries->setText(TAqnTotals::CountText(totals.IndividualCount));
+  LSEntries->setText(TAqnTotals::CountText(totals.RelayCount));
+  LEFee->setText(TAqnTotals::AmountText(totals.IndividualFee, point));
+  LSFee->setText(TAqnTotals::AmountText(totals.RelayFee, point));
+  LTotal->setText(totals.TotalText(point));
+}
+
+bool TFEditor::ActCloseExecute()
+{
+  if (!ActClose->isEnabled())
+    return true;
+  if (ActSaveFile->isEnabled() && AskYesNo(GetLanguage().GetText('E', 23)) && !ActSaveFileExecute())
+    return false;
+  SetTag1Actions(false);
+  ActClose->setEnabled(false);
+  ActSaveFile->setEnabled(false);
+  UpdateCaption(QString());
+  CBCompetitions->SetItems({});
+  TrvEvents->clear();
+  // The lists point into the tree: let go of it before the tree goes.
+  CBClubs->SetItems({});
+  LBPersons->SetPersons(nullptr);
+  FClubs = nullptr;
+  FPersons = nullptr;
+  FDocument.Clear();
+  CBCompetitionsChange();
+  return true;
+}
+
+bool TFEditor::ActSaveFileExecute()
+{
+  if (!FDocument.Root())
+    return false;
+  const QString chosen = AskSaveFileName(
+      QStringLiteral("Save file"),
+      SaveDialogFileName.isEmpty() ? SaveDialogDir : SaveDialogFileName, FileFilter);
+  if (chosen.isEmpty())
+    return false;
+  FDocument.RenumberRelays();
+  QString written;
+  try {
+    written = SaveAquonFile(*FDocument.Root(), chosen,
+                            FSaveZipped ? TAqnFileFormat::Zipped : TAqnFileFormat::Plain);
+  } catch (const EGvkError &error) {
+    ShowErrorMessage(error.Message());
+    return false;
+  }
+  SaveDialogFileName = written;
+  SaveDialogDir = QFileInfo(written).absolutePath();
+  ActSaveFile->setEnabled(false);
+  UpdateCaption(written);
+  return true;
+}

@@ -1,0 +1,165 @@
+// The club and person commands of the main window on a small meet.
+#include "tests/app/editorTestSupport.h"
+
+#include "app/editorTexts.h"
+#include "app/personList.h"
+#include "foundation/widgets/gvkBox.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+using EditorClubs = EditorTest;
+
+// PID of every POSITION of the club's relay entries.
+QList<int> PositionIds(const TAqnObject &club)
+{
+  QList<int> ids;
+  for (const TAqnObject *relay : club.Members(aqtRELAYS))
+    for (const TAqnObject *entry : relay->Members(aqtENTRIES))
+      for (const TAqnObject *position : entry->Members(aqtPOSITIONS))
+        ids.append(position->GetInt(aqtPID));
+  return ids;
+}
+
+int RelayEntryCount(const TAqnObject &club)
+{
+  int count = 0;
+  for (const TAqnObject *relay : club.Members(aqtRELAYS))
+    count += relay->Members(aqtENTRIES).Count();
+  return count;
+}
+
+TEST_F(EditorClubs, ClubListAndSortedPersonsWithRelayInfo)
+{
+  TFEditor &editor = StartWith("totals.aqe");
+  EXPECT_EQ(editor.CBClubs->Items(), QStringList{QStringLiteral("SC Alpha,  ALP")});
+  ASSERT_EQ(editor.LBPersons->count(), 2);
+  // Sorted by surname: the file lists Zeller first.
+  EXPECT_TRUE(editor.LBPersons->item(0)->text().startsWith(QStringLiteral("Adam Berta")));
+  EXPECT_TRUE(editor.LBPersons->item(1)->text().startsWith(QStringLiteral("Zeller Anna")));
+  EXPECT_EQ(editor.SelectedPerson(), nullptr);
+  EXPECT_EQ(editor.lblRelayInfo->text(), RelayInfoText(editor.SelectedClub()));
+  EXPECT_FALSE(editor.lblRelayInfo->text().isEmpty());
+}
+
+TEST_F(EditorClubs, DeletingAPersonTakesItOutOfTheRelayPositions)
+{
+  TFEditor &editor = StartWith("totals.aqe");
+  TAqnObject *club = editor.SelectedClub();
+  ASSERT_EQ(PositionIds(*club), (QList<int>{4, 9}));
+  editor.LBPersons->setCurrentRow(1); // Zeller Anna, id 4
+  ASSERT_EQ(editor.SelectedPerson()->Id, 4);
+  editor.ActDeletePerson->trigger();
+  EXPECT_EQ(PositionIds(*club), QList<int>{9});
+  EXPECT_EQ(RelayEntryCount(*club), 1); // the relay entry stays
+  EXPECT_EQ(editor.Document().PersonById(4), nullptr);
+  ASSERT_EQ(editor.LBPersons->count(), 1);
+  EXPECT_EQ(editor.LBPersons->currentRow(), 0); // the last row, as the index is gone
+  EXPECT_TRUE(editor.ActSaveFile->isEnabled());
+  // Anna's two entries went with her.
+  EXPECT_EQ(editor.LEEntries->text(), QStringLiteral("-"));
+  EXPECT_TRUE(Shown().isEmpty()); // no question asked
+}
+
+TEST_F(EditorClubs, DeletingTheOnlyClubDisablesThePersonCommands)
+{
+  TFEditor &editor = StartWith("totals.aqe");
+  // Answered no, nothing changes.
+  TGvkDialogScript::AnswerNo();
+  editor.ActDeleteClub->trigger();
+  EXPECT_EQ(editor.CBClubs->count(), 1);
+  EXPECT_FALSE(editor.ActSaveFile->isEnabled());
+  ASSERT_EQ(Shown().size(), 1);
+  EXPECT_EQ(Shown().first(), QStringLiteral("SC Alpha\n") + E(43));
+
+  TGvkDialogScript::AnswerYes();
+  editor.ActDeleteClub->trigger();
+  EXPECT_EQ(editor.CBClubs->count(), 0);
+  EXPECT_EQ(editor.LBPersons->count(), 0);
+  EXPECT_EQ(editor.Persons(), nullptr);
+  EXPECT_TRUE(editor.ActSaveFile->isEnabled());
+  for (QAction *action :
+       {editor.ActNewPerson, editor.ActPickPerson, editor.ActEditPerson, editor.ActDeletePerson,
+        editor.ActEditEntries, editor.ActEditClub, editor.ActDeleteClub, editor.ActEditRelay})
+    EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+  EXPECT_TRUE(editor.lblRelayInfo->text().isEmpty());
+  EXPECT_EQ(editor.LTotal->text(), QStringLiteral("-"));
+  EXPECT_EQ(editor.Document().PersonById(4), nullptr);
+  EXPECT_EQ(editor.Document().PersonById(9), nullptr);
+}
+
+TEST_F(EditorClubs, CancelledNewClubAndPersonLeaveNothingBehind)
+{
+  TFEditor &editor = StartWith("totals.aqe");
+  const int clubs = TAqnMembers(*editor.Clubs()).Count();
+  editor.ActNewClub->trigger(); // the dialog answers "cancelled"
+  EXPECT_EQ(TAqnMembers(*editor.Clubs()).Count(), clubs);
+  EXPECT_EQ(editor.CBClubs->count(), clubs);
+
+  TAqnAbstractObject *persons = editor.Persons();
+  editor.ActNewPerson->trigger();
+  EXPECT_EQ(TAqnMembers(*persons).Count(), 2);
+  EXPECT_EQ(editor.LBPersons->count(), 2);
+  EXPECT_FALSE(editor.ActSaveFile->isEnabled());
+
+  // An accepted person after it still gets the next free id (highest so far 9).
+  auto *person = persons->Add(std::make_unique<TAqnObject>(aqtPERSON));
+  person->SetText(aqtNAME, QStringLiteral("Muster"));
+  person->SetText(aqtFNAME, QStringLiteral("Eva"));
+  editor.PersonAdded(*person);
+  EXPECT_EQ(person->Id, 10);
+  EXPECT_EQ(editor.SelectedPerson(), person);
+  EXPECT_EQ(editor.LBPersons->currentRow(), 1); // Adam, Muster, Zeller
+  EXPECT_TRUE(editor.ActSaveFile->isEnabled());
+}
+
+TEST_F(EditorClubs, PickCommandsWithNothingToPickDoNothing)
+{
+  TFEditor &editor = StartWith("totals.aqe");
+  editor.ActPickClub->trigger();
+  editor.ActPickPerson->trigger();
+  EXPECT_TRUE(editor.PickList.isNull());
+  EXPECT_EQ(editor.CBClubs->count(), 1);
+  EXPECT_EQ(editor.LBPersons->count(), 2);
+  EXPECT_TRUE(Shown().isEmpty());
+}
+
+TEST_F(EditorClubs, DoubleClickAreasRouteToEntriesOrPerson)
+{
+  TFEditor &editor = StartWith("totals.aqe");
+  QSignalSpy entries(editor.ActEditEntries, &QAction::triggered);
+  QSignalSpy person(editor.ActEditPerson, &QAction::triggered);
+  editor.LBPersons->setCurrentRow(0);
+  QWidget *rows = editor.LBPersons->viewport();
+  const QRect row = editor.LBPersons->visualItemRect(editor.LBPersons->item(0));
+  QTest::mouseDClick(rows, Qt::LeftButton, {}, QPoint(row.right() - 10, row.center().y()));
+  EXPECT_EQ(entries.count(), 1);
+  EXPECT_EQ(person.count(), 0);
+  QTest::mouseDClick(rows, Qt::LeftButton, {}, QPoint(row.left() + 20, row.center().y()));
+  EXPECT_EQ(entries.count(), 1);
+  EXPECT_EQ(person.count(), 1);
+  // Nothing accepted, nothing changed.
+  EXPECT_FALSE(editor.ActSaveFile->isEnabled());
+}
+
+TEST_F(EditorClubs, EnterOnTheClubListEditsTheClub)
+{
+  TFEditor &editor = StartWith("totals.aqe");
+  QSignalSpy edit(editor.ActEditClub, &QAction::triggered);
+  QTest::keyClick(editor.CBClubs, Qt::Key_Return);
+  EXPECT_EQ(edit.count(), 1);
+}
+
+TEST_F(EditorClubs, RelayCommandDropsAnEmptyRelayCollection)
+{
+  TFEditor &editor = StartWith("nofees.aqe");
+  TAqnObject *club = editor.SelectedClub();
+  ASSERT_FALSE(club->HasChild(aqtRELAYS));
+  editor.ActEditRelay->trigger();
+  EXPECT_FALSE(club->HasChild(aqtRELAYS));
+  EXPECT_EQ(editor.lblRelayInfo->text(), E(19));
+}
+
+} // namespace

@@ -1,0 +1,76 @@
+#pragma once
+// The main window on Qt's offscreen platform with fresh settings for every test; questions
+// and file dialogs are answered through the dialog script.
+#include "app/editor.h"
+#include "foundation/gvkIniFiles.h"
+#include "foundation/gvkLanguage.h"
+#include "foundation/widgets/gvkBox.h"
+#include "foundation/widgets/gvkButtons.h"
+#include "foundation/widgets/gvkDialogs.h"
+#include "foundation/widgets/gvkGorvikScreen.h"
+#include "foundation/widgets/gvkPageControls.h"
+#include "foundation/widgets/gvkWinX.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+class EditorTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(Scratch.isValid());
+    TGvkDialogScript::Clear();
+    for (const char *section : {"main", "Files", "Windows"})
+      SettingsFile().EraseSection(QString::fromLatin1(section));
+    // Only the first-start test wants the language dialog and the association question.
+    SettingsFile().WriteInteger(TLanguage::ConfigSection, TLanguage::KeyLanguage,
+                                GetLanguage().Language());
+    SettingsFile().WriteBool(QStringLiteral("Files"), QStringLiteral("AskRegExtension"), false);
+  }
+  void TearDown() override
+  {
+    if (Window) {
+      // Unsaved changes of a test are dropped without a question.
+      Window->ActSaveFile->setEnabled(false);
+      Window.reset();
+    }
+    // The start-up screen goes 2 s after the window is ready; a test does not wait for it,
+    // and it must not outlive the application's windows.
+    if (TGvkFGorvikScreen *screen = GetSystemX().StartupScreen())
+      screen->hide();
+    EXPECT_EQ(TGvkDialogScript::Pending(), 0);
+    TGvkDialogScript::Clear();
+  }
+
+  static QString Fixture(const char *name)
+  {
+    return QStringLiteral(QUILLET_TEST_DATA "/app/") + QString::fromLatin1(name);
+  }
+  static QString E(int number) { return GetLanguage().GetText('E', number); }
+
+  // Creates and shows the window and lets its first showing run.
+  TFEditor &Start(const QString &firstArgument = QString())
+  {
+    Window = std::make_unique<TFEditor>(firstArgument);
+    Window->show();
+    QApplication::processEvents();
+    return *Window;
+  }
+  // The window with a fixture open on the entries page.
+  TFEditor &StartWith(const char *fixture)
+  {
+    TFEditor &editor = Start();
+    editor.PgcMain->setCurrentWidget(editor.ShtEntries);
+    EXPECT_TRUE(editor.OpenFile(Fixture(fixture)));
+    return editor;
+  }
+  static QStringList Shown() { return TGvkDialogScript::Shown(); }
+
+  QTemporaryDir Scratch;
+  std::unique_ptr<TFEditor> Window;
+};
