@@ -173,6 +173,8 @@ void BuildEventTree(QTreeWidget &tree, TAquon &document, const TEventTreeIcons &
     }
   }
   tree.sortItems(0, Qt::AscendingOrder);
+  // The sessions open on their events: a programme of three closed lines shows nothing.
+  tree.expandToDepth(0);
   tree.setUpdatesEnabled(updates);
 }
 

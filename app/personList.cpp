@@ -32,18 +32,22 @@ public:
     painter->fillRect(option.rect, selected ? palette.highlight() : palette.base());
     painter->setPen(selected ? palette.highlightedText().color() : palette.text().color());
     painter->setFont(option.font);
-    const QRect textRect = option.rect.adjusted(TextIndent, 0, -CountSpace, 0);
+    const TAqnAbstractObject *person = FList.PersonAt(index.row());
+    const QString count = person ? EntryCountText(*person) : QString();
+    const int gap = FList.Columns() > 1 ? 7 : 2;
+    // The count keeps its space even where a larger font makes it wider than the nominal 30
+    // pixels, so a long name never runs into it.
+    const int countSpace =
+        std::max(CountSpace, gap + painter->fontMetrics().horizontalAdvance(count) + TextIndent);
+    const QRect textRect = option.rect.adjusted(TextIndent, 0, -countSpace, 0);
     painter->save();
     painter->setClipRect(textRect, Qt::IntersectClip);
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                       index.data(Qt::DisplayRole).toString());
     painter->restore();
-    if (const TAqnAbstractObject *person = FList.PersonAt(index.row())) {
-      const int gap = FList.Columns() > 1 ? 7 : 2;
-      const QRect countRect = option.rect.adjusted(0, 0, -gap, 0);
-      painter->drawText(countRect, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine,
-                        EntryCountText(*person));
-    }
+    if (person)
+      painter->drawText(option.rect.adjusted(0, 0, -gap, 0),
+                        Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, count);
     painter->restore();
   }
 

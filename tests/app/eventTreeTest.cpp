@@ -141,6 +141,9 @@ TEST_F(EventTree, NodesCarryTheirElementsAndIcons)
   EXPECT_EQ(event3->child(0)->icon(0).cacheKey(), Icons.AgeGroup.cacheKey());
   QTreeWidgetItem foreign({QStringLiteral("not ours")});
   EXPECT_EQ(EventTreeElement(foreign), nullptr);
+  // Sessions open on their events; age groups stay folded under their event.
+  EXPECT_TRUE(period1->isExpanded());
+  EXPECT_FALSE(event3->isExpanded());
 }
 
 TEST_F(EventTree, SortsEventsInTheDocumentAndRebuildsFromScratch)

@@ -177,4 +177,31 @@ TEST_F(PersonList, DrawsTheEntryCountAtTheRightOfTheRow)
   EXPECT_EQ(DarkPixelsAtRightOfRow0(), 0);
 }
 
+// A name longer than its column stops before the entry count, also where the count is wider
+// than the nominal 30 pixels (a larger font): the count's strip looks the same as beside a
+// short name.
+TEST_F(PersonList, LongNameNeverRunsIntoTheEntryCount)
+{
+  std::unique_ptr<TAqnCollection> persons = ThreePersons();
+  QFont font = List.font();
+  font.setPointSize(font.pointSize() * 2);
+  List.setFont(font);
+  Show(300, 200);
+  auto *first = static_cast<TAqnObject *>(persons->Items(0));
+  const auto countStrip = [&](const QString &surname) {
+    first->SetText(aqtNAME, surname);
+    List.SetPersons(persons.get());
+    QApplication::processEvents();
+    QImage image(List.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    List.render(&image);
+    const QRect row = List.visualItemRect(List.item(0)).translated(List.viewport()->pos());
+    const int width = QFontMetrics(font).horizontalAdvance(QStringLiteral("( 2 )")) + 3;
+    return image.copy(row.right() - width, row.top(), width + 1, row.height());
+  };
+  const QImage beside = countStrip(QStringLiteral("A"));
+  ASSERT_GT(QFontMetrics(font).horizontalAdvance(QStringLiteral("( 2 )")), 30);
+  EXPECT_EQ(countStrip(QString(200, QLatin1Char('W'))), beside);
+}
+
 } // namespace
