@@ -22,6 +22,10 @@ TGvkSystemX::TGvkSystemX() : FTimer(new QTimer(this))
   // A coarse timer may fire early, and the screen must stay the full minimum time.
   FTimer->setTimerType(Qt::PreciseTimer);
   connect(FTimer, &QTimer::timeout, this, &TGvkSystemX::TimerTick);
+  // A screen still showing when the program ends goes while the window system is still
+  // there; this object itself is freed only after the application has torn it down.
+  if (QCoreApplication *application = QCoreApplication::instance())
+    connect(application, &QCoreApplication::aboutToQuit, this, [this] { FScreen.reset(); });
   SetApplicationTitle(ProductName() + QLatin1Char(' ') + Version().left(4));
 }
 
