@@ -128,7 +128,10 @@ TFClub::TFClub(TAqnObject &club, QWidget *parent)
   layout->addLayout(buttons);
   // A fixed border: the dialog keeps the size its content asks for.
   layout->setSizeConstraint(QLayout::SetFixedSize);
-  setMinimumWidth(520);
+  // The look-up labels stand outside the layout: leave room for the longest region name.
+  edtClubName->setMinimumWidth(CodeFieldWidth + 10 +
+                               fontMetrics().horizontalAdvance(QStringLiteral(
+                                   "08 - Landesschwimmverband Mecklenburg-Vorpommern")));
 
   connect(btnOk, &QPushButton::clicked, this, &TFClub::btnOkClick);
   connect(btnCancel, &QPushButton::clicked, this, &TFClub::btnCancelClick);

@@ -23,6 +23,7 @@ namespace {
 constexpr int PersonTip = 8;
 constexpr int EntriesTip = 10;
 constexpr int OldestBirthYear = 1890;
+constexpr int NationFieldWidth = 70;
 // A YOB below this is no year (0 or garbage) and gives no birth date.
 constexpr int FirstUsableYob = 1001;
 
@@ -62,7 +63,7 @@ TFPerson::TFPerson(TAquon *document, TAqnObject &person, TAqnObject &club, bool 
   edtLicense = NewEdit(QStringLiteral("edtLicense"));
   ENation = NewEdit(QStringLiteral("ENation"));
   ENation->SetCharCase(TEditCharCase::ecUpperCase);
-  ENation->setFixedWidth(70); // its look-up shows the nation's name to the right
+  ENation->setFixedWidth(NationFieldWidth); // its look-up shows the name to the right
   rgrGeschlecht = new TGvkRadioGroup(QStringLiteral("Geschlecht"), this);
   rgrGeschlecht->setObjectName(QStringLiteral("rgrGeschlecht"));
   rgrGeschlecht->SetItems({QStringLiteral("&männlich"), QStringLiteral("&weiblich")});
@@ -115,7 +116,10 @@ TFPerson::TFPerson(TAquon *document, TAqnObject &person, TAqnObject &club, bool 
   layout->addStretch(1);
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
-  setMinimumWidth(460);
+  // The nation's look-up label stands outside the layout: leave room for the longest name.
+  edtName->setMinimumWidth(
+      NationFieldWidth + 10 +
+      fontMetrics().horizontalAdvance(QStringLiteral("VIN - Saint Vincent and the Grenadines")));
 
   connect(EBirthdate, &QLineEdit::textChanged, this, &TFPerson::EBirthdateChange);
   for (int item = 0; item < rgrGeschlecht->ItemCount(); ++item)
