@@ -1,6 +1,8 @@
+#include "app/club.h"
 #include "app/editorDialogs.h"
 #include "app/editorTips.h"
 #include "app/person.h"
+#include "format/aqnWriter.h"
 #include "format/aquon.h"
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
@@ -383,4 +385,110 @@ TEST_F(PersonDialog, WithoutDocumentNoEntriesButton)
     return dialog.result();
   });
   EXPECT_EQ(EditPerson(Person, Club, true), mrCancel);
+}
+
+namespace {
+
+const char ClubMeet[] = R"(<?xml version="1.0" encoding="ISO-8859-1"?>
+<AQUON><COMPETITIONS><COMPETITION><NAME>Wintermeeting</NAME><PERIODS>
+ <PERIOD><NUM>1</NUM><DATE>20261212</DATE><EVENTS/></PERIOD></PERIODS>
+ <CLUBS><CLUB id="1"><NAME>SC Aarefisch</NAME><NATION>SUI</NATION><PERSONS>
+  <PERSON id="1"><NAME>Brunner</NAME><FNAME>Lea</FNAME><YOB>1995</YOB><SEX>F</SEX></PERSON>
+  <PERSON id="2"><NAME>Keller</NAME><FNAME>Jon</FNAME><BIRTHDATE>20100405</BIRTHDATE><YOB>2010</YOB>
+   <NATION>GER</NATION></PERSON>
+ </PERSONS></CLUB></CLUBS>
+</COMPETITION></COMPETITIONS></AQUON>
+)";
+
+QList<TAqnObject *> ClubsOf(const TAquon &document)
+{
+  QList<TAqnObject *> clubs;
+  for (TAqnObject *competition : document.Root()->Members(aqtCOMPETITIONS))
+    for (TAqnObject *club : competition->Members(aqtCLUBS))
+      clubs.append(club);
+  return clubs;
+}
+
+QList<TAqnObject *> PersonsOf(const TAqnObject &club)
+{
+  QList<TAqnObject *> persons;
+  for (TAqnObject *person : club.Members(aqtPERSONS))
+    persons.append(person);
+  return persons;
+}
+
+} // namespace
+
+// What the dialogs write survives the writer and the reader: the club's contact, a person
+// known by the year only, and nations shared with the club.
+TEST(PersonAndClubDialogs, EditedMeetSavesAndReadsBack)
+{
+  TGvkDialogScript::Clear();
+  TAquon document;
+  QByteArray bytes(ClubMeet);
+  QBuffer input(&bytes);
+  ASSERT_TRUE(input.open(QIODevice::ReadOnly));
+  document.LoadFromDevice(input, QStringLiteral("meet.aqe"));
+  ASSERT_EQ(document.Errors(), QStringList());
+  document.BuildIndex();
+  document.SelectCompetition(0);
+  TAqnObject &club = *ClubsOf(document).value(0);
+  const QList<TAqnObject *> persons = PersonsOf(club);
+  ASSERT_EQ(persons.size(), 2);
+
+  TGvkDialogScript::AnswerForm([](TGvkForm &form) {
+    auto &dialog = dynamic_cast<TFClub &>(form);
+    dialog.ContactNameEdit()->SetText(QStringLiteral("Meier & Söhne"));
+    dialog.PlaceEdit()->SetText(QStringLiteral("Bern"));
+    dialog.btnOkClick();
+    return dialog.result();
+  });
+  EXPECT_EQ(EditClub(club), mrOk);
+  TGvkDialogScript::AnswerForm([](TGvkForm &form) {
+    auto &dialog = dynamic_cast<TFPerson &>(form);
+    dialog.LicenseEdit()->SetText(QStringLiteral("L-1995"));
+    dialog.btnOkClick();
+    return dialog.result();
+  });
+  EXPECT_EQ(EditPerson(document, *persons[0], club, true), mrOk);
+  TGvkDialogScript::AnswerForm([](TGvkForm &form) {
+    auto &dialog = dynamic_cast<TFPerson &>(form);
+    EXPECT_EQ(dialog.NationEdit()->Text(), QStringLiteral("GER"));
+    dialog.NationEdit()->SetText(QStringLiteral("SUI"));
+    dialog.btnOkClick();
+    return dialog.result();
+  });
+  EXPECT_EQ(EditPerson(document, *persons[1], club, true), mrOk);
+  EXPECT_EQ(TGvkDialogScript::Shown(),
+            QStringList({QStringLiteral("TFClub"), QStringLiteral("TFPerson"),
+                         QStringLiteral("TFPerson")}));
+  TGvkDialogScript::Clear();
+
+  QByteArray saved;
+  QBuffer output(&saved);
+  ASSERT_TRUE(output.open(QIODevice::WriteOnly));
+  SaveAquonFile(*document.Root(), output, QStringLiteral("meet.aqe"));
+  output.close();
+  TAquon reread;
+  QBuffer again(&saved);
+  ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+  reread.LoadFromDevice(again, QStringLiteral("meet.aqe"));
+  ASSERT_EQ(reread.Errors(), QStringList());
+  TAqnObject *readClub = ClubsOf(reread).value(0);
+  ASSERT_NE(readClub, nullptr);
+  const auto *contact = readClub->ChildObject(aqtCONTACT);
+  ASSERT_NE(contact, nullptr);
+  EXPECT_EQ(contact->GetText(aqtNAME), QStringLiteral("Meier & Söhne"));
+  EXPECT_EQ(contact->GetText(aqtPLACE), QStringLiteral("Bern"));
+  EXPECT_FALSE(contact->HasChild(aqtFNAME)); // empty: dropped by the writer
+  EXPECT_FALSE(readClub->HasChild(aqtLSC));
+  const QList<TAqnObject *> readPersons = PersonsOf(*readClub);
+  ASSERT_EQ(readPersons.size(), 2);
+  EXPECT_EQ(readPersons[0]->GetText(aqtYOB), QStringLiteral("1995"));
+  EXPECT_FALSE(readPersons[0]->HasChild(aqtBIRTHDATE));
+  EXPECT_EQ(readPersons[0]->GetText(aqtLICENSE), QStringLiteral("L-1995"));
+  EXPECT_FALSE(readPersons[0]->HasChild(aqtNATION));
+  EXPECT_EQ(readPersons[1]->GetText(aqtBIRTHDATE), QStringLiteral("20100405"));
+  EXPECT_FALSE(readPersons[1]->HasChild(aqtNATION));
+  EXPECT_EQ(readPersons[1]->GetText(aqtSEX), QStringLiteral("M"));
 }
