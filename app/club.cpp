@@ -28,14 +28,6 @@ TAqnObject &ContactOf(TAqnObject &club)
   return *club.Add(std::make_unique<TAqnObject>(aqtCONTACT));
 }
 
-QLabel *NewLabel(QWidget *parent, const QString &name, const QString &caption, QWidget *buddy)
-{
-  auto *label = new QLabel(caption, parent);
-  label->setObjectName(name);
-  label->setBuddy(buddy);
-  return label;
-}
-
 // A short code field with free room to its right, where its look-up shows the name.
 QHBoxLayout *CodeRow(QWidget *edit)
 {
@@ -49,7 +41,7 @@ QHBoxLayout *CodeRow(QWidget *edit)
 } // namespace
 
 TFClub::TFClub(TAqnObject &club, QWidget *parent)
-    : TGvkForm(parent), FClub(club), FContact(ContactOf(club))
+    : TEditForm(parent), FClub(club), FContact(ContactOf(club))
 {
   setObjectName(QStringLiteral("FClub"));
   setWindowTitle(QStringLiteral("Vereinsangaben"));
@@ -61,18 +53,18 @@ TFClub::TFClub(TAqnObject &club, QWidget *parent)
   ENation = NewEdit(QStringLiteral("ENation"), true);
   ERegion = NewEdit(QStringLiteral("ERegion"), true);
   auto *top = new QGridLayout;
-  top->addWidget(NewLabel(this, QStringLiteral("Label1"), QStringLiteral("Name:"), edtClubName), 0,
-                 0);
+  top->addWidget(NewFormLabel(this, QStringLiteral("Label1"), QStringLiteral("Name:"), edtClubName),
+                 0, 0);
   top->addWidget(edtClubName, 0, 1);
-  top->addWidget(NewLabel(this, QStringLiteral("Label2"), QStringLiteral("Abkürzung:"), edtCode), 1,
-                 0);
+  top->addWidget(
+      NewFormLabel(this, QStringLiteral("Label2"), QStringLiteral("Abkürzung:"), edtCode), 1, 0);
   edtCode->setFixedWidth(CodeFieldWidth * 2);
   top->addWidget(edtCode, 1, 1, Qt::AlignLeft);
-  top->addWidget(NewLabel(this, QStringLiteral("Label3"), QStringLiteral("Nation:"), ENation), 2,
-                 0);
+  top->addWidget(NewFormLabel(this, QStringLiteral("Label3"), QStringLiteral("Nation:"), ENation),
+                 2, 0);
   top->addLayout(CodeRow(ENation), 2, 1);
-  top->addWidget(NewLabel(this, QStringLiteral("Label4"), QStringLiteral("Region:"), ERegion), 3,
-                 0);
+  top->addWidget(NewFormLabel(this, QStringLiteral("Label4"), QStringLiteral("Region:"), ERegion),
+                 3, 0);
   top->addLayout(CodeRow(ERegion), 3, 1);
   top->setColumnStretch(1, 1);
 
@@ -90,21 +82,22 @@ TFClub::TFClub(TAqnObject &club, QWidget *parent)
   edtInternet = NewEdit(QStringLiteral("edtInternet"), false, grpContact);
   auto *contact = new QGridLayout(grpContact);
   const auto addRow = [&](int row, const QString &name, const QString &caption, TGvkEdit *edit) {
-    contact->addWidget(NewLabel(grpContact, name, caption, edit), row, 0);
+    contact->addWidget(NewFormLabel(grpContact, name, caption, edit), row, 0);
     contact->addWidget(edit, row, 1);
   };
   addRow(0, QStringLiteral("Label5"), QStringLiteral("Name:"), edtName);
   addRow(1, QStringLiteral("Label6"), QStringLiteral("Vorname:"), edtFName);
   addRow(2, QStringLiteral("Label7"), QStringLiteral("Strasse:"), edtStreet);
   contact->addWidget(
-      NewLabel(grpContact, QStringLiteral("Label8"), QStringLiteral("PLZ, Ort:"), edtZIP), 3, 0);
+      NewFormLabel(grpContact, QStringLiteral("Label8"), QStringLiteral("PLZ, Ort:"), edtZIP), 3,
+      0);
   auto *zipPlace = new QHBoxLayout;
   edtZIP->setFixedWidth(CodeFieldWidth);
   zipPlace->addWidget(edtZIP);
   zipPlace->addWidget(edtPlace, 1);
   contact->addLayout(zipPlace, 3, 1);
   contact->addWidget(
-      NewLabel(grpContact, QStringLiteral("Label9"), QStringLiteral("Kanton:"), EState), 4, 0);
+      NewFormLabel(grpContact, QStringLiteral("Label9"), QStringLiteral("Kanton:"), EState), 4, 0);
   contact->addLayout(CodeRow(EState), 4, 1);
   addRow(5, QStringLiteral("Label10"), QStringLiteral("Telefon:"), edtPhone);
   addRow(6, QStringLiteral("Label11"), QStringLiteral("Telefax:"), edtFax);
@@ -134,7 +127,7 @@ TFClub::TFClub(TAqnObject &club, QWidget *parent)
                                    "08 - Landesschwimmverband Mecklenburg-Vorpommern")));
 
   connect(btnOk, &QPushButton::clicked, this, &TFClub::btnOkClick);
-  connect(btnCancel, &QPushButton::clicked, this, &TFClub::btnCancelClick);
+  connect(btnCancel, &QPushButton::clicked, this, &TEditForm::btnCancelClick);
   SetCancelButton(btnCancel);
   ENation->SetOnValidate(
       [this](TGvkEdit &, bool refFound, bool &canExit) { ENationValidate(refFound, canExit); });
@@ -245,24 +238,9 @@ void TFClub::btnOkClick()
   done(mrOk);
 }
 
-void TFClub::btnCancelClick()
-{
-  if (FModified && AskYesNo(GetLanguage().GetText('E', 23))) {
-    btnOkClick();
-    return;
-  }
-  done(mrCancel);
-}
-
-void TFClub::reject()
-{
-  // The window's close box and Escape ask like the cancel button.
-  btnCancelClick();
-}
-
 void TFClub::showEvent(QShowEvent *event)
 {
-  TGvkForm::showEvent(event);
+  TEditForm::showEvent(event);
   RefillRegionLists();
 }
 
@@ -270,7 +248,7 @@ bool TFClub::eventFilter(QObject *watched, QEvent *event)
 {
   if ((watched == ERegion || watched == EState) && event->type() == QEvent::FocusIn)
     RefillRegionLists();
-  return TGvkForm::eventFilter(watched, event);
+  return TEditForm::eventFilter(watched, event);
 }
 
 int EditClubDialog(TAqnObject &club)

@@ -1,6 +1,6 @@
 #pragma once
 // TFClub edits a club and its contact address in place; EditClub shows it for one club.
-#include "foundation/widgets/gvkForm.h"
+#include "app/editForm.h"
 
 class QGroupBox;
 class QLabel;
@@ -8,7 +8,7 @@ class QPushButton;
 class TAqnObject;
 class TGvkEdit;
 
-class TFClub : public TGvkForm
+class TFClub : public TEditForm
 {
   Q_OBJECT
 
@@ -23,10 +23,7 @@ public:
   void RefillRegionLists();
   // A nation of the list, an empty one, or any while the cancel button takes the focus.
   void ENationValidate(bool refFound, bool &canExit);
-  void btnOkClick();
-  void btnCancelClick();
-
-  bool Modified() const { return FModified; }
+  void btnOkClick() override;
 
   TGvkEdit *ClubNameEdit() const { return edtClubName; }
   TGvkEdit *CodeEdit() const { return edtCode; }
@@ -45,8 +42,6 @@ public:
   QPushButton *OkButton() const { return btnOk; }
   QPushButton *CancelButton() const { return btnCancel; }
 
-  void reject() override;
-
 protected:
   void showEvent(QShowEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
@@ -58,7 +53,6 @@ private:
 
   TAqnObject &FClub;
   TAqnObject &FContact;
-  bool FModified = false;
 
   // Children of the form.
   TGvkEdit *edtClubName = nullptr;

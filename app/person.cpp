@@ -27,14 +27,6 @@ constexpr int NationFieldWidth = 70;
 // A YOB below this is no year (0 or garbage) and gives no birth date.
 constexpr int FirstUsableYob = 1001;
 
-QLabel *NewLabel(QWidget *parent, const QString &name, const QString &caption, QWidget *buddy)
-{
-  auto *label = new QLabel(caption, parent);
-  label->setObjectName(name);
-  label->setBuddy(buddy);
-  return label;
-}
-
 // The dedicated-meet mode of the program has no licences.
 bool IsLenEvent()
 {
@@ -45,7 +37,7 @@ bool IsLenEvent()
 
 TFPerson::TFPerson(TAquon *document, TAqnObject &person, TAqnObject &club, bool showEntries,
                    QWidget *parent)
-    : TGvkForm(parent), FDocument(document), FPerson(person), FClub(club),
+    : TEditForm(parent), FDocument(document), FPerson(person), FClub(club),
       FShowEntries(showEntries && document)
 {
   setObjectName(QStringLiteral("FPerson"));
@@ -72,29 +64,32 @@ TFPerson::TFPerson(TAquon *document, TAqnObject &person, TAqnObject &club, bool 
   lblClubName->setObjectName(QStringLiteral("lblClubName"));
 
   auto *grid = new QGridLayout;
-  grid->addWidget(NewLabel(this, QStringLiteral("Label1"), QStringLiteral("Name:"), edtName), 0, 0);
-  grid->addWidget(edtName, 0, 1);
-  grid->addWidget(NewLabel(this, QStringLiteral("Label2"), QStringLiteral("Vorname:"), edtFName), 1,
+  grid->addWidget(NewFormLabel(this, QStringLiteral("Label1"), QStringLiteral("Name:"), edtName), 0,
                   0);
+  grid->addWidget(edtName, 0, 1);
+  grid->addWidget(
+      NewFormLabel(this, QStringLiteral("Label2"), QStringLiteral("Vorname:"), edtFName), 1, 0);
   grid->addWidget(edtFName, 1, 1);
   grid->addWidget(
-      NewLabel(this, QStringLiteral("Label3"), QStringLiteral("Geburtstag:"), EBirthdate), 2, 0);
+      NewFormLabel(this, QStringLiteral("Label3"), QStringLiteral("Geburtstag:"), EBirthdate), 2,
+      0);
   auto *birth = new QHBoxLayout;
   birth->addWidget(EBirthdate);
   birth->addWidget(LBirthdate, 1);
   grid->addLayout(birth, 2, 1);
-  lblLicense = NewLabel(this, QStringLiteral("lblLicense"), QStringLiteral("Lizenz:"), edtLicense);
+  lblLicense =
+      NewFormLabel(this, QStringLiteral("lblLicense"), QStringLiteral("Lizenz:"), edtLicense);
   grid->addWidget(lblLicense, 3, 0);
   grid->addWidget(edtLicense, 3, 1);
   grid->addWidget(rgrGeschlecht, 4, 0, 1, 2);
-  grid->addWidget(NewLabel(this, QStringLiteral("Label5"), QStringLiteral("Nation:"), ENation), 5,
-                  0);
+  grid->addWidget(NewFormLabel(this, QStringLiteral("Label5"), QStringLiteral("Nation:"), ENation),
+                  5, 0);
   auto *nation = new QHBoxLayout;
   nation->addWidget(ENation);
   nation->addStretch(1);
   grid->addLayout(nation, 5, 1);
-  grid->addWidget(NewLabel(this, QStringLiteral("Label6"), QStringLiteral("Verein:"), nullptr), 6,
-                  0);
+  grid->addWidget(NewFormLabel(this, QStringLiteral("Label6"), QStringLiteral("Verein:"), nullptr),
+                  6, 0);
   grid->addWidget(lblClubName, 6, 1);
   grid->setColumnStretch(1, 1);
 
@@ -126,7 +121,7 @@ TFPerson::TFPerson(TAquon *document, TAqnObject &person, TAqnObject &club, bool 
     connect(rgrGeschlecht->ItemButton(item), &QRadioButton::toggled, this,
             &TFPerson::edtNameChange);
   connect(btnOk, &QPushButton::clicked, this, &TFPerson::btnOkClick);
-  connect(btnCancel, &QPushButton::clicked, this, &TFPerson::btnCancelClick);
+  connect(btnCancel, &QPushButton::clicked, this, &TEditForm::btnCancelClick);
   connect(btnEntries, &QPushButton::clicked, this, &TFPerson::btnEntriesClick);
   SetCancelButton(btnCancel);
 
@@ -244,20 +239,6 @@ void TFPerson::btnOkClick()
 {
   if (CheckFields())
     done(mrOk);
-}
-
-void TFPerson::btnCancelClick()
-{
-  if (FModified && AskYesNo(GetLanguage().GetText('E', 23))) {
-    btnOkClick();
-    return;
-  }
-  done(mrCancel);
-}
-
-void TFPerson::reject()
-{
-  btnCancelClick();
 }
 
 void TFPerson::btnEntriesClick()

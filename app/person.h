@@ -1,7 +1,7 @@
 #pragma once
 // TFPerson edits an athlete in place; EditPerson shows it for one person of a club and can
 // open the entries dialog for that person.
-#include "foundation/widgets/gvkForm.h"
+#include "app/editForm.h"
 
 #include <QDate>
 
@@ -12,7 +12,7 @@ class TAqnObject;
 class TGvkEdit;
 class TGvkRadioGroup;
 
-class TFPerson : public TGvkForm
+class TFPerson : public TEditForm
 {
   Q_OBJECT
 
@@ -29,11 +29,9 @@ public:
   bool CheckFields();
   // Writes the fields into the person when something was changed.
   void Store();
-  void btnOkClick();
-  void btnCancelClick();
+  void btnOkClick() override;
   void btnEntriesClick();
 
-  bool Modified() const { return FModified; }
   // The person was written at least once, or its entries were saved from here.
   bool Accepted() const { return FStored || FEntriesSaved; }
 
@@ -49,8 +47,6 @@ public:
   QPushButton *OkButton() const { return btnOk; }
   QPushButton *CancelButton() const { return btnCancel; }
 
-  void reject() override;
-
 private:
   TGvkEdit *NewEdit(const QString &name);
   // The birth date in words, or E26 while the field holds no date.
@@ -61,7 +57,6 @@ private:
   TAqnObject &FPerson;
   TAqnObject &FClub;
   bool FShowEntries;
-  bool FModified = false;
   bool FStored = false;
   bool FEntriesSaved = false;
   // 1 January of the stored YOB when the person had no birth date: kept as YOB alone
