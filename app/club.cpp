@@ -105,15 +105,7 @@ TFClub::TFClub(TAqnObject &club, QWidget *parent)
   addRow(8, QStringLiteral("Label13"), QStringLiteral("Internet:"), edtInternet);
   contact->setColumnStretch(1, 1);
 
-  btnOk = new QPushButton(QStringLiteral("OK"), this);
-  btnOk->setObjectName(QStringLiteral("btnOk"));
-  btnOk->setDefault(true);
-  btnCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(btnOk);
-  buttons->addWidget(btnCancel);
+  QHBoxLayout *buttons = NewButtonRow();
 
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(top);
@@ -126,9 +118,6 @@ TFClub::TFClub(TAqnObject &club, QWidget *parent)
                                fontMetrics().horizontalAdvance(QStringLiteral(
                                    "08 - Landesschwimmverband Mecklenburg-Vorpommern")));
 
-  connect(btnOk, &QPushButton::clicked, this, &TFClub::btnOkClick);
-  connect(btnCancel, &QPushButton::clicked, this, &TEditForm::btnCancelClick);
-  SetCancelButton(btnCancel);
   ENation->SetOnValidate(
       [this](TGvkEdit &, bool refFound, bool &canExit) { ENationValidate(refFound, canExit); });
   const auto beforeLookup = [this](TGvkEdit &, bool, bool &) { RefillRegionLists(); };

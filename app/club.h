@@ -39,8 +39,6 @@ public:
   TGvkEdit *FaxEdit() const { return edtFax; }
   TGvkEdit *EmailEdit() const { return edtEmail; }
   TGvkEdit *InternetEdit() const { return edtInternet; }
-  QPushButton *OkButton() const { return btnOk; }
-  QPushButton *CancelButton() const { return btnCancel; }
 
 protected:
   void showEvent(QShowEvent *event) override;
@@ -70,8 +68,6 @@ private:
   TGvkEdit *edtFax = nullptr;
   TGvkEdit *edtEmail = nullptr;
   TGvkEdit *edtInternet = nullptr;
-  QPushButton *btnOk = nullptr;
-  QPushButton *btnCancel = nullptr;
 };
 
 // Shows the club dialog modally: 1 when accepted, 2 when cancelled. A club without a

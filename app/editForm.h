@@ -3,7 +3,9 @@
 // fields' change handlers, and a cancel that asks before unsaved changes are dropped.
 #include "foundation/widgets/gvkForm.h"
 
+class QHBoxLayout;
 class QLabel;
+class QPushButton;
 
 class TEditForm : public TGvkForm
 {
@@ -20,8 +22,17 @@ public:
   // The close box and Escape ask like the cancel button.
   void reject() override;
 
+  QPushButton *OkButton() const { return btnOk; }
+  QPushButton *CancelButton() const { return btnCancel; }
+
 protected:
+  // The row of "OK" (default) and "Abbrechen" at its right end, wired to the handlers above.
+  QHBoxLayout *NewButtonRow();
+
   bool FModified = false;
+  // Children of the form.
+  QPushButton *btnOk = nullptr;
+  QPushButton *btnCancel = nullptr;
 };
 
 // A label with its caption, named for translation, that focuses buddy on its accelerator.

@@ -95,16 +95,8 @@ TFPerson::TFPerson(TAquon *document, TAqnObject &person, TAqnObject &club, bool 
 
   btnEntries = new QPushButton(QStringLiteral("Mel&dungen"), this);
   btnEntries->setObjectName(QStringLiteral("btnEntries"));
-  btnOk = new QPushButton(QStringLiteral("OK"), this);
-  btnOk->setObjectName(QStringLiteral("btnOk"));
-  btnOk->setDefault(true);
-  btnCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  auto *buttons = new QHBoxLayout;
-  buttons->addWidget(btnEntries);
-  buttons->addStretch(1);
-  buttons->addWidget(btnOk);
-  buttons->addWidget(btnCancel);
+  QHBoxLayout *buttons = NewButtonRow();
+  buttons->insertWidget(0, btnEntries);
 
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(grid);
@@ -120,10 +112,7 @@ TFPerson::TFPerson(TAquon *document, TAqnObject &person, TAqnObject &club, bool 
   for (int item = 0; item < rgrGeschlecht->ItemCount(); ++item)
     connect(rgrGeschlecht->ItemButton(item), &QRadioButton::toggled, this,
             &TFPerson::edtNameChange);
-  connect(btnOk, &QPushButton::clicked, this, &TFPerson::btnOkClick);
-  connect(btnCancel, &QPushButton::clicked, this, &TEditForm::btnCancelClick);
   connect(btnEntries, &QPushButton::clicked, this, &TFPerson::btnEntriesClick);
-  SetCancelButton(btnCancel);
 
   // FormCreate
   NationRegions().FillNations(*ENation);

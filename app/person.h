@@ -44,8 +44,6 @@ public:
   TGvkEdit *NationEdit() const { return ENation; }
   QLabel *ClubNameLabel() const { return lblClubName; }
   QPushButton *EntriesButton() const { return btnEntries; }
-  QPushButton *OkButton() const { return btnOk; }
-  QPushButton *CancelButton() const { return btnCancel; }
 
 private:
   TGvkEdit *NewEdit(const QString &name);
@@ -74,8 +72,6 @@ private:
   TGvkEdit *ENation = nullptr;
   QLabel *lblClubName = nullptr;
   QPushButton *btnEntries = nullptr;
-  QPushButton *btnOk = nullptr;
-  QPushButton *btnCancel = nullptr;
 };
 
 // Shows the person dialog modally. Returns 1 when the person's data was written (by OK or
