@@ -1,15 +1,19 @@
 #include "app/editorDialogs.h"
 
+#include "app/club.h"
+#include "app/person.h"
+
+int EditClub(TAqnObject &club)
+{
+  return EditClubDialog(club);
+}
+// Without the document the person dialog offers no entries button.
+int EditPerson(TAqnObject &person, TAqnObject &club, bool showEntries)
+{
+  return EditPersonDialog(nullptr, person, club, showEntries);
+}
 // Placeholders until the dialogs are built: each answers "cancelled", so the commands
 // undo what they prepared and nothing is changed.
-int EditClub(TAqnObject &)
-{
-  return 2;
-}
-int EditPerson(TAqnObject &, TAqnObject &, bool)
-{
-  return 2;
-}
 int EditEntries(TAquon &, TAqnObject &)
 {
   return 2;

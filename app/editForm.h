@@ -1,0 +1,39 @@
+#pragma once
+// The common ground of the editor's data dialogs (club, person): a modified flag set by the
+// fields' change handlers, and a cancel that asks before unsaved changes are dropped.
+#include "foundation/widgets/gvkForm.h"
+
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+
+class TEditForm : public TGvkForm
+{
+  Q_OBJECT
+
+public:
+  using TGvkForm::TGvkForm;
+
+  bool Modified() const { return FModified; }
+  // Checks the fields and, when they pass, closes with result 1; otherwise stays open.
+  virtual void btnOkClick() = 0;
+  // With unsaved changes asks E23: yes is OK with its checks, no closes with result 2.
+  void btnCancelClick();
+  // The close box and Escape ask like the cancel button.
+  void reject() override;
+
+  QPushButton *OkButton() const { return btnOk; }
+  QPushButton *CancelButton() const { return btnCancel; }
+
+protected:
+  // The row of "OK" (default) and "Abbrechen" at its right end, wired to the handlers above.
+  QHBoxLayout *NewButtonRow();
+
+  bool FModified = false;
+  // Children of the form.
+  QPushButton *btnOk = nullptr;
+  QPushButton *btnCancel = nullptr;
+};
+
+// A label with its caption, named for translation, that focuses buddy on its accelerator.
+QLabel *NewFormLabel(QWidget *parent, const QString &name, const QString &caption, QWidget *buddy);
