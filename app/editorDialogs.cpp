@@ -1,5 +1,8 @@
 #include "app/editorDialogs.h"
 
+#include "app/entry.h"
+#include "app/relay.h"
+
 // Placeholders until the dialogs are built: each answers "cancelled", so the commands
 // undo what they prepared and nothing is changed.
 int EditClub(TAqnObject &)
@@ -10,13 +13,13 @@ int EditPerson(TAqnObject &, TAqnObject &, bool)
 {
   return 2;
 }
-int EditEntries(TAquon &, TAqnObject &)
+int EditEntries(TAquon &document, TAqnObject &person)
 {
-  return 2;
+  return ExecEntriesDialog(document, person);
 }
-int EditRelays(TAqnCollection &)
+int EditRelays(TAquon &document, TAqnCollection &relays)
 {
-  return 2;
+  return ExecRelayDialog(document, relays);
 }
 int EditBaseData(TBaseData &)
 {

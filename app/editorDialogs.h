@@ -12,5 +12,6 @@ int EditClub(TAqnObject &club);
 // The entries button is shown for the open competition, not in the base data editor.
 int EditPerson(TAqnObject &person, TAqnObject &club, bool showEntries);
 int EditEntries(TAquon &document, TAqnObject &person);
-int EditRelays(TAqnCollection &relays);
+// relays: the club's RELAYS, a child of the club (its PERSONS supply the swimmers).
+int EditRelays(TAquon &document, TAqnCollection &relays);
 int EditBaseData(TBaseData &baseData);
