@@ -177,8 +177,9 @@ void TFEntries::ArrangeColumns()
     eventWidth = std::max(eventWidth, TextWidth(*label));
   const int editWidth =
       std::max(FTimeEdits.isEmpty() ? 70 : FTimeEdits.first()->width(), TextWidth(*lblTime));
-  const int limitWidth =
-      std::max({LimitColumnWidth, TextWidth(*lblLimitText), TextWidth(*lblLimitShort)});
+  // The two qualifying time titles stand side by side: keep a gap between them.
+  const int limitWidth = std::max({LimitColumnWidth, TextWidth(*lblLimitText) + ColumnGap,
+                                   TextWidth(*lblLimitShort) + ColumnGap});
   const int eventX = 5;
   const int timeX = eventX + eventWidth + ColumnGap;
   const int longX = timeX + editWidth + ColumnGap;
@@ -218,11 +219,13 @@ void TFEntries::FitHeight()
   const int frame = 2 * SbxEntries->frameWidth();
   const int shownRows = std::clamp(RowCount(), 1, VisibleRowsAtMost);
   SbxEntries->setMinimumHeight(FRowHeight + 2 + frame);
+  // Lay the form out once to learn what the head, titles and buttons take.
+  resize(sizeHint());
   layout()->activate();
-  const int chrome = sizeHint().height() - SbxEntries->sizeHint().height();
+  const int chrome = height() - SbxEntries->height();
   const int wanted = chrome + shownRows * FRowHeight + 2 + frame;
   const int screen = ScreenArea().height() - 60; // room for the window frame
-  resize(sizeHint().width(), screen > 0 ? std::min(wanted, screen) : wanted);
+  resize(width(), screen > 0 ? std::min(wanted, screen) : wanted);
 }
 
 void TFEntries::showEvent(QShowEvent *event)
