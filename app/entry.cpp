@@ -35,18 +35,6 @@ QLabel *NewLabel(QWidget *parent, const QString &name, const QString &text)
   return label;
 }
 
-const TAqnDataElement *DataChild(const TAqnAbstractObject &object, TAqnTag tag)
-{
-  TAqnAbstractElement *element = object.FindChild(tag);
-  return element ? element->AsData() : nullptr;
-}
-
-TChron EntryTime(const TAqnAbstractObject &entry)
-{
-  const TAqnDataElement *time = DataChild(entry, aqtTIME);
-  return time ? time->GetTime(aqpEntry) : 0;
-}
-
 QString RowText(const TAquon &document, const TAqnAbstractObject &event)
 {
   return QString::number(event.GetInt(aqtNUM)) + QStringLiteral(". ") + document.EventName(event) +

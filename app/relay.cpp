@@ -27,12 +27,6 @@ constexpr int TipRelayField = 12;
 constexpr int TipRelayName = 13;
 constexpr int NotGiven = -1;
 
-const TAqnDataElement *DataChild(const TAqnAbstractObject &object, TAqnTag tag)
-{
-  TAqnAbstractElement *element = object.FindChild(tag);
-  return element ? element->AsData() : nullptr;
-}
-
 TGender RelayGender(const TAqnAbstractObject &relay)
 {
   const QString sex = relay.GetText(aqtSEX);
@@ -208,8 +202,7 @@ std::vector<TRelay> LoadRelayRecords(const TAquon &document, const TAqnAbstractO
     }
     for (const TAqnObject *entry : relay->Members(aqtENTRIES)) {
       TRelay record = team;
-      const TAqnDataElement *time = DataChild(*entry, aqtTIME);
-      record.EntryTime = time ? time->GetTime(aqpEntry) : 0;
+      record.EntryTime = EntryTime(*entry);
       record.EventId = entry->GetInt(aqtEID);
       const TAqnObject *event = document.EventById(record.EventId);
       record.EventNumber = event ? event->GetInt(aqtNUM) : 0;

@@ -52,6 +52,12 @@ TChron CatLimit(const TAqnAbstractObject &cat, TAqnTag tag)
   return limit ? limit->GetTime(aqpLimit) : 0;
 }
 
+TChron EntryTime(const TAqnAbstractObject &entry)
+{
+  const TAqnDataElement *time = DataChild(entry, aqtTIME);
+  return time ? time->GetTime(aqpEntry) : 0;
+}
+
 bool IsIndividualEntryEvent(const TAqnAbstractObject &event)
 {
   return IsEntryEvent(event) && event.GetInt(aqtDISCNT) <= 1;

@@ -14,6 +14,8 @@
 int CatYearBound(const TAqnAbstractObject &cat, TAqnTag tag);
 // A qualifying time of an age group (LCT or SCT, prefix "L"); 0 when it has none.
 TChron CatLimit(const TAqnAbstractObject &cat, TAqnTag tag);
+// The TIME of an ENTRY (prefix "E"); 0 when it has none.
+TChron EntryTime(const TAqnAbstractObject &entry);
 
 // TYPE is a stage that takes entries (timed final or preliminary) and DISCNT says one swimmer.
 bool IsIndividualEntryEvent(const TAqnAbstractObject &event);

@@ -50,8 +50,7 @@ std::vector<std::pair<int, TChron>> EntriesOf(const TAqnAbstractObject &person)
 {
   std::vector<std::pair<int, TChron>> entries;
   for (const TAqnObject *entry : person.Members(aqtENTRIES))
-    entries.emplace_back(entry->GetInt(aqtEID),
-                         entry->FindChild(aqtTIME)->AsData()->GetTime(aqpEntry));
+    entries.emplace_back(entry->GetInt(aqtEID), EntryTime(*entry));
   return entries;
 }
 

@@ -3,6 +3,7 @@
 #include "app/entry.h"
 #include "app/relay.h"
 #include "format/aqnWriter.h"
+#include "format/entryRules.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/widgets/gvkButtons.h"
 #include "foundation/widgets/gvkDialogs.h"
@@ -85,8 +86,7 @@ std::vector<RelayShape> Shapes(const TAqnAbstractObject &relays)
       shape.Max = cat->GetInt(aqtMAX);
     }
     for (const TAqnObject *entry : relay->Members(aqtENTRIES))
-      shape.Entries.emplace_back(entry->GetInt(aqtEID),
-                                 entry->FindChild(aqtTIME)->AsData()->GetTime(aqpEntry));
+      shape.Entries.emplace_back(entry->GetInt(aqtEID), EntryTime(*entry));
     shapes.push_back(shape);
   }
   return shapes;
@@ -466,8 +466,7 @@ TEST_F(RelayDialog, ARecordWithoutARelayEventIsShownInsteadOfDropped)
   });
   EXPECT_EQ(result, 1);
   EXPECT_EQ(EntryAt(Relays(*document), 0, 1).GetInt(aqtEID), Free10x50);
-  EXPECT_EQ(EntryAt(Relays(*document), 0, 1).FindChild(aqtTIME)->AsData()->GetTime(aqpEntry),
-            Chron("5:30,00"));
+  EXPECT_EQ(EntryTime(EntryAt(Relays(*document), 0, 1)), Chron("5:30,00"));
 }
 
 struct CancelCase
@@ -502,7 +501,7 @@ TEST_P(RelayCancel, AsksBeforeDroppingChanges)
   });
   EXPECT_EQ(result, c.Result);
   EXPECT_EQ(TGvkDialogScript::Pending(), 0);
-  EXPECT_EQ(EntryAt(Relays(*document), 0, 0).FindChild(aqtTIME)->AsData()->GetTime(aqpEntry),
+  EXPECT_EQ(EntryTime(EntryAt(Relays(*document), 0, 0)),
             c.Written ? Chron("4:01,00") : Chron("4:12,50"));
 }
 
@@ -554,8 +553,7 @@ TEST_F(RelayDialog, AMeetEditedThroughTheDialogsReadsBackAsTyped)
 
   std::vector<std::pair<int, TChron>> benEntries;
   for (const TAqnObject *entry : reread.PersonById(Ben)->Members(aqtENTRIES))
-    benEntries.emplace_back(entry->GetInt(aqtEID),
-                            entry->FindChild(aqtTIME)->AsData()->GetTime(aqpEntry));
+    benEntries.emplace_back(entry->GetInt(aqtEID), EntryTime(*entry));
   EXPECT_EQ(benEntries, (std::vector<std::pair<int, TChron>>{{Free100Men, Chron("0:58,91")},
                                                              {Breast100, Chron("1:15,40")}}));
   const TAqnAbstractObject &relays = *Club(reread).ChildObject(aqtRELAYS);
