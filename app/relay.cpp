@@ -171,6 +171,13 @@ QLabel *NewLabel(QWidget *parent, const QString &name, const QString &caption,
   return label;
 }
 
+// Numbers of a few digits need no more room than that.
+void FitDigits(TGvkEdit &edit, int digits)
+{
+  const int width = edit.fontMetrics().horizontalAdvance(QString(digits + 1, QLatin1Char('0')));
+  edit.setFixedWidth(width + 2 * edit.fontMetrics().averageCharWidth() + 12);
+}
+
 TGvkEdit *YearEdit(QWidget *parent, const QString &name)
 {
   auto *edit = new TGvkEdit(parent);
@@ -178,6 +185,7 @@ TGvkEdit *YearEdit(QWidget *parent, const QString &name)
   edit->SetEditType(TEditType::etInteger);
   edit->SetMinValue(0);
   edit->SetMaxValue(9999);
+  FitDigits(*edit, 4);
   return edit;
 }
 
@@ -309,6 +317,7 @@ void TfrmRelay::BuildControls()
   edtRelayNr->SetEditType(TEditType::etInteger);
   edtRelayNr->SetMinValue(1);
   edtRelayNr->SetMaxValue(999);
+  FitDigits(*edtRelayNr, 4);
   lblRelayNr =
       NewLabel(this, QStringLiteral("lblRelayNr"), QStringLiteral("M&annschaft Nr.:"), edtRelayNr);
   edtMin = YearEdit(this, QStringLiteral("edtMin"));
@@ -342,25 +351,28 @@ void TfrmRelay::BuildControls()
   lblLimitText = NewLabel(this, QStringLiteral("lblLimitText"), QStringLiteral("Pflichtzeit(en):"));
   lblLimits = NewLabel(this, QStringLiteral("lblLimits"), QString());
 
+  // Labels in the first column, each row's fields in a line of their own beside them.
   auto *fields = new QGridLayout;
-  fields->setColumnStretch(4, 1);
-  fields->addWidget(lblRelayNr, 0, 0);
-  fields->addWidget(edtRelayNr, 0, 1, Qt::AlignLeft);
-  fields->addWidget(lblMin, 1, 0);
-  fields->addWidget(edtMin, 1, 1, Qt::AlignLeft);
-  fields->addWidget(lblMax, 1, 2);
-  fields->addWidget(edtMax, 1, 3, Qt::AlignLeft);
-  fields->addWidget(lblOpen, 1, 4);
-  fields->addWidget(rgrGeschlecht, 2, 0, 1, 5);
-  fields->addWidget(lblNr, 3, 0);
-  // The look-up shows the event's name right of the number, over the empty columns.
-  fields->addWidget(edtNr, 3, 1, Qt::AlignLeft);
+  fields->setColumnStretch(1, 1);
+  const auto row = [fields](int at, QLabel *label, std::initializer_list<QWidget *> widgets) {
+    auto *line = new QHBoxLayout;
+    for (QWidget *widget : widgets)
+      line->addWidget(widget);
+    line->addStretch(1);
+    if (label)
+      fields->addWidget(label, at, 0);
+    fields->addLayout(line, at, 1);
+  };
+  row(0, lblRelayNr, {edtRelayNr});
+  row(1, lblMin, {edtMin, lblMax, edtMax, lblOpen});
+  fields->addWidget(rgrGeschlecht, 2, 0, 1, 2);
+  // The look-up shows the event's name right of the number, in the stretch of its line.
+  row(3, lblNr, {edtNr});
   fields->setRowMinimumHeight(3, edtNr->sizeHint().height() + 4);
-  fields->addWidget(lblRizeit, 4, 0);
-  fields->addWidget(edtRizeit, 4, 1, 1, 2, Qt::AlignLeft);
+  row(4, lblRizeit, {edtRizeit});
   fields->addWidget(lblName, 5, 0);
-  fields->addWidget(edtName, 5, 1, 1, 4);
-  fields->addWidget(lblNameNote, 6, 1, 1, 4);
+  fields->addWidget(edtName, 5, 1);
+  row(6, nullptr, {lblNameNote});
   auto *limits = new QHBoxLayout;
   limits->addWidget(btnPersons);
   limits->addSpacing(12);

@@ -1,5 +1,6 @@
 #include "app/editorDialogs.h"
 #include "app/editorTexts.h"
+#include "app/editorTips.h"
 #include "app/entry.h"
 #include "app/relay.h"
 #include "format/aqnWriter.h"
@@ -511,6 +512,30 @@ INSTANTIATE_TEST_SUITE_P(Answers, RelayCancel,
                                            CancelCase{"MovedYesSaves", true, true, 1, 1, true},
                                            CancelCase{"MovedNoDrops", true, true, 2, 2, false}),
                          [](const auto &info) { return std::string(info.param.Name); });
+
+TEST_F(RelayDialog, EachFieldShowsItsTipInTheMainWindow)
+{
+  std::unique_ptr<TAquon> document = Load({}, ClubRelays);
+  std::vector<int> tips;
+  SetTipReceiver([&tips](int tip) { tips.push_back(tip); });
+  const int result = Edit(*document, [&tips](TfrmRelay &form) {
+    for (QWidget *field :
+         {static_cast<QWidget *>(form.EventEdit()), static_cast<QWidget *>(form.NameEdit()),
+          static_cast<QWidget *>(form.TeamEdit())}) {
+      field->setFocus();
+      QTest::qWait(10);
+    }
+    TGvkDialogScript::AnswerForm([](TGvkForm &) { return 1; });
+    form.PersonsButton()->click();
+    return 2;
+  });
+  SetTipReceiver({});
+  EXPECT_EQ(result, 2);
+  // Event number, name, another field, the positions dialog, then back in the field.
+  const std::vector<int> expected{9, 13, 12, 14};
+  ASSERT_GE(tips.size(), expected.size());
+  EXPECT_EQ(std::vector<int>(tips.end() - 5, tips.end() - 1), expected);
+}
 
 // ---- A meet edited through the dialogs, saved and read back
 
