@@ -160,7 +160,7 @@ void TFEditor::ActNewPersonExecute()
   if (!club || !FPersons)
     return;
   TAqnObject *person = FPersons->Add(std::make_unique<TAqnObject>(aqtPERSON));
-  if (EditPerson(*person, *club, true) == mrOk)
+  if (EditPerson(FDocument, *person, *club, true) == mrOk)
     PersonAdded(*person);
   else
     FPersons->Remove(person);
@@ -207,7 +207,7 @@ void TFEditor::ActEditPersonExecute()
 {
   TAqnObject *club = SelectedClub();
   TAqnObject *person = SelectedPerson();
-  if (club && person && EditPerson(*person, *club, true) == mrOk) {
+  if (club && person && EditPerson(FDocument, *person, *club, true) == mrOk) {
     ActSaveFile->setEnabled(true);
     SortPersons(*FPersons);
     LBPersons->SetPersons(FPersons);
@@ -258,7 +258,7 @@ void TFEditor::ActEditRelayExecute()
   auto *relays = dynamic_cast<TAqnCollection *>(&CollectionOf(*club, aqtRELAYS));
   if (!relays)
     return;
-  if (EditRelays(*relays) == mrOk)
+  if (EditRelays(FDocument, *relays) == mrOk)
     ActSaveFile->setEnabled(true);
   if (relays->Count() == 0)
     club->Remove(relays);

@@ -1,7 +1,9 @@
 #include "app/editorDialogs.h"
 
 #include "app/club.h"
+#include "app/entry.h"
 #include "app/person.h"
+#include "app/relay.h"
 
 int EditClub(TAqnObject &club)
 {
@@ -12,16 +14,15 @@ int EditPerson(TAqnObject &person, TAqnObject &club, bool showEntries)
 {
   return EditPersonDialog(nullptr, person, club, showEntries);
 }
-// Placeholders until the dialogs are built: each answers "cancelled", so the commands
-// undo what they prepared and nothing is changed.
-int EditEntries(TAquon &, TAqnObject &)
+int EditEntries(TAquon &document, TAqnObject &person)
 {
-  return 2;
+  return ExecEntriesDialog(document, person);
 }
-int EditRelays(TAqnCollection &)
+int EditRelays(TAquon &document, TAqnCollection &relays)
 {
-  return 2;
+  return ExecRelayDialog(document, relays);
 }
+// Placeholder until the base data editor is built: "cancelled" changes nothing.
 int EditBaseData(TBaseData &)
 {
   return 2;

@@ -9,8 +9,12 @@ class TAqnCollection;
 class TBaseData;
 
 int EditClub(TAqnObject &club);
-// The entries button is shown for the open competition, not in the base data editor.
+// In the open meet: the entries button when asked for, and the birth year checked against
+// the competition's year.
+int EditPerson(TAquon &document, TAqnObject &person, TAqnObject &club, bool showEntries);
+// Without a meet (the base data editor): no entries button, no competition year.
 int EditPerson(TAqnObject &person, TAqnObject &club, bool showEntries);
 int EditEntries(TAquon &document, TAqnObject &person);
-int EditRelays(TAqnCollection &relays);
+// relays: the club's RELAYS, a child of the club (its PERSONS supply the swimmers).
+int EditRelays(TAquon &document, TAqnCollection &relays);
 int EditBaseData(TBaseData &baseData);

@@ -94,11 +94,13 @@ TEST_F(EditorClubs, CancelledNewClubAndPersonLeaveNothingBehind)
 {
   TFEditor &editor = StartWith("totals.aqe");
   const int clubs = TAqnMembers(*editor.Clubs()).Count();
-  editor.ActNewClub->trigger(); // the dialog answers "cancelled"
+  CancelNextForms(1);
+  editor.ActNewClub->trigger();
   EXPECT_EQ(TAqnMembers(*editor.Clubs()).Count(), clubs);
   EXPECT_EQ(editor.CBClubs->count(), clubs);
 
   TAqnAbstractObject *persons = editor.Persons();
+  CancelNextForms(1);
   editor.ActNewPerson->trigger();
   EXPECT_EQ(TAqnMembers(*persons).Count(), 2);
   EXPECT_EQ(editor.LBPersons->count(), 2);
@@ -132,6 +134,7 @@ TEST_F(EditorClubs, DoubleClickAreasRouteToEntriesOrPerson)
   QSignalSpy entries(editor.ActEditEntries, &QAction::triggered);
   QSignalSpy person(editor.ActEditPerson, &QAction::triggered);
   editor.LBPersons->setCurrentRow(0);
+  CancelNextForms(2); // the entries dialog, then the person dialog
   QWidget *rows = editor.LBPersons->viewport();
   const QRect row = editor.LBPersons->visualItemRect(editor.LBPersons->item(0));
   QTest::mouseDClick(rows, Qt::LeftButton, {}, QPoint(row.right() - 10, row.center().y()));
@@ -148,6 +151,7 @@ TEST_F(EditorClubs, EnterOnTheClubListEditsTheClub)
 {
   TFEditor &editor = StartWith("totals.aqe");
   QSignalSpy edit(editor.ActEditClub, &QAction::triggered);
+  CancelNextForms(1);
   QTest::keyClick(editor.CBClubs, Qt::Key_Return);
   EXPECT_EQ(edit.count(), 1);
 }
@@ -157,6 +161,7 @@ TEST_F(EditorClubs, RelayCommandDropsAnEmptyRelayCollection)
   TFEditor &editor = StartWith("nofees.aqe");
   TAqnObject *club = editor.SelectedClub();
   ASSERT_FALSE(club->HasChild(aqtRELAYS));
+  CancelNextForms(1);
   editor.ActEditRelay->trigger();
   EXPECT_FALSE(club->HasChild(aqtRELAYS));
   EXPECT_EQ(editor.lblRelayInfo->text(), E(19));

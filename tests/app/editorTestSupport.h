@@ -47,6 +47,13 @@ protected:
     TGvkDialogScript::Clear();
   }
 
+  // The next n dialogs the commands open are cancelled by the user.
+  static void CancelNextForms(int n)
+  {
+    for (int i = 0; i < n; ++i)
+      TGvkDialogScript::AnswerForm([](TGvkForm &) { return mrCancel; });
+  }
+
   static QString Fixture(const char *name)
   {
     return QStringLiteral(QUILLET_TEST_DATA "/app/") + QString::fromLatin1(name);

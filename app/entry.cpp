@@ -1,0 +1,322 @@
+#include "app/entry.h"
+
+#include "app/editorTexts.h"
+#include "format/aquon.h"
+#include "format/swimVocabulary.h"
+#include "foundation/gvkLanguage.h"
+#include "foundation/gvkStrings.h"
+#include "foundation/widgets/gvkDialogs.h"
+#include "foundation/widgets/gvkEdit.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+constexpr int ColumnGap = 8;
+constexpr int LimitColumnWidth = 95;
+constexpr int EventColumnWidth = 180;
+// Chron values at or below this are no time (ten-thousandths of a second).
+constexpr TChron NoTime = 10;
+
+QLabel *NewLabel(QWidget *parent, const QString &name, const QString &text)
+{
+  auto *label = new QLabel(text, parent);
+  label->setObjectName(name);
+  return label;
+}
+
+QString RowText(const TAquon &document, const TAqnAbstractObject &event)
+{
+  return QString::number(event.GetInt(aqtNUM)) + QStringLiteral(". ") + document.EventName(event) +
+         QLatin1Char(' ') + TAquon::SexText(event);
+}
+
+int TextWidth(const QLabel &label)
+{
+  return label.fontMetrics().horizontalAdvance(label.text()) + 4;
+}
+
+} // namespace
+
+TFEntries::TFEntries(TAquon &document, TAqnObject &person, QWidget *parent)
+    : TGvkForm(parent), FDocument(document)
+{
+  setObjectName(QStringLiteral("FEntries"));
+  setWindowTitle(QStringLiteral("Meldungen erfassen"));
+
+  lblSchwimmer = NewLabel(this, QStringLiteral("lblSchwimmer"), QStringLiteral("Schwimmer:"));
+  lblPerson = NewLabel(this, QStringLiteral("lblPerson"), PersonText(person, false));
+  QFont bold = lblPerson->font();
+  bold.setBold(true);
+  lblPerson->setFont(bold);
+  auto *head = new QHBoxLayout;
+  head->addWidget(lblSchwimmer);
+  head->addWidget(lblPerson, 1);
+
+  pnlTitles = new QWidget(this);
+  pnlTitles->setObjectName(QStringLiteral("pnlTitles"));
+  lblEvent = NewLabel(pnlTitles, QStringLiteral("lblEvent"), QStringLiteral("Wettkampf"));
+  lblTime = NewLabel(pnlTitles, QStringLiteral("lblTime"), QStringLiteral("Meldezeit"));
+  lblLimitText =
+      NewLabel(pnlTitles, QStringLiteral("lblLimitText"), QStringLiteral("Pflichtzeit 50m"));
+  lblLimitShort =
+      NewLabel(pnlTitles, QStringLiteral("lblLimitShort"), QStringLiteral("Pflichtzeit 25m"));
+  lblLimitText->setAlignment(Qt::AlignCenter);
+  lblLimitShort->setAlignment(Qt::AlignCenter);
+
+  SbxEntries = new QScrollArea(this);
+  SbxEntries->setObjectName(QStringLiteral("SbxEntries"));
+  SbxEntries->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  SbxEntries->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  SbxEntries->setWidgetResizable(false);
+  pnlRows = new QWidget;
+  pnlRows->setObjectName(QStringLiteral("pnlRows"));
+  SbxEntries->setWidget(pnlRows); // the scroll area owns the row panel
+
+  btnCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  btnOk = new QPushButton(QStringLiteral("Speichern"), this);
+  btnOk->setObjectName(QStringLiteral("btnOk"));
+  btnOk->setDefault(true);
+  SetCancelButton(btnCancel);
+  connect(btnOk, &QPushButton::clicked, this, [this] { done(mrOk); });
+  connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+  auto *foot = new QHBoxLayout;
+  foot->addStretch(1);
+  foot->addWidget(btnCancel);
+  foot->addWidget(btnOk);
+
+  auto *layout = new QVBoxLayout(this);
+  layout->addLayout(head);
+  layout->addWidget(pnlTitles);
+  layout->addWidget(SbxEntries, 1);
+  layout->addLayout(foot);
+
+  // Translated texts decide the column widths, so the rows come after the translation.
+  FormLoaded();
+  BuildRows(person);
+  FillTimes(person);
+  ArrangeColumns();
+  FitHeight();
+}
+
+TFEntries::~TFEntries() = default;
+
+void TFEntries::BuildRows(const TAqnAbstractObject &person)
+{
+  const TAqnObject *competition = FDocument.Competition();
+  if (!competition)
+    return;
+  auto *probe = new TGvkEdit(pnlRows);
+  probe->SetEditType(TEditType::etChron);
+  FRowHeight = std::max(21, probe->sizeHint().height() + 2);
+  delete probe;
+  for (const TEntryRow &row : EntryRows(*competition, person))
+    AddRow(row);
+}
+
+void TFEntries::AddRow(const TEntryRow &row)
+{
+  const int n = RowCount();
+  if (n > 0 && row.PeriodIndex != FRows.back().PeriodIndex) {
+    auto *line = new QFrame(pnlRows);
+    line->setObjectName(QStringLiteral("sepPeriod%1").arg(++FSeparators));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setForegroundRole(QPalette::Mid);
+    FSeparatorLines.append(line);
+  }
+  FRows.push_back(row);
+  auto *label = new QLabel(RowText(FDocument, *row.Event), pnlRows);
+  label->setObjectName(QStringLiteral("lblEvent%1").arg(n + 1));
+  FEventLabels.append(label);
+  auto *edit = new TGvkEdit(pnlRows);
+  edit->setObjectName(QStringLiteral("edtTime%1").arg(n + 1));
+  edit->SetEditType(TEditType::etChron);
+  SetComponentTag(edit, row.Event->Id);
+  edit->installEventFilter(this);
+  FTimeEdits.append(edit);
+  const auto limitLabel = [this, n](TChron time, const char *name) -> QLabel * {
+    if (time <= NoTime)
+      return nullptr;
+    auto *limit = new QLabel(ChronToText(time, true).trimmed(), pnlRows);
+    limit->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(name)).arg(n + 1));
+    limit->setAlignment(Qt::AlignCenter);
+    return limit;
+  };
+  FLongLabels.append(limitLabel(row.LongCourseLimit, "lblLong"));
+  FShortLabels.append(limitLabel(row.ShortCourseLimit, "lblShort"));
+}
+
+void TFEntries::ArrangeColumns()
+{
+  int eventWidth = std::max(EventColumnWidth, TextWidth(*lblEvent));
+  for (QLabel *label : FEventLabels)
+    eventWidth = std::max(eventWidth, TextWidth(*label));
+  const int editWidth =
+      std::max(FTimeEdits.isEmpty() ? 70 : FTimeEdits.first()->width(), TextWidth(*lblTime));
+  // The two qualifying time titles stand side by side: keep a gap between them.
+  const int limitWidth = std::max({LimitColumnWidth, TextWidth(*lblLimitText) + ColumnGap,
+                                   TextWidth(*lblLimitShort) + ColumnGap});
+  const int eventX = 5;
+  const int timeX = eventX + eventWidth + ColumnGap;
+  const int longX = timeX + editWidth + ColumnGap;
+  const int shortX = longX + limitWidth;
+  const int width = shortX + limitWidth + 5;
+
+  for (int n = 0, separator = 0; n < RowCount(); ++n) {
+    const int top = n * FRowHeight;
+    if (n > 0 && FRows[n].PeriodIndex != FRows[n - 1].PeriodIndex)
+      FSeparatorLines[separator++]->setGeometry(eventX, top, width - 2 * eventX, 1);
+    FEventLabels[n]->setGeometry(eventX, top, eventWidth, FRowHeight);
+    TGvkEdit *edit = FTimeEdits[n];
+    edit->move(timeX, top + (FRowHeight - edit->sizeHint().height()) / 2);
+    if (QLabel *limit = FLongLabels[n])
+      limit->setGeometry(longX, top, limitWidth, FRowHeight);
+    if (QLabel *limit = FShortLabels[n])
+      limit->setGeometry(shortX, top, limitWidth, FRowHeight);
+  }
+  pnlRows->resize(width, std::max(1, RowCount()) * FRowHeight + 2);
+
+  // The titles stand over their columns, shifted by the scroll box's frame.
+  const int frame = SbxEntries->frameWidth();
+  const int titleHeight = lblEvent->sizeHint().height();
+  lblEvent->setGeometry(frame + eventX, 0, eventWidth, titleHeight);
+  lblTime->setGeometry(frame + timeX, 0, editWidth + ColumnGap, titleHeight);
+  lblLimitText->setGeometry(frame + longX, 0, limitWidth, titleHeight);
+  lblLimitShort->setGeometry(frame + shortX, 0, limitWidth, titleHeight);
+  pnlTitles->setFixedHeight(titleHeight + 2);
+
+  const int boxWidth = width + 2 * frame + SbxEntries->verticalScrollBar()->sizeHint().width();
+  SbxEntries->setFixedWidth(boxWidth);
+  pnlTitles->setMinimumWidth(boxWidth);
+}
+
+void TFEntries::FitHeight()
+{
+  const int frame = 2 * SbxEntries->frameWidth();
+  const int shownRows = std::clamp(RowCount(), 1, VisibleRowsAtMost);
+  SbxEntries->setMinimumHeight(FRowHeight + 2 + frame);
+  // Lay the form out once to learn what the head, titles and buttons take.
+  resize(sizeHint());
+  layout()->activate();
+  const int chrome = height() - SbxEntries->height();
+  const int wanted = chrome + shownRows * FRowHeight + 2 + frame;
+  const int screen = ScreenArea().height() - 60; // room for the window frame
+  resize(width(), screen > 0 ? std::min(wanted, screen) : wanted);
+}
+
+void TFEntries::showEvent(QShowEvent *event)
+{
+  TGvkForm::showEvent(event);
+  if (!FTimeEdits.isEmpty())
+    FocusTimeEdit(0);
+}
+
+void TFEntries::FocusTimeEdit(int row)
+{
+  TGvkEdit *edit = FTimeEdits.at(row);
+  edit->setFocus(Qt::TabFocusReason);
+  SbxEntries->ensureWidgetVisible(edit);
+}
+
+bool TFEntries::eventFilter(QObject *watched, QEvent *event)
+{
+  // Enter moves on to the next time, so a list of times is typed without the mouse and
+  // without saving halfway; after the last row it goes to the save button.
+  if (event->type() == QEvent::KeyPress) {
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const int row = FTimeEdits.indexOf(qobject_cast<TGvkEdit *>(watched));
+    if (row >= 0 && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+        key->modifiers() == Qt::NoModifier) {
+      if (row + 1 < RowCount())
+        FocusTimeEdit(row + 1);
+      else
+        btnOk->setFocus(Qt::TabFocusReason);
+      return true;
+    }
+  }
+  return TGvkForm::eventFilter(watched, event);
+}
+
+void TFEntries::FillTimes(const TAqnAbstractObject &person)
+{
+  for (const TAqnObject *entry : person.Members(aqtENTRIES)) {
+    const int eventId = entry->GetInt(aqtEID);
+    for (TGvkEdit *edit : std::as_const(FTimeEdits))
+      if (ComponentTag(edit) == eventId)
+        edit->SetAsChron(EntryTime(*entry));
+  }
+}
+
+std::vector<TAqnObject *> TFEntries::UnshownEntries(const TAqnAbstractObject &person) const
+{
+  std::vector<TAqnObject *> unshown;
+  for (TAqnObject *entry : person.Members(aqtENTRIES)) {
+    const int eventId = entry->GetInt(aqtEID);
+    const bool shown = std::any_of(FRows.begin(), FRows.end(), [eventId](const TEntryRow &row) {
+      return row.Event->Id == eventId;
+    });
+    if (!shown)
+      unshown.push_back(entry);
+  }
+  return unshown;
+}
+
+void TFEntries::WriteEntries(TAqnObject &person, bool keepUnshown) const
+{
+  auto entries = std::make_unique<TAqnCollection>(aqtENTRIES);
+  for (const TGvkEdit *edit : FTimeEdits) {
+    const TChron time = edit->AsChron();
+    if (time <= NoTime)
+      continue;
+    TAqnObject *entry = entries->AddNew();
+    entry->SetInt(aqtEID, ComponentTag(edit));
+    entry->Child(aqtTIME, true)->SetTime(aqpEntry, time);
+  }
+  if (keepUnshown)
+    for (TAqnObject *kept : UnshownEntries(person))
+      entries->Add(kept->Parent()->Take(kept));
+  person.DeleteChild(aqtENTRIES);
+  if (entries->Count() > 0)
+    person.Add(std::move(entries));
+}
+
+QString UnshownEntryText(const TAquon &document, const TAqnAbstractObject &entry)
+{
+  const TAqnObject *event = document.EventById(entry.GetInt(aqtEID));
+  QString text =
+      event ? RowText(document, *event) : QStringLiteral("? (%1)").arg(entry.GetInt(aqtEID));
+  if (event)
+    if (const QString stage = StageText(*event, GetLanguage()); !stage.isEmpty())
+      text += QStringLiteral(", ") + stage;
+  const TChron time = EntryTime(entry);
+  return text + QStringLiteral(":  ") +
+         (time > NoTime ? ChronToText(time, true).trimmed() : QStringLiteral("-"));
+}
+
+int ExecEntriesDialog(TAquon &document, TAqnObject &person)
+{
+  TFEntries form(document, person);
+  const int result = RunModalForm(form);
+  if (result != mrOk)
+    return result;
+  bool keepUnshown = false;
+  if (const std::vector<TAqnObject *> unshown = form.UnshownEntries(person); !unshown.empty()) {
+    QStringList lines;
+    for (const TAqnObject *entry : unshown)
+      lines.append(UnshownEntryText(document, *entry));
+    keepUnshown = !AskYesNo(
+        FormatLanguageText(GetLanguage().GetText('E', 27), {lines.join(QLatin1Char('\n'))}));
+  }
+  form.WriteEntries(person, keepUnshown);
+  return result;
+}

@@ -1,0 +1,90 @@
+#pragma once
+// TFEntries, the dialog in which the individual entries of one person are made: one row per
+// event the person may enter, with an entry time and the qualifying times of the person's age
+// group. Saving replaces the person's ENTRIES by one ENTRY per row that holds a time.
+#include "format/entryRules.h"
+#include "foundation/widgets/gvkForm.h"
+
+#include <QList>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QWidget;
+class TAquon;
+class TAqnObject;
+class TGvkEdit;
+
+class TFEntries : public TGvkForm
+{
+  Q_OBJECT
+
+public:
+  // At most this many rows are shown before the rows scroll (at least one is always shown).
+  static constexpr int VisibleRowsAtMost = 14;
+
+  TFEntries(TAquon &document, TAqnObject &person, QWidget *parent = nullptr);
+  ~TFEntries() override;
+
+  int RowCount() const { return int(FRows.size()); }
+  const TEntryRow &Row(int row) const { return FRows.at(row); }
+  TGvkEdit *TimeEdit(int row) const { return FTimeEdits.at(row); }
+  QLabel *EventLabel(int row) const { return FEventLabels.at(row); }
+  // The qualifying time shown under the 50 or 25 metre column; null when the row has none.
+  QLabel *LongCourseLabel(int row) const { return FLongLabels.at(row); }
+  QLabel *ShortCourseLabel(int row) const { return FShortLabels.at(row); }
+  int SeparatorCount() const { return FSeparators; }
+  QLabel *PersonLabel() const { return lblPerson; }
+  QScrollArea *EntriesBox() const { return SbxEntries; }
+  QPushButton *SaveButton() const { return btnOk; }
+  QPushButton *CancelButton() const { return btnCancel; }
+
+  // Puts the times of the person's entries into their rows.
+  void FillTimes(const TAqnAbstractObject &person);
+  // The entries of the person whose events have no row here.
+  std::vector<TAqnObject *> UnshownEntries(const TAqnAbstractObject &person) const;
+  // Replaces the person's ENTRIES by the rows' times; the unshown entries stay behind them
+  // when keepUnshown is set.
+  void WriteEntries(TAqnObject &person, bool keepUnshown) const;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+
+private:
+  void BuildRows(const TAqnAbstractObject &person);
+  void AddRow(const TEntryRow &row);
+  void ArrangeColumns();
+  void FitHeight();
+  void FocusTimeEdit(int row);
+
+  TAquon &FDocument;
+  std::vector<TEntryRow> FRows;
+  QList<TGvkEdit *> FTimeEdits; // children of the row panel, like every control below
+  QList<QLabel *> FEventLabels;
+  QList<QLabel *> FLongLabels;
+  QList<QLabel *> FShortLabels;
+  QList<QWidget *> FSeparatorLines;
+  int FSeparators = 0;
+  int FRowHeight = 21;
+
+  QLabel *lblSchwimmer = nullptr;
+  QLabel *lblPerson = nullptr;
+  QWidget *pnlTitles = nullptr;
+  QLabel *lblEvent = nullptr;
+  QLabel *lblTime = nullptr;
+  QLabel *lblLimitText = nullptr;
+  QLabel *lblLimitShort = nullptr;
+  QScrollArea *SbxEntries = nullptr;
+  QWidget *pnlRows = nullptr;
+  QPushButton *btnCancel = nullptr;
+  QPushButton *btnOk = nullptr;
+};
+
+// Shows the dialog for a PERSON of the document's selected competition; 1 saved, 2 cancelled
+// (EditEntries of the editor's dialogs). Entries for events without a row (finals, events the
+// person no longer may enter) are dropped only when the user agrees.
+int ExecEntriesDialog(TAquon &document, TAqnObject &person);
+// The line that names such an entry in the question: event, stage and time.
+QString UnshownEntryText(const TAquon &document, const TAqnAbstractObject &entry);

@@ -1,0 +1,332 @@
+#include "app/editorDialogs.h"
+#include "app/entry.h"
+#include "foundation/gvkLanguage.h"
+#include "foundation/widgets/gvkDialogs.h"
+#include "foundation/widgets/gvkEdit.h"
+#include "tests/app/dialogShots.h"
+#include "tests/app/entryMeet.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace EntryMeet;
+
+class EntriesDialog : public ::testing::Test
+{
+protected:
+  void TearDown() override { TGvkDialogScript::Clear(); }
+
+  // Opens the dialog through the editor's EditEntries; the answer plays the user on the
+  // shown dialog.
+  int Edit(TAquon &document, TAqnObject &person, const std::function<int(TFEntries &)> &user)
+  {
+    TGvkDialogScript::AnswerForm([&user](TGvkForm &form) {
+      auto &entries = dynamic_cast<TFEntries &>(form);
+      entries.show();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(&entries));
+      return user(entries);
+    });
+    return EditEntries(document, person);
+  }
+};
+
+std::vector<int> RowIds(const TFEntries &form)
+{
+  std::vector<int> ids;
+  for (int row = 0; row < form.RowCount(); ++row)
+    ids.push_back(ComponentTag(form.TimeEdit(row)));
+  return ids;
+}
+
+// The entries of a person as (EID, time) pairs.
+std::vector<std::pair<int, TChron>> EntriesOf(const TAqnAbstractObject &person)
+{
+  std::vector<std::pair<int, TChron>> entries;
+  for (const TAqnObject *entry : person.Members(aqtENTRIES))
+    entries.emplace_back(entry->GetInt(aqtEID), EntryTime(*entry));
+  return entries;
+}
+
+TChron Chron(const char *text)
+{
+  return TextToChron(QString::fromLatin1(text));
+}
+
+QString Shown(TChron time)
+{
+  return ChronToText(time, true).trimmed();
+}
+
+bool WaitForFocus(QWidget *widget)
+{
+  for (int i = 0; i < 200 && !widget->hasFocus(); ++i)
+    QTest::qWait(5);
+  return widget->hasFocus();
+}
+
+// ---- Which events get a row
+
+struct RowCase
+{
+  const char *Name;
+  int Person;
+  int BirthYear; // replaces YOB when not 0; -1 removes it
+  const char *CalcAgeType;
+  std::vector<int> Rows;
+};
+
+class EntriesRows : public ::testing::TestWithParam<RowCase>
+{
+};
+
+TEST_P(EntriesRows, AgeGenderStageAndRelaySizeDecide)
+{
+  const RowCase &c = GetParam();
+  std::unique_ptr<TAquon> document = Load(c.CalcAgeType);
+  TAqnObject &person = *document->PersonById(c.Person);
+  if (c.BirthYear > 0)
+    person.SetInt(aqtYOB, c.BirthYear);
+  else if (c.BirthYear < 0)
+    person.DeleteChild(aqtYOB);
+  TFEntries form(*document, person);
+  EXPECT_EQ(RowIds(form), c.Rows);
+  // Both periods have rows, so one line parts them.
+  EXPECT_EQ(form.SeparatorCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    People, EntriesRows,
+    ::testing::Values(
+        // No final (5), no relay (4, 7, 8), no men's event (2).
+        RowCase{"Woman1996", Anna, 0, "", {Free100Women, Medley200, Back50, Breast100}},
+        RowCase{"Man", Ben, 0, "", {Free100Men, Medley200, Back50, Breast100}},
+        RowCase{"WomanTooYoung", Clara, 0, "", {Medley200, Back50, Breast100}},
+        RowCase{"Woman1997", Clara, 1997, "", {Medley200, Back50, Breast100}},
+        // The first period is in October: with CALCAGETYPE "2" 1997 counts as 1996.
+        RowCase{
+            "Woman1997AgeType2", Clara, 1997, "2", {Free100Women, Medley200, Back50, Breast100}},
+        // Without YOB only the group without a minimum year matches.
+        RowCase{"NoBirthYear", Clara, -1, "", {Free100Women, Medley200, Back50, Breast100}}),
+    [](const auto &info) { return std::string(info.param.Name); });
+
+TEST_F(EntriesDialog, RowsShowEventTimesAndTheQualifyingTimesOfTheAgeGroup)
+{
+  std::unique_ptr<TAquon> document = Load();
+  TFEntries anna(*document, *document->PersonById(Anna));
+  ASSERT_GE(anna.RowCount(), 1);
+  EXPECT_TRUE(anna.EventLabel(0)->text().startsWith(QStringLiteral("1. ")));
+  EXPECT_EQ(anna.TimeEdit(0)->AsChron(), Chron("1:12,34"));
+  ASSERT_TRUE(anna.LongCourseLabel(0));
+  EXPECT_EQ(anna.LongCourseLabel(0)->text(), Shown(Chron("1:10,00")));
+  EXPECT_FALSE(anna.ShortCourseLabel(0));
+  EXPECT_EQ(anna.TimeEdit(1)->AsChron(), 0);
+  EXPECT_FALSE(anna.LongCourseLabel(1)); // an event without age groups has no limits
+
+  TFEntries dora(*document, *document->PersonById(Dora));
+  ASSERT_TRUE(dora.LongCourseLabel(0) && dora.ShortCourseLabel(0));
+  EXPECT_EQ(dora.LongCourseLabel(0)->text(), Shown(Chron("1:05,00")));
+  EXPECT_EQ(dora.ShortCourseLabel(0)->text(), Shown(Chron("1:03,00")));
+  EXPECT_EQ(dora.PersonLabel()->text(), QStringLiteral("Krüger Dora"));
+}
+
+// ---- Saving
+
+TEST_F(EntriesDialog, TypedTimesBecomeEntriesAndEnterMovesToTheNextTime)
+{
+  std::unique_ptr<TAquon> document = Load();
+  TAqnObject &ben = *document->PersonById(Ben);
+  const int result = Edit(*document, ben, [](TFEntries &form) {
+    EXPECT_TRUE(WaitForFocus(form.TimeEdit(0)));
+    QTest::keyClicks(form.TimeEdit(0), QStringLiteral("010234"));
+    QTest::keyClick(form.TimeEdit(0), Qt::Key_Return);
+    EXPECT_TRUE(form.isVisible()); // Enter did not save
+    EXPECT_TRUE(form.TimeEdit(1)->hasFocus());
+    QTest::keyClicks(form.TimeEdit(1), QStringLiteral("023000"));
+    QTest::keyClick(form.TimeEdit(1), Qt::Key_Enter);
+    QTest::keyClick(form.TimeEdit(2), Qt::Key_Return);
+    QTest::keyClick(form.TimeEdit(3), Qt::Key_Return);
+    EXPECT_TRUE(form.SaveButton()->hasFocus());
+    QTest::mouseClick(form.SaveButton(), Qt::LeftButton);
+    return form.result();
+  });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(EntriesOf(ben), (std::vector<std::pair<int, TChron>>{{Free100Men, Chron("1:02,34")},
+                                                                 {Medley200, Chron("2:30,00")}}));
+}
+
+TEST_F(EntriesDialog, CancelLeavesTheEntriesUntouched)
+{
+  std::unique_ptr<TAquon> document = Load();
+  TAqnObject &anna = *document->PersonById(Anna);
+  const auto before = EntriesOf(anna);
+  const int result = Edit(*document, anna, [](TFEntries &form) {
+    form.TimeEdit(0)->SetAsChron(Chron("1:00,00"));
+    QTest::mouseClick(form.CancelButton(), Qt::LeftButton);
+    return form.result();
+  });
+  EXPECT_EQ(result, 2);
+  EXPECT_EQ(EntriesOf(anna), before);
+}
+
+// Anna holds an entry for the final (event 5), which has no row.
+struct UnshownCase
+{
+  const char *Name;
+  bool Drop;
+  TChron FirstTime; // typed into the first row; 0 empties it
+  std::vector<std::pair<int, TChron>> Expected;
+  bool EntriesElement;
+};
+
+class UnshownEntries : public EntriesDialog, public ::testing::WithParamInterface<UnshownCase>
+{
+};
+
+TEST_P(UnshownEntries, AreDroppedOnlyWhenTheUserAgrees)
+{
+  const UnshownCase &c = GetParam();
+  std::unique_ptr<TAquon> document = Load();
+  TAqnObject &anna = *document->PersonById(Anna);
+  const int result = Edit(*document, anna, [&c](TFEntries &form) {
+    if (c.Drop)
+      TGvkDialogScript::AnswerYes();
+    else
+      TGvkDialogScript::AnswerNo();
+    form.TimeEdit(0)->SetAsChron(c.FirstTime);
+    QTest::mouseClick(form.SaveButton(), Qt::LeftButton);
+    return form.result();
+  });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(EntriesOf(anna), c.Expected);
+  EXPECT_EQ(anna.HasChild(aqtENTRIES), c.EntriesElement);
+  // The question names the final with its time.
+  const QStringList shown = TGvkDialogScript::Shown();
+  ASSERT_FALSE(shown.isEmpty());
+  EXPECT_TRUE(shown.last().contains(QStringLiteral("5. "))) << shown.last().toStdString();
+  EXPECT_TRUE(shown.last().contains(Shown(Chron("1:09,80")))) << shown.last().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, UnshownEntries,
+    ::testing::Values(
+        UnshownCase{"YesDrops", true, Chron("1:11,00"), {{Free100Women, Chron("1:11,00")}}, true},
+        UnshownCase{"NoKeepsBesideTheNew",
+                    false,
+                    Chron("1:11,00"),
+                    {{Free100Women, Chron("1:11,00")}, {Free100Final, Chron("1:09,80")}},
+                    true},
+        // All times empty and the final dropped: no ENTRIES element at all.
+        UnshownCase{"AllEmptyRemovesEntries", true, 0, {}, false}),
+    [](const auto &info) { return std::string(info.param.Name); });
+
+TEST_F(EntriesDialog, NoQuestionWhenEveryEntryHasARow)
+{
+  std::unique_ptr<TAquon> document = Load();
+  TAqnObject &dora = *document->PersonById(Dora);
+  const int result = Edit(*document, dora, [](TFEntries &form) {
+    form.TimeEdit(2)->SetAsChron(Chron("0:35,10"));
+    QTest::mouseClick(form.SaveButton(), Qt::LeftButton);
+    return form.result();
+  });
+  EXPECT_EQ(result, 1); // the strict script would have failed on a question
+  EXPECT_EQ(EntriesOf(dora), (std::vector<std::pair<int, TChron>>{{Back50, Chron("0:35,10")}}));
+}
+
+// ---- Height: one row at least, the rows scroll beyond a screenful
+
+// A meet of `events` open individual events in one period.
+std::unique_ptr<TAquon> MeetWithEvents(int events)
+{
+  QByteArray list;
+  for (int i = 1; i <= events; ++i)
+    list += "<EVENT id=\"" + QByteArray::number(i) + "\"><NUM>" + QByteArray::number(i) +
+            "</NUM><DIS>100</DIS><STR>FR</STR><SEX>X</SEX><TYPE>TIM</TYPE></EVENT>\n";
+  return LoadText("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<AQUON><COMPETITIONS>\n"
+                  "<COMPETITION><NAME>Cup</NAME><PERIODS><PERIOD><DATE>20261010</DATE><EVENTS>\n" +
+                  list +
+                  "</EVENTS></PERIOD></PERIODS><CLUBS><CLUB><NAME>Club</NAME><PERSONS>\n"
+                  "<PERSON id=\"1\"><NAME>A</NAME><SEX>F</SEX><YOB>2000</YOB>"
+                  "<ENTRIES><ENTRY><EID>3</EID><TIME>E00h01:00.00</TIME></ENTRY></ENTRIES>"
+                  "</PERSON></PERSONS></CLUB></CLUBS></COMPETITION></COMPETITIONS></AQUON>\n");
+}
+
+TEST_F(EntriesDialog, HeightFollowsTheRowsBetweenOneAndAScreenfulOfRows)
+{
+  std::map<int, int> height;
+  std::map<int, bool> scrolls;
+  for (int events : {0, 1, 3, TFEntries::VisibleRowsAtMost, 40}) {
+    std::unique_ptr<TAquon> document = MeetWithEvents(events);
+    TFEntries form(*document, *document->PersonById(1));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    height[events] = form.height();
+    scrolls[events] = form.EntriesBox()->verticalScrollBar()->maximum() > 0;
+    form.hide();
+  }
+  EXPECT_EQ(height[0], height[1]);
+  EXPECT_GT(height[3], height[1]);
+  EXPECT_EQ(height[40], height[TFEntries::VisibleRowsAtMost]);
+  EXPECT_FALSE(scrolls[3]);
+  EXPECT_FALSE(scrolls[TFEntries::VisibleRowsAtMost]);
+  EXPECT_TRUE(scrolls[40]);
+}
+
+TEST_F(EntriesDialog, WithoutRowsSavingRemovesTheEntriesOnceConfirmed)
+{
+  std::unique_ptr<TAquon> document = MeetWithEvents(0);
+  TAqnObject &person = *document->PersonById(1);
+  const int result = Edit(*document, person, [](TFEntries &form) {
+    TGvkDialogScript::AnswerYes();
+    EXPECT_EQ(form.RowCount(), 0);
+    QTest::mouseClick(form.SaveButton(), Qt::LeftButton);
+    return form.result();
+  });
+  EXPECT_EQ(result, 1);
+  EXPECT_FALSE(person.HasChild(aqtENTRIES));
+}
+
+TEST_F(EntriesDialog, EnglishTextsComeFromTheLanguageFile)
+{
+  TEnglishTexts english;
+  std::unique_ptr<TAquon> document = Load();
+  TFEntries form(*document, *document->PersonById(Anna));
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Enter entries"));
+  EXPECT_EQ(form.SaveButton()->text(), QStringLiteral("Save"));
+  EXPECT_FALSE(GetLanguage().GetText('E', 27).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+class EntriesLayout : public ::testing::TestWithParam<DialogShots::LanguageCase>
+{
+};
+
+TEST_P(EntriesLayout, CaptionsFitAndRowsDoNotOverlap)
+{
+  DialogShots::TTextsIn texts(GetParam().Language);
+  std::unique_ptr<TAquon> document = Load();
+  TAqnObject &dora = *document->PersonById(Dora);
+  dora.SetText(aqtNAME, QStringLiteral("Krüger-Oberländer"));
+  TFEntries form(*document, dora);
+  form.TimeEdit(0)->SetAsChron(Chron("1:04,87"));
+  form.TimeEdit(2)->SetAsChron(Chron("0:33,12"));
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  DialogShots::ExpectCaptionsFit(form);
+  DialogShots::ExpectNoOverlap(form);
+  DialogShots::SaveShot(form, QStringLiteral("entries-") + QLatin1String(GetParam().Name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, EntriesLayout, ::testing::ValuesIn(DialogShots::Languages),
+                         [](const auto &info) { return std::string(info.param.Name); });
+
+} // namespace
