@@ -82,6 +82,12 @@ private:
   std::size_t FLive = 0;
 };
 
+#ifdef AQN_HEAP_SLOTS
+constexpr bool UsePool = false;
+#else
+constexpr bool UsePool = true;
+#endif
+
 TSlotPool &Pool()
 {
   // Never destroyed: elements of static trees may be freed after the pool's own end.
@@ -93,20 +99,16 @@ TSlotPool &Pool()
 
 void *AllocateElementSlot(std::size_t size)
 {
-#ifndef AQN_HEAP_SLOTS
-  if (size <= LargestSlot)
+  if (UsePool && size <= LargestSlot)
     return Pool().Allocate(size);
-#endif
   return ::operator new(size);
 }
 
 void FreeElementSlot(void *slot, std::size_t size) noexcept
 {
-#ifndef AQN_HEAP_SLOTS
-  if (size <= LargestSlot) {
+  if (UsePool && size <= LargestSlot) {
     Pool().Free(slot, size);
     return;
   }
-#endif
   ::operator delete(slot);
 }
