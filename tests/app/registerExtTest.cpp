@@ -193,6 +193,26 @@ TEST_F(RegisterExt, TheCommandReportsSuccessOnlyWhenEveryStepWorked)
   ExpectValidDesktopFile(DataHome + QStringLiteral("/applications/quillet.desktop"));
 }
 
+// What the installation puts in the desktop's folders passes the desktop's own validators.
+TEST_F(RegisterExt, TheInstalledDesktopFilesAreValid)
+{
+  const QString folder = QStringLiteral(QUILLET_TEST_DATA "/../../data/desktop/");
+  ExpectValidDesktopFile(folder + QStringLiteral("org.example.quillet.desktop"));
+  const TToolRun appstream = RunTool(QStringLiteral("appstreamcli"),
+                                     {QStringLiteral("validate"), QStringLiteral("--no-net"),
+                                      folder + QStringLiteral("org.example.quillet.metainfo.xml")});
+  if (appstream.Ran) {
+    EXPECT_EQ(appstream.ExitCode, 0) << appstream.Output.toStdString();
+  }
+  for (const char *file : {"quillet-aquon.xml", "quillet.svg", "application-x-aquon.svg"}) {
+    const TToolRun xml = RunTool(QStringLiteral("xmllint"),
+                                 {QStringLiteral("--noout"), folder + QString::fromLatin1(file)});
+    if (xml.Ran) {
+      EXPECT_EQ(xml.ExitCode, 0) << file << xml.Output.toStdString();
+    }
+  }
+}
+
 // The package the installation puts in the system's MIME folder is the one the program
 // writes for the user.
 TEST_F(RegisterExt, TheInstalledMimePackageIsTheRegisteredOne)
