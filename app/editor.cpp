@@ -214,7 +214,10 @@ void TFEditor::CreateActions()
       {QStringLiteral("ActLoadFile"), [this] { ActLoadFileExecute(); }},
       {QStringLiteral("ActSaveFile"), [this] { ActSaveFileExecute(); }},
       {QStringLiteral("ActClose"), [this] { ActCloseExecute(); }},
-      {QStringLiteral("ActRegisterExt"), [this] { RegisterExtensions(); }},
+      {QStringLiteral("ActFileInfo"), [this] { ActFileInfoExecute(); }},
+      {QStringLiteral("ActCompetitionInfo"), [this] { ActCompetitionInfoExecute(); }},
+      {QStringLiteral("ActOpenInViewer"), [this] { ActOpenInViewerExecute(); }},
+      {QStringLiteral("ActRegisterExt"), [this] { ActRegisterExtExecute(); }},
       {QStringLiteral("ActSelectLanguage"), [this] { ActSelectLanguageExecute(); }},
       {QStringLiteral("ActEditBaseData"), [this] { ActEditBaseDataExecute(); }},
       {QStringLiteral("ActTerminate"), [this] { close(); }},
@@ -747,9 +750,4 @@ void TFEditor::ActShowTipsExecute()
 void TFEditor::ActSelectLanguageExecute()
 {
   ShowLanguageSelect(true, false);
-}
-
-void TFEditor::RegisterExtensions()
-{
-  // The desktop file association comes with the file commands.
 }

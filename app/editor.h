@@ -88,6 +88,13 @@ public:
   bool ActCloseExecute();
   // Saves the open file under a name the user chooses; false when cancelled or failed.
   bool ActSaveFileExecute();
+  void ActFileInfoExecute();
+  void ActCompetitionInfoExecute();
+  // Closes the file (offering to save it) and hands it to the companion viewer; the window
+  // stays open when the close was cancelled or the viewer did not start.
+  void ActOpenInViewerExecute();
+  // Makes this program the desktop's handler of the Aquon files; says whether that worked.
+  void ActRegisterExtExecute();
 
   // ---- Clubs and persons (editorClubs.cpp)
   void CBClubsChange();
@@ -212,8 +219,10 @@ private:
   QStringList BasePersonList(const TAqnObject &club) const;
   bool CopyBaseClub(int index, TAqnObject &club) const;
   bool CopyBasePerson(const TAqnObject &club, int index, TAqnObject &person) const;
-  // File association; the desktop integration comes with the file commands.
-  void RegisterExtensions();
+  // The name a save writes for the name chosen in the save dialog: the format decides the
+  // extension.
+  QString SaveTargetName(const QString &chosen) const;
+  void MergeIntoBaseData();
 
   void ShowPickList(const QStringList &lines, const QString &title,
                     void (TFEditor::*selected)(const QString &key));

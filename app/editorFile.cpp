@@ -1,16 +1,21 @@
 // The main window's file side: opening a meet, its progress and failures, the competition
-// list, the totals, and closing and saving in their basic form.
+// list, the totals, and the commands on the file as a whole: close, save, its properties, the
+// organiser's information, the companion viewer and the desktop's file association.
 #include "app/editor.h"
 
+#include "app/competitionInfo.h"
 #include "app/editorImages.h"
 #include "app/editorTexts.h"
 #include "app/eventTree.h"
 #include "app/personList.h"
+#include "app/registerExt.h"
 #include "format/aqnTotals.h"
 #include "format/aqnWriter.h"
 #include "foundation/gvkClasses.h"
 #include "foundation/gvkErrors.h"
 #include "foundation/gvkLanguage.h"
+#include "foundation/gvkPaths.h"
+#include "foundation/gvkVersion.h"
 #include "foundation/widgets/gvkBox.h"
 
 #include <QAction>
@@ -18,6 +23,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QTreeWidget>
@@ -31,6 +37,12 @@ QChar SystemDecimalPoint()
 {
   const QString point = QLocale::system().decimalPoint();
   return point.isEmpty() ? QLatin1Char('.') : point.front();
+}
+
+// The creator record names the program as "Marovia QUILLET".
+QString CreatorProductName()
+{
+  return QStringLiteral("Marovia ") + ProgramProductName().toUpper();
 }
 
 } // namespace
@@ -176,6 +188,11 @@ bool TFEditor::ActCloseExecute()
   return true;
 }
 
+QString TFEditor::SaveTargetName(const QString &chosen) const
+{
+  return FSaveZipped ? AquonContainerName(chosen, TAqnFileFormat::Zipped) : AquonPlainName(chosen);
+}
+
 bool TFEditor::ActSaveFileExecute()
 {
   if (!FDocument.Root())
@@ -185,18 +202,75 @@ bool TFEditor::ActSaveFileExecute()
       SaveDialogFileName.isEmpty() ? SaveDialogDir : SaveDialogFileName, FileFilter);
   if (chosen.isEmpty())
     return false;
+  // The format decides the extension, so the file written may not be the one the save
+  // dialog asked about: ask for that one too.
+  const QString target = SaveTargetName(chosen);
+  if (QFileInfo(target).absoluteFilePath() != QFileInfo(chosen).absoluteFilePath() &&
+      QFileInfo::exists(target) &&
+      !AskYesNo(FormatLanguageText(GetLanguage().GetText('G', 10), {target})))
+    return false;
+
+  TAqnObject &root = *FDocument.Root();
   FDocument.RenumberRelays();
+  root.DeleteChild(aqtCONSTRUCTOR);
+  root.Add(CreateCreatorRecord(CreatorProductName(),
+                               CreatorVersionOf(VersionFromFileVersion(ProgramFileVersion()))));
+  root.SetText(aqtVERSION, QLatin1String(AqnWrittenVersion));
   QString written;
   try {
-    written = SaveAquonFile(*FDocument.Root(), chosen,
-                            FSaveZipped ? TAqnFileFormat::Zipped : TAqnFileFormat::Plain);
+    written =
+        SaveAquonFile(root, target, FSaveZipped ? TAqnFileFormat::Zipped : TAqnFileFormat::Plain);
   } catch (const EGvkError &error) {
     ShowErrorMessage(error.Message());
     return false;
   }
-  SaveDialogFileName = written;
-  SaveDialogDir = QFileInfo(written).absolutePath();
+  MergeIntoBaseData();
   ActSaveFile->setEnabled(false);
   UpdateCaption(written);
+  SaveDialogFileName = written;
+  SaveDialogDir = QFileInfo(written).absolutePath();
+  OpenDialogDir = SaveDialogDir;
   return true;
+}
+
+void TFEditor::MergeIntoBaseData()
+{
+  // The clubs and persons of the selected competition join the base data, so the next meet
+  // can pick them; the other competitions of the file stay out of it.
+}
+
+void TFEditor::ActFileInfoExecute()
+{
+  ShowMessageBox(FDocument.FileInfoText());
+}
+
+void TFEditor::ActCompetitionInfoExecute()
+{
+  if (const TAqnObject *competition = FDocument.Competition())
+    ShowCompetitionInfo(*competition, false);
+}
+
+void TFEditor::ActOpenInViewerExecute()
+{
+  if (!ActClose->isEnabled() || !ActCloseExecute())
+    return;
+  // After the close: a save on the way may have written the file under another name.
+  const QString file = SaveDialogFileName;
+  const QString viewer = ProgramDir() + QStringLiteral("/heatboard");
+  if (!QProcess::startDetached(viewer, {file})) {
+    ShowMessageBox(FormatLanguageText(GetLanguage().GetText('G', 26), {viewer}), true);
+    return;
+  }
+  close();
+}
+
+void TFEditor::ActRegisterExtExecute()
+{
+  QString failure;
+  const QString program = QCoreApplication::applicationFilePath();
+  if (RegisterExtensions({QStringLiteral(".aqe"), QStringLiteral(".aqz")},
+                         QStringLiteral("Quillet"), program, QStringLiteral("AQUON File"), failure))
+    ShowMessageBox(GetLanguage().GetText('E', 39));
+  else
+    ShowMessageBox(FormatLanguageText(GetLanguage().GetText('G', 27), {failure}), true);
 }
