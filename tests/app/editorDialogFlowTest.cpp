@@ -391,9 +391,11 @@ TEST_F(EditorDialogFlow, RelayTypedWithItsLegsShowsInTheRelayInfoAndTotals)
 
 // ---- Cancelled dialogs
 
-// Each command's dialog is typed into and then cancelled (a changed club or person dialog
-// asks whether to keep the changes, answered no): the meet and the window stay as they were.
-TEST_F(EditorDialogFlow, CancelledDialogsLeaveMeetAndWindowUnchanged)
+// Each command's dialog is typed into and then cancelled. A changed club, person or relay
+// dialog asks whether to keep the changes: answered no, the meet and the window stay as they
+// were; answered yes, the dialog acts as if OK had been pressed. The entries dialog does not
+// ask and keeps nothing.
+TEST_F(EditorDialogFlow, CancelledDialogsKeepTheChangesOnlyWhenAskedAndAnsweredYes)
 {
   using TTyping = std::function<void(TGvkForm &)>;
   const struct
@@ -402,61 +404,82 @@ TEST_F(EditorDialogFlow, CancelledDialogsLeaveMeetAndWindowUnchanged)
     int Person; // selected before the command; 0: none
     std::function<void(TFEditor &)> Command;
     TTyping Typing;
-    bool Asks; // the cancel question comes
+    const char *Typed; // what the saved meet holds when the changes were kept; null: no question
   } cases[] = {
       {"new club", 0, [](TFEditor &editor) { editor.ActNewClub->trigger(); },
        [](TGvkForm &form) {
-         Type(dynamic_cast<TFClub &>(form).ClubNameEdit(), QStringLiteral("SC Delphin"));
+         auto &club = dynamic_cast<TFClub &>(form);
+         Type(club.ClubNameEdit(), QStringLiteral("SC Delphin"));
+         Type(club.ContactNameEdit(), QStringLiteral("Petersen"));
        },
-       true},
+       "SC Delphin"},
       {"edit club", 0, [](TFEditor &editor) { editor.ActEditClub->trigger(); },
        [](TGvkForm &form) {
          Type(dynamic_cast<TFClub &>(form).ClubNameEdit(), QStringLiteral("SV Poseidon"));
        },
-       true},
+       "SV Poseidon"},
       {"new person", 0, [](TFEditor &editor) { editor.ActNewPerson->trigger(); },
        [](TGvkForm &form) {
-         Type(dynamic_cast<TFPerson &>(form).NameEdit(), QStringLiteral("Hoffmann"));
+         auto &person = dynamic_cast<TFPerson &>(form);
+         Type(person.NameEdit(), QStringLiteral("Hoffmann"));
+         Type(person.FirstNameEdit(), QStringLiteral("Greta"));
+         Type(person.BirthdateEdit(), QStringLiteral("12052001"));
        },
-       true},
+       "Hoffmann"},
       {"edit person", Ben, [](TFEditor &editor) { editor.ActEditPerson->trigger(); },
        [](TGvkForm &form) {
          Type(dynamic_cast<TFPerson &>(form).FirstNameEdit(), QStringLiteral("Benjamin"));
        },
-       true},
+       "Benjamin"},
       {"double click on a person", 0,
        [](TFEditor &editor) { DoubleClick(editor, Dora, TPersonListArea::Person); },
        [](TGvkForm &form) {
          Type(dynamic_cast<TFPerson &>(form).LicenseEdit(), QStringLiteral("445566"));
        },
-       true},
+       "445566"},
       {"entries", Ben, [](TFEditor &editor) { editor.ActEditEntries->trigger(); },
-       [](TGvkForm &form) { TypeBensTimes(dynamic_cast<TFEntries &>(form)); }, false},
+       [](TGvkForm &form) { TypeBensTimes(dynamic_cast<TFEntries &>(form)); }, nullptr},
       {"relays", 0, [](TFEditor &editor) { editor.ActEditRelay->trigger(); },
-       [](TGvkForm &form) { TypeMedleyRelay(dynamic_cast<TfrmRelay &>(form), {Dora}); }, true},
+       [](TGvkForm &form) { TypeMedleyRelay(dynamic_cast<TfrmRelay &>(form), {Dora}); },
+       "Neptun &amp; Friends"},
   };
   TFEditor &editor = StartWithMeet();
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.Name);
-    if (c.Person)
-      SelectPerson(editor, c.Person);
-    const TWindowState before = StateOf(editor);
-    TGvkDialogScript::AnswerForm([&c](TGvkForm &form) {
-      form.activateWindow();
-      EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
-      c.Typing(form);
-      if (c.Asks)
-        TGvkDialogScript::AnswerNo();
-      QTest::keyClick(&form, Qt::Key_Escape);
-      QApplication::processEvents();
-      return form.result();
-    });
-    c.Command(editor);
-    EXPECT_EQ(TGvkDialogScript::Pending(), 0);
-    EXPECT_EQ(StateOf(editor), before);
-    EXPECT_FALSE(editor.ActSaveFile->isEnabled());
-    editor.LBPersons->clearSelection();
-  }
+  for (const bool keep : {false, true})
+    for (const auto &c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + (keep ? ", answered yes" : ", answered no"));
+      editor.CBClubs->SetItemIndex(0);
+      editor.CBClubsChange();
+      if (c.Person)
+        SelectPerson(editor, c.Person);
+      const TWindowState before = StateOf(editor);
+      TGvkDialogScript::AnswerForm([&c, keep](TGvkForm &form) {
+        form.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+        c.Typing(form);
+        if (c.Typed && keep)
+          TGvkDialogScript::AnswerYes();
+        else if (c.Typed)
+          TGvkDialogScript::AnswerNo();
+        QTest::keyClick(&form, Qt::Key_Escape);
+        QApplication::processEvents();
+        return form.result();
+      });
+      c.Command(editor);
+      EXPECT_EQ(TGvkDialogScript::Pending(), 0);
+      const TWindowState after = StateOf(editor);
+      if (keep && c.Typed) {
+        EXPECT_FALSE(before.Saved.contains(c.Typed));
+        EXPECT_TRUE(after.Saved.contains(c.Typed));
+        EXPECT_TRUE(after.SaveEnabled);
+      } else {
+        EXPECT_EQ(after, before);
+      }
+      EXPECT_EQ(editor.ActSaveFile->isEnabled(), keep);
+    }
+  // Kept: the new club and person are listed, the relay is counted.
+  EXPECT_EQ(editor.CBClubs->count(), 2);
+  EXPECT_EQ(editor.LBPersons->count(), 6);
+  EXPECT_EQ(editor.lblRelayInfo->text(), RelayInfo(1, 1));
 }
 
 // ---- Saved and read back
