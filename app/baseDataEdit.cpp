@@ -137,9 +137,15 @@ void TFBaseDataEdit::SelectNode(QTreeWidgetItem *node)
   TrvBaseData->scrollToItem(node);
 }
 
+QTreeWidgetItem *TFBaseDataEdit::SelectedNode() const
+{
+  const QList<QTreeWidgetItem *> selected = TrvBaseData->selectedItems();
+  return selected.isEmpty() ? nullptr : selected.first();
+}
+
 void TFBaseDataEdit::UpdateButtons()
 {
-  const bool selected = !TrvBaseData->selectedItems().isEmpty();
+  const bool selected = SelectedNode() != nullptr;
   BNewPerson->setEnabled(selected);
   BEdit->setEnabled(selected);
   BDelete->setEnabled(selected);
@@ -167,11 +173,10 @@ void TFBaseDataEdit::BNewClubClick()
 
 void TFBaseDataEdit::BNewPersonClick()
 {
-  const QList<QTreeWidgetItem *> selected = TrvBaseData->selectedItems();
-  if (selected.isEmpty())
+  QTreeWidgetItem *selected = SelectedNode();
+  if (!selected)
     return;
-  QTreeWidgetItem *clubNode =
-      selected.first()->parent() ? selected.first()->parent() : selected.first();
+  QTreeWidgetItem *clubNode = selected->parent() ? selected->parent() : selected;
   TAqnObject *club = ElementOf(clubNode);
   TAqnAbstractObject &persons = TBaseData::PersonsOf(*club);
   TAqnObject *person = persons.Add(std::make_unique<TAqnObject>(aqtPERSON));
@@ -186,10 +191,9 @@ void TFBaseDataEdit::BNewPersonClick()
 
 void TFBaseDataEdit::BEditClick()
 {
-  const QList<QTreeWidgetItem *> selected = TrvBaseData->selectedItems();
-  if (selected.isEmpty())
+  QTreeWidgetItem *node = SelectedNode();
+  if (!node)
     return;
-  QTreeWidgetItem *node = selected.first();
   TAqnObject *element = ElementOf(node);
   const int result =
       node->parent() ? EditPerson(*element, *ElementOf(node->parent()), false) : EditClub(*element);
@@ -202,10 +206,9 @@ void TFBaseDataEdit::BEditClick()
 
 void TFBaseDataEdit::BDeleteClick()
 {
-  const QList<QTreeWidgetItem *> selected = TrvBaseData->selectedItems();
-  if (selected.isEmpty())
+  QTreeWidgetItem *node = SelectedNode();
+  if (!node)
     return;
-  QTreeWidgetItem *node = selected.first();
   TAqnObject *element = ElementOf(node);
   if (QTreeWidgetItem *clubNode = node->parent()) {
     TBaseData::PersonsOf(*ElementOf(clubNode)).Remove(element);
@@ -225,8 +228,7 @@ bool TFBaseDataEdit::eventFilter(QObject *watched, QEvent *event)
 {
   if (watched == TrvBaseData && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent *>(event)->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
-        !TrvBaseData->selectedItems().isEmpty()) {
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && SelectedNode()) {
       BEditClick();
       return true;
     }

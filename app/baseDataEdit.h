@@ -42,6 +42,7 @@ private:
   QTreeWidgetItem *AddClubNode(TAqnObject &club);
   QTreeWidgetItem *AddPersonNode(QTreeWidgetItem &clubNode, TAqnObject &person);
   void SelectNode(QTreeWidgetItem *node);
+  QTreeWidgetItem *SelectedNode() const;
   void UpdateButtons();
   void Done();
 
