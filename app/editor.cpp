@@ -1,5 +1,6 @@
 #include "app/editor.h"
 
+#include "app/baseData.h"
 #include "app/editorImages.h"
 #include "app/editorTexts.h"
 #include "app/personList.h"
@@ -499,6 +500,8 @@ void TFEditor::FormCreate()
 
   OpenDialogDir = SettingsFile().ReadString(MainSection, QStringLiteral("openPath"), ProgramDir());
   SaveDialogDir = SettingsFile().ReadString(MainSection, QStringLiteral("savePath"), ProgramDir());
+  FBaseData = std::make_unique<TBaseData>(TBaseData::DefaultFileName(),
+                                          [this](int lines) { ShowLoadProgress(lines); });
 
   ActShowTips->setChecked(
       SettingsFile().ReadBool(MainSection, QStringLiteral("ActShowTips"), true));
@@ -597,6 +600,8 @@ void TFEditor::FormDestroy()
   TrvEvents->clear();
   FClubs = nullptr;
   FPersons = nullptr;
+  // Writes what is still pending; a write error is shown while the window system is there.
+  FBaseData.reset();
 }
 
 void TFEditor::keyPressEvent(QKeyEvent *event)

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class QAction;
 class QCloseEvent;
@@ -59,6 +60,8 @@ public:
 
   // ---- What the dialogs, reports and file commands use
   TAquon &Document() { return FDocument; }
+  // The clubs and persons kept for every meet; the save command merges into it.
+  TBaseData &BaseData() { return *FBaseData; }
   // The CLUBS collection of the selected competition; null while no file is open.
   TAqnAbstractObject *Clubs() const { return FClubs; }
   // The PERSONS collection of the selected club; null while no club is selected.
@@ -213,10 +216,9 @@ private:
   // The one zipped meet beside the program in the dedicated mode; empty unless exactly one.
   QString DedicatedMeetFile() const;
 
-  // Base data side of the pick commands and the base data editor. Until the base data store
-  // exists there is nothing to pick: empty lists, and no copy.
-  QStringList BaseClubList() const;
-  QStringList BasePersonList(const TAqnObject &club) const;
+  // Base data side of the pick commands: "index=text" lines, and the copy of line index.
+  QStringList BaseClubList();
+  QStringList BasePersonList(const TAqnObject &club);
   bool CopyBaseClub(int index, TAqnObject &club) const;
   bool CopyBasePerson(const TAqnObject &club, int index, TAqnObject &person) const;
   // The name a save writes for the name chosen in the save dialog: the format decides the
@@ -235,7 +237,7 @@ private:
   bool FIsLenEvent = false;
   bool FShown = false;
   bool FDestroyed = false;
-  TBaseData *FBaseData = nullptr;         // not owned: the base data store does not exist yet
+  std::unique_ptr<TBaseData> FBaseData;   // made in FormCreate, freed (and saved) in FormDestroy
   TAqnAbstractObject *FClubs = nullptr;   // in FDocument's tree
   TAqnAbstractObject *FPersons = nullptr; // in FDocument's tree
   TAquon FDocument;

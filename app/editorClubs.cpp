@@ -2,6 +2,7 @@
 // that create, pick, edit and delete clubs and persons and open the entries and relay dialogs.
 #include "app/editor.h"
 
+#include "app/baseData.h"
 #include "app/editorDialogs.h"
 #include "app/editorTexts.h"
 #include "app/personList.h"
@@ -294,22 +295,31 @@ void TFEditor::ShowPickList(const QStringList &lines, const QString &title,
   PickList->Popup(QCursor::pos());
 }
 
-QStringList TFEditor::BaseClubList() const
+QStringList TFEditor::BaseClubList()
 {
-  return {};
+  return FBaseData->ClubList();
 }
 
-QStringList TFEditor::BasePersonList(const TAqnObject &) const
+QStringList TFEditor::BasePersonList(const TAqnObject &club)
 {
-  return {};
+  return FBaseData->PersonList(club);
 }
 
-bool TFEditor::CopyBaseClub(int, TAqnObject &) const
+bool TFEditor::CopyBaseClub(int index, TAqnObject &club) const
 {
-  return false;
+  const TAqnObject *baseClub = FBaseData->ClubAt(index);
+  if (!baseClub)
+    return false;
+  TBaseData::CopyClub(*baseClub, club);
+  return true;
 }
 
-bool TFEditor::CopyBasePerson(const TAqnObject &, int, TAqnObject &) const
+bool TFEditor::CopyBasePerson(const TAqnObject &club, int index, TAqnObject &person) const
 {
-  return false;
+  TAqnObject *baseClub = FBaseData->FindClub(club);
+  const TAqnObject *basePerson = baseClub ? TBaseData::PersonAt(*baseClub, index) : nullptr;
+  if (!basePerson)
+    return false;
+  TBaseData::CopyPerson(*basePerson, person);
+  return true;
 }

@@ -1,5 +1,7 @@
 #include "app/editorDialogs.h"
 
+#include "app/baseData.h"
+#include "app/baseDataEdit.h"
 #include "app/club.h"
 #include "app/entry.h"
 #include "app/person.h"
@@ -22,8 +24,10 @@ int EditRelays(TAquon &document, TAqnCollection &relays)
 {
   return ExecRelayDialog(document, relays);
 }
-// Placeholder until the base data editor is built: "cancelled" changes nothing.
-int EditBaseData(TBaseData &)
+// What the editor changed is written as soon as it closes, not only at the program's end.
+int EditBaseData(TBaseData &baseData)
 {
-  return 2;
+  const int result = ShowModalForm<TFBaseDataEdit>(baseData);
+  baseData.Save();
+  return result;
 }

@@ -1,0 +1,244 @@
+#include "app/baseData.h"
+
+#include "app/editorTexts.h"
+#include "format/aqnWriter.h"
+#include "foundation/gvkErrors.h"
+#include "foundation/gvkLanguage.h"
+#include "foundation/gvkPaths.h"
+#include "foundation/gvkVersion.h"
+#include "foundation/widgets/gvkDialogs.h"
+
+#include <QCollator>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+bool SameText(const QString &a, const QString &b)
+{
+  return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+void CopyTexts(const TAqnAbstractObject &source, TAqnAbstractObject &target,
+               std::initializer_list<TAqnTag> tags)
+{
+  for (TAqnTag tag : tags)
+    target.SetText(tag, source.GetText(tag));
+}
+
+TAqnObject *MemberAt(const TAqnAbstractObject &collection, int index)
+{
+  if (index < 0)
+    return nullptr;
+  for (TAqnObject *member : TAqnMembers(collection))
+    if (index-- == 0)
+      return member;
+  return nullptr;
+}
+
+// A name beside the file that no file has yet: "clubs.aqb.damaged-20261212-213000".
+QString DatedFreeName(const QString &fileName)
+{
+  const QString base = fileName + QStringLiteral(".damaged-") +
+                       QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  QString name = base;
+  for (int n = 2; QFileInfo::exists(name); ++n)
+    name = base + QLatin1Char('-') + QString::number(n);
+  return name;
+}
+
+} // namespace
+
+TBaseData::TBaseData(const QString &fileName, const TAqnProgress &progress) : FFileName(fileName)
+{
+  if (QFileInfo::exists(FFileName)) {
+    ShowStatus(QStringLiteral("Loading base file ") + FFileName);
+    FDocument.LoadFromFile(FFileName, progress);
+    FReadWithErrors = !FDocument.Errors().isEmpty();
+  }
+  if (!FDocument.Root())
+    FDocument.NewDocument(QStringLiteral("Marovia ") + ProgramProductName().toUpper(),
+                          CreatorVersionOf(VersionFromFileVersion(ProgramFileVersion())));
+  FClubs = FDocument.Root()->ChildObject(aqtCLUBS);
+  if (!FClubs)
+    FClubs = FDocument.Root()->Add(std::make_unique<TAqnCollection>(aqtCLUBS));
+}
+
+TBaseData::~TBaseData()
+{
+  try {
+    Save();
+  } catch (...) {
+    // Save shows its own errors; nothing may leave a destructor.
+  }
+}
+
+QString TBaseData::DefaultFileName()
+{
+  return WritableFilePath(QStringLiteral("clubs.aqb"), TUserFolder::Data);
+}
+
+TAqnAbstractObject &TBaseData::PersonsOf(TAqnObject &baseClub)
+{
+  if (TAqnAbstractObject *persons = baseClub.ChildObject(aqtPERSONS))
+    return *persons;
+  return *baseClub.Add(std::make_unique<TAqnCollection>(aqtPERSONS));
+}
+
+TAqnObject *TBaseData::FindClub(const TAqnAbstractObject &club) const
+{
+  const QString code = club.GetText(aqtCODE);
+  const QString nation = club.GetText(aqtNATION);
+  const QString name = club.GetText(aqtNAME);
+  TAqnObject *found = nullptr;
+  for (TAqnObject *baseClub : TAqnMembers(*FClubs)) {
+    const QString baseCode = baseClub->GetText(aqtCODE);
+    const bool byCode = !baseCode.isEmpty() && SameText(baseCode, code) &&
+                        SameText(baseClub->GetText(aqtNATION), nation);
+    if (byCode || SameText(baseClub->GetText(aqtNAME), name))
+      found = baseClub;
+  }
+  return found;
+}
+
+TAqnObject *TBaseData::FindPerson(const TAqnAbstractObject &baseClub,
+                                  const TAqnAbstractObject &person)
+{
+  TAqnObject *found = nullptr;
+  for (TAqnObject *basePerson : baseClub.Members(aqtPERSONS))
+    if (SameText(basePerson->GetText(aqtNAME), person.GetText(aqtNAME)) &&
+        SameText(basePerson->GetText(aqtFNAME), person.GetText(aqtFNAME)) &&
+        basePerson->GetInt(aqtYOB) == person.GetInt(aqtYOB))
+      found = basePerson;
+  return found;
+}
+
+void TBaseData::CopyClub(const TAqnAbstractObject &source, TAqnAbstractObject &target)
+{
+  CopyTexts(source, target, {aqtCODE, aqtLSC, aqtNATION, aqtNAME});
+  if (const TAqnAbstractObject *contact = source.ChildObject(aqtCONTACT)) {
+    TAqnAbstractObject *targetContact = target.ChildObject(aqtCONTACT);
+    if (!targetContact)
+      targetContact = target.Add(std::make_unique<TAqnObject>(aqtCONTACT));
+    CopyContact(*contact, *targetContact);
+  }
+}
+
+void TBaseData::CopyContact(const TAqnAbstractObject &source, TAqnAbstractObject &target)
+{
+  CopyTexts(source, target,
+            {aqtNAME, aqtFNAME, aqtSTREET, aqtSTREET2, aqtZIP, aqtPLACE, aqtSTATE, aqtPHONE, aqtFAX,
+             aqtEMAIL, aqtINTERNET});
+}
+
+void TBaseData::CopyPerson(const TAqnAbstractObject &source, TAqnAbstractObject &target)
+{
+  CopyTexts(source, target, {aqtNAME, aqtFNAME});
+  target.SetInt(aqtYOB, source.GetInt(aqtYOB));
+  CopyTexts(source, target, {aqtBIRTHDATE, aqtNATION, aqtLICENSE, aqtSEX});
+}
+
+bool TBaseData::MergeClubs(const TAqnAbstractObject &clubs)
+{
+  for (const TAqnObject *club : TAqnMembers(clubs)) {
+    TAqnObject *baseClub = FindClub(*club);
+    if (!baseClub)
+      baseClub = FClubs->Add(std::make_unique<TAqnObject>(aqtCLUB));
+    CopyClub(*club, *baseClub);
+    if (!club->HasChild(aqtPERSONS))
+      continue;
+    for (const TAqnObject *person : club->Members(aqtPERSONS)) {
+      TAqnObject *basePerson = FindPerson(*baseClub, *person);
+      if (!basePerson)
+        basePerson = PersonsOf(*baseClub).Add(std::make_unique<TAqnObject>(aqtPERSON));
+      CopyPerson(*person, *basePerson);
+    }
+  }
+  SetModified();
+  return Save();
+}
+
+void TBaseData::SortClubs()
+{
+  QCollator collator(QLocale::system());
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  FClubs->Sort([&collator](const TAqnAbstractElement *a, const TAqnAbstractElement *b) {
+    const auto *clubA = dynamic_cast<const TAqnAbstractObject *>(a);
+    const auto *clubB = dynamic_cast<const TAqnAbstractObject *>(b);
+    if (!clubA || !clubB)
+      return 0;
+    return collator.compare(ClubText(*clubA), ClubText(*clubB));
+  });
+}
+
+void TBaseData::SortPersons(TAqnObject &baseClub)
+{
+  ::SortPersons(PersonsOf(baseClub));
+}
+
+TGvkStringList TBaseData::ClubList()
+{
+  SortClubs();
+  TGvkStringList lines;
+  int index = 0;
+  for (const TAqnObject *baseClub : TAqnMembers(*FClubs))
+    lines << QString::number(index++) + QLatin1Char('=') + ClubText(*baseClub);
+  return lines;
+}
+
+TGvkStringList TBaseData::PersonList(const TAqnAbstractObject &club)
+{
+  TGvkStringList lines;
+  TAqnObject *baseClub = FindClub(club);
+  if (!baseClub)
+    return lines;
+  SortPersons(*baseClub);
+  int index = 0;
+  for (const QString &text : PersonTexts(PersonsOf(*baseClub)))
+    lines << QString::number(index++) + QLatin1Char('=') + text;
+  return lines;
+}
+
+TAqnObject *TBaseData::ClubAt(int index) const
+{
+  return MemberAt(*FClubs, index);
+}
+
+TAqnObject *TBaseData::PersonAt(TAqnObject &baseClub, int index)
+{
+  return MemberAt(PersonsOf(baseClub), index);
+}
+
+bool TBaseData::Save()
+{
+  if (!FModified)
+    return true;
+  if (!KeepDamagedFileAside())
+    return false;
+  try {
+    QDir().mkpath(QFileInfo(FFileName).absolutePath());
+    SaveAquonFile(Root(), FFileName, TAqnFileFormat::BaseData);
+  } catch (const EGvkError &error) {
+    ShowErrorMessage(FormatLanguageText(GetLanguage().GetText('E', 45), {error.Message()}));
+    return false;
+  }
+  FModified = false;
+  return true;
+}
+
+bool TBaseData::KeepDamagedFileAside()
+{
+  if (!FReadWithErrors || !FDamagedCopy.isEmpty() || !QFileInfo::exists(FFileName))
+    return true;
+  const QString copy = DatedFreeName(FFileName);
+  if (!QFile::copy(FFileName, copy)) {
+    // Without the copy the damaged file would be lost: leave it in place, write nothing.
+    ShowErrorMessage(FormatLanguageText(GetLanguage().GetText('E', 45), {copy}));
+    return false;
+  }
+  FDamagedCopy = copy;
+  ShowMessageBox(FormatLanguageText(GetLanguage().GetText('E', 46), {copy}), true);
+  return true;
+}

@@ -1,0 +1,237 @@
+#include "app/baseDataEdit.h"
+
+#include "app/baseData.h"
+#include "app/editorDialogs.h"
+#include "app/editorImages.h"
+#include "app/editorTexts.h"
+#include "foundation/gvkLanguage.h"
+#include "foundation/widgets/gvkDialogs.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int PersonImage = 19;
+constexpr int ClubImage = 20;
+
+// Nodes sort by their text as the base lists do: the locale's collation, ignoring case.
+class TBaseDataNode : public QTreeWidgetItem
+{
+public:
+  TBaseDataNode(TAqnObject &element, const QString &text, int image)
+  {
+    setText(0, text);
+    setIcon(0, EditorImage(image));
+    setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void *>(&element)));
+  }
+  bool operator<(const QTreeWidgetItem &other) const override
+  {
+    return QString::localeAwareCompare(text(0).toLower(), other.text(0).toLower()) < 0;
+  }
+};
+
+QPushButton *NewButton(QWidget *parent, const QString &name, const QString &caption)
+{
+  auto *button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  return button;
+}
+
+} // namespace
+
+TFBaseDataEdit::TFBaseDataEdit(TBaseData &baseData, QWidget *parent)
+    : TGvkForm(parent), FBaseData(baseData)
+{
+  setObjectName(QStringLiteral("FBaseDataEdit"));
+  setWindowTitle(QStringLiteral("Stammdaten bearbeiten"));
+  BuildControls();
+  FormLoaded();
+  FillTree();
+  UpdateButtons();
+  if (const QWidget *main = QApplication::activeWindow()) {
+    adjustSize();
+    move(main->geometry().center() - rect().center());
+  }
+}
+
+TFBaseDataEdit::~TFBaseDataEdit() = default;
+
+void TFBaseDataEdit::BuildControls()
+{
+  TrvBaseData = new QTreeWidget(this);
+  TrvBaseData->setObjectName(QStringLiteral("TrvBaseData"));
+  TrvBaseData->setHeaderHidden(true);
+  TrvBaseData->setSelectionBehavior(QAbstractItemView::SelectRows);
+  TrvBaseData->setSelectionMode(QAbstractItemView::SingleSelection);
+  TrvBaseData->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  TrvBaseData->setSortingEnabled(true);
+  TrvBaseData->sortByColumn(0, Qt::AscendingOrder);
+  TrvBaseData->setMinimumSize(360, 360);
+  TrvBaseData->installEventFilter(this);
+
+  BNewClub = NewButton(this, QStringLiteral("BNewClub"), QStringLiteral("Neuer Verein"));
+  BNewPerson = NewButton(this, QStringLiteral("BNewPerson"), QStringLiteral("Neuer Schwimmer"));
+  BEdit = NewButton(this, QStringLiteral("BEdit"), QStringLiteral("Bearbeiten"));
+  BDelete = NewButton(this, QStringLiteral("BDelete"), QStringLiteral("Löschen"));
+  BClose = NewButton(this, QStringLiteral("BClose"), QStringLiteral("Schliessen"));
+  SetCancelButton(BClose);
+
+  auto *buttons = new QVBoxLayout;
+  for (QPushButton *button : {BNewClub, BNewPerson, BEdit, BDelete})
+    buttons->addWidget(button);
+  buttons->addStretch(1);
+  buttons->addWidget(BClose);
+  auto *layout = new QHBoxLayout(this);
+  layout->addWidget(TrvBaseData, 1);
+  layout->addLayout(buttons);
+
+  connect(BNewClub, &QPushButton::clicked, this, &TFBaseDataEdit::BNewClubClick);
+  connect(BNewPerson, &QPushButton::clicked, this, &TFBaseDataEdit::BNewPersonClick);
+  connect(BEdit, &QPushButton::clicked, this, &TFBaseDataEdit::BEditClick);
+  connect(BDelete, &QPushButton::clicked, this, &TFBaseDataEdit::BDeleteClick);
+  connect(BClose, &QPushButton::clicked, this, &TFBaseDataEdit::reject);
+  connect(TrvBaseData, &QTreeWidget::itemDoubleClicked, this, &TFBaseDataEdit::BEditClick);
+  connect(TrvBaseData, &QTreeWidget::itemSelectionChanged, this, &TFBaseDataEdit::UpdateButtons);
+}
+
+void TFBaseDataEdit::FillTree()
+{
+  FBaseData.SortClubs();
+  for (TAqnObject *club : TAqnMembers(FBaseData.Clubs())) {
+    QTreeWidgetItem *clubNode = AddClubNode(*club);
+    TBaseData::SortPersons(*club);
+    for (TAqnObject *person : TAqnMembers(TBaseData::PersonsOf(*club)))
+      AddPersonNode(*clubNode, *person);
+  }
+}
+
+QTreeWidgetItem *TFBaseDataEdit::AddClubNode(TAqnObject &club)
+{
+  auto *node = new TBaseDataNode(club, ClubText(club), ClubImage);
+  TrvBaseData->addTopLevelItem(node);
+  return node;
+}
+
+QTreeWidgetItem *TFBaseDataEdit::AddPersonNode(QTreeWidgetItem &clubNode, TAqnObject &person)
+{
+  auto *node = new TBaseDataNode(person, PersonText(person, true), PersonImage);
+  clubNode.addChild(node);
+  return node;
+}
+
+TAqnObject *TFBaseDataEdit::ElementOf(const QTreeWidgetItem *node)
+{
+  return node ? static_cast<TAqnObject *>(node->data(0, Qt::UserRole).value<void *>()) : nullptr;
+}
+
+void TFBaseDataEdit::SelectNode(QTreeWidgetItem *node)
+{
+  TrvBaseData->setCurrentItem(node);
+  node->setSelected(true);
+  TrvBaseData->scrollToItem(node);
+}
+
+QTreeWidgetItem *TFBaseDataEdit::SelectedNode() const
+{
+  const QList<QTreeWidgetItem *> selected = TrvBaseData->selectedItems();
+  return selected.isEmpty() ? nullptr : selected.first();
+}
+
+void TFBaseDataEdit::UpdateButtons()
+{
+  const bool selected = SelectedNode() != nullptr;
+  BNewPerson->setEnabled(selected);
+  BEdit->setEnabled(selected);
+  BDelete->setEnabled(selected);
+}
+
+void TFBaseDataEdit::Done()
+{
+  UpdateButtons();
+  TrvBaseData->setFocus();
+}
+
+void TFBaseDataEdit::BNewClubClick()
+{
+  TAqnAbstractObject &clubs = FBaseData.Clubs();
+  TAqnObject *club = clubs.Add(std::make_unique<TAqnObject>(aqtCLUB));
+  if (EditClub(*club) == mrOk) {
+    FBaseData.SetModified();
+    TBaseData::PersonsOf(*club);
+    SelectNode(AddClubNode(*club));
+  } else {
+    clubs.Remove(club);
+  }
+  Done();
+}
+
+void TFBaseDataEdit::BNewPersonClick()
+{
+  QTreeWidgetItem *selected = SelectedNode();
+  if (!selected)
+    return;
+  QTreeWidgetItem *clubNode = selected->parent() ? selected->parent() : selected;
+  TAqnObject *club = ElementOf(clubNode);
+  TAqnAbstractObject &persons = TBaseData::PersonsOf(*club);
+  TAqnObject *person = persons.Add(std::make_unique<TAqnObject>(aqtPERSON));
+  if (EditPerson(*person, *club, false) == mrOk) {
+    FBaseData.SetModified();
+    SelectNode(AddPersonNode(*clubNode, *person));
+  } else {
+    persons.Remove(person);
+  }
+  Done();
+}
+
+void TFBaseDataEdit::BEditClick()
+{
+  QTreeWidgetItem *node = SelectedNode();
+  if (!node)
+    return;
+  TAqnObject *element = ElementOf(node);
+  const int result =
+      node->parent() ? EditPerson(*element, *ElementOf(node->parent()), false) : EditClub(*element);
+  if (result == mrOk) {
+    node->setText(0, node->parent() ? PersonText(*element, true) : ClubText(*element));
+    FBaseData.SetModified();
+  }
+  Done();
+}
+
+void TFBaseDataEdit::BDeleteClick()
+{
+  QTreeWidgetItem *node = SelectedNode();
+  if (!node)
+    return;
+  TAqnObject *element = ElementOf(node);
+  if (QTreeWidgetItem *clubNode = node->parent()) {
+    TBaseData::PersonsOf(*ElementOf(clubNode)).Remove(element);
+  } else {
+    if (!AskYesNo(element->GetText(aqtNAME) + QLatin1Char('\n') + GetLanguage().GetText('E', 43))) {
+      Done();
+      return;
+    }
+    FBaseData.Clubs().Remove(element);
+  }
+  FBaseData.SetModified();
+  delete node;
+  Done();
+}
+
+bool TFBaseDataEdit::eventFilter(QObject *watched, QEvent *event)
+{
+  if (watched == TrvBaseData && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && SelectedNode()) {
+      BEditClick();
+      return true;
+    }
+  }
+  return TGvkForm::eventFilter(watched, event);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// TFBaseDataEdit lets the user maintain the base data directly: a tree of the base clubs with
+// their persons, and commands to add, edit and delete them through the club and person
+// dialogs.
+#include "foundation/widgets/gvkForm.h"
+
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TAqnObject;
+class TBaseData;
+
+class TFBaseDataEdit : public TGvkForm
+{
+  Q_OBJECT
+
+public:
+  explicit TFBaseDataEdit(TBaseData &baseData, QWidget *parent = nullptr);
+  ~TFBaseDataEdit() override;
+
+  void BNewClubClick();
+  void BNewPersonClick();
+  void BEditClick();
+  void BDeleteClick();
+
+  // The element a node carries.
+  static TAqnObject *ElementOf(const QTreeWidgetItem *node);
+
+  QTreeWidget *TrvBaseData = nullptr;
+  QPushButton *BNewClub = nullptr;
+  QPushButton *BNewPerson = nullptr;
+  QPushButton *BEdit = nullptr;
+  QPushButton *BDelete = nullptr;
+  QPushButton *BClose = nullptr;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  void BuildControls();
+  void FillTree();
+  QTreeWidgetItem *AddClubNode(TAqnObject &club);
+  QTreeWidgetItem *AddPersonNode(QTreeWidgetItem &clubNode, TAqnObject &person);
+  void SelectNode(QTreeWidgetItem *node);
+  QTreeWidgetItem *SelectedNode() const;
+  void UpdateButtons();
+  void Done();
+
+  TBaseData &FBaseData;
+};

@@ -1,0 +1,455 @@
+// The base data of clubs and persons: matching, merging and copying, prompt and atomic
+// writing with its errors, a damaged file kept aside, the base data editor, and the main
+// window's pick commands fed from it.
+#include "app/baseData.h"
+#include "app/baseDataEdit.h"
+#include "app/club.h"
+#include "app/editorDialogs.h"
+#include "app/editorTexts.h"
+#include "app/person.h"
+#include "app/personList.h"
+#include "foundation/widgets/gvkEdit.h"
+#include "tests/app/editorTestSupport.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+struct TPersonRow
+{
+  const char *Name;
+  const char *FName;
+  int Yob;
+};
+
+TAqnObject &AddClub(TAqnAbstractObject &clubs, const char *name, const char *code,
+                    const char *nation, std::initializer_list<TPersonRow> persons = {})
+{
+  TAqnObject *club = clubs.Add(std::make_unique<TAqnObject>(aqtCLUB));
+  club->SetText(aqtNAME, QString::fromUtf8(name));
+  club->SetText(aqtCODE, QString::fromUtf8(code));
+  club->SetText(aqtNATION, QString::fromUtf8(nation));
+  TAqnAbstractObject &collection = TBaseData::PersonsOf(*club);
+  for (const TPersonRow &row : persons) {
+    TAqnObject *person = collection.Add(std::make_unique<TAqnObject>(aqtPERSON));
+    person->SetText(aqtNAME, QString::fromUtf8(row.Name));
+    person->SetText(aqtFNAME, QString::fromUtf8(row.FName));
+    person->SetInt(aqtYOB, row.Yob);
+  }
+  return *club;
+}
+
+QStringList Names(const TAqnAbstractObject &collection)
+{
+  QStringList names;
+  for (const TAqnObject *member : TAqnMembers(collection))
+    names << member->GetText(aqtNAME) + QLatin1Char('/') + member->GetText(aqtFNAME);
+  return names;
+}
+
+QByteArray Bytes(const QString &fileName)
+{
+  QFile file(fileName);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString E(int number)
+{
+  return GetLanguage().GetText('E', number);
+}
+
+// The first line of a language text with one "%s" at its end: what a shown box begins with.
+QString Lead(int number)
+{
+  return E(number).section(QStringLiteral("%s"), 0, 0);
+}
+
+int ShownStartingWith(const QString &lead)
+{
+  int count = 0;
+  for (const QString &text : TGvkDialogScript::Shown())
+    count += text.startsWith(lead) ? 1 : 0;
+  return count;
+}
+
+class BaseData : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(Scratch.isValid());
+    TGvkDialogScript::Clear();
+  }
+  void TearDown() override
+  {
+    EXPECT_EQ(TGvkDialogScript::Pending(), 0);
+    TGvkDialogScript::Clear();
+  }
+
+  QTemporaryDir Scratch;
+  QString File = Scratch.filePath(QStringLiteral("clubs.aqb"));
+  TAqnCollection Meet{aqtCLUBS};
+};
+
+TEST_F(BaseData, NewBaseIsEmptyAndWrittenOnlyWhenChanged)
+{
+  {
+    TBaseData base(File);
+    EXPECT_EQ(base.Clubs().Count(), 0);
+    EXPECT_TRUE(base.Root().HasChild(aqtCONSTRUCTOR));
+    EXPECT_FALSE(base.Modified());
+  }
+  EXPECT_FALSE(QFileInfo::exists(File));
+  {
+    TBaseData base(File);
+    AddClub(base.Clubs(), "SC Nord", "SCN", "GER");
+    base.SetModified(); // pending at the end: the destructor writes it
+  }
+  TBaseData reloaded(File);
+  EXPECT_EQ(Names(reloaded.Clubs()), QStringList{QStringLiteral("SC Nord/")});
+  EXPECT_TRUE(TGvkDialogScript::Shown().isEmpty());
+}
+
+TEST_F(BaseData, MergeAddsAClubWithItsPersonsAndARenamedClubUpdatesIt)
+{
+  TAqnObject &club =
+      AddClub(Meet, "SC Nord", "SCN", "GER", {{"Zeller", "Anna", 2010}, {"Adam", "Berta", 2011}});
+  TBaseData::PersonAt(club, 0)
+      ->Add(std::make_unique<TAqnCollection>(aqtENTRIES))
+      ->Add(std::make_unique<TAqnObject>(aqtENTRY))
+      ->SetText(aqtEID, QStringLiteral("1"));
+  TBaseData base(File);
+  ASSERT_TRUE(base.MergeClubs(Meet));
+  EXPECT_FALSE(base.Modified());
+  {
+    // Written at once, not only at the program's end.
+    TBaseData onDisk(File);
+    ASSERT_EQ(onDisk.Clubs().Count(), 1);
+    TAqnObject *baseClub = onDisk.ClubAt(0);
+    EXPECT_EQ(baseClub->GetText(aqtCODE), QStringLiteral("SCN"));
+    EXPECT_EQ(Names(TBaseData::PersonsOf(*baseClub)),
+              (QStringList{QStringLiteral("Zeller/Anna"), QStringLiteral("Adam/Berta")}));
+    for (const TAqnObject *person : baseClub->Members(aqtPERSONS))
+      EXPECT_FALSE(person->HasChild(aqtENTRIES));
+  }
+
+  club.SetText(aqtNAME, QStringLiteral("SC Nord 1900"));
+  ASSERT_TRUE(base.MergeClubs(Meet));
+  TBaseData onDisk(File);
+  EXPECT_EQ(Names(onDisk.Clubs()), QStringList{QStringLiteral("SC Nord 1900/")});
+  EXPECT_EQ(TBaseData::PersonsOf(*onDisk.ClubAt(0)).Count(), 2);
+}
+
+TEST_F(BaseData, ClubsMatchByCodeAndNationOrElseByName)
+{
+  TBaseData base(File);
+  AddClub(base.Clubs(), "SC Nord", "SCN", "GER");   // 0
+  AddClub(base.Clubs(), "Delfine Wien", "", "AUT"); // 1
+  AddClub(base.Clubs(), "SV Ost", "SVO", "SUI");    // 2
+  AddClub(base.Clubs(), "Twin", "TW1", "GER");      // 3
+  AddClub(base.Clubs(), "twin", "TW2", "GER");      // 4
+  struct TCase
+  {
+    const char *Name, *Code, *Nation;
+    int Expected;
+  } cases[] = {
+      {"sc nord 1900", "scn", "ger", 0}, // code and nation, ignoring case
+      {"Other", "SCN", "AUT", -1},       // same code, other nation
+      {"DELFINE WIEN", "X", "GER", 1},   // name alone
+      {"Other", "", "AUT", -1},          // an empty code matches no empty code
+      {"SV Ost", "XXX", "GER", 2},       // name, although the code differs
+      {"TWIN", "", "", 4},               // the last of two matches
+      {"Other", "TW1", "GER", 3},
+  };
+  for (const TCase &c : cases) {
+    TAqnCollection clubs(aqtCLUBS);
+    const TAqnObject &club = AddClub(clubs, c.Name, c.Code, c.Nation);
+    EXPECT_EQ(base.FindClub(club), c.Expected < 0 ? nullptr : base.ClubAt(c.Expected)) << c.Name;
+  }
+}
+
+TEST_F(BaseData, PersonsMatchByNameFirstNameAndYear)
+{
+  TBaseData base(File);
+  TAqnObject &baseClub =
+      AddClub(base.Clubs(), "SC Nord", "SCN", "GER",
+              {{"Zeller", "Anna", 2010}, {"Brunner", "Lea", 2011}, {"brunner", "LEA", 2011}});
+  TAqnObject &meetClub =
+      AddClub(Meet, "SC Nord", "SCN", "GER", {{"Zeller", "Anna", 2011}, {"BRUNNER", "lea", 2011}});
+  TBaseData::PersonAt(meetClub, 1)->SetText(aqtLICENSE, QStringLiteral("L-77"));
+  ASSERT_TRUE(base.MergeClubs(Meet));
+
+  // A changed year adds a second person; of two equal persons the later one takes the data.
+  TAqnAbstractObject &persons = TBaseData::PersonsOf(baseClub);
+  ASSERT_EQ(persons.Count(), 4);
+  EXPECT_EQ(TBaseData::PersonAt(baseClub, 0)->GetInt(aqtYOB), 2010);
+  EXPECT_EQ(TBaseData::PersonAt(baseClub, 3)->GetInt(aqtYOB), 2011);
+  EXPECT_EQ(TBaseData::PersonAt(baseClub, 1)->GetText(aqtLICENSE), QString());
+  EXPECT_EQ(TBaseData::PersonAt(baseClub, 2)->GetText(aqtLICENSE), QStringLiteral("L-77"));
+  EXPECT_EQ(TBaseData::PersonAt(baseClub, 2)->GetText(aqtNAME), QStringLiteral("BRUNNER"));
+}
+
+TEST_F(BaseData, CopiesSetEmptyValuesAndTheContactOnlyWhenThereIsOne)
+{
+  TAqnObject target(aqtCLUB);
+  target.SetText(aqtLSC, QStringLiteral("08"));
+  target.Add(std::make_unique<TAqnObject>(aqtCONTACT))->SetText(aqtNAME, QStringLiteral("Keep"));
+  TAqnObject source(aqtCLUB);
+  source.SetText(aqtNAME, QStringLiteral("SC Nord"));
+  TBaseData::CopyClub(source, target);
+  EXPECT_EQ(target.GetText(aqtLSC), QString());
+  EXPECT_EQ(target.ChildObject(aqtCONTACT)->GetText(aqtNAME), QStringLiteral("Keep"));
+
+  source.Add(std::make_unique<TAqnObject>(aqtCONTACT))->SetText(aqtEMAIL, QStringLiteral("a@b.c"));
+  TBaseData::CopyClub(source, target);
+  EXPECT_EQ(target.ChildObject(aqtCONTACT)->GetText(aqtNAME), QString());
+  EXPECT_EQ(target.ChildObject(aqtCONTACT)->GetText(aqtEMAIL), QStringLiteral("a@b.c"));
+}
+
+TEST_F(BaseData, AWriteErrorIsShownAndTheChangesStayPending)
+{
+  // A folder that cannot be made: its name is taken by a file.
+  QFile blocker(Scratch.filePath(QStringLiteral("blocker")));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  const QString unwritable = blocker.fileName() + QStringLiteral("/clubs.aqb");
+  AddClub(Meet, "SC Nord", "SCN", "GER");
+  {
+    TBaseData base(unwritable);
+    EXPECT_FALSE(base.MergeClubs(Meet));
+    EXPECT_TRUE(base.Modified());
+    EXPECT_EQ(ShownStartingWith(Lead(45)), 1);
+  } // the destructor tries again and shows the error instead of throwing it
+  EXPECT_EQ(ShownStartingWith(Lead(45)), 2);
+}
+
+TEST_F(BaseData, ADamagedFileIsKeptAsideOnceBeforeItIsReplaced)
+{
+  const QByteArray damaged = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<AQUON>\r\n"
+                             "<CLUBS>\r\n<CLUB>\r\n<NAME>SC Nord</NAME>\r\n<CLUB>\r\n";
+  {
+    QFile file(File);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(damaged);
+  }
+  {
+    TBaseData untouched(File);
+  }
+  EXPECT_EQ(Bytes(File), damaged);
+  EXPECT_TRUE(TGvkDialogScript::Shown().isEmpty());
+
+  TBaseData base(File);
+  AddClub(Meet, "SV Ost", "SVO", "SUI");
+  ASSERT_TRUE(base.MergeClubs(Meet));
+  ASSERT_FALSE(base.DamagedCopy().isEmpty());
+  EXPECT_EQ(Bytes(base.DamagedCopy()), damaged);
+  EXPECT_EQ(ShownStartingWith(Lead(46)), 1);
+  EXPECT_TRUE(TGvkDialogScript::Shown().constLast().endsWith(base.DamagedCopy()));
+  ASSERT_TRUE(base.MergeClubs(Meet));
+  EXPECT_EQ(ShownStartingWith(Lead(46)), 1);
+
+  TAquon written;
+  written.LoadFromFile(File);
+  EXPECT_TRUE(written.Errors().isEmpty()) << written.Errors().join(QLatin1Char('\n')).toStdString();
+}
+
+// ---- The base data editor
+
+// Accepts the club dialog with a name, a code and a contact.
+void AnswerClubDialog(const QString &name, const QString &code)
+{
+  TGvkDialogScript::AnswerForm([name, code](TGvkForm &form) {
+    auto &dialog = dynamic_cast<TFClub &>(form);
+    dialog.ClubNameEdit()->SetText(name);
+    dialog.CodeEdit()->SetText(code);
+    dialog.ContactNameEdit()->SetText(QStringLiteral("Muster"));
+    dialog.btnOkClick();
+    return dialog.result();
+  });
+}
+
+void AnswerPersonDialog(const QString &name, const QString &firstName)
+{
+  TGvkDialogScript::AnswerForm([name, firstName](TGvkForm &form) {
+    auto &dialog = dynamic_cast<TFPerson &>(form);
+    dialog.NameEdit()->SetText(name);
+    dialog.FirstNameEdit()->SetText(firstName);
+    dialog.BirthdateEdit()->SetAsDateTime(QDateTime(QDate(2012, 5, 6), QTime(0, 0)));
+    dialog.GenderGroup()->ItemButton(0)->click();
+    dialog.btnOkClick();
+    return dialog.result();
+  });
+}
+
+void CancelForm()
+{
+  TGvkDialogScript::AnswerForm([](TGvkForm &) { return mrCancel; });
+}
+
+// Runs the base data editor; act drives it.
+void RunEditor(TBaseData &base, const std::function<void(TFBaseDataEdit &)> &act)
+{
+  TGvkDialogScript::AnswerForm([act](TGvkForm &form) {
+    act(dynamic_cast<TFBaseDataEdit &>(form));
+    return mrCancel;
+  });
+  EditBaseData(base);
+}
+
+QStringList NodeTexts(const QTreeWidget &tree)
+{
+  QStringList texts;
+  for (int i = 0; i < tree.topLevelItemCount(); ++i) {
+    const QTreeWidgetItem *club = tree.topLevelItem(i);
+    texts << club->text(0);
+    for (int j = 0; j < club->childCount(); ++j)
+      texts << QStringLiteral("  ") + club->child(j)->text(0);
+  }
+  return texts;
+}
+
+TEST_F(BaseData, EditorAddsClubsAndPersonsAndWritesWhenItCloses)
+{
+  TBaseData base(File);
+  RunEditor(base, [](TFBaseDataEdit &editor) {
+    EXPECT_FALSE(editor.BNewPerson->isEnabled());
+    EXPECT_FALSE(editor.BEdit->isEnabled());
+    EXPECT_FALSE(editor.BDelete->isEnabled());
+    CancelForm();
+    editor.BNewClub->click(); // cancelled: leaves no trace
+    AnswerClubDialog(QStringLiteral("SC Nord"), QStringLiteral("SCN"));
+    editor.BNewClub->click();
+    EXPECT_TRUE(editor.BNewPerson->isEnabled());
+    CancelForm();
+    editor.BNewPerson->click();
+    AnswerPersonDialog(QStringLiteral("Zeller"), QStringLiteral("Anna"));
+    editor.BNewPerson->click();
+    // With the new person selected, the next one still goes to its club.
+    AnswerPersonDialog(QStringLiteral("Adam"), QStringLiteral("Berta"));
+    editor.BNewPerson->click();
+    const QStringList texts = NodeTexts(*editor.TrvBaseData);
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_EQ(texts[0], QStringLiteral("SC Nord,  SCN"));
+    EXPECT_TRUE(texts[1].startsWith(QStringLiteral("  Adam Berta, "))) << texts[1].toStdString();
+    EXPECT_TRUE(texts[2].startsWith(QStringLiteral("  Zeller Anna, "))) << texts[2].toStdString();
+    EXPECT_TRUE(editor.TrvBaseData->currentItem()->text(0).startsWith(QStringLiteral("Adam")));
+  });
+  TBaseData onDisk(File);
+  ASSERT_EQ(Names(onDisk.Clubs()), QStringList{QStringLiteral("SC Nord/")});
+  EXPECT_EQ(Names(TBaseData::PersonsOf(*onDisk.ClubAt(0))),
+            (QStringList{QStringLiteral("Zeller/Anna"), QStringLiteral("Adam/Berta")}));
+}
+
+TEST_F(BaseData, EditorEditsAndDeletes)
+{
+  AddClub(Meet, "SC Nord", "SCN", "GER", {{"Zeller", "Anna", 2010}, {"Adam", "Berta", 2011}});
+  AddClub(Meet, "SV Ost", "SVO", "SUI");
+  TBaseData base(File);
+  ASSERT_TRUE(base.MergeClubs(Meet));
+  const QByteArray before = Bytes(File);
+
+  RunEditor(base, [](TFBaseDataEdit &editor) {
+    QTreeWidget &tree = *editor.TrvBaseData;
+    QTreeWidgetItem *nord = tree.topLevelItem(0);
+    ASSERT_EQ(nord->childCount(), 2);
+    tree.setCurrentItem(nord->child(0)); // Adam
+    editor.BDelete->click();             // a person goes without a question
+    EXPECT_EQ(nord->childCount(), 1);
+
+    tree.setCurrentItem(nord);
+    AnswerClubDialog(QStringLiteral("SC Nord 1900"), QStringLiteral("SCN"));
+    QTest::keyClick(&tree, Qt::Key_Return);
+    EXPECT_EQ(nord->text(0), QStringLiteral("SC Nord 1900,  SCN"));
+
+    tree.setCurrentItem(tree.topLevelItem(1));
+    TGvkDialogScript::AnswerNo();
+    editor.BDelete->click();
+    EXPECT_EQ(tree.topLevelItemCount(), 2);
+    TGvkDialogScript::AnswerYes();
+    editor.BDelete->click();
+    EXPECT_EQ(tree.topLevelItemCount(), 1);
+  });
+  EXPECT_EQ(ShownStartingWith(QStringLiteral("SV Ost\n") + E(43)), 2);
+  EXPECT_NE(Bytes(File), before);
+  TBaseData onDisk(File);
+  ASSERT_EQ(Names(onDisk.Clubs()), QStringList{QStringLiteral("SC Nord 1900/")});
+  EXPECT_EQ(Names(TBaseData::PersonsOf(*onDisk.ClubAt(0))),
+            QStringList{QStringLiteral("Zeller/Anna")});
+}
+
+// ---- The main window's pick commands and base data command
+
+class BaseDataWindow : public EditorTest
+{
+protected:
+  void SetUp() override
+  {
+    EditorTest::SetUp();
+    QFile::remove(TBaseData::DefaultFileName());
+  }
+  void TearDown() override
+  {
+    EditorTest::TearDown();
+    QFile::remove(TBaseData::DefaultFileName());
+  }
+};
+
+TEST_F(BaseDataWindow, PickCommandsOfferOnlyWhatIsNotShown)
+{
+  {
+    TBaseData base(TBaseData::DefaultFileName());
+    AddClub(base.Clubs(), "SC Beta", "BET", "SUI");
+    AddClub(base.Clubs(), "SC Alpha", "ALP", "",
+            {{"Zeller", "Anna", 2010}, {"Neu", "Nina", 2012}, {"Adam", "Berta", 2011}});
+    base.SetModified();
+  }
+  TFEditor &editor = StartWith("totals.aqe");
+  ASSERT_EQ(editor.CBClubs->count(), 1);
+
+  editor.ActPickClub->trigger();
+  ASSERT_FALSE(editor.PickList.isNull());
+  EXPECT_EQ(editor.PickList->Keys(), QStringList{QStringLiteral("1")}); // SC Alpha is shown
+  editor.PickList->ClosePopup();
+  editor.PickClubSelected(QStringLiteral("1"));
+  ASSERT_EQ(editor.CBClubs->count(), 2);
+  EXPECT_EQ(editor.SelectedClub()->GetText(aqtCODE), QStringLiteral("BET"));
+  EXPECT_EQ(editor.SelectedClub()->GetText(aqtNATION), QStringLiteral("SUI"));
+  EXPECT_TRUE(editor.ActSaveFile->isEnabled());
+
+  editor.CBClubs->SetItemIndex(0);
+  editor.CBClubsChange();
+  editor.ActPickPerson->trigger();
+  ASSERT_FALSE(editor.PickList.isNull());
+  // Sorted Adam, Neu, Zeller; Adam and Zeller are in the meet already.
+  EXPECT_EQ(editor.PickList->Keys(), QStringList{QStringLiteral("1")});
+  editor.PickList->ClosePopup();
+  editor.PickPersonSelected(QStringLiteral("1"));
+  EXPECT_EQ(editor.LBPersons->count(), 3);
+  EXPECT_EQ(editor.SelectedPerson()->GetText(aqtNAME), QStringLiteral("Neu"));
+  EXPECT_EQ(editor.SelectedPerson()->GetInt(aqtYOB), 2012);
+}
+
+TEST_F(BaseDataWindow, TheBaseDataCommandShowsTheWindowsBaseData)
+{
+  {
+    TBaseData base(TBaseData::DefaultFileName());
+    AddClub(base.Clubs(), "SC Beta", "BET", "SUI", {{"Neu", "Nina", 2012}});
+    base.SetModified();
+  }
+  TFEditor &editor = Start();
+  QStringList texts;
+  TGvkDialogScript::AnswerForm([&texts](TGvkForm &form) {
+    texts = NodeTexts(*dynamic_cast<TFBaseDataEdit &>(form).TrvBaseData);
+    return mrCancel;
+  });
+  editor.ActEditBaseData->trigger();
+  EXPECT_EQ(texts,
+            (QStringList{QStringLiteral("SC Beta,  BET"), QStringLiteral("  Neu Nina, 2012")}));
+  EXPECT_EQ(editor.BaseData().Clubs().Count(), 1);
+}
+
+} // namespace
