@@ -3,6 +3,8 @@
 // organiser's information, the companion viewer and the desktop's file association.
 #include "app/editor.h"
 
+#include "app/baseData.h"
+
 #include "app/competitionInfo.h"
 #include "app/editorImages.h"
 #include "app/editorTexts.h"
@@ -236,7 +238,10 @@ bool TFEditor::ActSaveFileExecute()
 void TFEditor::MergeIntoBaseData()
 {
   // The clubs and persons of the selected competition join the base data, so the next meet
-  // can pick them; the other competitions of the file stay out of it.
+  // can pick them; the other competitions of the file stay out of it. A failed write has
+  // been shown to the user and stays pending; the meet itself is saved.
+  if (FClubs && FBaseData)
+    FBaseData->MergeClubs(*FClubs);
 }
 
 void TFEditor::ActFileInfoExecute()

@@ -2,6 +2,7 @@
 // the file's creator, the organiser's information and the companion viewer.
 #include "tests/app/editorTestSupport.h"
 
+#include "app/baseData.h"
 #include "app/competitionInfo.h"
 #include "app/editorTexts.h"
 #include "format/aqnWriter.h"
@@ -169,6 +170,27 @@ TEST_F(EditorFileCommands, SaveRenumbersRelaysAndKeepsOneCreatorRecord)
   EXPECT_EQ(Shown().first(), editor.Document().FileInfoText());
   EXPECT_TRUE(Shown().first().contains(QStringLiteral("Marovia QUILLET")));
   EXPECT_TRUE(Shown().first().contains(QStringLiteral("01.03.0007")));
+}
+
+// Saving takes the selected competition's clubs into the base data, written at once; the
+// file's other competitions stay out of it.
+TEST_F(EditorFileCommands, SaveMergesOnlyTheSelectedCompetitionIntoTheBaseData)
+{
+  TFEditor &editor = StartWith("twomeets.aqe");
+  ASSERT_EQ(editor.CBCompetitions->currentIndex(), 0);
+  TGvkDialogScript::ChooseFile(Scratch.filePath(QStringLiteral("merged.aqe")));
+  ASSERT_TRUE(editor.ActSaveFileExecute());
+
+  const QString clubNames = editor.BaseData().ClubList().join(QLatin1Char('\n'));
+  EXPECT_TRUE(clubNames.contains(QStringLiteral("SC Alpha"))) << clubNames.toStdString();
+  EXPECT_FALSE(clubNames.contains(QStringLiteral("SC Beta"))) << clubNames.toStdString();
+
+  const std::unique_ptr<TAquon> written = Reread(TBaseData::DefaultFileName());
+  ASSERT_NE(written->Root(), nullptr);
+  QStringList onDisk;
+  for (const TAqnObject *club : written->Root()->Members(aqtCLUBS))
+    onDisk.append(club->GetText(aqtNAME));
+  EXPECT_EQ(onDisk, QStringList{QStringLiteral("SC Alpha")});
 }
 
 TEST_F(EditorFileCommands, CloseDisablesTheFileCommandsAndDropsChangesOnlyOnNo)

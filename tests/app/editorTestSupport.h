@@ -1,6 +1,7 @@
 #pragma once
 // The main window on Qt's offscreen platform with fresh settings for every test; questions
 // and file dialogs are answered through the dialog script.
+#include "app/baseData.h"
 #include "app/editor.h"
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -31,6 +33,8 @@ protected:
     SettingsFile().WriteInteger(TLanguage::ConfigSection, TLanguage::KeyLanguage,
                                 GetLanguage().Language());
     SettingsFile().WriteBool(QStringLiteral("Files"), QStringLiteral("AskRegExtension"), false);
+    // Each window starts with an empty base data: saves of other tests merged into it.
+    QFile::remove(TBaseData::DefaultFileName());
   }
   void TearDown() override
   {
