@@ -5,6 +5,7 @@
 #include "format/aquon.h"
 #include "foundation/widgets/gvkForm.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -237,6 +238,8 @@ private:
   bool FIsLenEvent = false;
   bool FShown = false;
   bool FDestroyed = false;
+  int FProgressReports = 0;               // of the load running, shown so far
+  QElapsedTimer FProgressShown;           // since the last shown report
   std::unique_ptr<TBaseData> FBaseData;   // made in FormCreate, freed (and saved) in FormDestroy
   TAqnAbstractObject *FClubs = nullptr;   // in FDocument's tree
   TAqnAbstractObject *FPersons = nullptr; // in FDocument's tree

@@ -68,6 +68,7 @@ bool TFEditor::OpenFile(const QString &path)
   if (!ActCloseExecute())
     return false;
 
+  FProgressReports = 0;
   FDocument.LoadFromFile(path, [this](int lines) { ShowLoadProgress(lines); });
   statusBar->clearMessage();
   const auto refuse = [this](const QString &message) {
@@ -113,6 +114,15 @@ bool TFEditor::OpenFile(const QString &path)
 
 void TFEditor::ShowLoadProgress(int lines)
 {
+  // A large meet reports thousands of times; repainting at each report cost about a
+  // third of the load. The first reports show at once, later ones at most every 40 ms.
+  constexpr int ReportsShownAtOnce = 4;
+  constexpr qint64 RepaintInterval = 40;
+  if (FProgressReports >= ReportsShownAtOnce && FProgressShown.isValid() &&
+      FProgressShown.elapsed() < RepaintInterval)
+    return;
+  ++FProgressReports;
+  FProgressShown.start();
   const QString text = QStringLiteral("%1 lines read...").arg(std::max(lines, 0) / 100 * 100);
   statusBar->showMessage(text);
   if (FStartupLoad)
