@@ -2,23 +2,58 @@
 
 #include "format/aquon.h"
 
+#include <QHash>
+
 namespace {
+
+// The fee of each event, looked up once per calculation: a large meet has tens of thousands
+// of entries for a few dozen events.
+struct TEventFee
+{
+  bool Known = false; // the event exists
+  qint64 Fee = 0;
+  const TAqnAbstractElement *FeeElement = nullptr;
+};
+
+class TEventFees
+{
+public:
+  explicit TEventFees(const TAquon &document) : FDocument(document) {}
+
+  const TEventFee &Of(int eventId)
+  {
+    auto found = FFees.find(eventId);
+    if (found == FFees.end()) {
+      TEventFee fee;
+      if (const TAqnObject *event = FDocument.EventById(eventId)) {
+        fee.Known = true;
+        fee.Fee = event->GetInt(aqtFEE);
+        fee.FeeElement = event->FindChild(aqtFEE);
+      }
+      found = FFees.insert(eventId, fee);
+    }
+    return *found;
+  }
+
+private:
+  const TAquon &FDocument;
+  QHash<int, TEventFee> FFees;
+};
 
 // Adds the entries of the persons or relays of a club: each counts, and costs its
 // event's fee.
-void AddEntries(const TAquon &document, const TAqnAbstractObject &club, TAqnTag entrants,
-                int &count, qint64 &fee, QString &currency)
+void AddEntries(TEventFees &fees, const TAqnAbstractObject &club, TAqnTag entrants, int &count,
+                qint64 &fee, QString &currency)
 {
   for (const TAqnObject *entrant : club.Members(entrants))
     for (const TAqnObject *entry : entrant->Members(aqtENTRIES)) {
       ++count;
-      const TAqnObject *event = document.EventById(entry->GetInt(aqtEID));
-      if (!event)
+      const TEventFee &event = fees.Of(entry->GetInt(aqtEID));
+      if (!event.Known)
         continue;
-      fee += event->GetInt(aqtFEE);
-      if (currency.isEmpty())
-        if (const TAqnAbstractElement *feeElement = event->FindChild(aqtFEE))
-          currency = feeElement->GetAttribute(aqaCURRENCY);
+      fee += event.Fee;
+      if (currency.isEmpty() && event.FeeElement)
+        currency = event.FeeElement->GetAttribute(aqaCURRENCY);
     }
 }
 
@@ -54,10 +89,11 @@ TAqnTotals ComputeTotals(const TAquon &document)
   const TAqnObject *competition = document.Competition();
   if (!competition)
     return totals;
+  TEventFees fees(document);
   for (const TAqnObject *club : competition->Members(aqtCLUBS)) {
-    AddEntries(document, *club, aqtPERSONS, totals.IndividualCount, totals.IndividualFee,
+    AddEntries(fees, *club, aqtPERSONS, totals.IndividualCount, totals.IndividualFee,
                totals.Currency);
-    AddEntries(document, *club, aqtRELAYS, totals.RelayCount, totals.RelayFee, totals.Currency);
+    AddEntries(fees, *club, aqtRELAYS, totals.RelayCount, totals.RelayFee, totals.Currency);
   }
   return totals;
 }
