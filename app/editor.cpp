@@ -37,6 +37,7 @@
 #include <QStatusTipEvent>
 #include <QTextBrowser>
 #include <QTextCursor>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -193,6 +194,13 @@ TFEditor::TFEditor(const QString &firstArgument, QWidget *parent)
   connect(PgcMain, &QTabWidget::currentChanged, this, &TFEditor::UpdateActions);
   qApp->installEventFilter(this);
 
+  FRecoveryTimer = new QTimer(this);
+  FRecoveryTimer->setSingleShot(true);
+  FRecoveryTimer->setInterval(RecoveryDelayMs);
+  connect(FRecoveryTimer, &QTimer::timeout, this, &TFEditor::WriteRecoveryCopy);
+  // Commands that enable ActSaveFile themselves are caught here as well.
+  connect(ActSaveFile, &QAction::changed, this, &TFEditor::SaveStateChanged);
+
   FormLoaded();
   FormCreate();
 }
@@ -202,6 +210,7 @@ TFEditor::~TFEditor()
   qApp->removeEventFilter(this);
   FormDestroy();
   // The children go after this destructor: none of their signals may reach it any more.
+  disconnect(ActSaveFile, nullptr, this, nullptr);
   disconnect(LBPersons, nullptr, this, nullptr);
   disconnect(PgcMain, nullptr, this, nullptr);
   disconnect(&GetLanguage(), nullptr, this, nullptr);
@@ -536,6 +545,7 @@ void TFEditor::FormShow()
   UpdateCaption(QString());
   if (!FFirstArgument.isEmpty() && !FFirstArgument.startsWith(QLatin1Char('$')))
     StartupOpen(FFirstArgument);
+  OfferRecovery();
   if (!FIsLenEvent) {
     if (SettingsFile().ReadBool(FilesSection, QStringLiteral("AskRegExtension"), true)) {
       if (AskYesNo(GetLanguage().GetText('E', 38)))
@@ -595,6 +605,10 @@ void TFEditor::FormDestroy()
     ini.WriteString(MainSection, QStringLiteral("savePath"),
                     QFileInfo(SaveDialogFileName).absolutePath());
   ini.WriteBool(MainSection, QStringLiteral("ActShowTips"), ActShowTips->isChecked());
+  // A normal end: changes the user kept unsaved were dropped on purpose.
+  FRecoveryTimer->stop();
+  if (FOwnsRecoveryCopy)
+    RemoveRecoveryCopy();
   // The lists point into the document, which goes before the widgets.
   LBPersons->SetPersons(nullptr);
   TrvEvents->clear();

@@ -20,6 +20,7 @@ class QMenuBar;
 class QShowEvent;
 class QStatusBar;
 class QTextBrowser;
+class QTimer;
 class QToolBar;
 class QToolButton;
 class QTreeWidget;
@@ -74,6 +75,9 @@ public:
   bool IsLenEvent() const { return FIsLenEvent; }
 
   void UpdateActions();
+  // Every command that changed the document calls this: the file has unsaved changes and
+  // the recovery copy follows a few seconds later.
+  void DocumentChanged();
   void ShowTip(int index);
   void UpdateCaption(const QString &fileName);
   bool LoadHelp(int language, bool showError);
@@ -226,6 +230,11 @@ private:
   // extension.
   QString SaveTargetName(const QString &chosen) const;
   void MergeIntoBaseData();
+  // The recovery copy (editorFile.cpp): kept while ActSaveFile is enabled, offered at start.
+  void SaveStateChanged();
+  void WriteRecoveryCopy();
+  void RemoveRecoveryCopy();
+  void OfferRecovery();
 
   void ShowPickList(const QStringList &lines, const QString &title,
                     void (TFEditor::*selected)(const QString &key));
@@ -238,6 +247,13 @@ private:
   bool FIsLenEvent = false;
   bool FShown = false;
   bool FDestroyed = false;
+  // The copy is written this long after the last change.
+  static constexpr int RecoveryDelayMs = 3000;
+  QTimer *FRecoveryTimer = nullptr;
+  bool FHasUnsavedChanges = false; // ActSaveFile's state as last seen
+  // The copy in the data folder is this window's (written or taken up by it): a close or
+  // the end removes it. A copy the user declined at start stays until a save.
+  bool FOwnsRecoveryCopy = false;
   int FProgressReports = 0;               // of the load running, shown so far
   QElapsedTimer FProgressShown;           // since the last shown report
   std::unique_ptr<TBaseData> FBaseData;   // made in FormCreate, freed (and saved) in FormDestroy

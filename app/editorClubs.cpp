@@ -85,7 +85,7 @@ void TFEditor::ActNewClubExecute()
 {
   TAqnObject *club = FClubs->Add(std::make_unique<TAqnObject>(aqtCLUB));
   if (EditClub(*club) == mrOk) {
-    ActSaveFile->setEnabled(true);
+    DocumentChanged();
     CollectionOf(*club, aqtPERSONS);
     CBClubs->addItem(ClubText(*club));
     CBClubs->SetItemIndex(CBClubs->count() - 1);
@@ -114,7 +114,7 @@ void TFEditor::PickClubSelected(const QString &key)
     FClubs->Remove(club);
     return;
   }
-  ActSaveFile->setEnabled(true);
+  DocumentChanged();
   CollectionOf(*club, aqtPERSONS);
   CBClubs->addItem(ClubText(*club));
   CBClubs->SetItemIndex(CBClubs->count() - 1);
@@ -126,7 +126,7 @@ void TFEditor::ActEditClubExecute()
 {
   TAqnObject *club = SelectedClub();
   if (club && EditClub(*club) == mrOk) {
-    ActSaveFile->setEnabled(true);
+    DocumentChanged();
     const int row = CBClubs->ItemIndex();
     CBClubs->setItemText(row, ClubText(*club));
     CBClubs->SetItemIndex(row);
@@ -148,7 +148,7 @@ void TFEditor::ActDeleteClubExecute()
     FClubs->Remove(club);
     CBClubs->removeItem(row);
     CBClubs->SetItemIndex(std::min(row, CBClubs->count() - 1));
-    ActSaveFile->setEnabled(true);
+    DocumentChanged();
     CBClubsChange();
   }
   UpdateActions();
@@ -170,7 +170,7 @@ void TFEditor::ActNewPersonExecute()
 
 void TFEditor::PersonAdded(TAqnObject &person)
 {
-  ActSaveFile->setEnabled(true);
+  DocumentChanged();
   SortPersons(*FPersons);
   LBPersons->SetPersons(FPersons);
   SelectPersonRow(&person);
@@ -209,7 +209,7 @@ void TFEditor::ActEditPersonExecute()
   TAqnObject *club = SelectedClub();
   TAqnObject *person = SelectedPerson();
   if (club && person && EditPerson(FDocument, *person, *club, true) == mrOk) {
-    ActSaveFile->setEnabled(true);
+    DocumentChanged();
     SortPersons(*FPersons);
     LBPersons->SetPersons(FPersons);
     SelectPersonRow(person);
@@ -224,7 +224,7 @@ void TFEditor::ActDeletePersonExecute()
   TAqnObject *person = SelectedPerson();
   if (!club || !person)
     return;
-  ActSaveFile->setEnabled(true);
+  DocumentChanged();
   const int id = person->Id;
   const int row = LBPersons->currentRow();
   FDocument.RemovePersonId(id);
@@ -244,7 +244,7 @@ void TFEditor::ActEditEntriesExecute()
   ShowTip(10);
   TAqnObject *person = SelectedPerson();
   if (person && EditEntries(FDocument, *person) == mrOk) {
-    ActSaveFile->setEnabled(true);
+    DocumentChanged();
     LBPersons->viewport()->update();
     UpdateTotals();
   }
@@ -260,7 +260,7 @@ void TFEditor::ActEditRelayExecute()
   if (!relays)
     return;
   if (EditRelays(FDocument, *relays) == mrOk)
-    ActSaveFile->setEnabled(true);
+    DocumentChanged();
   if (relays->Count() == 0)
     club->Remove(relays);
   CBCompetitions->setFocus();

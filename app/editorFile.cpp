@@ -10,6 +10,7 @@
 #include "app/editorTexts.h"
 #include "app/eventTree.h"
 #include "app/personList.h"
+#include "app/recovery.h"
 #include "app/registerExt.h"
 #include "format/aqnTotals.h"
 #include "format/aqnWriter.h"
@@ -21,6 +22,7 @@
 #include "foundation/widgets/gvkBox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
@@ -28,6 +30,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -184,6 +187,9 @@ bool TFEditor::ActCloseExecute()
     return true;
   if (ActSaveFile->isEnabled() && AskYesNo(GetLanguage().GetText('E', 23)) && !ActSaveFileExecute())
     return false;
+  // Whatever was unsaved was saved or dropped by the user's answer.
+  if (FOwnsRecoveryCopy)
+    RemoveRecoveryCopy();
   SetTag1Actions(false);
   ActClose->setEnabled(false);
   ActSaveFile->setEnabled(false);
@@ -238,6 +244,7 @@ bool TFEditor::ActSaveFileExecute()
   }
   MergeIntoBaseData();
   ActSaveFile->setEnabled(false);
+  RemoveRecoveryCopy();
   UpdateCaption(written);
   SaveDialogFileName = written;
   SaveDialogDir = QFileInfo(written).absolutePath();
@@ -252,6 +259,71 @@ void TFEditor::MergeIntoBaseData()
   // been shown to the user and stays pending; the meet itself is saved.
   if (FClubs && FBaseData)
     FBaseData->MergeClubs(*FClubs);
+}
+
+void TFEditor::DocumentChanged()
+{
+  ActSaveFile->setEnabled(true);
+  FRecoveryTimer->start();
+}
+
+void TFEditor::SaveStateChanged()
+{
+  const bool unsaved = ActSaveFile->isEnabled();
+  if (unsaved == FHasUnsavedChanges)
+    return;
+  FHasUnsavedChanges = unsaved;
+  if (unsaved)
+    FRecoveryTimer->start();
+  else
+    FRecoveryTimer->stop();
+}
+
+void TFEditor::WriteRecoveryCopy()
+{
+  if (!ActSaveFile->isEnabled() || !FDocument.Root())
+    return;
+  // The writer drops empty values from the tree, and an open dialog may be editing them:
+  // the copy waits until the dialog is closed.
+  if (QApplication::activeModalWidget()) {
+    FRecoveryTimer->start();
+    return;
+  }
+  try {
+    TRecoveryCopy::Write(*FDocument.Root(), SaveDialogFileName);
+    FOwnsRecoveryCopy = true;
+  } catch (const EGvkError &error) {
+    // Editing goes on without a copy; a question box every few seconds would stop it.
+    statusBar->showMessage(error.Message());
+  }
+}
+
+void TFEditor::RemoveRecoveryCopy()
+{
+  FRecoveryTimer->stop();
+  TRecoveryCopy::Remove();
+  FOwnsRecoveryCopy = false;
+}
+
+void TFEditor::OfferRecovery()
+{
+  TRecoveryInfo info;
+  if (!TRecoveryCopy::Find(info))
+    return;
+  const QString written =
+      QLocale::system().toString(info.Written.toLocalTime(), QLocale::ShortFormat);
+  if (!AskYesNo(FormatLanguageText(GetLanguage().GetText('E', 47), {info.OriginalFile, written})) ||
+      !OpenFile(TRecoveryCopy::CopyFileName()))
+    return;
+  // The recovered entries belong to the original file: it is the one to save them as.
+  const QFileInfo original(info.OriginalFile);
+  UpdateCaption(original.fileName());
+  FSaveZipped = original.suffix().toUpper() == QLatin1String("AQZ");
+  SaveDialogFileName = original.absoluteFilePath();
+  SaveDialogDir = original.absolutePath();
+  OpenDialogDir = SaveDialogDir;
+  FOwnsRecoveryCopy = true;
+  DocumentChanged();
 }
 
 void TFEditor::ActFileInfoExecute()
