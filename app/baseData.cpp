@@ -28,16 +28,6 @@ void CopyTexts(const TAqnAbstractObject &source, TAqnAbstractObject &target,
     target.SetText(tag, source.GetText(tag));
 }
 
-TAqnObject *MemberAt(const TAqnAbstractObject &collection, int index)
-{
-  if (index < 0)
-    return nullptr;
-  for (TAqnObject *member : TAqnMembers(collection))
-    if (index-- == 0)
-      return member;
-  return nullptr;
-}
-
 // A name beside the file that no file has yet: "clubs.aqb.damaged-20261212-213000".
 QString DatedFreeName(const QString &fileName)
 {
@@ -59,11 +49,8 @@ TBaseData::TBaseData(const QString &fileName, const TAqnProgress &progress) : FF
     FReadWithErrors = !FDocument.Errors().isEmpty();
   }
   if (!FDocument.Root())
-    FDocument.NewDocument(QStringLiteral("Marovia ") + ProgramProductName().toUpper(),
-                          CreatorVersionOf(VersionFromFileVersion(ProgramFileVersion())));
-  FClubs = FDocument.Root()->ChildObject(aqtCLUBS);
-  if (!FClubs)
-    FClubs = FDocument.Root()->Add(std::make_unique<TAqnCollection>(aqtCLUBS));
+    FDocument.NewDocument(CreatorProductName(), CreatorVersion());
+  FClubs = &FDocument.Root()->ChildCollection(aqtCLUBS);
 }
 
 TBaseData::~TBaseData()
@@ -82,9 +69,7 @@ QString TBaseData::DefaultFileName()
 
 TAqnAbstractObject &TBaseData::PersonsOf(TAqnObject &baseClub)
 {
-  if (TAqnAbstractObject *persons = baseClub.ChildObject(aqtPERSONS))
-    return *persons;
-  return *baseClub.Add(std::make_unique<TAqnCollection>(aqtPERSONS));
+  return baseClub.ChildCollection(aqtPERSONS);
 }
 
 TAqnObject *TBaseData::FindClub(const TAqnAbstractObject &club) const
@@ -203,12 +188,12 @@ TGvkStringList TBaseData::PersonList(const TAqnAbstractObject &club)
 
 TAqnObject *TBaseData::ClubAt(int index) const
 {
-  return MemberAt(*FClubs, index);
+  return TAqnMembers(*FClubs).At(index);
 }
 
 TAqnObject *TBaseData::PersonAt(TAqnObject &baseClub, int index)
 {
-  return MemberAt(PersonsOf(baseClub), index);
+  return TAqnMembers(PersonsOf(baseClub)).At(index);
 }
 
 bool TBaseData::Save()

@@ -51,7 +51,7 @@ constexpr int PersistentTag = 101;
 constexpr int NoImage = -1;
 
 // One row of the action table: what the window's commands look like before translation.
-struct TActionSpec
+struct TActionEntry
 {
   QAction *TFEditor::*Member;
   const char *Name;
@@ -65,7 +65,7 @@ struct TActionSpec
 };
 
 // clang-format off
-const TActionSpec ActionTable[] = {
+const TActionEntry ActionTable[] = {
   {&TFEditor::ActLoadFile, "ActLoadFile", "Datei", "&Öffnen...", "Datei öffnen.", Qt::Key_O, 0, 0, true},
   {&TFEditor::ActSaveFile, "ActSaveFile", "Datei", "&Speichern...", "Datei speichern", Qt::Key_S, 2, 0, false},
   {&TFEditor::ActClose, "ActClose", "Datei", "&Schliessen...", "", 0, NoImage, 1, false},
@@ -245,22 +245,22 @@ void TFEditor::CreateActions()
       {QStringLiteral("ActShowHelp"), [this] { PgcMain->setCurrentWidget(ShtHelp); }},
       {QStringLiteral("ActShowTips"), [this] { ActShowTipsExecute(); }},
   };
-  for (const TActionSpec &spec : ActionTable) {
-    auto *action = new QAction(Text(spec.Caption), this);
-    action->setObjectName(QString::fromLatin1(spec.Name));
-    action->setProperty("Category", QString::fromLatin1(spec.Category));
-    const QString hint = Text(spec.Hint);
+  for (const TActionEntry &entry : ActionTable) {
+    auto *action = new QAction(Text(entry.Caption), this);
+    action->setObjectName(QString::fromLatin1(entry.Name));
+    action->setProperty("Category", QString::fromLatin1(entry.Category));
+    const QString hint = Text(entry.Hint);
     // Without a hint the tool tip follows the caption, also in another language.
     if (!hint.isEmpty())
       action->setToolTip(hint);
     action->setStatusTip(hint);
-    if (spec.Key)
-      action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(spec.Key)));
-    if (spec.Image != NoImage)
-      action->setIcon(EditorImage(spec.Image));
-    SetComponentTag(action, spec.Tag);
-    action->setEnabled(spec.Enabled);
-    this->*spec.Member = action;
+    if (entry.Key)
+      action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(entry.Key)));
+    if (entry.Image != NoImage)
+      action->setIcon(EditorImage(entry.Image));
+    SetComponentTag(action, entry.Tag);
+    action->setEnabled(entry.Enabled);
+    this->*entry.Member = action;
     ActionList1->AddAction(action, handlers.value(action->objectName()));
   }
   ActShowTips->setCheckable(true);

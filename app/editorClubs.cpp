@@ -14,38 +14,16 @@
 #include <QCursor>
 #include <QLabel>
 
-namespace {
-
-// Member `index` of a collection; null outside it.
-TAqnObject *MemberAt(const TAqnAbstractObject *collection, int index)
-{
-  if (!collection || index < 0)
-    return nullptr;
-  for (TAqnObject *member : TAqnMembers(*collection))
-    if (index-- == 0)
-      return member;
-  return nullptr;
-}
-
-// The club's collection of that tag, added empty when it has none.
-TAqnAbstractObject &CollectionOf(TAqnObject &club, TAqnTag tag)
-{
-  if (TAqnAbstractObject *found = club.ChildObject(tag))
-    return *found;
-  return *club.Add(std::make_unique<TAqnCollection>(tag));
-}
-
-} // namespace
-
 TAqnObject *TFEditor::SelectedClub() const
 {
-  return MemberAt(FClubs, CBClubs->ItemIndex());
+  return FClubs ? TAqnMembers(*FClubs).At(CBClubs->ItemIndex()) : nullptr;
 }
 
 TAqnObject *TFEditor::SelectedPerson() const
 {
-  return LBPersons->selectedItems().isEmpty() ? nullptr
-                                              : MemberAt(FPersons, LBPersons->currentRow());
+  if (!FPersons || LBPersons->selectedItems().isEmpty())
+    return nullptr;
+  return TAqnMembers(*FPersons).At(LBPersons->currentRow());
 }
 
 void TFEditor::CBClubsChange()
@@ -53,7 +31,7 @@ void TFEditor::CBClubsChange()
   LBPersons->SetPersons(nullptr);
   FPersons = nullptr;
   if (TAqnObject *club = SelectedClub()) {
-    FPersons = &CollectionOf(*club, aqtPERSONS);
+    FPersons = &club->ChildCollection(aqtPERSONS);
     SortPersons(*FPersons);
     LBPersons->SetPersons(FPersons);
   }
@@ -86,7 +64,7 @@ void TFEditor::ActNewClubExecute()
   TAqnObject *club = FClubs->Add(std::make_unique<TAqnObject>(aqtCLUB));
   if (EditClub(*club) == mrOk) {
     DocumentChanged();
-    CollectionOf(*club, aqtPERSONS);
+    club->ChildCollection(aqtPERSONS);
     CBClubs->addItem(ClubText(*club));
     CBClubs->SetItemIndex(CBClubs->count() - 1);
     CBClubsChange();
@@ -115,7 +93,7 @@ void TFEditor::PickClubSelected(const QString &key)
     return;
   }
   DocumentChanged();
-  CollectionOf(*club, aqtPERSONS);
+  club->ChildCollection(aqtPERSONS);
   CBClubs->addItem(ClubText(*club));
   CBClubs->SetItemIndex(CBClubs->count() - 1);
   CBClubsChange();
@@ -256,7 +234,7 @@ void TFEditor::ActEditRelayExecute()
   TAqnObject *club = SelectedClub();
   if (!club)
     return;
-  auto *relays = dynamic_cast<TAqnCollection *>(&CollectionOf(*club, aqtRELAYS));
+  auto *relays = dynamic_cast<TAqnCollection *>(&club->ChildCollection(aqtRELAYS));
   if (!relays)
     return;
   if (EditRelays(FDocument, *relays) == mrOk)

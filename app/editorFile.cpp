@@ -45,11 +45,6 @@ QChar SystemDecimalPoint()
 }
 
 // The creator record names the program as "Marovia QUILLET".
-QString CreatorProductName()
-{
-  return QStringLiteral("Marovia ") + ProgramProductName().toUpper();
-}
-
 } // namespace
 
 void TFEditor::ActLoadFileExecute()
@@ -152,9 +147,7 @@ void TFEditor::CBCompetitionsChange()
       if (FStartupLoad)
         ShowStatus(text);
     });
-    FClubs = competition->ChildObject(aqtCLUBS);
-    if (!FClubs)
-      FClubs = competition->Add(std::make_unique<TAqnCollection>(aqtCLUBS));
+    FClubs = &competition->ChildCollection(aqtCLUBS);
     QStringList clubs;
     for (const TAqnObject *club : TAqnMembers(*FClubs))
       clubs.append(ClubText(*club));
@@ -231,8 +224,7 @@ bool TFEditor::ActSaveFileExecute()
   TAqnObject &root = *FDocument.Root();
   FDocument.RenumberRelays();
   root.DeleteChild(aqtCONSTRUCTOR);
-  root.Add(CreateCreatorRecord(CreatorProductName(),
-                               CreatorVersionOf(VersionFromFileVersion(ProgramFileVersion()))));
+  root.Add(CreateCreatorRecord(CreatorProductName(), CreatorVersion()));
   root.SetText(aqtVERSION, QLatin1String(AqnWrittenVersion));
   QString written;
   try {

@@ -1,6 +1,7 @@
 #include "app/eventTree.h"
 
 #include "app/editorTexts.h"
+#include "format/entryRules.h"
 #include "format/swimVocabulary.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/gvkStrings.h"
@@ -70,19 +71,10 @@ int PeriodYear(const TAqnObject &period, const TAquon &document)
   return day.isValid() ? day.year() : document.CompetitionYear();
 }
 
-// A missing or zero year bound counts as open, as "0" is dropped when a file is saved.
-int YearBoundOf(const TAqnAbstractObject &cat, TAqnTag tag)
-{
-  const int year = cat.GetInt(tag);
-  return year == 0 ? AqnCodes::NoYearBound : year;
-}
-
 QString LimitText(const TAqnAbstractObject &cat, TAqnTag tag, const QString &format,
                   const QString &poolMeasure)
 {
-  TAqnAbstractElement *element = cat.FindChild(tag);
-  const TAqnDataElement *limit = element ? element->AsData() : nullptr;
-  const TChron time = limit ? limit->GetTime(aqpLimit) : 0;
+  const TChron time = CatLimit(cat, tag);
   if (time <= 0)
     return {};
   return QStringLiteral(", ") +
@@ -91,8 +83,8 @@ QString LimitText(const TAqnAbstractObject &cat, TAqnTag tag, const QString &for
 
 QString AgeGroupLine(const TAqnAbstractObject &cat, int periodYear, const QString &poolMeasure)
 {
-  const int latest = YearBoundOf(cat, aqtMAX);
-  const int earliest = YearBoundOf(cat, aqtMIN);
+  const int latest = CatYearBound(cat, aqtMAX);
+  const int earliest = CatYearBound(cat, aqtMIN);
   const int minimumAge = latest != AqnCodes::NoYearBound ? periodYear - latest : 0;
   const int maximumAge = earliest != AqnCodes::NoYearBound ? periodYear - earliest : 99;
   const QString limits = LimitText(cat, aqtSCT, QStringLiteral("25%s: %s"), poolMeasure) +

@@ -83,12 +83,7 @@ const TAqnAbstractObject *TPersonListBox::PersonAt(int row) const
 {
   // Looked up at each call: the collection may have changed since the rows were filled,
   // and a kept pointer could be left dangling.
-  if (!FPersons || row < 0)
-    return nullptr;
-  for (const TAqnObject *person : TAqnMembers(*FPersons))
-    if (row-- == 0)
-      return person;
-  return nullptr;
+  return FPersons ? TAqnMembers(*FPersons).At(row) : nullptr;
 }
 
 void TPersonListBox::SetColumnsForWidth()

@@ -71,13 +71,3 @@ void PrintMessages(const TAquon &document, QTextStream &stream)
   for (const QString &warning : document.Warnings())
     stream << "warning: " << warning << '\n';
 }
-
-QString ProductName()
-{
-  return QStringLiteral("Marovia ") + ProgramProductName().toUpper();
-}
-
-QString ProductVersion()
-{
-  return CreatorVersionOf(VersionFromFileVersion(ProgramFileVersion()));
-}

@@ -41,7 +41,3 @@ void LoadMeet(TAquon &document, const QString &fileName);
 
 // The message lines of a document as the check command prints them.
 void PrintMessages(const TAquon &document, QTextStream &stream);
-
-// The program name and version written into the creator record of saved files.
-QString ProductName();
-QString ProductVersion();

@@ -427,6 +427,13 @@ TAqnAbstractObject *TAqnAbstractObject::ChildObject(TAqnTag tag) const
   return found ? found->AsObject() : nullptr;
 }
 
+TAqnAbstractObject &TAqnAbstractObject::ChildCollection(TAqnTag tag)
+{
+  if (TAqnAbstractObject *found = ChildObject(tag))
+    return *found;
+  return *Add(std::make_unique<TAqnCollection>(tag));
+}
+
 TAqnMembers TAqnAbstractObject::Members(TAqnTag collection) const
 {
   const TAqnAbstractObject *list = ChildObject(collection);
@@ -533,6 +540,16 @@ TAqnMembers::TAqnMembers(const TAqnAbstractObject &collection)
 int TAqnMembers::Count() const
 {
   return int(std::distance(begin(), end()));
+}
+
+TAqnObject *TAqnMembers::At(int index) const
+{
+  if (index < 0)
+    return nullptr;
+  for (TAqnObject *member : *this)
+    if (index-- == 0)
+      return member;
+  return nullptr;
 }
 
 // ---- TAqnObject and TAqnCollection

@@ -176,6 +176,9 @@ public:
   TAqnAbstractElement *FindChild(TAqnTag tag) const;
   // The first child with tag when it is an object or collection; null otherwise.
   TAqnAbstractObject *ChildObject(TAqnTag tag) const;
+  // The first child object with tag; an empty collection of that tag is added when there is
+  // none (a club without PERSONS, a competition without CLUBS).
+  TAqnAbstractObject &ChildCollection(TAqnTag tag);
   // The member objects of the first child collection with tag, in order; none when there
   // is no such collection. Children of another tag (which the reader reports) are passed
   // over.
@@ -279,6 +282,8 @@ public:
   TIterator end() const { return FEnd; }
   bool IsEmpty() const { return FBegin == FEnd; }
   int Count() const;
+  // Member number index (from 0); null outside the members.
+  TAqnObject *At(int index) const;
 
 private:
   TIterator FBegin;

@@ -1,6 +1,7 @@
 // The document's index, look-ups and display names.
 #include "format/aquon.h"
 
+#include "format/entryRules.h"
 #include "format/swimVocabulary.h"
 #include "foundation/gvkErrors.h"
 #include "foundation/gvkStrings.h"
@@ -51,14 +52,6 @@ void AddMissing(TAqnAbstractObject &element, TAqnTag tag, const QString &value)
 {
   if (!element.HasChild(tag))
     element.SetText(tag, value);
-}
-
-// A year bound of an age group; a missing or zero value counts as no bound, as "0" is
-// dropped when the file is saved.
-int YearBound(const TAqnAbstractObject &cat, TAqnTag tag)
-{
-  const int year = cat.GetInt(tag);
-  return year == 0 ? AqnCodes::NoYearBound : year;
 }
 
 // Replaces the unit letter "m" of a distance ("100m", "100 m") by the pool measure's
@@ -315,9 +308,9 @@ QString TAquon::AgeGroupText(const TAqnAbstractObject *cat) const
   int fromAge = 0;
   int toAge = 99;
   if (cat) {
-    if (const int latest = YearBound(*cat, aqtMAX); latest != AqnCodes::NoYearBound)
+    if (const int latest = CatYearBound(*cat, aqtMAX); latest != AqnCodes::NoYearBound)
       fromAge = FCompetitionYear - latest;
-    if (const int earliest = YearBound(*cat, aqtMIN); earliest != AqnCodes::NoYearBound)
+    if (const int earliest = CatYearBound(*cat, aqtMIN); earliest != AqnCodes::NoYearBound)
       toAge = FCompetitionYear - earliest;
   }
   QString text = AgeText(fromAge, toAge);

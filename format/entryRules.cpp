@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr int NotGiven = -1;
+constexpr int NotGiven = AqnCodes::NoYearBound;
 
 const TAqnDataElement *DataChild(const TAqnAbstractObject &object, TAqnTag tag)
 {
@@ -43,7 +43,7 @@ int MonthOf(const QString &date)
 int CatYearBound(const TAqnAbstractObject &cat, TAqnTag tag)
 {
   const int year = cat.GetInt(tag);
-  return year == 0 ? NotGiven : year;
+  return year == 0 ? AqnCodes::NoYearBound : year;
 }
 
 TChron CatLimit(const TAqnAbstractObject &cat, TAqnTag tag)

@@ -40,3 +40,13 @@ QString CreatorVersionOf(const QString &version)
 {
   return version.mid(2, 2) + QStringLiteral(".00.") + IntToZeroPadded(version.mid(5, 4).toInt(), 4);
 }
+
+QString CreatorProductName()
+{
+  return QStringLiteral("Marovia ") + ProgramProductName().toUpper();
+}
+
+QString CreatorVersion()
+{
+  return CreatorVersionOf(VersionFromFileVersion(ProgramFileVersion()));
+}

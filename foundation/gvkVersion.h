@@ -16,3 +16,7 @@ int VersionNumber(const QString &version);
 // Characters 3-4 of the version, ".00.", characters 6-9 as a 4-digit number:
 // "2011.27" gives "11.00.0027".
 QString CreatorVersionOf(const QString &version);
+// The creator record this program writes into Aquon files: "Marovia QUILLET" and the
+// creator version of the running program.
+QString CreatorProductName();
+QString CreatorVersion();
