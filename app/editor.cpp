@@ -4,6 +4,7 @@
 #include "app/editorImages.h"
 #include "app/editorTexts.h"
 #include "app/personList.h"
+#include "format/aqnTreeDisposal.h"
 #include "format/swimVocabulary.h"
 #include "foundation/gvkClasses.h"
 #include "foundation/gvkIniFiles.h"
@@ -144,7 +145,8 @@ QGroupBox *TotalsGroup(const QString &name, const QString &caption, QLabel *coun
 } // namespace
 
 TFEditor::TFEditor(const QString &firstArgument, QWidget *parent)
-    : TGvkForm(parent), FFirstArgument(firstArgument)
+    : TGvkForm(parent), FFirstArgument(firstArgument),
+      FClosedTrees(std::make_unique<TAqnTreeDisposal>())
 {
   setObjectName(QStringLiteral("FEditor"));
   setWindowFlag(Qt::WindowMinMaxButtonsHint, true);

@@ -26,6 +26,7 @@ class QToolButton;
 class QTreeWidget;
 class QGroupBox;
 class QFrame;
+class TAqnTreeDisposal;
 class TBaseData;
 class TGvkCheckBox;
 class TGvkComboBox;
@@ -260,4 +261,6 @@ private:
   TAqnAbstractObject *FClubs = nullptr;   // in FDocument's tree
   TAqnAbstractObject *FPersons = nullptr; // in FDocument's tree
   TAquon FDocument;
+  // Trees of closed files, freed on a worker thread; the end waits for them.
+  std::unique_ptr<TAqnTreeDisposal> FClosedTrees;
 };

@@ -2,6 +2,7 @@
 // list, the totals, and the commands on the file as a whole: close, save, its properties, the
 // organiser's information, the companion viewer and the desktop's file association.
 #include "app/editor.h"
+#include "format/aqnTreeDisposal.h"
 
 #include "app/baseData.h"
 
@@ -194,6 +195,7 @@ bool TFEditor::ActCloseExecute()
   LBPersons->SetPersons(nullptr);
   FClubs = nullptr;
   FPersons = nullptr;
+  FClosedTrees->Dispose(FDocument.TakeRoot());
   FDocument.Clear();
   CBCompetitionsChange();
   return true;

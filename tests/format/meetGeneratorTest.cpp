@@ -1,4 +1,5 @@
 #include "format/aqnMeetGenerator.h"
+#include "format/aqnTreeDisposal.h"
 #include "foundation/gvkErrors.h"
 
 #include <QSet>
@@ -137,3 +138,23 @@ TEST(MeetGenerator, RefusesPlansOutsideTheLimits)
 }
 
 } // namespace
+
+// Closed meets are freed on a worker thread; a wait returns once they are gone, and the end
+// frees what is still queued (the sanitizer run reports a leak or a race otherwise).
+TEST(TreeDisposal, FreesEveryTreeHandedOverAlsoAtTheEnd)
+{
+  const TAqnMeetPlan plan{3, 40, 12, 5};
+  {
+    TAqnTreeDisposal disposal;
+    disposal.WaitUntilFreed(); // nothing handed over yet: returns at once
+    for (int i = 0; i < 3; ++i)
+      disposal.Dispose(GenerateMeet(plan));
+    disposal.Dispose(nullptr);
+    disposal.WaitUntilFreed();
+    disposal.Dispose(GenerateMeet(plan));
+    disposal.Dispose(GenerateMeet(plan));
+  }
+  // Trees made after the worker freed the others still work from the shared slot pool.
+  auto again = GenerateMeet(plan);
+  EXPECT_EQ(Lines(*again), Lines(*GenerateMeet(plan)));
+}
