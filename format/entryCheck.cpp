@@ -4,9 +4,10 @@
 #include "format/swimVocabulary.h"
 #include "foundation/gvkLanguage.h"
 
-#include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <array>
+#include <unordered_map>
 
 namespace {
 
@@ -41,6 +42,7 @@ enum TRelaySwimmerField : int
 QString FillText(const QString &format, const QStringList &arguments)
 {
   QString result;
+  result.reserve(format.size() + 16 * arguments.size());
   qsizetype next = 0;
   for (qsizetype i = 0; i < format.size(); ++i) {
     const QChar c = format.at(i);
@@ -90,12 +92,65 @@ int CompetitionIndexOf(const TAquon &document, const TAqnObject &competition)
   return -1;
 }
 
-// One entry limit: the lower of the competition's and the period's values counts per event;
-// counts over a whole competition or a period are compared with their own level's value.
-struct TLimit
+// A time taken only to the tenth holds 100 in place of its hundredths term. A stored time gets
+// that marker when the character after the tenths digit is no digit ("E00h01:05.3*");
+// "E00h01:05.3" and "E00h01:05.30" both read as a full 1:05.30. Saving writes the marker as
+// hundredths 0, so after a save and reload such a time counts as exact.
+bool IsTenthsOnly(TChron time)
 {
-  int Value = 0; // 0: no limit
-  const TAqnAbstractObject *Period = nullptr;
+  return (time % 1000) / 10 > 9;
+}
+
+// The three entry limits of a competition or a period; 0 is none.
+struct TLimits
+{
+  int Individual = 0; // MAXIENTRIES, per person
+  int RelayTeams = 0; // MAXRENTRIES, per club and event
+  int All = 0;        // MAXIRENTRIES, per person
+
+  explicit TLimits(const TAqnAbstractObject &element)
+      : Individual(element.GetInt(aqtMAXIENTRIES)), RelayTeams(element.GetInt(aqtMAXRENTRIES)),
+        All(element.GetInt(aqtMAXIRENTRIES))
+  {
+  }
+  bool Any() const { return Individual > 0 || RelayTeams > 0 || All > 0; }
+};
+
+struct TPeriodInfo
+{
+  const TAqnObject *Period;
+  QString Date;
+  TLimits Limits;
+  QString Scope; // how a message names the period
+};
+
+// What the rules ask of an event, read once per check: a meet has few events and many
+// entries.
+struct TEventInfo
+{
+  const TAqnObject *Event = nullptr;
+  int Period = -1; // in FPeriods; -1 for an event outside the competition's periods
+  QString Number;
+  QString Name;
+  TGender Gender = TGender::Mixed;
+  bool Individual = false;
+  int Legs = 0; // relay size, at most 10
+};
+
+// Counts per period, reused from person to person.
+class TPeriodCounts
+{
+public:
+  void Reset(std::size_t periods) { FCounts.assign(periods, 0); }
+  void Add(int period, int n = 1)
+  {
+    if (period >= 0)
+      FCounts[std::size_t(period)] += n;
+  }
+  int operator[](std::size_t period) const { return FCounts[period]; }
+
+private:
+  std::vector<int> FCounts;
 };
 
 class TEntryChecker
@@ -107,8 +162,12 @@ public:
         FLanguage(options.Language ? *options.Language : GetLanguage()), FProblems(problems),
         FIndex(document.IndexOf(CompetitionIndexOf(document, competition))),
         FCalcAgeType(competition.GetText(aqtCALCAGETYPE)),
-        FLimitTag(competition.GetInt(aqtPL) >= 50 || !competition.HasChild(aqtPL) ? aqtLCT : aqtSCT)
+        // A pool of 50 (the default when absent) is long course.
+        FLimitTag(competition.GetInt(aqtPL) >= 50 || !competition.HasChild(aqtPL) ? aqtLCT
+                                                                                  : aqtSCT),
+        FLimits(competition), FCompetitionScope(Text(txLimitScope, 1))
   {
+    ReadPeriodsAndEvents();
   }
 
   void Run()
@@ -119,29 +178,91 @@ public:
   }
 
 private:
-  QString Text(int number, int field = 0) const { return FLanguage.GetText('E', number, field); }
-
-  TEntryProblem &Add(TEntryProblemKind kind, const TAqnObject *club, const TAqnObject *event,
-                     const QString &message)
+  // Language texts are decoded once per check, not once per problem.
+  const QString &Text(int number, int field = 0)
   {
-    TEntryProblem problem;
+    const auto [at, added] = FTexts.try_emplace(number * 10 + field);
+    if (added)
+      at->second = FLanguage.GetText('E', number, field);
+    return at->second;
+  }
+
+  void ReadPeriodsAndEvents()
+  {
+    FAnyPeriodLimit = false;
+    for (const TAqnObject *period : FCompetition.Members(aqtPERIODS)) {
+      FPeriods.push_back({period, period->GetText(aqtDATE), TLimits(*period),
+                          FillText(Text(txLimitScope, 2), {period->GetText(aqtNUM)})});
+      FAnyPeriodLimit = FAnyPeriodLimit || FPeriods.back().Limits.Any();
+    }
+    for (const TAqnObject *event : FIndex.Events) {
+      TEventInfo info;
+      info.Event = event;
+      const TAqnAbstractObject *period = PeriodOf(*event);
+      for (std::size_t p = 0; p < FPeriods.size(); ++p)
+        if (FPeriods[p].Period == period)
+          info.Period = int(p);
+      info.Number = Num(event->GetInt(aqtNUM));
+      info.Name = FDocument.EventName(*event);
+      info.Gender = GenderIndex(event->GetText(aqtSEX));
+      info.Individual = IsIndividualEntryEvent(*event);
+      info.Legs = std::min(event->GetInt(aqtDISCNT), 10);
+      FEvents.emplace(event->Id, std::move(info));
+    }
+  }
+
+  const TEventInfo *EventInfo(int id) const
+  {
+    const auto found = FEvents.find(id);
+    return found == FEvents.end() ? nullptr : &found->second;
+  }
+
+  // Qualifying times are read once per age group.
+  struct TCatLimit
+  {
+    TChron Time = 0;
+    QString Text;
+  };
+  const TCatLimit &Limit(const TAqnObject &cat)
+  {
+    const auto [at, added] = FCatLimits.try_emplace(&cat);
+    if (added) {
+      at->second.Time = CatLimit(cat, FLimitTag);
+      at->second.Text = TimeText(at->second.Time);
+    }
+    return at->second;
+  }
+
+  // The age group an event gives a year of birth, asked once per event and year.
+  const TAgeMatch &AgeMatch(const TEventInfo &event, int year)
+  {
+    const std::uint64_t key =
+        (std::uint64_t(std::uint32_t(event.Event->Id)) << 32) | std::uint32_t(year);
+    const auto [at, added] = FAgeMatches.try_emplace(key);
+    if (added)
+      at->second = MatchAgeGroup(*event.Event, year);
+    return at->second;
+  }
+
+  TEntryProblem &Add(TEntryProblemKind kind, const TAqnObject *club, const TEventInfo *event,
+                     QString message)
+  {
+    TEntryProblem &problem = FProblems.emplace_back();
     problem.Kind = kind;
     problem.Competition = &FCompetition;
     problem.Club = club;
-    problem.Event = event;
     if (event) {
-      problem.EventNumber = event->GetInt(aqtNUM);
-      problem.EventName = FDocument.EventName(*event);
+      problem.Event = event->Event;
+      problem.EventNumber = event->Event->GetInt(aqtNUM);
+      problem.EventName = event->Name;
     }
-    problem.Message = message;
-    FProblems.push_back(problem);
-    return FProblems.back();
+    problem.Message = std::move(message);
+    return problem;
   }
 
-  QString ScopeText(const TAqnAbstractObject *period) const
+  const QString &ScopeText(int period) const
   {
-    return period ? FillText(Text(txLimitScope, 2), {Num(period->GetInt(aqtNUM))})
-                  : Text(txLimitScope, 1);
+    return period < 0 ? FCompetitionScope : FPeriods[std::size_t(period)].Scope;
   }
 
   void CheckDeadline()
@@ -154,205 +275,233 @@ private:
           FillText(Text(txDeadline), {DateToText(true, date)}));
   }
 
+  // ---- Clubs
+
   // Relay entries a person swims in, counted per club before its persons are checked.
   struct TRelayStarts
   {
     int Total = 0;
-    QHash<const TAqnAbstractObject *, int> ByPeriod;
+    std::vector<int> ByPeriod;
   };
 
   void CheckClub(const TAqnObject &club)
   {
+    FClub = &club;
     FClubName = club.GetText(aqtNAME);
     FRelayStarts.clear();
+    // Relay problems come after the person problems; they are found first because the
+    // persons' limits count relay starts too.
     std::vector<TEntryProblem> relayProblems;
-    {
-      // Relay problems come after the person problems; they are found first because the
-      // persons' limits count relay starts too.
-      std::vector<TEntryProblem> personProblems;
-      FProblems.swap(personProblems);
-      CheckRelays(club);
-      FProblems.swap(personProblems);
-      relayProblems = std::move(personProblems);
-    }
-    CheckDuplicatePersons(club);
+    FProblems.swap(relayProblems);
+    CheckRelays(club);
+    FProblems.swap(relayProblems);
+    FindDuplicatePersons(club);
     for (const TAqnObject *person : club.Members(aqtPERSONS))
-      CheckPerson(club, *person);
-    for (TEntryProblem &problem : relayProblems)
-      FProblems.push_back(std::move(problem));
+      CheckPerson(*person);
+    std::move(relayProblems.begin(), relayProblems.end(), std::back_inserter(FProblems));
   }
 
   // ---- Persons
 
-  void CheckDuplicatePersons(const TAqnObject &club)
+  // Surname and first name compared without regard to case; persons without either are
+  // never duplicates. A club has few persons, so sorting them is cheap.
+  void FindDuplicatePersons(const TAqnObject &club)
   {
-    QHash<QString, const TAqnObject *> seen;
+    struct TKey
+    {
+      int Year;
+      QString Surname;
+      QString FirstName;
+      const TAqnObject *Person;
+      int Order;
+    };
+    std::vector<TKey> keys;
+    int order = 0;
     for (const TAqnObject *person : club.Members(aqtPERSONS)) {
-      const QString surname = person->GetText(aqtNAME).trimmed();
-      const QString firstName = person->GetText(aqtFNAME).trimmed();
-      if (surname.isEmpty() && firstName.isEmpty())
-        continue;
-      const int year = PersonBirthYear(*person);
-      const QString key = surname.toCaseFolded() + QLatin1Char('\n') + firstName.toCaseFolded() +
-                          QLatin1Char('\n') + Num(year);
-      const auto first = seen.constFind(key);
-      if (first == seen.cend()) {
-        seen.insert(key, person);
-        continue;
-      }
-      TEntryProblem &problem =
-          Add(TEntryProblemKind::DuplicatePerson, &club, nullptr,
-              FillText(Text(txDuplicatePerson),
-                       {FClubName, TAquon::EntrantName(*person, false), Num(year)}));
-      problem.Person = person;
+      TKey key{PersonBirthYear(*person), person->GetText(aqtNAME).trimmed(),
+               person->GetText(aqtFNAME).trimmed(), person, order++};
+      if (!key.Surname.isEmpty() || !key.FirstName.isEmpty())
+        keys.push_back(std::move(key));
     }
+    const auto compare = [](const TKey &a, const TKey &b) {
+      if (a.Year != b.Year)
+        return a.Year < b.Year ? -1 : 1;
+      if (const int c = a.Surname.compare(b.Surname, Qt::CaseInsensitive); c != 0)
+        return c;
+      return a.FirstName.compare(b.FirstName, Qt::CaseInsensitive);
+    };
+    std::sort(keys.begin(), keys.end(), [&](const TKey &a, const TKey &b) {
+      const int c = compare(a, b);
+      return c != 0 ? c < 0 : a.Order < b.Order;
+    });
+    FDuplicates.clear();
+    for (std::size_t i = 1; i < keys.size(); ++i)
+      if (compare(keys[i - 1], keys[i]) == 0)
+        FDuplicates.insert(keys[i].Person);
   }
 
-  void CheckPerson(const TAqnObject &club, const TAqnObject &person)
+  struct TPersonText
   {
-    const QString name = TAquon::EntrantName(person, false);
+    const TAqnObject &Person;
+    int BirthYear;
+    TGender Gender;
+    QString Name; // made when the first problem needs it
+    const QString &Get()
+    {
+      if (Name.isEmpty())
+        Name = TAquon::EntrantName(Person, false);
+      return Name;
+    }
+  };
+
+  void CheckPerson(const TAqnObject &person)
+  {
+    TPersonText name{person, PersonBirthYear(person), GenderIndex(person.GetText(aqtSEX)), {}};
+    if (FDuplicates.contains(&person))
+      AddPersonProblem(
+          TEntryProblemKind::DuplicatePerson, person, nullptr,
+          FillText(Text(txDuplicatePerson), {FClubName, name.Get(), Num(name.BirthYear)}));
     int individual = 0;
-    QHash<const TAqnAbstractObject *, int> individualByPeriod;
+    FIndividualByPeriod.Reset(FPeriods.size());
     for (const TAqnObject *entry : person.Members(aqtENTRIES)) {
       ++individual;
-      const TAqnObject *event = FIndex.Events.Find(entry->GetInt(aqtEID));
+      const int eventId = entry->GetInt(aqtEID);
+      const TEventInfo *event = EventInfo(eventId);
       if (!event) {
-        AddPersonProblem(
-            TEntryProblemKind::Eligibility, club, person, nullptr,
-            FillText(Text(txUnknownEvent), {FClubName, name, Num(entry->GetInt(aqtEID))}));
+        AddPersonProblem(TEntryProblemKind::Eligibility, person, nullptr,
+                         FillText(Text(txUnknownEvent), {FClubName, name.Get(), Num(eventId)}));
         continue;
       }
-      ++individualByPeriod[PeriodOf(*event)];
-      CheckIndividualEntry(club, person, name, *entry, *event);
+      FIndividualByPeriod.Add(event->Period);
+      CheckIndividualEntry(person, name, *entry, *event);
     }
-    const TRelayStarts relays = FRelayStarts.value(person.Id);
-    CheckPersonLimit(club, person, aqtMAXIENTRIES, txMaxIndividual, individual, individualByPeriod);
-    QHash<const TAqnAbstractObject *, int> allByPeriod = individualByPeriod;
-    for (auto it = relays.ByPeriod.cbegin(); it != relays.ByPeriod.cend(); ++it)
-      allByPeriod[it.key()] += it.value();
-    CheckPersonLimit(club, person, aqtMAXIRENTRIES, txMaxAllEntries, individual + relays.Total,
-                     allByPeriod);
+    if (FLimits.Any() || FAnyPeriodLimit)
+      CheckPersonLimits(person, name, individual);
   }
 
-  void AddPersonProblem(TEntryProblemKind kind, const TAqnObject &club, const TAqnObject &person,
-                        const TAqnObject *event, const QString &message)
+  void AddPersonProblem(TEntryProblemKind kind, const TAqnObject &person, const TEventInfo *event,
+                        QString message)
   {
-    Add(kind, &club, event, message).Person = &person;
+    Add(kind, FClub, event, std::move(message)).Person = &person;
   }
 
-  void CheckIndividualEntry(const TAqnObject &club, const TAqnObject &person, const QString &name,
-                            const TAqnObject &entry, const TAqnObject &event)
+  void CheckIndividualEntry(const TAqnObject &person, TPersonText &name, const TAqnObject &entry,
+                            const TEventInfo &event)
   {
-    const QStringList about{FClubName, name, Num(event.GetInt(aqtNUM)), FDocument.EventName(event)};
-    if (!IsIndividualEntryEvent(event)) {
-      AddPersonProblem(TEntryProblemKind::Eligibility, club, person, &event,
-                       FillText(Text(txNotIndividualEvent), about));
+    const auto about = [&](std::initializer_list<QString> more = {}) {
+      QStringList arguments{FClubName, name.Get(), event.Number, event.Name};
+      arguments.append(QStringList(more));
+      return arguments;
+    };
+    if (!event.Individual) {
+      AddPersonProblem(TEntryProblemKind::Eligibility, person, &event,
+                       FillText(Text(txNotIndividualEvent), about()));
       return;
     }
-    if (!SexAllowed(GenderIndex(event.GetText(aqtSEX)), GenderIndex(person.GetText(aqtSEX))))
-      AddPersonProblem(TEntryProblemKind::Eligibility, club, person, &event,
-                       FillText(Text(txWrongGender), about));
-    const TAqnAbstractObject *period = PeriodOf(event);
-    const int year = AgeCheckYear(PersonBirthYear(person), FCalcAgeType,
-                                  period ? period->GetText(aqtDATE) : QString());
-    const TAgeMatch age = MatchAgeGroup(event, year);
+    if (!SexAllowed(event.Gender, name.Gender))
+      AddPersonProblem(TEntryProblemKind::Eligibility, person, &event,
+                       FillText(Text(txWrongGender), about()));
+    const QString &periodDate =
+        event.Period >= 0 ? FPeriods[std::size_t(event.Period)].Date : FNoDate;
+    const int year = AgeCheckYear(name.BirthYear, FCalcAgeType, periodDate);
+    const TAgeMatch &age = AgeMatch(event, year);
     if (!age.Eligible) {
-      AddPersonProblem(TEntryProblemKind::Eligibility, club, person, &event,
-                       FillText(Text(txTooYoungOrOld), about));
+      AddPersonProblem(TEntryProblemKind::Eligibility, person, &event,
+                       FillText(Text(txTooYoungOrOld), about()));
       return;
     }
-    const TChron limit = age.Cat ? CatLimit(*age.Cat, FLimitTag) : 0;
-    if (limit <= 0)
+    if (!age.Cat)
+      return;
+    const TCatLimit &limit = Limit(*age.Cat);
+    if (limit.Time <= 0)
       return;
     const TChron time = EntryTime(entry);
     if (time <= 0)
-      AddPersonProblem(TEntryProblemKind::NoTime, club, person, &event,
-                       FillText(Text(txNoTime), about + QStringList{TimeText(limit)}));
-    else if (MissesQualifyingTime(time, IsTenthsOnly(time), limit))
-      AddPersonProblem(
-          TEntryProblemKind::QualifyingTime, club, person, &event,
-          FillText(Text(txQualifyingTime), about + QStringList{TimeText(time), TimeText(limit)}));
+      AddPersonProblem(TEntryProblemKind::NoTime, person, &event,
+                       FillText(Text(txNoTime), about({limit.Text})));
+    else if (MissesQualifyingTime(time, IsTenthsOnly(time), limit.Time))
+      AddPersonProblem(TEntryProblemKind::QualifyingTime, person, &event,
+                       FillText(Text(txQualifyingTime), about({TimeText(time), limit.Text})));
   }
 
-  // A time taken only to the tenth holds 100 in place of its hundredths term. A stored time
-  // gets that marker when the character after the tenths digit is no digit ("E00h01:05.3*");
-  // "E00h01:05.3" and "E00h01:05.30" both read as a full 1:05.30. Saving writes the marker as
-  // hundredths 0, so after a save and reload such a time counts as exact.
-  static bool IsTenthsOnly(TChron time) { return (time % 1000) / 10 > 9; }
-
-  void CheckPersonLimit(const TAqnObject &club, const TAqnObject &person, TAqnTag tag, int text,
-                        int total, const QHash<const TAqnAbstractObject *, int> &byPeriod)
+  // Each level that a person's count breaks is one problem.
+  void CheckPersonLimits(const TAqnObject &person, TPersonText &name, int individual)
   {
-    const QString name = TAquon::EntrantName(person, false);
-    if (const int limit = FCompetition.GetInt(tag); limit > 0 && total > limit)
-      AddPersonProblem(
-          TEntryProblemKind::MaxEntries, club, person, nullptr,
-          FillText(Text(text), {FClubName, name, Num(total), ScopeText(nullptr), Num(limit)}));
-    for (const TAqnObject *period : FCompetition.Members(aqtPERIODS)) {
-      const int limit = period->GetInt(tag);
-      const int count = byPeriod.value(period);
+    const auto relays = FRelayStarts.find(person.Id);
+    const TRelayStarts *starts = relays == FRelayStarts.end() ? nullptr : &relays->second;
+    const auto check = [&](int text, int count, int limit, int period) {
       if (limit > 0 && count > limit)
-        AddPersonProblem(
-            TEntryProblemKind::MaxEntries, club, person, nullptr,
-            FillText(Text(text), {FClubName, name, Num(count), ScopeText(period), Num(limit)}));
-    }
+        AddPersonProblem(TEntryProblemKind::MaxEntries, person, nullptr,
+                         FillText(Text(text), {FClubName, name.Get(), Num(count), ScopeText(period),
+                                               Num(limit)}));
+    };
+    check(txMaxIndividual, individual, FLimits.Individual, -1);
+    for (std::size_t p = 0; p < FPeriods.size(); ++p)
+      check(txMaxIndividual, FIndividualByPeriod[p], FPeriods[p].Limits.Individual, int(p));
+    check(txMaxAllEntries, individual + (starts ? starts->Total : 0), FLimits.All, -1);
+    for (std::size_t p = 0; p < FPeriods.size(); ++p)
+      check(txMaxAllEntries, FIndividualByPeriod[p] + (starts ? starts->ByPeriod[p] : 0),
+            FPeriods[p].Limits.All, int(p));
   }
 
   // ---- Relays
 
   void CheckRelays(const TAqnObject &club)
   {
-    QHash<const TAqnObject *, int> teamsPerEvent;
+    std::unordered_map<const TEventInfo *, int> teamsPerEvent;
     for (const TAqnObject *relay : club.Members(aqtRELAYS))
       for (const TAqnObject *entry : relay->Members(aqtENTRIES)) {
-        const TAqnObject *event = FIndex.Events.Find(entry->GetInt(aqtEID));
+        const TEventInfo *event = EventInfo(entry->GetInt(aqtEID));
         if (!event)
           continue;
         ++teamsPerEvent[event];
-        CheckRelayEntry(club, *relay, *entry, *event);
+        CheckRelayEntry(*relay, *entry, *event);
       }
-    for (auto it = teamsPerEvent.cbegin(); it != teamsPerEvent.cend(); ++it)
-      CheckRelayTeamLimit(club, *it.key(), it.value());
+    if (!FLimits.Any() && !FAnyPeriodLimit)
+      return;
+    // In event order, so that the problems come in the same order every time.
+    std::vector<std::pair<const TEventInfo *, int>> counts(teamsPerEvent.begin(),
+                                                           teamsPerEvent.end());
+    std::sort(counts.begin(), counts.end(), [](const auto &a, const auto &b) {
+      return a.first->Event->GetInt(aqtNUM) < b.first->Event->GetInt(aqtNUM);
+    });
+    for (const auto &[event, teams] : counts)
+      CheckRelayTeamLimit(*event, teams);
   }
 
-  void CheckRelayTeamLimit(const TAqnObject &club, const TAqnObject &event, int teams)
+  // Both levels hold; the stricter one is named.
+  void CheckRelayTeamLimit(const TEventInfo &event, int teams)
   {
-    const TAqnAbstractObject *period = PeriodOf(event);
-    const int ofCompetition = FCompetition.GetInt(aqtMAXRENTRIES);
-    const int ofPeriod = period ? period->GetInt(aqtMAXRENTRIES) : 0;
-    // Both levels hold; the stricter one is named.
-    const bool periodStricter = ofPeriod > 0 && (ofCompetition <= 0 || ofPeriod < ofCompetition);
-    const int limit = periodStricter ? ofPeriod : ofCompetition;
+    const int ofPeriod =
+        event.Period >= 0 ? FPeriods[std::size_t(event.Period)].Limits.RelayTeams : 0;
+    const bool periodStricter =
+        ofPeriod > 0 && (FLimits.RelayTeams <= 0 || ofPeriod < FLimits.RelayTeams);
+    const int limit = periodStricter ? ofPeriod : FLimits.RelayTeams;
     if (limit <= 0 || teams <= limit)
       return;
-    Add(TEntryProblemKind::MaxEntries, &club, &event,
+    Add(TEntryProblemKind::MaxEntries, FClub, &event,
         FillText(Text(txMaxRelayTeams),
-                 {FClubName, Num(teams), Num(event.GetInt(aqtNUM)), FDocument.EventName(event),
-                  ScopeText(periodStricter ? period : nullptr), Num(limit)}));
+                 {FClubName, Num(teams), event.Number, event.Name,
+                  ScopeText(periodStricter ? event.Period : -1), Num(limit)}));
   }
 
-  void CheckRelayEntry(const TAqnObject &club, const TAqnObject &relay, const TAqnObject &entry,
-                       const TAqnObject &event)
+  void CheckRelayEntry(const TAqnObject &relay, const TAqnObject &entry, const TEventInfo &event)
   {
-    const QStringList about{FClubName, TAquon::EntrantName(relay, false), Num(event.GetInt(aqtNUM)),
-                            FDocument.EventName(event)};
-    auto report = [&](TEntryProblemKind kind, const QString &message,
-                      const TAqnObject *person = nullptr) {
-      TEntryProblem &problem = Add(kind, &club, &event, message);
+    const QStringList about{FClubName, TAquon::EntrantName(relay, false), event.Number, event.Name};
+    const auto report = [&](TEntryProblemKind kind, QString message,
+                            const TAqnObject *person = nullptr) {
+      TEntryProblem &problem = Add(kind, FClub, &event, std::move(message));
       problem.Relay = &relay;
       problem.Person = person;
     };
-    const int legs = std::min(event.GetInt(aqtDISCNT), 10);
     std::array<bool, 11> legHeld{};
-    QSet<int> swimmers;
-    const TAqnAbstractObject *period = PeriodOf(event);
-    const TGender eventGender = GenderIndex(event.GetText(aqtSEX));
+    std::vector<int> swimmers;
     const TAqnAbstractObject *teamClass = relay.ChildObject(aqtCAT);
     for (const TAqnObject *position : entry.Members(aqtPOSITIONS)) {
       const int leg = position->GetInt(aqtNUM);
-      if (leg < 1 || leg > legs)
+      if (leg < 1 || leg > event.Legs)
         continue;
-      legHeld[leg] = true;
+      legHeld[std::size_t(leg)] = true;
       const int personId = position->GetInt(aqtPID);
       const TAqnObject *person = personId > 0 ? FIndex.Persons.Find(personId) : nullptr;
       if (!person) {
@@ -361,16 +510,14 @@ private:
         continue;
       }
       const QStringList withSwimmer = about + QStringList{TAquon::EntrantName(*person, false)};
-      if (swimmers.contains(personId)) {
+      if (std::find(swimmers.begin(), swimmers.end(), personId) != swimmers.end()) {
         report(TEntryProblemKind::RelaySwimmer,
                FillText(Text(txRelaySwimmer, rfTwice), withSwimmer), person);
         continue;
       }
-      swimmers.insert(personId);
-      TRelayStarts &starts = FRelayStarts[personId];
-      ++starts.Total;
-      ++starts.ByPeriod[period];
-      if (!SexAllowed(eventGender, GenderIndex(person->GetText(aqtSEX))))
+      swimmers.push_back(personId);
+      CountRelayStart(personId, event.Period);
+      if (!SexAllowed(event.Gender, GenderIndex(person->GetText(aqtSEX))))
         report(TEntryProblemKind::RelaySwimmer,
                FillText(Text(txRelaySwimmer, rfGender), withSwimmer), person);
       const int year = PersonBirthYear(*person);
@@ -378,12 +525,20 @@ private:
         report(TEntryProblemKind::RelaySwimmer,
                FillText(Text(txRelaySwimmer, rfAgeClass), withSwimmer), person);
     }
-    int held = 0;
-    for (int leg = 1; leg <= legs; ++leg)
-      held += legHeld[leg] ? 1 : 0;
-    if (held < legs)
+    const int held = int(std::count(legHeld.begin(), legHeld.end(), true));
+    if (held < event.Legs)
       report(TEntryProblemKind::RelayLegs,
-             FillText(Text(txMissingLegs), about + QStringList{Num(held), Num(legs)}));
+             FillText(Text(txMissingLegs), about + QStringList{Num(held), Num(event.Legs)}));
+  }
+
+  void CountRelayStart(int personId, int period)
+  {
+    TRelayStarts &starts = FRelayStarts[personId];
+    if (starts.ByPeriod.empty())
+      starts.ByPeriod.assign(FPeriods.size(), 0);
+    ++starts.Total;
+    if (period >= 0)
+      ++starts.ByPeriod[std::size_t(period)];
   }
 
   const TAquon &FDocument;
@@ -394,8 +549,22 @@ private:
   const TAqnCompetitionIndex &FIndex;
   const QString FCalcAgeType;
   const TAqnTag FLimitTag;
+  const TLimits FLimits;
+  std::unordered_map<int, QString> FTexts; // by number * 10 + field
+  const QString FCompetitionScope;
+  const QString FNoDate;
+  std::vector<TPeriodInfo> FPeriods;
+  bool FAnyPeriodLimit = false;
+  std::unordered_map<int, TEventInfo> FEvents; // by event id
+  std::unordered_map<const TAqnObject *, TCatLimit> FCatLimits;
+  std::unordered_map<std::uint64_t, TAgeMatch> FAgeMatches; // by event id and year
+
+  // The club being checked.
+  const TAqnObject *FClub = nullptr;
   QString FClubName;
-  QHash<int, TRelayStarts> FRelayStarts; // by person id, for the club being checked
+  std::unordered_map<int, TRelayStarts> FRelayStarts; // by person id
+  QSet<const TAqnObject *> FDuplicates;               // persons recorded before
+  TPeriodCounts FIndividualByPeriod;                  // of the person being checked
 };
 
 } // namespace
