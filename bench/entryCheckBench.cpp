@@ -1,8 +1,11 @@
-// The entry checker against loading: a generated meet of about 50 MB (600 clubs, 80 events
-// and as many persons as that size takes) is loaded and indexed as quillet-cli does, then
-// every competition is checked. The check should take under a tenth of the load.
+// The entry checker against loading: a generated meet of about 50 MB (600 clubs, 80 events,
+// 60000 persons) is loaded and indexed as quillet-cli does, then every competition is checked.
+// The generator draws entry times without regard to the qualifying times, so most of its
+// entries miss them and the check mostly builds messages; the second row lifts every
+// qualifying time first, which leaves the walk over the entries with few problems, as in a
+// club's real entries.
 //
-// Usage: entryCheckBench [--persons N] (default 60000; the file size is printed).
+// Usage: entryCheckBench [--persons N] [--rounds N] (more rounds of the check for a profiler).
 #include "format/aqnMeetGenerator.h"
 #include "format/aqnWriter.h"
 #include "format/aquon.h"
@@ -15,20 +18,65 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <ctime>
+
+namespace {
+
+int Option(const QStringList &args, const QString &name, int fallback)
+{
+  const int i = args.indexOf(name);
+  return i >= 0 ? args.value(i + 1).toInt() : fallback;
+}
+
+// Every age group's qualifying times set to the slowest time the format stores.
+void LiftQualifyingTimes(TAqnObject &root)
+{
+  root.ForEachDescendant([](TAqnAbstractElement *element) {
+    if (element->Tag == aqtCAT)
+      if (TAqnAbstractObject *cat = element->AsObject())
+        for (TAqnTag tag : {aqtLCT, aqtSCT})
+          if (cat->HasChild(tag))
+            cat->Child(tag, false)->SetTime(aqpLimit, TextToChron(QStringLiteral("59:59.99")));
+    return true;
+  });
+}
+
+void Measure(QTextStream &out, const QString &label, const QString &file,
+             const TEntryCheckOptions &options, int rounds)
+{
+  QElapsedTimer timer;
+  timer.start();
+  TAquon document;
+  document.LoadFromFile(file);
+  if (!document.Errors().isEmpty()) {
+    out << file << " has errors\n";
+    return;
+  }
+  document.BuildIndex();
+  document.SelectCompetition(0);
+  const double loadMs = timer.nsecsElapsed() / 1e6;
+
+  timer.restart();
+  std::vector<TEntryProblem> problems = CheckAllEntries(document, options);
+  const double checkMs = timer.nsecsElapsed() / 1e6;
+  for (int round = 1; round < rounds; ++round)
+    problems = CheckAllEntries(document, options);
+
+  out << QString::asprintf("%-28s %.1f MB | load %4.0f ms | check %4.0f ms = %5.1f%% of load | "
+                           "%zu problems\n",
+                           qPrintable(label), QFileInfo(file).size() / 1e6, loadMs, checkMs,
+                           100.0 * checkMs / loadMs, problems.size());
+  out.flush();
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments();
-  int persons = 60000;
-  if (const int i = args.indexOf(QStringLiteral("--persons")); i >= 0)
-    persons = args.value(i + 1).toInt();
+  const int persons = Option(args, QStringLiteral("--persons"), 60000);
+  const int rounds = std::max(1, Option(args, QStringLiteral("--rounds"), 1));
   QTextStream out(stdout);
-
-  QTemporaryDir dir;
-  const QString file = dir.filePath(QStringLiteral("meet.aqe"));
-  SaveAquonFile(*GenerateMeet(TAqnMeetPlan{600, persons, 80, 1}), file, TAqnFileFormat::Plain);
 
   TLanguage language(TLanguage::DefaultProgramBase(),
                      QLocale(QLocale::English, QLocale::UnitedKingdom));
@@ -37,31 +85,16 @@ int main(int argc, char **argv)
   TEntryCheckOptions options;
   options.Language = &language;
 
-  QElapsedTimer timer;
-  timer.start();
-  TAquon document;
-  document.LoadFromFile(file);
-  if (!document.Errors().isEmpty())
-    return 1;
-  document.BuildIndex();
-  document.SelectCompetition(0);
-  const double loadMs = timer.nsecsElapsed() / 1e6;
-
-  timer.restart();
-  const std::clock_t cpuStart = std::clock();
-  std::vector<TEntryProblem> problems = CheckAllEntries(document, options);
-  // More rounds for a profiler (--rounds N); the figures are of the first.
-  const int rounds = args.indexOf(QStringLiteral("--rounds")) >= 0
-                         ? args.value(args.indexOf(QStringLiteral("--rounds")) + 1).toInt()
-                         : 1;
-  const double checkMs = timer.nsecsElapsed() / 1e6;
-  const double checkCpuMs = 1000.0 * double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-  for (int round = 1; round < rounds; ++round)
-    problems = CheckAllEntries(document, options);
-
-  out << QString::asprintf("%.1f MB, %d persons | load %.0f ms | check %.0f ms (%.1f%% of load), "
-                           "%zu problems (check CPU %.0f ms)\n",
-                           QFileInfo(file).size() / 1e6, persons, loadMs, checkMs,
-                           100.0 * checkMs / loadMs, problems.size(), checkCpuMs);
+  QTemporaryDir dir;
+  const QString generated = dir.filePath(QStringLiteral("meet.aqe"));
+  const QString lifted = dir.filePath(QStringLiteral("lifted.aqe"));
+  {
+    auto root = GenerateMeet(TAqnMeetPlan{600, persons, 80, 1});
+    SaveAquonFile(*root, generated, TAqnFileFormat::Plain);
+    LiftQualifyingTimes(*root);
+    SaveAquonFile(*root, lifted, TAqnFileFormat::Plain);
+  }
+  Measure(out, QStringLiteral("as generated"), generated, options, rounds);
+  Measure(out, QStringLiteral("qualifying times lifted"), lifted, options, rounds);
   return 0;
 }

@@ -4,6 +4,7 @@
 #include "format/swimVocabulary.h"
 #include "foundation/gvkLanguage.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <array>
@@ -39,26 +40,33 @@ enum TRelaySwimmerField : int
 };
 
 // Language texts use "%s" and "%d" in order; the arguments arrive as texts already.
-QString FillText(const QString &format, const QStringList &arguments)
+QString FillText(const QString &format, std::initializer_list<QStringView> arguments)
 {
+  qsizetype length = format.size();
+  for (QStringView argument : arguments)
+    length += argument.size();
   QString result;
-  result.reserve(format.size() + 16 * arguments.size());
-  qsizetype next = 0;
-  for (qsizetype i = 0; i < format.size(); ++i) {
-    const QChar c = format.at(i);
-    const QChar letter = i + 1 < format.size() ? format.at(i + 1) : QChar();
-    if (c == QLatin1Char('%') && letter == QLatin1Char('%')) {
-      result += c;
-      ++i;
-    } else if (c == QLatin1Char('%') &&
-               (letter == QLatin1Char('s') || letter == QLatin1Char('d')) &&
-               next < arguments.size()) {
-      result += arguments.at(next++);
-      ++i;
-    } else {
-      result += c;
+  result.reserve(length);
+  auto argument = arguments.begin();
+  qsizetype done = 0;
+  for (qsizetype at = format.indexOf(QLatin1Char('%')); at >= 0 && at + 1 < format.size();
+       at = format.indexOf(QLatin1Char('%'), at)) {
+    const QChar letter = format.at(at + 1);
+    const bool placeholder = letter == QLatin1Char('s') || letter == QLatin1Char('d');
+    if (!placeholder && letter != QLatin1Char('%')) {
+      ++at;
+      continue;
     }
+    if (placeholder && argument == arguments.end()) {
+      at += 2;
+      continue;
+    }
+    result.append(QStringView(format).mid(done, at - done));
+    result.append(placeholder ? *argument++ : QStringView(u"%"));
+    done = at + 2;
+    at = done;
   }
+  result.append(QStringView(format).mid(done));
   return result;
 }
 
@@ -289,92 +297,128 @@ private:
     FClub = &club;
     FClubName = club.GetText(aqtNAME);
     FRelayStarts.clear();
+    ReadPersons(club);
     // Relay problems come after the person problems; they are found first because the
     // persons' limits count relay starts too.
     std::vector<TEntryProblem> relayProblems;
     FProblems.swap(relayProblems);
     CheckRelays(club);
     FProblems.swap(relayProblems);
-    FindDuplicatePersons(club);
-    for (const TAqnObject *person : club.Members(aqtPERSONS))
-      CheckPerson(*person);
+    FindDuplicatePersons();
+    for (TPersonText &person : FPersons)
+      CheckPerson(person);
     std::move(relayProblems.begin(), relayProblems.end(), std::back_inserter(FProblems));
   }
 
   // ---- Persons
 
-  // Surname and first name compared without regard to case; persons without either are
-  // never duplicates. A club has few persons, so sorting them is cheap.
-  void FindDuplicatePersons(const TAqnObject &club)
-  {
-    struct TKey
-    {
-      int Year;
-      QString Surname;
-      QString FirstName;
-      const TAqnObject *Person;
-      int Order;
-    };
-    std::vector<TKey> keys;
-    int order = 0;
-    for (const TAqnObject *person : club.Members(aqtPERSONS)) {
-      TKey key{PersonBirthYear(*person), person->GetText(aqtNAME).trimmed(),
-               person->GetText(aqtFNAME).trimmed(), person, order++};
-      if (!key.Surname.isEmpty() || !key.FirstName.isEmpty())
-        keys.push_back(std::move(key));
-    }
-    const auto compare = [](const TKey &a, const TKey &b) {
-      if (a.Year != b.Year)
-        return a.Year < b.Year ? -1 : 1;
-      if (const int c = a.Surname.compare(b.Surname, Qt::CaseInsensitive); c != 0)
-        return c;
-      return a.FirstName.compare(b.FirstName, Qt::CaseInsensitive);
-    };
-    std::sort(keys.begin(), keys.end(), [&](const TKey &a, const TKey &b) {
-      const int c = compare(a, b);
-      return c != 0 ? c < 0 : a.Order < b.Order;
-    });
-    FDuplicates.clear();
-    for (std::size_t i = 1; i < keys.size(); ++i)
-      if (compare(keys[i - 1], keys[i]) == 0)
-        FDuplicates.insert(keys[i].Person);
-  }
-
+  // What the rules read of a person, read in one pass over its children: a large meet is
+  // mostly persons, and walking their children again for each question is what costs.
   struct TPersonText
   {
-    const TAqnObject &Person;
-    int BirthYear;
-    TGender Gender;
+    const TAqnObject *Person = nullptr;
+    int BirthYear = 0;
+    TGender Gender = TGender::Mixed;
+    QString Surname;
+    QString FirstName;
+    const TAqnAbstractObject *Entries = nullptr;
+    bool Duplicate = false;
     QString Name; // made when the first problem needs it
     const QString &Get()
     {
       if (Name.isEmpty())
-        Name = TAquon::EntrantName(Person, false);
+        Name = TAquon::EntrantName(*Person, false);
       return Name;
     }
   };
 
-  void CheckPerson(const TAqnObject &person)
+  static TPersonText ReadPerson(const TAqnObject &person)
   {
-    TPersonText name{person, PersonBirthYear(person), GenderIndex(person.GetText(aqtSEX)), {}};
-    if (FDuplicates.contains(&person))
+    TPersonText text;
+    text.Person = &person;
+    text.BirthYear = PersonBirthYear(person);
+    bool sexSeen = false;
+    for (const auto &child : person.Children()) {
+      TAqnAbstractElement *element = child.get();
+      if (element->Tag == aqtENTRIES && !text.Entries)
+        text.Entries = element->AsObject();
+      const TAqnDataElement *data = element->AsData();
+      if (!data)
+        continue;
+      if (element->Tag == aqtNAME && text.Surname.isNull())
+        text.Surname = data->Value.isNull() ? QStringLiteral("") : data->Value;
+      else if (element->Tag == aqtFNAME && text.FirstName.isNull())
+        text.FirstName = data->Value.isNull() ? QStringLiteral("") : data->Value;
+      else if (element->Tag == aqtSEX && !sexSeen) {
+        text.Gender = GenderIndex(data->Value);
+        sexSeen = true;
+      }
+    }
+    if (!sexSeen)
+      text.Gender = GenderIndex(QString());
+    return text;
+  }
+
+  void ReadPersons(const TAqnObject &club)
+  {
+    FPersons.clear();
+    FPersonById.clear();
+    for (const TAqnObject *person : club.Members(aqtPERSONS))
+      FPersons.push_back(ReadPerson(*person));
+    for (TPersonText &person : FPersons)
+      FPersonById.try_emplace(person.Person->Id, &person);
+  }
+
+  // Surname and first name compared without regard to case and surrounding blanks; persons
+  // without either are never duplicates. A club has few persons, so sorting them is cheap.
+  void FindDuplicatePersons()
+  {
+    std::vector<TPersonText *> keyed;
+    for (TPersonText &person : FPersons)
+      if (!person.Surname.trimmed().isEmpty() || !person.FirstName.trimmed().isEmpty())
+        keyed.push_back(&person);
+    const auto compare = [](const TPersonText *a, const TPersonText *b) {
+      if (a->BirthYear != b->BirthYear)
+        return a->BirthYear < b->BirthYear ? -1 : 1;
+      if (const int c = QStringView(a->Surname)
+                            .trimmed()
+                            .compare(QStringView(b->Surname).trimmed(), Qt::CaseInsensitive);
+          c != 0)
+        return c;
+      return QStringView(a->FirstName)
+          .trimmed()
+          .compare(QStringView(b->FirstName).trimmed(), Qt::CaseInsensitive);
+    };
+    // Ties keep the club's order, so the later person is the one reported.
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [&](const TPersonText *a, const TPersonText *b) { return compare(a, b) < 0; });
+    for (std::size_t i = 1; i < keyed.size(); ++i)
+      if (compare(keyed[i - 1], keyed[i]) == 0)
+        keyed[i]->Duplicate = true;
+  }
+
+  void CheckPerson(TPersonText &name)
+  {
+    const TAqnObject &person = *name.Person;
+    if (name.Duplicate)
       AddPersonProblem(
           TEntryProblemKind::DuplicatePerson, person, nullptr,
           FillText(Text(txDuplicatePerson), {FClubName, name.Get(), Num(name.BirthYear)}));
     int individual = 0;
     FIndividualByPeriod.Reset(FPeriods.size());
-    for (const TAqnObject *entry : person.Members(aqtENTRIES)) {
-      ++individual;
-      const int eventId = entry->GetInt(aqtEID);
-      const TEventInfo *event = EventInfo(eventId);
-      if (!event) {
-        AddPersonProblem(TEntryProblemKind::Eligibility, person, nullptr,
-                         FillText(Text(txUnknownEvent), {FClubName, name.Get(), Num(eventId)}));
-        continue;
+    if (name.Entries)
+      for (const TAqnObject *entry : TAqnMembers(*name.Entries)) {
+        ++individual;
+        const int eventId = entry->GetInt(aqtEID);
+        const TEventInfo *event = EventInfo(eventId);
+        if (!event) {
+          AddPersonProblem(TEntryProblemKind::Eligibility, person, nullptr,
+                           FillText(Text(txUnknownEvent), {FClubName, name.Get(), Num(eventId)}));
+          continue;
+        }
+        FIndividualByPeriod.Add(event->Period);
+        CheckIndividualEntry(person, name, *entry, *event);
       }
-      FIndividualByPeriod.Add(event->Period);
-      CheckIndividualEntry(person, name, *entry, *event);
-    }
     if (FLimits.Any() || FAnyPeriodLimit)
       CheckPersonLimits(person, name, individual);
   }
@@ -388,26 +432,24 @@ private:
   void CheckIndividualEntry(const TAqnObject &person, TPersonText &name, const TAqnObject &entry,
                             const TEventInfo &event)
   {
-    const auto about = [&](std::initializer_list<QString> more = {}) {
-      QStringList arguments{FClubName, name.Get(), event.Number, event.Name};
-      arguments.append(QStringList(more));
-      return arguments;
+    const auto problem = [&](TEntryProblemKind kind, int text, QStringView more = {},
+                             QStringView evenMore = {}) {
+      AddPersonProblem(
+          kind, person, &event,
+          FillText(Text(text), {FClubName, name.Get(), event.Number, event.Name, more, evenMore}));
     };
     if (!event.Individual) {
-      AddPersonProblem(TEntryProblemKind::Eligibility, person, &event,
-                       FillText(Text(txNotIndividualEvent), about()));
+      problem(TEntryProblemKind::Eligibility, txNotIndividualEvent);
       return;
     }
     if (!SexAllowed(event.Gender, name.Gender))
-      AddPersonProblem(TEntryProblemKind::Eligibility, person, &event,
-                       FillText(Text(txWrongGender), about()));
+      problem(TEntryProblemKind::Eligibility, txWrongGender);
     const QString &periodDate =
         event.Period >= 0 ? FPeriods[std::size_t(event.Period)].Date : FNoDate;
     const int year = AgeCheckYear(name.BirthYear, FCalcAgeType, periodDate);
     const TAgeMatch &age = AgeMatch(event, year);
     if (!age.Eligible) {
-      AddPersonProblem(TEntryProblemKind::Eligibility, person, &event,
-                       FillText(Text(txTooYoungOrOld), about()));
+      problem(TEntryProblemKind::Eligibility, txTooYoungOrOld);
       return;
     }
     if (!age.Cat)
@@ -415,13 +457,11 @@ private:
     const TCatLimit &limit = Limit(*age.Cat);
     if (limit.Time <= 0)
       return;
-    const TChron time = EntryTime(entry);
+    const TChron time = StoredEntryTime(entry);
     if (time <= 0)
-      AddPersonProblem(TEntryProblemKind::NoTime, person, &event,
-                       FillText(Text(txNoTime), about({limit.Text})));
+      problem(TEntryProblemKind::NoTime, txNoTime, limit.Text);
     else if (MissesQualifyingTime(time, IsTenthsOnly(time), limit.Time))
-      AddPersonProblem(TEntryProblemKind::QualifyingTime, person, &event,
-                       FillText(Text(txQualifyingTime), about({TimeText(time), limit.Text})));
+      problem(TEntryProblemKind::QualifyingTime, txQualifyingTime, Time(time), limit.Text);
   }
 
   // Each level that a person's count breaks is one problem.
@@ -487,12 +527,20 @@ private:
 
   void CheckRelayEntry(const TAqnObject &relay, const TAqnObject &entry, const TEventInfo &event)
   {
-    const QStringList about{FClubName, TAquon::EntrantName(relay, false), event.Number, event.Name};
-    const auto report = [&](TEntryProblemKind kind, QString message,
-                            const TAqnObject *person = nullptr) {
-      TEntryProblem &problem = Add(kind, FClub, &event, std::move(message));
+    QString relayName; // made when the first problem needs it
+    const auto report = [&](TEntryProblemKind kind, int text, int field, QStringView more,
+                            QStringView evenMore = {}, const TAqnObject *person = nullptr) {
+      if (relayName.isEmpty())
+        relayName = TAquon::EntrantName(relay, false);
+      TEntryProblem &problem = Add(kind, FClub, &event,
+                                   FillText(Text(text, field), {FClubName, relayName, event.Number,
+                                                                event.Name, more, evenMore}));
       problem.Relay = &relay;
       problem.Person = person;
+    };
+    const auto reportSwimmer = [&](int field, const TAqnObject &person) {
+      report(TEntryProblemKind::RelaySwimmer, txRelaySwimmer, field,
+             TAquon::EntrantName(person, false), {}, &person);
     };
     std::array<bool, 11> legHeld{};
     std::vector<int> swimmers;
@@ -503,32 +551,61 @@ private:
         continue;
       legHeld[std::size_t(leg)] = true;
       const int personId = position->GetInt(aqtPID);
-      const TAqnObject *person = personId > 0 ? FIndex.Persons.Find(personId) : nullptr;
+      const TPersonText *facts = personId > 0 ? Swimmer(personId) : nullptr;
+      const TAqnObject *person = facts ? facts->Person : nullptr;
       if (!person) {
-        report(TEntryProblemKind::RelayLegs,
-               FillText(Text(txLegWithoutSwimmer), about + QStringList{Num(leg)}));
+        report(TEntryProblemKind::RelayLegs, txLegWithoutSwimmer, 0, Num(leg));
         continue;
       }
-      const QStringList withSwimmer = about + QStringList{TAquon::EntrantName(*person, false)};
       if (std::find(swimmers.begin(), swimmers.end(), personId) != swimmers.end()) {
-        report(TEntryProblemKind::RelaySwimmer,
-               FillText(Text(txRelaySwimmer, rfTwice), withSwimmer), person);
+        reportSwimmer(rfTwice, *person);
         continue;
       }
       swimmers.push_back(personId);
       CountRelayStart(personId, event.Period);
-      if (!SexAllowed(event.Gender, GenderIndex(person->GetText(aqtSEX))))
-        report(TEntryProblemKind::RelaySwimmer,
-               FillText(Text(txRelaySwimmer, rfGender), withSwimmer), person);
-      const int year = PersonBirthYear(*person);
+      if (!SexAllowed(event.Gender, facts->Gender))
+        reportSwimmer(rfGender, *person);
+      const int year = facts->BirthYear;
       if (teamClass && year != 0 && !YearInCat(*teamClass, year))
-        report(TEntryProblemKind::RelaySwimmer,
-               FillText(Text(txRelaySwimmer, rfAgeClass), withSwimmer), person);
+        reportSwimmer(rfAgeClass, *person);
     }
     const int held = int(std::count(legHeld.begin(), legHeld.end(), true));
     if (held < event.Legs)
-      report(TEntryProblemKind::RelayLegs,
-             FillText(Text(txMissingLegs), about + QStringList{Num(held), Num(event.Legs)}));
+      report(TEntryProblemKind::RelayLegs, txMissingLegs, 0, Num(held), Num(event.Legs));
+  }
+
+  // A leg swimmer: a person of the club, or of another club through the document's index.
+  const TPersonText *Swimmer(int personId)
+  {
+    if (const auto found = FPersonById.find(personId); found != FPersonById.end())
+      return found->second;
+    const TAqnObject *person = FIndex.Persons.Find(personId);
+    if (!person)
+      return nullptr;
+    FOtherSwimmer = ReadPerson(*person);
+    return &FOtherSwimmer;
+  }
+
+  // The stored entry time; a meet repeats its time texts often, so each text is read once.
+  TChron StoredEntryTime(const TAqnObject &entry)
+  {
+    TAqnAbstractElement *element = entry.FindChild(aqtTIME);
+    const TAqnDataElement *time = element ? element->AsData() : nullptr;
+    if (!time || time->Value.isEmpty())
+      return 0;
+    const auto found = FEntryTimes.constFind(time->Value);
+    if (found != FEntryTimes.cend())
+      return *found;
+    return *FEntryTimes.insert(time->Value, EntryTime(entry));
+  }
+
+  // Time texts of the messages, made once per time.
+  const QString &Time(TChron time)
+  {
+    const auto [at, added] = FTimeTexts.try_emplace(time);
+    if (added)
+      at->second = TimeText(time);
+    return at->second;
   }
 
   void CountRelayStart(int personId, int period)
@@ -558,12 +635,16 @@ private:
   std::unordered_map<int, TEventInfo> FEvents; // by event id
   std::unordered_map<const TAqnObject *, TCatLimit> FCatLimits;
   std::unordered_map<std::uint64_t, TAgeMatch> FAgeMatches; // by event id and year
+  QHash<QString, TChron> FEntryTimes;                       // by stored text
+  std::unordered_map<TChron, QString> FTimeTexts;
 
   // The club being checked.
   const TAqnObject *FClub = nullptr;
   QString FClubName;
   std::unordered_map<int, TRelayStarts> FRelayStarts; // by person id
-  QSet<const TAqnObject *> FDuplicates;               // persons recorded before
+  std::vector<TPersonText> FPersons;
+  std::unordered_map<int, TPersonText *> FPersonById; // into FPersons
+  TPersonText FOtherSwimmer;                          // a leg swimmer of another club
   TPeriodCounts FIndividualByPeriod;                  // of the person being checked
 };
 
