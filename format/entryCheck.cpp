@@ -5,7 +5,6 @@
 #include "foundation/gvkLanguage.h"
 
 #include <QHash>
-#include <QSet>
 #include <algorithm>
 #include <array>
 #include <unordered_map>
