@@ -126,7 +126,7 @@ struct TLimits
 struct TPeriodInfo
 {
   const TAqnObject *Period;
-  QString Date;
+  int AgeShift; // what the age rule adds to a year of birth in this period
   TLimits Limits;
   QString Scope; // how a message names the period
 };
@@ -198,7 +198,7 @@ private:
   {
     FAnyPeriodLimit = false;
     for (const TAqnObject *period : FCompetition.Members(aqtPERIODS)) {
-      FPeriods.push_back({period, period->GetText(aqtDATE), TLimits(*period),
+      FPeriods.push_back({period, AgeShift(period->GetText(aqtDATE)), TLimits(*period),
                           FillText(Text(txLimitScope, 2), {period->GetText(aqtNUM)})});
       FAnyPeriodLimit = FAnyPeriodLimit || FPeriods.back().Limits.Any();
     }
@@ -216,6 +216,13 @@ private:
       info.Legs = std::min(event->GetInt(aqtDISCNT), 10);
       FEvents.emplace(event->Id, std::move(info));
     }
+  }
+
+  // The age rule moves a year of birth by the same amount for everybody in one period.
+  int AgeShift(const QString &periodDate) const
+  {
+    constexpr int AnyYear = 2000;
+    return AgeCheckYear(AnyYear, FCalcAgeType, periodDate) - AnyYear;
   }
 
   const TEventInfo *EventInfo(int id) const
@@ -331,7 +338,17 @@ private:
     }
   };
 
-  static TPersonText ReadPerson(const TAqnObject &person)
+  // Gender texts are few ("M", "F", ...); each is looked up once per check.
+  TGender Gender(const QString &text)
+  {
+    for (const auto &[known, gender] : FGenders)
+      if (known == text)
+        return gender;
+    FGenders.emplace_back(text, GenderIndex(text));
+    return FGenders.back().second;
+  }
+
+  TPersonText ReadPerson(const TAqnObject &person)
   {
     TPersonText text;
     text.Person = &person;
@@ -349,12 +366,12 @@ private:
       else if (element->Tag == aqtFNAME && text.FirstName.isNull())
         text.FirstName = data->Value.isNull() ? QStringLiteral("") : data->Value;
       else if (element->Tag == aqtSEX && !sexSeen) {
-        text.Gender = GenderIndex(data->Value);
+        text.Gender = Gender(data->Value);
         sexSeen = true;
       }
     }
     if (!sexSeen)
-      text.Gender = GenderIndex(QString());
+      text.Gender = Gender(QString());
     return text;
   }
 
@@ -364,36 +381,64 @@ private:
     FPersonById.clear();
     for (const TAqnObject *person : club.Members(aqtPERSONS))
       FPersons.push_back(ReadPerson(*person));
-    for (TPersonText &person : FPersons)
-      FPersonById.try_emplace(person.Person->Id, &person);
+    for (std::size_t i = 0; i < FPersons.size(); ++i)
+      FPersonById.emplace_back(FPersons[i].Person->Id, i);
+    std::stable_sort(FPersonById.begin(), FPersonById.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
   }
 
   // Surname and first name compared without regard to case and surrounding blanks; persons
-  // without either are never duplicates. A club has few persons, so sorting them is cheap.
+  // without either are never duplicates. Persons are grouped by year of birth and a hash of
+  // the folded names first, so that names are compared only within a group.
   void FindDuplicatePersons()
   {
-    std::vector<TPersonText *> keyed;
-    for (TPersonText &person : FPersons)
-      if (!person.Surname.trimmed().isEmpty() || !person.FirstName.trimmed().isEmpty())
-        keyed.push_back(&person);
-    const auto compare = [](const TPersonText *a, const TPersonText *b) {
-      if (a->BirthYear != b->BirthYear)
-        return a->BirthYear < b->BirthYear ? -1 : 1;
-      if (const int c = QStringView(a->Surname)
-                            .trimmed()
-                            .compare(QStringView(b->Surname).trimmed(), Qt::CaseInsensitive);
-          c != 0)
-        return c;
-      return QStringView(a->FirstName)
-          .trimmed()
-          .compare(QStringView(b->FirstName).trimmed(), Qt::CaseInsensitive);
+    struct TKey
+    {
+      int Year;
+      std::size_t Hash;
+      TPersonText *Person;
     };
+    std::vector<TKey> keys;
+    keys.reserve(FPersons.size());
+    for (TPersonText &person : FPersons) {
+      const QStringView surname = QStringView(person.Surname).trimmed();
+      const QStringView firstName = QStringView(person.FirstName).trimmed();
+      if (!surname.isEmpty() || !firstName.isEmpty())
+        keys.push_back(
+            {person.BirthYear, FoldedHash(surname) * 31 + FoldedHash(firstName), &person});
+    }
     // Ties keep the club's order, so the later person is the one reported.
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [&](const TPersonText *a, const TPersonText *b) { return compare(a, b) < 0; });
-    for (std::size_t i = 1; i < keyed.size(); ++i)
-      if (compare(keyed[i - 1], keyed[i]) == 0)
-        keyed[i]->Duplicate = true;
+    std::stable_sort(keys.begin(), keys.end(), [](const TKey &a, const TKey &b) {
+      return a.Year != b.Year ? a.Year < b.Year : a.Hash < b.Hash;
+    });
+    const auto sameNames = [](const TPersonText &a, const TPersonText &b) {
+      return QStringView(a.Surname).trimmed().compare(QStringView(b.Surname).trimmed(),
+                                                      Qt::CaseInsensitive) == 0 &&
+             QStringView(a.FirstName)
+                     .trimmed()
+                     .compare(QStringView(b.FirstName).trimmed(), Qt::CaseInsensitive) == 0;
+    };
+    for (std::size_t first = 0; first < keys.size();) {
+      std::size_t end = first + 1;
+      while (end < keys.size() && keys[end].Year == keys[first].Year &&
+             keys[end].Hash == keys[first].Hash)
+        ++end;
+      for (std::size_t later = first + 1; later < end; ++later)
+        for (std::size_t earlier = first; earlier < later; ++earlier)
+          if (sameNames(*keys[earlier].Person, *keys[later].Person)) {
+            keys[later].Person->Duplicate = true;
+            break;
+          }
+      first = end;
+    }
+  }
+
+  static std::size_t FoldedHash(QStringView text)
+  {
+    std::size_t hash = 0;
+    for (const QChar c : text)
+      hash = hash * 131 + c.toCaseFolded().unicode();
+    return hash;
   }
 
   void CheckPerson(TPersonText &name)
@@ -443,9 +488,9 @@ private:
     }
     if (!SexAllowed(event.Gender, name.Gender))
       problem(TEntryProblemKind::Eligibility, txWrongGender);
-    const QString &periodDate =
-        event.Period >= 0 ? FPeriods[std::size_t(event.Period)].Date : FNoDate;
-    const int year = AgeCheckYear(name.BirthYear, FCalcAgeType, periodDate);
+    const int year =
+        name.BirthYear +
+        (event.Period >= 0 ? FPeriods[std::size_t(event.Period)].AgeShift : AgeShift(QString()));
     const TAgeMatch &age = AgeMatch(event, year);
     if (!age.Eligible) {
       problem(TEntryProblemKind::Eligibility, txTooYoungOrOld);
@@ -576,8 +621,11 @@ private:
   // A leg swimmer: a person of the club, or of another club through the document's index.
   const TPersonText *Swimmer(int personId)
   {
-    if (const auto found = FPersonById.find(personId); found != FPersonById.end())
-      return found->second;
+    const auto found =
+        std::lower_bound(FPersonById.begin(), FPersonById.end(), personId,
+                         [](const std::pair<int, std::size_t> &a, int id) { return a.first < id; });
+    if (found != FPersonById.end() && found->first == personId)
+      return &FPersons[found->second];
     const TAqnObject *person = FIndex.Persons.Find(personId);
     if (!person)
       return nullptr;
@@ -585,17 +633,31 @@ private:
     return &FOtherSwimmer;
   }
 
-  // The stored entry time; a meet repeats its time texts often, so each text is read once.
-  TChron StoredEntryTime(const TAqnObject &entry)
+  // The form the writer stores ("E00h01:05.37") is read here directly, as a large meet holds
+  // hundreds of thousands of entry times; any other text goes through the general reader,
+  // which gives the same value for this form.
+  static TChron StoredEntryTime(const TAqnObject &entry)
   {
     TAqnAbstractElement *element = entry.FindChild(aqtTIME);
     const TAqnDataElement *time = element ? element->AsData() : nullptr;
-    if (!time || time->Value.isEmpty())
+    if (!time)
       return 0;
-    const auto found = FEntryTimes.constFind(time->Value);
-    if (found != FEntryTimes.cend())
-      return *found;
-    return *FEntryTimes.insert(time->Value, EntryTime(entry));
+    const QString &text = time->Value;
+    if (text.size() == 12 && text.at(0) == TimePrefixLetter(aqpEntry) &&
+        text.at(6) == QLatin1Char(':') && text.at(9) == QLatin1Char('.')) {
+      std::array<int, 6> digits{};
+      int n = 0;
+      for (int at : {4, 5, 7, 8, 10, 11}) {
+        const char16_t c = text.at(at).unicode();
+        digits[std::size_t(n++)] = c >= u'0' && c <= u'9' ? int(c - u'0') : -1;
+      }
+      const int minutes = digits[0] * 10 + digits[1];
+      const int seconds = digits[2] * 10 + digits[3];
+      if (std::all_of(digits.begin(), digits.end(), [](int d) { return d >= 0; }) &&
+          minutes <= 59 && seconds <= 59)
+        return minutes * 600000 + seconds * 10000 + digits[4] * 1000 + digits[5] * 10;
+    }
+    return EntryTime(entry);
   }
 
   // Time texts of the messages, made once per time.
@@ -628,13 +690,11 @@ private:
   const TLimits FLimits;
   std::unordered_map<int, QString> FTexts; // by number * 10 + field
   const QString FCompetitionScope;
-  const QString FNoDate;
   std::vector<TPeriodInfo> FPeriods;
   bool FAnyPeriodLimit = false;
   std::unordered_map<int, TEventInfo> FEvents; // by event id
   std::unordered_map<const TAqnObject *, TCatLimit> FCatLimits;
   std::unordered_map<std::uint64_t, TAgeMatch> FAgeMatches; // by event id and year
-  QHash<QString, TChron> FEntryTimes;                       // by stored text
   std::unordered_map<TChron, QString> FTimeTexts;
 
   // The club being checked.
@@ -642,9 +702,10 @@ private:
   QString FClubName;
   std::unordered_map<int, TRelayStarts> FRelayStarts; // by person id
   std::vector<TPersonText> FPersons;
-  std::unordered_map<int, TPersonText *> FPersonById; // into FPersons
-  TPersonText FOtherSwimmer;                          // a leg swimmer of another club
-  TPeriodCounts FIndividualByPeriod;                  // of the person being checked
+  std::vector<std::pair<int, std::size_t>> FPersonById; // id and index in FPersons, by id
+  std::vector<std::pair<QString, TGender>> FGenders;
+  TPersonText FOtherSwimmer;         // a leg swimmer of another club
+  TPeriodCounts FIndividualByPeriod; // of the person being checked
 };
 
 } // namespace
