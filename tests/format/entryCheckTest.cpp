@@ -611,3 +611,24 @@ TEST(EntryCheck, ProblemsComeClubByClubPersonsBeforeRelays)
 }
 
 } // namespace
+
+namespace {
+
+// A translation with a placeholder more or less than the English text would put arguments in
+// the wrong place or leave "%s" in a message.
+TEST(EntryCheckTexts, GermanAndEnglishHaveTheSamePlaceholders)
+{
+  TLanguage german(TLanguage::DefaultProgramBase(), QLocale(QLocale::German, QLocale::Germany));
+  ASSERT_TRUE(german.LoadLanguage(TLanguage::LanguageFromLocale(QLocale(QLocale::German)), false));
+  ASSERT_EQ(german.LanguageCode(german.Language()), "de");
+  for (int number = 50; number <= 64; ++number)
+    for (int field = 0; field <= 3; ++field) {
+      SCOPED_TRACE(QStringLiteral("E%1 field %2").arg(number).arg(field).toStdString());
+      const QString english = English().GetText('E', number, field);
+      const QString translated = german.GetText('E', number, field);
+      EXPECT_EQ(english.isEmpty(), translated.isEmpty());
+      EXPECT_EQ(english.count(QLatin1String("%s")), translated.count(QLatin1String("%s")));
+    }
+}
+
+} // namespace
