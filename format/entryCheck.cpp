@@ -311,7 +311,7 @@ private:
     CheckRelays(club);
     FProblems.swap(relayProblems);
     FindDuplicatePersons();
-    for (TPersonText &person : FPersons)
+    for (TPersonFacts &person : FPersons)
       CheckPerson(person);
     std::move(relayProblems.begin(), relayProblems.end(), std::back_inserter(FProblems));
   }
@@ -320,7 +320,7 @@ private:
 
   // What the rules read of a person, read in one pass over its children: a large meet is
   // mostly persons, and walking their children again for each question is what costs.
-  struct TPersonText
+  struct TPersonFacts
   {
     const TAqnObject *Person = nullptr;
     int BirthYear = 0;
@@ -348,31 +348,30 @@ private:
     return FGenders.back().second;
   }
 
-  TPersonText ReadPerson(const TAqnObject &person)
+  // The first child of each tag counts, as everywhere else.
+  TPersonFacts ReadPerson(const TAqnObject &person)
   {
-    TPersonText text;
-    text.Person = &person;
-    text.BirthYear = PersonBirthYear(person);
-    bool sexSeen = false;
+    TPersonFacts facts;
+    facts.Person = &person;
+    facts.BirthYear = PersonBirthYear(person);
+    const TAqnDataElement *sex = nullptr;
+    const TAqnDataElement *surname = nullptr;
+    const TAqnDataElement *firstName = nullptr;
     for (const auto &child : person.Children()) {
       TAqnAbstractElement *element = child.get();
-      if (element->Tag == aqtENTRIES && !text.Entries)
-        text.Entries = element->AsObject();
-      const TAqnDataElement *data = element->AsData();
-      if (!data)
-        continue;
-      if (element->Tag == aqtNAME && text.Surname.isNull())
-        text.Surname = data->Value.isNull() ? QStringLiteral("") : data->Value;
-      else if (element->Tag == aqtFNAME && text.FirstName.isNull())
-        text.FirstName = data->Value.isNull() ? QStringLiteral("") : data->Value;
-      else if (element->Tag == aqtSEX && !sexSeen) {
-        text.Gender = Gender(data->Value);
-        sexSeen = true;
-      }
+      if (element->Tag == aqtENTRIES && !facts.Entries)
+        facts.Entries = element->AsObject();
+      else if (element->Tag == aqtNAME && !surname)
+        surname = element->AsData();
+      else if (element->Tag == aqtFNAME && !firstName)
+        firstName = element->AsData();
+      else if (element->Tag == aqtSEX && !sex)
+        sex = element->AsData();
     }
-    if (!sexSeen)
-      text.Gender = Gender(QString());
-    return text;
+    facts.Surname = surname ? surname->Value : QString();
+    facts.FirstName = firstName ? firstName->Value : QString();
+    facts.Gender = Gender(sex ? sex->Value : QString());
+    return facts;
   }
 
   void ReadPersons(const TAqnObject &club)
@@ -396,11 +395,11 @@ private:
     {
       int Year;
       std::size_t Hash;
-      TPersonText *Person;
+      TPersonFacts *Person;
     };
     std::vector<TKey> keys;
     keys.reserve(FPersons.size());
-    for (TPersonText &person : FPersons) {
+    for (TPersonFacts &person : FPersons) {
       const QStringView surname = QStringView(person.Surname).trimmed();
       const QStringView firstName = QStringView(person.FirstName).trimmed();
       if (!surname.isEmpty() || !firstName.isEmpty())
@@ -411,7 +410,7 @@ private:
     std::stable_sort(keys.begin(), keys.end(), [](const TKey &a, const TKey &b) {
       return a.Year != b.Year ? a.Year < b.Year : a.Hash < b.Hash;
     });
-    const auto sameNames = [](const TPersonText &a, const TPersonText &b) {
+    const auto sameNames = [](const TPersonFacts &a, const TPersonFacts &b) {
       return QStringView(a.Surname).trimmed().compare(QStringView(b.Surname).trimmed(),
                                                       Qt::CaseInsensitive) == 0 &&
              QStringView(a.FirstName)
@@ -441,7 +440,7 @@ private:
     return hash;
   }
 
-  void CheckPerson(TPersonText &name)
+  void CheckPerson(TPersonFacts &name)
   {
     const TAqnObject &person = *name.Person;
     if (name.Duplicate)
@@ -473,7 +472,7 @@ private:
     Add(kind, FClub, event, std::move(message)).Person = &person;
   }
 
-  void CheckIndividualEntry(const TAqnObject &person, TPersonText &name, const TAqnObject &entry,
+  void CheckIndividualEntry(const TAqnObject &person, TPersonFacts &name, const TAqnObject &entry,
                             const TEventInfo &event)
   {
     const auto problem = [&](TEntryProblemKind kind, int text, QStringView more = {},
@@ -509,7 +508,7 @@ private:
   }
 
   // Each level that a person's count breaks is one problem.
-  void CheckPersonLimits(const TAqnObject &person, TPersonText &name, int individual)
+  void CheckPersonLimits(const TAqnObject &person, TPersonFacts &name, int individual)
   {
     const auto relays = FRelayStarts.find(person.Id);
     const TRelayStarts *starts = relays == FRelayStarts.end() ? nullptr : &relays->second;
@@ -595,7 +594,7 @@ private:
         continue;
       legHeld[std::size_t(leg)] = true;
       const int personId = position->GetInt(aqtPID);
-      const TPersonText *facts = personId > 0 ? Swimmer(personId) : nullptr;
+      const TPersonFacts *facts = personId > 0 ? Swimmer(personId) : nullptr;
       const TAqnObject *person = facts ? facts->Person : nullptr;
       if (!person) {
         report(TEntryProblemKind::RelayLegs, txLegWithoutSwimmer, 0, Num(leg));
@@ -619,7 +618,7 @@ private:
   }
 
   // A leg swimmer: a person of the club, or of another club through the document's index.
-  const TPersonText *Swimmer(int personId)
+  const TPersonFacts *Swimmer(int personId)
   {
     const auto found =
         std::lower_bound(FPersonById.begin(), FPersonById.end(), personId,
@@ -701,10 +700,10 @@ private:
   const TAqnObject *FClub = nullptr;
   QString FClubName;
   std::unordered_map<int, TRelayStarts> FRelayStarts; // by person id
-  std::vector<TPersonText> FPersons;
+  std::vector<TPersonFacts> FPersons;
   std::vector<std::pair<int, std::size_t>> FPersonById; // id and index in FPersons, by id
   std::vector<std::pair<QString, TGender>> FGenders;
-  TPersonText FOtherSwimmer;         // a leg swimmer of another club
+  TPersonFacts FOtherSwimmer;        // a leg swimmer of another club
   TPeriodCounts FIndividualByPeriod; // of the person being checked
 };
 
