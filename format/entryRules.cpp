@@ -23,13 +23,6 @@ bool HasAgeGroups(const TAqnAbstractObject &event)
   return !event.Members(aqtCATS).IsEmpty();
 }
 
-bool YearInCat(const TAqnAbstractObject &cat, int year)
-{
-  const int latest = CatYearBound(cat, aqtMAX);
-  const int earliest = CatYearBound(cat, aqtMIN);
-  return (latest == NotGiven || latest >= year) && (earliest == NotGiven || year >= earliest);
-}
-
 // Month of a "yyyymmdd" text; 0 when those characters are no number.
 int MonthOf(const QString &date)
 {
@@ -44,6 +37,13 @@ int CatYearBound(const TAqnAbstractObject &cat, TAqnTag tag)
 {
   const int year = cat.GetInt(tag);
   return year == 0 ? AqnCodes::NoYearBound : year;
+}
+
+bool YearInCat(const TAqnAbstractObject &cat, int year)
+{
+  const int latest = CatYearBound(cat, aqtMAX);
+  const int earliest = CatYearBound(cat, aqtMIN);
+  return (latest == NotGiven || latest >= year) && (earliest == NotGiven || year >= earliest);
 }
 
 TChron CatLimit(const TAqnAbstractObject &cat, TAqnTag tag)

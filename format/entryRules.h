@@ -12,6 +12,8 @@
 // A missing or zero year bound of an age group counts as open (-1), as "0" is dropped when a
 // file is saved.
 int CatYearBound(const TAqnAbstractObject &cat, TAqnTag tag);
+// The year lies within the age group's bounds (an open bound holds every year).
+bool YearInCat(const TAqnAbstractObject &cat, int year);
 // A qualifying time of an age group (LCT or SCT, prefix "L"); 0 when it has none.
 TChron CatLimit(const TAqnAbstractObject &cat, TAqnTag tag);
 // The TIME of an ENTRY (prefix "E"); 0 when it has none.
