@@ -22,6 +22,8 @@ public:
   void BNewPersonClick();
   void BEditClick();
   void BDeleteClick();
+  // Athletes from a spreadsheet export into the selected club (or the selected person's).
+  void BImportClick();
 
   // The element a node carries.
   static TAqnObject *ElementOf(const QTreeWidgetItem *node);
@@ -31,6 +33,7 @@ public:
   QPushButton *BNewPerson = nullptr;
   QPushButton *BEdit = nullptr;
   QPushButton *BDelete = nullptr;
+  QPushButton *BImport = nullptr;
   QPushButton *BClose = nullptr;
 
 protected:
