@@ -98,6 +98,9 @@ TFAthleteImport::TFAthleteImport(TAthleteImport &athletes, const TAqnObject &clu
     connect(choice, &QComboBox::activated, this, [this, column] { ColumnChoiceChange(column); });
     FColumnChoices.append(choice);
   }
+  grdRows->setRowCount(1);
+  for (int column = 0; column < FColumnChoices.size(); ++column)
+    grdRows->setCellWidget(0, FirstFileColumn + column, FColumnChoices[column]);
 
   lblSummary = new QLabel(this);
   lblSummary->setObjectName(QStringLiteral("lblSummary"));
@@ -122,13 +125,12 @@ TFAthleteImport::~TFAthleteImport() = default;
 void TFAthleteImport::ShowRows()
 {
   const QList<TAthleteRow> rows = FAthletes.Rows(FClub);
-  grdRows->clearContents();
+  // Row 0 holds the column choices; the rows below are made anew.
+  grdRows->setRowCount(1);
   grdRows->setRowCount(int(rows.size()) + 1);
   QStringList lines = {QString()};
-  for (int column = 0; column < FColumnChoices.size(); ++column) {
+  for (int column = 0; column < FColumnChoices.size(); ++column)
     FColumnChoices[column]->SetItemIndex(int(FAthletes.Mapping().at(column)));
-    grdRows->setCellWidget(0, FirstFileColumn + column, FColumnChoices[column]);
-  }
   for (int i = 0; i < rows.size(); ++i) {
     const TAthleteRow &row = rows[i];
     const int tableRow = i + 1;

@@ -118,13 +118,8 @@ QStringList TAthleteImport::Header() const
 
 void TAthleteImport::SetMapping(int column, TAthleteField field)
 {
-  if (column < 0 || column >= FMapping.size())
-    return;
-  if (field != TAthleteField::Ignored)
-    for (TAthleteField &other : FMapping)
-      if (other == field)
-        other = TAthleteField::Ignored;
-  FMapping[column] = field;
+  if (column >= 0 && column < FMapping.size())
+    FMapping[column] = field;
 }
 
 QDate TAthleteImport::ReadDate(const QString &text) const
@@ -164,8 +159,11 @@ TAthleteRow TAthleteImport::ReadRow(const TCsvRecord &record) const
   else if (record.Fields.size() != FMapping.size())
     SetProblem(row, TImportProblem::FieldCount);
   QString values[AthleteFieldCount];
-  for (int column = 0; column < FMapping.size() && column < record.Fields.size(); ++column)
-    values[int(FMapping[column])] = record.Fields[column].trimmed();
+  for (int column = 0; column < FMapping.size() && column < record.Fields.size(); ++column) {
+    // A line break inside a cell is no part of a name: one line, single blanks.
+    QString &value = values[int(FMapping[column])];
+    value = (value + QLatin1Char(' ') + record.Fields[column]).simplified();
+  }
   const auto value = [&values](TAthleteField field) { return values[int(field)]; };
 
   row.Surname = value(TAthleteField::Surname);

@@ -89,7 +89,8 @@ public:
   QStringList Header() const;
   int ColumnCount() const { return int(FMapping.size()); }
   const QList<TAthleteField> &Mapping() const { return FMapping; }
-  // Another column that held the field lets go of it: each field comes from one column.
+  // Several columns may give one field: their texts are joined with a blank (a second
+  // first name); a gender or date given twice is then unreadable, and the row says so.
   void SetMapping(int column, TAthleteField field);
   int DataRowCount() const { return int(FTable.Records.size()) - 1; }
 

@@ -157,7 +157,7 @@ TAthleteImport ImportOf(const QString &text, const QLocale &locale = QLocale(QLo
   return TAthleteImport(ReadCsvText(text), locale);
 }
 
-TEST(AthleteImport, MappingIsGuessedOnceAndTheCallerCanChangeIt)
+TEST(AthleteImport, MappingIsGuessedFromTheHeaderAndTheCallerCanChangeIt)
 {
   TAthleteImport athletes =
       ImportOf(QStringLiteral("Name;Vorname;Nachname;Jahrgang;Verein\nA;B;C;2010;X\n"));
@@ -165,11 +165,15 @@ TEST(AthleteImport, MappingIsGuessedOnceAndTheCallerCanChangeIt)
   // "Nachname" finds the surname taken by "Name" already.
   EXPECT_EQ(athletes.Mapping(),
             (QList<F>{F::Surname, F::FirstName, F::Ignored, F::YearOfBirth, F::Ignored}));
-  athletes.SetMapping(2, F::Surname);
-  EXPECT_EQ(athletes.Mapping(),
-            (QList<F>{F::Ignored, F::FirstName, F::Surname, F::YearOfBirth, F::Ignored}));
+  // Two columns for one field join their texts.
+  athletes.SetMapping(4, F::FirstName);
   athletes.SetMapping(7, F::Gender); // no such column
-  EXPECT_EQ(athletes.ColumnCount(), 5);
+  EXPECT_EQ(athletes.Mapping(),
+            (QList<F>{F::Surname, F::FirstName, F::Ignored, F::YearOfBirth, F::FirstName}));
+  TAqnObject club(aqtCLUB);
+  EXPECT_EQ(athletes.Rows(club).first().FirstName, QStringLiteral("B X"));
+  athletes.SetMapping(2, F::YearOfBirth);
+  EXPECT_EQ(athletes.Rows(club).first().Yob, 0) << "\"C 2010\" is no year";
 }
 
 struct TRowCase
