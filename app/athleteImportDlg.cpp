@@ -12,6 +12,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -117,7 +119,20 @@ TFAthleteImport::TFAthleteImport(TAthleteImport &athletes, const TAqnObject &clu
 
   FormLoaded();
   ShowRows();
-  resize(880, 480);
+  FitToColumns();
+}
+
+void TFAthleteImport::FitToColumns()
+{
+  // As wide as the table's columns, while the screen has room; beyond it the table scrolls.
+  const int tableWidth = grdRows->verticalHeader()->width() +
+                         grdRows->horizontalHeader()->length() + 2 * grdRows->frameWidth() +
+                         grdRows->verticalScrollBar()->sizeHint().width();
+  const QMargins margins = layout()->contentsMargins();
+  int width = std::max(640, tableWidth + margins.left() + margins.right());
+  if (const QScreen *shown = screen())
+    width = std::min(width, shown->availableGeometry().width() * 9 / 10);
+  resize(width, 480);
 }
 
 TFAthleteImport::~TFAthleteImport() = default;

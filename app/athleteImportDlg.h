@@ -37,6 +37,7 @@ public:
 
 private:
   void ColumnChoiceChange(int column);
+  void FitToColumns();
 
   TAthleteImport &FAthletes;
   const TAqnObject &FClub;
