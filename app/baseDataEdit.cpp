@@ -148,6 +148,12 @@ QTreeWidgetItem *TFBaseDataEdit::SelectedNode() const
   return selected.isEmpty() ? nullptr : selected.first();
 }
 
+QTreeWidgetItem *TFBaseDataEdit::SelectedClubNode() const
+{
+  QTreeWidgetItem *selected = SelectedNode();
+  return selected && selected->parent() ? selected->parent() : selected;
+}
+
 void TFBaseDataEdit::UpdateButtons()
 {
   const bool selected = SelectedNode() != nullptr;
@@ -179,10 +185,9 @@ void TFBaseDataEdit::BNewClubClick()
 
 void TFBaseDataEdit::BNewPersonClick()
 {
-  QTreeWidgetItem *selected = SelectedNode();
-  if (!selected)
+  QTreeWidgetItem *clubNode = SelectedClubNode();
+  if (!clubNode)
     return;
-  QTreeWidgetItem *clubNode = selected->parent() ? selected->parent() : selected;
   TAqnObject *club = ElementOf(clubNode);
   TAqnAbstractObject &persons = TBaseData::PersonsOf(*club);
   TAqnObject *person = persons.Add(std::make_unique<TAqnObject>(aqtPERSON));
@@ -232,10 +237,9 @@ void TFBaseDataEdit::BDeleteClick()
 
 void TFBaseDataEdit::BImportClick()
 {
-  QTreeWidgetItem *selected = SelectedNode();
-  if (!selected)
+  QTreeWidgetItem *clubNode = SelectedClubNode();
+  if (!clubNode)
     return;
-  QTreeWidgetItem *clubNode = selected->parent() ? selected->parent() : selected;
   TAqnObject *club = ElementOf(clubNode);
   // Base persons carry no ids: nothing to hand out for the new ones.
   if (ImportAthletes(*club) == mrOk) {

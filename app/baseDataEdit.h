@@ -46,6 +46,8 @@ private:
   QTreeWidgetItem *AddPersonNode(QTreeWidgetItem &clubNode, TAqnObject &person);
   void SelectNode(QTreeWidgetItem *node);
   QTreeWidgetItem *SelectedNode() const;
+  // The selected club's node, also when one of its persons is selected.
+  QTreeWidgetItem *SelectedClubNode() const;
   void UpdateButtons();
   void Done();
 
