@@ -46,11 +46,11 @@ const QHash<QString, TAthleteField> &HeaderNames()
   return names;
 }
 
-bool SamePerson(const TAqnAbstractObject &person, const TAthleteRow &row)
+// One athlete: surname and first name ignoring case, and the year of birth.
+QString PersonKey(const QString &surname, const QString &firstName, int yob)
 {
-  return person.GetText(aqtNAME).compare(row.Surname, Qt::CaseInsensitive) == 0 &&
-         person.GetText(aqtFNAME).compare(row.FirstName, Qt::CaseInsensitive) == 0 &&
-         person.GetInt(aqtYOB) == row.Yob;
+  return surname.toCaseFolded() + QChar(0x1F) + firstName.toCaseFolded() + QChar(0x1F) +
+         QString::number(yob);
 }
 
 bool IsPossibleYear(int year)
@@ -194,23 +194,25 @@ TAthleteRow TAthleteImport::ReadRow(const TCsvRecord &record) const
 
 QList<TAthleteRow> TAthleteImport::Rows(const TAqnAbstractObject &club) const
 {
+  // Keyed look-ups: the preview reads every row again on each change of the mapping.
+  QHash<QString, TAqnObject *> persons;
+  for (TAqnObject *person : club.Members(aqtPERSONS)) // the last one wins, as in the base data
+    persons.insert(
+        PersonKey(person->GetText(aqtNAME), person->GetText(aqtFNAME), person->GetInt(aqtYOB)),
+        person);
+  QHash<QString, int> earlierLines;
   QList<TAthleteRow> rows;
   for (qsizetype i = 1; i < FTable.Records.size(); ++i) {
     TAthleteRow row = ReadRow(FTable.Records[i]);
     if (row.Problem == TImportProblem::None) {
-      for (const TAthleteRow &earlier : rows)
-        if (earlier.Problem == TImportProblem::None && earlier.Yob == row.Yob &&
-            earlier.Surname.compare(row.Surname, Qt::CaseInsensitive) == 0 &&
-            earlier.FirstName.compare(row.FirstName, Qt::CaseInsensitive) == 0) {
-          SetProblem(row, TImportProblem::RepeatedAthlete, QString::number(earlier.Line));
-          break;
-        }
-    }
-    if (row.Problem == TImportProblem::None) {
-      for (TAqnObject *person : club.Members(aqtPERSONS))
-        if (SamePerson(*person, row))
-          row.Match = person; // the last one, as the base data matches
-      row.Action = row.Match ? TImportAction::Update : TImportAction::Add;
+      const QString key = PersonKey(row.Surname, row.FirstName, row.Yob);
+      if (const auto earlier = earlierLines.constFind(key); earlier != earlierLines.cend()) {
+        SetProblem(row, TImportProblem::RepeatedAthlete, QString::number(*earlier));
+      } else {
+        earlierLines.insert(key, row.Line);
+        row.Match = persons.value(key);
+        row.Action = row.Match ? TImportAction::Update : TImportAction::Add;
+      }
     }
     rows.append(std::move(row));
   }
