@@ -695,8 +695,8 @@ void TFEditor::UpdateActions()
   ActNewClub->setEnabled(newClub);
   ActPickClub->setEnabled(newClub);
   const bool editClub = newClub && clubCount > 0;
-  for (QAction *action : {ActEditClub, ActDeleteClub, ActEditRelay, ActImportAthletes, ActNewPerson,
-                          ActPickPerson})
+  for (QAction *action :
+       {ActEditClub, ActDeleteClub, ActEditRelay, ActImportAthletes, ActNewPerson, ActPickPerson})
     action->setEnabled(editClub);
   const bool editPerson = editClub && personCount > 0 && personSelected;
   for (QAction *action : {ActEditPerson, ActDeletePerson, ActEditEntries})
