@@ -1,5 +1,6 @@
 #include "app/baseDataEdit.h"
 
+#include "app/athleteImportDlg.h"
 #include "app/baseData.h"
 #include "app/editorDialogs.h"
 #include "app/editorImages.h"
@@ -79,12 +80,15 @@ void TFBaseDataEdit::BuildControls()
   BNewPerson = NewButton(this, QStringLiteral("BNewPerson"), QStringLiteral("Neuer Schwimmer"));
   BEdit = NewButton(this, QStringLiteral("BEdit"), QStringLiteral("Bearbeiten"));
   BDelete = NewButton(this, QStringLiteral("BDelete"), QStringLiteral("Löschen"));
+  BImport = NewButton(this, QStringLiteral("BImport"), QStringLiteral("Schwimmer importieren ..."));
   BClose = NewButton(this, QStringLiteral("BClose"), QStringLiteral("Schliessen"));
   SetCancelButton(BClose);
 
   auto *buttons = new QVBoxLayout;
   for (QPushButton *button : {BNewClub, BNewPerson, BEdit, BDelete})
     buttons->addWidget(button);
+  buttons->addSpacing(12);
+  buttons->addWidget(BImport);
   buttons->addStretch(1);
   buttons->addWidget(BClose);
   auto *layout = new QHBoxLayout(this);
@@ -95,6 +99,7 @@ void TFBaseDataEdit::BuildControls()
   connect(BNewPerson, &QPushButton::clicked, this, &TFBaseDataEdit::BNewPersonClick);
   connect(BEdit, &QPushButton::clicked, this, &TFBaseDataEdit::BEditClick);
   connect(BDelete, &QPushButton::clicked, this, &TFBaseDataEdit::BDeleteClick);
+  connect(BImport, &QPushButton::clicked, this, &TFBaseDataEdit::BImportClick);
   connect(BClose, &QPushButton::clicked, this, &TFBaseDataEdit::reject);
   connect(TrvBaseData, &QTreeWidget::itemDoubleClicked, this, &TFBaseDataEdit::BEditClick);
   connect(TrvBaseData, &QTreeWidget::itemSelectionChanged, this, &TFBaseDataEdit::UpdateButtons);
@@ -143,12 +148,19 @@ QTreeWidgetItem *TFBaseDataEdit::SelectedNode() const
   return selected.isEmpty() ? nullptr : selected.first();
 }
 
+QTreeWidgetItem *TFBaseDataEdit::SelectedClubNode() const
+{
+  QTreeWidgetItem *selected = SelectedNode();
+  return selected && selected->parent() ? selected->parent() : selected;
+}
+
 void TFBaseDataEdit::UpdateButtons()
 {
   const bool selected = SelectedNode() != nullptr;
   BNewPerson->setEnabled(selected);
   BEdit->setEnabled(selected);
   BDelete->setEnabled(selected);
+  BImport->setEnabled(selected);
 }
 
 void TFBaseDataEdit::Done()
@@ -173,10 +185,9 @@ void TFBaseDataEdit::BNewClubClick()
 
 void TFBaseDataEdit::BNewPersonClick()
 {
-  QTreeWidgetItem *selected = SelectedNode();
-  if (!selected)
+  QTreeWidgetItem *clubNode = SelectedClubNode();
+  if (!clubNode)
     return;
-  QTreeWidgetItem *clubNode = selected->parent() ? selected->parent() : selected;
   TAqnObject *club = ElementOf(clubNode);
   TAqnAbstractObject &persons = TBaseData::PersonsOf(*club);
   TAqnObject *person = persons.Add(std::make_unique<TAqnObject>(aqtPERSON));
@@ -221,6 +232,25 @@ void TFBaseDataEdit::BDeleteClick()
   }
   FBaseData.SetModified();
   delete node;
+  Done();
+}
+
+void TFBaseDataEdit::BImportClick()
+{
+  QTreeWidgetItem *clubNode = SelectedClubNode();
+  if (!clubNode)
+    return;
+  TAqnObject *club = ElementOf(clubNode);
+  // Base persons carry no ids: nothing to hand out for the new ones.
+  if (ImportAthletes(*club) == mrOk) {
+    FBaseData.SetModified();
+    qDeleteAll(clubNode->takeChildren());
+    TBaseData::SortPersons(*club);
+    for (TAqnObject *person : TAqnMembers(TBaseData::PersonsOf(*club)))
+      AddPersonNode(*clubNode, *person);
+    clubNode->setExpanded(true);
+    SelectNode(clubNode);
+  }
   Done();
 }
 

@@ -22,6 +22,8 @@ public:
   void BNewPersonClick();
   void BEditClick();
   void BDeleteClick();
+  // Athletes from a spreadsheet export into the selected club (or the selected person's).
+  void BImportClick();
 
   // The element a node carries.
   static TAqnObject *ElementOf(const QTreeWidgetItem *node);
@@ -31,6 +33,7 @@ public:
   QPushButton *BNewPerson = nullptr;
   QPushButton *BEdit = nullptr;
   QPushButton *BDelete = nullptr;
+  QPushButton *BImport = nullptr;
   QPushButton *BClose = nullptr;
 
 protected:
@@ -43,6 +46,8 @@ private:
   QTreeWidgetItem *AddPersonNode(QTreeWidgetItem &clubNode, TAqnObject &person);
   void SelectNode(QTreeWidgetItem *node);
   QTreeWidgetItem *SelectedNode() const;
+  // The selected club's node, also when one of its persons is selected.
+  QTreeWidgetItem *SelectedClubNode() const;
   void UpdateButtons();
   void Done();
 

@@ -84,6 +84,7 @@ const TActionEntry ActionTable[] = {
   {&TFEditor::ActEditClub, "ActEditClub", "Club", "&Bearbeiten ...", "Vereinsangaben bearbeiten.", 0, 11, 0, false},
   {&TFEditor::ActDeleteClub, "ActDeleteClub", "Club", "&Löschen ...", "Verein löschen.", 0, 10, 0, false},
   {&TFEditor::ActEditRelay, "ActEditRelay", "Club", "&Staffeln bearbeiten", "Staffelmeldungen des aktuellen Vereins bearbeiten.", 0, NoImage, 0, false},
+  {&TFEditor::ActImportAthletes, "ActImportAthletes", "Club", "Schwimmer &importieren ...", "Schwimmer aus einer Tabelle (CSV) in den aktuellen Verein übernehmen.", 0, NoImage, 0, false},
   {&TFEditor::ActNewPerson, "ActNewPerson", "Person", "&Neu ...", "Neuer Teilnehmer erfassen.", Qt::Key_N, 9, 0, false},
   {&TFEditor::ActPickPerson, "ActPickPerson", "Person", "Auswahl ...", "Schwimmer aus Basisdaten wählen und in Meldungen kopieren.", 0, 18, 0, false},
   {&TFEditor::ActEditPerson, "ActEditPerson", "Person", "&Bearbeiten ...", "Personenangaben bearbeiten.", Qt::Key_E, 11, 0, false},
@@ -238,6 +239,7 @@ void TFEditor::CreateActions()
       {QStringLiteral("ActEditClub"), [this] { ActEditClubExecute(); }},
       {QStringLiteral("ActDeleteClub"), [this] { ActDeleteClubExecute(); }},
       {QStringLiteral("ActEditRelay"), [this] { ActEditRelayExecute(); }},
+      {QStringLiteral("ActImportAthletes"), [this] { ActImportAthletesExecute(); }},
       {QStringLiteral("ActNewPerson"), [this] { ActNewPersonExecute(); }},
       {QStringLiteral("ActPickPerson"), [this] { ActPickPersonExecute(); }},
       {QStringLiteral("ActEditPerson"), [this] { ActEditPersonExecute(); }},
@@ -294,7 +296,8 @@ void TFEditor::CreateMenus()
            ActPrintEvents, ActPrintEntries, ActOpenInViewer, nullptr, ActRegisterExt,
            ActSelectLanguage, nullptr, ActTerminate});
   MClub = addMenu(QStringLiteral("MClub"), Text("&Verein"),
-                  {ActNewClub, ActPickClub, ActEditClub, ActDeleteClub, nullptr, ActEditRelay});
+                  {ActNewClub, ActPickClub, ActEditClub, ActDeleteClub, nullptr, ActEditRelay,
+                   nullptr, ActImportAthletes});
   addMenu(QStringLiteral("MPerson"), Text("&Teilnehmer"),
           {ActNewPerson, ActPickPerson, ActEditPerson, ActDeletePerson, nullptr, ActEditEntries});
   MExtra = addMenu(QStringLiteral("MExtra"), Text("E&xtras"), {ActEditBaseData});
@@ -694,7 +697,8 @@ void TFEditor::UpdateActions()
   ActNewClub->setEnabled(newClub);
   ActPickClub->setEnabled(newClub);
   const bool editClub = newClub && clubCount > 0;
-  for (QAction *action : {ActEditClub, ActDeleteClub, ActEditRelay, ActNewPerson, ActPickPerson})
+  for (QAction *action :
+       {ActEditClub, ActDeleteClub, ActEditRelay, ActImportAthletes, ActNewPerson, ActPickPerson})
     action->setEnabled(editClub);
   const bool editPerson = editClub && personCount > 0 && personSelected;
   for (QAction *action : {ActEditPerson, ActDeletePerson, ActEditEntries})

@@ -120,6 +120,8 @@ public:
   void ActDeletePersonExecute();
   void ActEditEntriesExecute();
   void ActEditRelayExecute();
+  // Athletes from a spreadsheet export into the selected club.
+  void ActImportAthletesExecute();
   void ActEditBaseDataExecute();
   void PersonAdded(TAqnObject &person);
   void UpdateRelayInfo();
@@ -143,6 +145,7 @@ public:
   QAction *ActEditClub = nullptr;
   QAction *ActDeleteClub = nullptr;
   QAction *ActEditRelay = nullptr;
+  QAction *ActImportAthletes = nullptr;
   QAction *ActNewPerson = nullptr;
   QAction *ActPickPerson = nullptr;
   QAction *ActEditPerson = nullptr;

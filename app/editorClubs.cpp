@@ -2,6 +2,7 @@
 // that create, pick, edit and delete clubs and persons and open the entries and relay dialogs.
 #include "app/editor.h"
 
+#include "app/athleteImportDlg.h"
 #include "app/baseData.h"
 #include "app/editorDialogs.h"
 #include "app/editorTexts.h"
@@ -245,6 +246,21 @@ void TFEditor::ActEditRelayExecute()
   UpdateActions();
   UpdateRelayInfo();
   UpdateTotals();
+}
+
+void TFEditor::ActImportAthletesExecute()
+{
+  TAqnObject *club = SelectedClub();
+  if (!club || !FPersons)
+    return;
+  // New persons get their ids as the new person command gives them.
+  if (ImportAthletes(*club, [this](TAqnObject &person) { FDocument.AddPerson(person); }) != mrOk)
+    return;
+  DocumentChanged();
+  SortPersons(*FPersons);
+  LBPersons->SetPersons(FPersons);
+  UpdateTotals();
+  UpdateActions();
 }
 
 void TFEditor::ActEditBaseDataExecute()

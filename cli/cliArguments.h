@@ -42,6 +42,8 @@ public:
   const QString &Problem() const { return FProblem; }
   QString Positional(int i) const { return FParser.positionalArguments().at(i); }
   bool HasFlag(const QString &name) const { return FParser.isSet(name); }
+  // The option's text; empty when the option is absent.
+  QString Value(const QString &name) const { return FParser.value(name); }
   // The option's value as a number within [low, high]; fallback when the option is
   // absent; nothing (and Problem() set) when it is not such a number.
   std::optional<qint64> Number(const QString &name, qint64 low, qint64 high,

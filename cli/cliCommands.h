@@ -7,6 +7,7 @@ int RunCheck(const QStringList &args);
 int RunInfo(const QStringList &args);
 int RunConvert(const QStringList &args);
 int RunGenerate(const QStringList &args);
+int RunImportAthletes(const QStringList &args);
 
 // The usage text on the given stream; code is returned so callers can end with it.
 int PrintUsage(int code);

@@ -17,6 +17,12 @@ int PrintUsage(int code)
             "  convert IN OUT         save IN as the program does; OUT ending in .aqz is zipped\n"
             "  generate OUT --clubs N --persons M --events E [--seed S]\n"
             "                         write a synthetic meet (M persons in all)\n"
+            "  import-athletes FILE.csv MEET OUT --club CODE\n"
+            "                         add the athletes of a spreadsheet export to the club of\n"
+            "                         MEET with that CODE (matched ones are updated), save OUT;\n"
+            "                         each skipped row is listed with its problem, exit 1 when\n"
+            "                         rows were skipped (OUT is still written), 2 for an\n"
+            "                         unknown club\n"
             "\n"
             "Exit codes: 0 success, 1 errors in the file, entry problems or a failed save,\n"
             "2 wrong arguments or a file that cannot be opened.\n";
@@ -39,6 +45,8 @@ int RunCommand(const QStringList &args)
       return RunConvert(rest);
     if (command == QLatin1String("generate"))
       return RunGenerate(rest);
+    if (command == QLatin1String("import-athletes"))
+      return RunImportAthletes(rest);
     if (command == QLatin1String("help") || command == QLatin1String("--help") ||
         command == QLatin1String("-h"))
       return PrintUsage(cliOk);

@@ -1,0 +1,217 @@
+#include "app/athleteImportDlg.h"
+
+#include "app/editorTexts.h"
+#include "format/aqnElements.h"
+#include "foundation/gvkErrors.h"
+#include "foundation/gvkLanguage.h"
+#include "foundation/widgets/gvkBox.h"
+#include "foundation/widgets/gvkDialogs.h"
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int SummaryText = 81;
+constexpr int OpenCaptionText = 84;
+constexpr int NoRowsText = 85;
+constexpr int UnreadableText = 86;
+constexpr int ColumnCaptionsText = 87;
+const QString FileFilter = QStringLiteral("CSV (*.csv *.txt *.tsv *.CSV *.TXT *.TSV);;"
+                                          "All files (*.*) (*)");
+// A skipped row stands out in the warning colour of the program's edits.
+const QColor SkippedRowColor(255, 220, 220);
+
+QTableWidgetItem *ReadOnlyItem(const QString &text)
+{
+  auto *item = new QTableWidgetItem(text);
+  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+  return item;
+}
+
+// A field's text on one line: a line break inside a field would make the row tall.
+QString OneLine(QString text)
+{
+  return text.replace(QLatin1String("\r\n"), QStringLiteral(" ⏎ "))
+      .replace(QLatin1Char('\n'), QStringLiteral(" ⏎ "));
+}
+
+QString SummaryOf(const TImportSummary &summary)
+{
+  return FormatLanguageText(GetLanguage().GetText('E', SummaryText),
+                            {summary.Added, summary.Updated, summary.Skipped});
+}
+
+} // namespace
+
+TFAthleteImport::TFAthleteImport(TAthleteImport &athletes, const TAqnObject &club,
+                                 const QString &fileName, QWidget *parent)
+    : TEditForm(parent), FAthletes(athletes), FClub(club)
+{
+  setObjectName(QStringLiteral("FAthleteImport"));
+  setWindowTitle(QStringLiteral("Schwimmer importieren"));
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+
+  lblFile = new QLabel(QDir::toNativeSeparators(fileName), this);
+  lblFile->setObjectName(QStringLiteral("lblFile"));
+  lblFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  lblClub = new QLabel(club.GetText(aqtNAME), this);
+  lblClub->setObjectName(QStringLiteral("lblClub"));
+  auto *grid = new QGridLayout;
+  grid->addWidget(NewFormLabel(this, QStringLiteral("LFile"), QStringLiteral("Datei:"), nullptr), 0,
+                  0);
+  grid->addWidget(lblFile, 0, 1);
+  grid->addWidget(NewFormLabel(this, QStringLiteral("LClub"), QStringLiteral("Verein:"), nullptr),
+                  1, 0);
+  grid->addWidget(lblClub, 1, 1);
+  grid->setColumnStretch(1, 1);
+
+  const QStringList header = athletes.Header();
+  grdRows = new QTableWidget(this);
+  grdRows->setObjectName(QStringLiteral("grdRows"));
+  grdRows->setColumnCount(FirstFileColumn + athletes.ColumnCount());
+  grdRows->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grdRows->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grdRows->verticalHeader()->setDefaultSectionSize(grdRows->fontMetrics().height() + 8);
+  QStringList captions = {GetLanguage().GetText('E', ColumnCaptionsText, 1),
+                          GetLanguage().GetText('E', ColumnCaptionsText, 2)};
+  captions += header;
+  grdRows->setHorizontalHeaderLabels(captions);
+  grdRows->setMinimumSize(640, 300);
+
+  // The column choices stand above the table's columns, in a row of their own.
+  QStringList fieldNames;
+  for (int field = 0; field < AthleteFieldCount; ++field)
+    fieldNames.append(AthleteFieldName(TAthleteField(field)));
+  for (int column = 0; column < athletes.ColumnCount(); ++column) {
+    auto *choice = new TGvkComboBox(grdRows);
+    choice->setObjectName(QStringLiteral("CBColumn%1").arg(column + 1));
+    choice->SetStyle(TComboStyle::csDropDownList);
+    choice->SetItems(fieldNames);
+    choice->SetItemIndex(int(athletes.Mapping().at(column)));
+    connect(choice, &QComboBox::activated, this, [this, column] { ColumnChoiceChange(column); });
+    FColumnChoices.append(choice);
+  }
+  grdRows->setRowCount(1);
+  for (int column = 0; column < FColumnChoices.size(); ++column)
+    grdRows->setCellWidget(0, FirstFileColumn + column, FColumnChoices[column]);
+
+  lblSummary = new QLabel(this);
+  lblSummary->setObjectName(QStringLiteral("lblSummary"));
+  QFont bold = lblSummary->font();
+  bold.setBold(true);
+  lblSummary->setFont(bold);
+  QHBoxLayout *buttons = NewButtonRow();
+  buttons->insertWidget(0, lblSummary, 1);
+
+  auto *layout = new QVBoxLayout(this);
+  layout->addLayout(grid);
+  layout->addWidget(grdRows, 1);
+  layout->addLayout(buttons);
+
+  FormLoaded();
+  ShowRows();
+  FitToColumns();
+}
+
+void TFAthleteImport::FitToColumns()
+{
+  // As wide as the table's columns, while the screen has room; beyond it the table scrolls.
+  const int tableWidth = grdRows->verticalHeader()->width() +
+                         grdRows->horizontalHeader()->length() + 2 * grdRows->frameWidth() +
+                         grdRows->verticalScrollBar()->sizeHint().width();
+  const QMargins margins = layout()->contentsMargins();
+  int width = std::max(640, tableWidth + margins.left() + margins.right());
+  if (const QScreen *shown = screen())
+    width = std::min(width, shown->availableGeometry().width() * 9 / 10);
+  resize(width, 480);
+}
+
+TFAthleteImport::~TFAthleteImport() = default;
+
+void TFAthleteImport::ShowRows()
+{
+  const QList<TAthleteRow> rows = FAthletes.Rows(FClub);
+  // Row 0 holds the column choices; the rows below are made anew.
+  grdRows->setRowCount(1);
+  grdRows->setRowCount(int(rows.size()) + 1);
+  QStringList lines = {QString()};
+  for (int column = 0; column < FColumnChoices.size(); ++column)
+    FColumnChoices[column]->SetItemIndex(int(FAthletes.Mapping().at(column)));
+  for (int i = 0; i < rows.size(); ++i) {
+    const TAthleteRow &row = rows[i];
+    const int tableRow = i + 1;
+    lines.append(QString::number(row.Line));
+    grdRows->setItem(tableRow, ActionColumn, ReadOnlyItem(ImportActionText(row.Action)));
+    const QString problem = ProblemText(row);
+    grdRows->setItem(tableRow, ProblemColumn, ReadOnlyItem(problem));
+    for (int column = 0; column < row.Fields.size() && column < FColumnChoices.size(); ++column)
+      grdRows->setItem(tableRow, FirstFileColumn + column,
+                       ReadOnlyItem(OneLine(row.Fields[column])));
+    if (row.Action == TImportAction::Skip)
+      for (int column = 0; column < grdRows->columnCount(); ++column) {
+        QTableWidgetItem *item = grdRows->item(tableRow, column);
+        if (!item)
+          grdRows->setItem(tableRow, column, item = ReadOnlyItem(QString()));
+        item->setBackground(SkippedRowColor);
+        item->setForeground(Qt::black);
+        item->setToolTip(problem);
+      }
+  }
+  grdRows->setVerticalHeaderLabels(lines);
+  grdRows->resizeColumnsToContents();
+  for (int column = 0; column < FColumnChoices.size(); ++column)
+    grdRows->setColumnWidth(FirstFileColumn + column,
+                            std::max(grdRows->columnWidth(FirstFileColumn + column),
+                                     FColumnChoices[column]->sizeHint().width()));
+  grdRows->setRowHeight(0, FColumnChoices.isEmpty() ? grdRows->rowHeight(0)
+                                                    : FColumnChoices.first()->sizeHint().height());
+  const TImportSummary summary = TAthleteImport::Summarize(rows);
+  lblSummary->setText(SummaryOf(summary));
+  btnOk->setEnabled(summary.Added + summary.Updated > 0);
+}
+
+void TFAthleteImport::ColumnChoiceChange(int column)
+{
+  FAthletes.SetMapping(column, TAthleteField(FColumnChoices[column]->ItemIndex()));
+  ShowRows();
+}
+
+void TFAthleteImport::btnOkClick()
+{
+  done(mrOk);
+}
+
+int ImportAthletes(TAqnObject &club, const std::function<void(TAqnObject &person)> &added)
+{
+  const TLanguage &language = GetLanguage();
+  const QString fileName =
+      AskOpenFileName(language.GetText('E', OpenCaptionText), QString(), FileFilter);
+  if (fileName.isEmpty())
+    return mrCancel;
+  TCsvTable table;
+  try {
+    table = ReadCsvFile(fileName);
+  } catch (const EGvkFileError &) {
+    ShowErrorMessage(FormatLanguageText(language.GetText('E', UnreadableText), {fileName}));
+    return mrCancel;
+  }
+  TAthleteImport athletes(std::move(table));
+  if (athletes.DataRowCount() <= 0) {
+    ShowMessageBox(language.GetText('E', NoRowsText), true);
+    return mrCancel;
+  }
+  TFAthleteImport form(athletes, club, fileName);
+  if (RunModalForm(form) != mrOk)
+    return mrCancel;
+  const TImportSummary summary = athletes.Apply(club, added);
+  return summary.Added + summary.Updated > 0 ? mrOk : mrCancel;
+}

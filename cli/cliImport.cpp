@@ -1,0 +1,81 @@
+#include "cli/cliArguments.h"
+#include "cli/cliCommands.h"
+#include "cli/cliCommon.h"
+#include "cli/cliSave.h"
+#include "format/athleteImport.h"
+#include "foundation/gvkLanguage.h"
+
+namespace {
+
+struct TClubFound
+{
+  int Competition = -1;
+  TAqnObject *Club = nullptr;
+};
+
+// The first club with the code (ignoring case), in the order of the competitions.
+TClubFound FindClubByCode(const TAquon &document, const QString &code)
+{
+  int competition = 0;
+  for (const TAqnObject *each : document.Root()->Members(aqtCOMPETITIONS)) {
+    for (TAqnObject *club : each->Members(aqtCLUBS))
+      if (club->GetText(aqtCODE).trimmed().compare(code.trimmed(), Qt::CaseInsensitive) == 0)
+        return {competition, club};
+    ++competition;
+  }
+  return {};
+}
+
+} // namespace
+
+int RunImportAthletes(const QStringList &args)
+{
+  TCliArguments arguments(
+      QStringLiteral("import-athletes FILE.csv MEET OUT --club CODE"),
+      QStringLiteral("Adds the athletes of a spreadsheet export to a club of MEET and saves "
+                     "OUT; persons already there are updated."),
+      {{QStringLiteral("FILE.csv"),
+        QStringLiteral("The athletes: comma, semicolon or tab separated, with a header.")},
+       {QStringLiteral("MEET"), QStringLiteral("The Aquon file, plain or zipped.")},
+       {QStringLiteral("OUT"), QStringLiteral("The file to write; ending in .aqz it is zipped.")}},
+      {{QStringLiteral("club"), QStringLiteral("CODE"),
+        QStringLiteral("The CODE of the club that receives the athletes.")}});
+  arguments.Parse(args);
+  if (const auto exit = EarlyExit(arguments, true))
+    return *exit;
+  const QString csvName = arguments.Positional(0);
+  const QString meetName = arguments.Positional(1);
+  if (const QString problem = UnreadableFileProblem(meetName); !problem.isEmpty())
+    return Fail(cliUsage, problem);
+  const QString code = arguments.Value(QStringLiteral("club"));
+  if (code.trimmed().isEmpty())
+    return Fail(
+        cliUsage,
+        QStringLiteral("import-athletes: --club CODE is required (%1)").arg(arguments.Synopsis()));
+
+  TAquon document;
+  LoadMeet(document, meetName);
+  if (!document.Errors().isEmpty() || !document.Root()) {
+    PrintMessages(document, Err());
+    return Fail(cliFailed, QStringLiteral("%1 has errors; nothing was written").arg(meetName));
+  }
+  const TClubFound found = FindClubByCode(document, code);
+  if (!found.Club)
+    return Fail(cliUsage,
+                QStringLiteral("%1 has no club with the code \"%2\"").arg(meetName, code));
+  document.SelectCompetition(found.Competition);
+
+  const TAthleteImport athletes(ReadCsvFile(csvName));
+  if (athletes.DataRowCount() <= 0)
+    return Fail(cliFailed, GetLanguage().GetText('E', 85));
+  for (const TAthleteRow &row : athletes.Rows(*found.Club))
+    if (row.Action == TImportAction::Skip)
+      Out() << csvName << ':' << row.Line << ": " << ProblemText(row) << '\n';
+  const TImportSummary summary =
+      athletes.Apply(*found.Club, [&document](TAqnObject &person) { document.AddPerson(person); });
+  Out() << summary.Added << " added, " << summary.Updated << " updated, " << summary.Skipped
+        << " skipped\n";
+  Out() << "wrote " << SaveMeet(document, arguments.Positional(2)) << '\n';
+  Out().flush();
+  return summary.Skipped == 0 ? cliOk : cliFailed;
+}

@@ -1,0 +1,306 @@
+#include "format/athleteImport.h"
+
+#include "format/aqnElements.h"
+#include "foundation/gvkLanguage.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+namespace {
+
+// Text numbers of section E.
+constexpr int FirstProblemText = 70; // TImportProblem::UnclosedQuote; the others follow
+constexpr int FieldNamesText = 82;
+constexpr int ActionNamesText = 83;
+// The person dialog takes no earlier year either.
+constexpr int OldestBirthYear = 1890;
+
+QString HeaderKey(const QString &name)
+{
+  QString key = name.trimmed().toLower();
+  key.remove(QRegularExpression(QStringLiteral("[\\s_.\\-]")));
+  return key;
+}
+
+const QHash<QString, TAthleteField> &HeaderNames()
+{
+  static const QHash<QString, TAthleteField> names = [] {
+    QHash<QString, TAthleteField> result;
+    const auto add = [&result](TAthleteField field, std::initializer_list<const char *> keys) {
+      for (const char *key : keys)
+        result.insert(QString::fromUtf8(key), field);
+    };
+    add(TAthleteField::Surname,
+        {"name", "nachname", "familienname", "surname", "lastname", "familyname"});
+    add(TAthleteField::FirstName, {"vorname", "firstname", "givenname", "forename"});
+    add(TAthleteField::Gender, {"geschlecht", "gender", "sex"});
+    add(TAthleteField::BirthDate,
+        {"geburtsdatum", "geburtstag", "geboren", "birthdate", "dateofbirth", "birthday", "dob"});
+    add(TAthleteField::YearOfBirth,
+        {"jahrgang", "geburtsjahr", "jg", "yearofbirth", "birthyear", "yob"});
+    add(TAthleteField::License,
+        {"lizenz", "lizenznummer", "licence", "license", "licencenumber", "licensenumber"});
+    add(TAthleteField::Nation, {"nation", "nationalität", "nationality", "land", "country"});
+    return result;
+  }();
+  return names;
+}
+
+// One athlete: surname and first name ignoring case, and the year of birth.
+QString PersonKey(const QString &surname, const QString &firstName, int yob)
+{
+  return surname.toCaseFolded() + QChar(0x1F) + firstName.toCaseFolded() + QChar(0x1F) +
+         QString::number(yob);
+}
+
+bool IsPossibleYear(int year)
+{
+  return year >= OldestBirthYear && year <= QDate::currentDate().year();
+}
+
+// A row's birth: the date when one is given (its year wins over a year column), else the
+// year. The row's problem is set when neither can be read.
+void ReadBirth(TAthleteRow &row, const QString &dateText, const QString &yearText, QDate date)
+{
+  if (!dateText.isEmpty()) {
+    if (!date.isValid()) {
+      row.Problem = TImportProblem::UnreadableDate;
+      row.ProblemValue = dateText;
+      return;
+    }
+    row.BirthDate = date;
+    row.Yob = date.year();
+  } else if (!yearText.isEmpty()) {
+    bool isNumber = false;
+    row.Yob = yearText.toInt(&isNumber);
+    if (!isNumber || yearText.size() != 4)
+      row.Yob = 0;
+  } else {
+    row.Problem = TImportProblem::NoBirth;
+    return;
+  }
+  if (!IsPossibleYear(row.Yob)) {
+    row.Problem = TImportProblem::ImpossibleYear;
+    row.ProblemValue = dateText.isEmpty() ? yearText : dateText;
+  }
+}
+
+void SetProblem(TAthleteRow &row, TImportProblem problem, const QString &value = QString())
+{
+  if (row.Problem != TImportProblem::None)
+    return; // the first one found is the one shown
+  row.Problem = problem;
+  row.ProblemValue = value;
+}
+
+} // namespace
+
+TAthleteImport::TAthleteImport(TCsvTable table, const QLocale &locale)
+    : FTable(std::move(table)), FLocale(locale)
+{
+  for (const QString &name : Header()) {
+    const TAthleteField field = FieldOfHeader(name);
+    FMapping.append(field != TAthleteField::Ignored && FMapping.contains(field)
+                        ? TAthleteField::Ignored
+                        : field);
+  }
+}
+
+TAthleteField TAthleteImport::FieldOfHeader(const QString &name)
+{
+  return HeaderNames().value(HeaderKey(name), TAthleteField::Ignored);
+}
+
+QStringList TAthleteImport::Header() const
+{
+  return FTable.Records.isEmpty() ? QStringList() : FTable.Records.first().Fields;
+}
+
+void TAthleteImport::SetMapping(int column, TAthleteField field)
+{
+  if (column >= 0 && column < FMapping.size())
+    FMapping[column] = field;
+}
+
+QDate TAthleteImport::ReadDate(const QString &text) const
+{
+  // Two-digit years are refused: for a birth date the century cannot be told.
+  static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
+  static const QRegularExpression dotted(QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4})$"));
+  static const QRegularExpression slashed(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"));
+  QRegularExpressionMatch match = iso.match(text);
+  if (match.hasMatch())
+    return QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+  match = dotted.match(text);
+  if (match.hasMatch())
+    return QDate(match.captured(3).toInt(), match.captured(2).toInt(), match.captured(1).toInt());
+  match = slashed.match(text);
+  if (!match.hasMatch())
+    return {};
+  const int first = match.captured(1).toInt();
+  const int second = match.captured(2).toInt();
+  const int year = match.captured(3).toInt();
+  // The locale's order first; a date that only reads the other way (13/04) is taken so.
+  const bool monthFirst = FLocale.dateFormat(QLocale::ShortFormat).indexOf(QLatin1Char('M')) <
+                          FLocale.dateFormat(QLocale::ShortFormat).indexOf(QLatin1Char('d'));
+  QDate date = monthFirst ? QDate(year, first, second) : QDate(year, second, first);
+  if (!date.isValid())
+    date = monthFirst ? QDate(year, second, first) : QDate(year, first, second);
+  return date;
+}
+
+TAthleteRow TAthleteImport::ReadRow(const TCsvRecord &record) const
+{
+  TAthleteRow row;
+  row.Line = record.Line;
+  row.Fields = record.Fields;
+  if (record.Unterminated)
+    SetProblem(row, TImportProblem::UnclosedQuote);
+  else if (record.Fields.size() != FMapping.size())
+    SetProblem(row, TImportProblem::FieldCount);
+  QString values[AthleteFieldCount];
+  for (int column = 0; column < FMapping.size() && column < record.Fields.size(); ++column) {
+    // A line break inside a cell is no part of a name: one line, single blanks.
+    QString &value = values[int(FMapping[column])];
+    value = (value + QLatin1Char(' ') + record.Fields[column]).simplified();
+  }
+  const auto value = [&values](TAthleteField field) { return values[int(field)]; };
+
+  row.Surname = value(TAthleteField::Surname);
+  row.FirstName = value(TAthleteField::FirstName);
+  row.License = value(TAthleteField::License);
+  row.Nation = value(TAthleteField::Nation).toUpper();
+  if (row.Surname.isEmpty())
+    SetProblem(row, TImportProblem::NoSurname);
+  if (row.FirstName.isEmpty())
+    SetProblem(row, TImportProblem::NoFirstName);
+  const QString gender = value(TAthleteField::Gender);
+  row.Sex = GenderCode(gender);
+  if (gender.isEmpty())
+    SetProblem(row, TImportProblem::NoGender);
+  else if (row.Sex.isEmpty())
+    SetProblem(row, TImportProblem::UnreadableGender, gender);
+  TAthleteRow birth;
+  const QString dateText = value(TAthleteField::BirthDate);
+  ReadBirth(birth, dateText, value(TAthleteField::YearOfBirth), ReadDate(dateText));
+  row.BirthDate = birth.BirthDate;
+  row.Yob = birth.Yob;
+  SetProblem(row, birth.Problem, birth.ProblemValue);
+  static const QRegularExpression nationCode(QStringLiteral("^[A-Z]{3}$"));
+  if (!row.Nation.isEmpty() && !nationCode.match(row.Nation).hasMatch())
+    SetProblem(row, TImportProblem::UnreadableNation, value(TAthleteField::Nation));
+  return row;
+}
+
+QList<TAthleteRow> TAthleteImport::Rows(const TAqnAbstractObject &club) const
+{
+  // Keyed look-ups: the preview reads every row again on each change of the mapping.
+  QHash<QString, TAqnObject *> persons;
+  for (TAqnObject *person : club.Members(aqtPERSONS)) // the last one wins, as in the base data
+    persons.insert(
+        PersonKey(person->GetText(aqtNAME), person->GetText(aqtFNAME), person->GetInt(aqtYOB)),
+        person);
+  QHash<QString, int> earlierLines;
+  QList<TAthleteRow> rows;
+  for (qsizetype i = 1; i < FTable.Records.size(); ++i) {
+    TAthleteRow row = ReadRow(FTable.Records[i]);
+    if (row.Problem == TImportProblem::None) {
+      const QString key = PersonKey(row.Surname, row.FirstName, row.Yob);
+      if (const auto earlier = earlierLines.constFind(key); earlier != earlierLines.cend()) {
+        SetProblem(row, TImportProblem::RepeatedAthlete, QString::number(*earlier));
+      } else {
+        earlierLines.insert(key, row.Line);
+        row.Match = persons.value(key);
+        row.Action = row.Match ? TImportAction::Update : TImportAction::Add;
+      }
+    }
+    rows.append(std::move(row));
+  }
+  return rows;
+}
+
+TImportSummary TAthleteImport::Summarize(const QList<TAthleteRow> &rows)
+{
+  TImportSummary summary;
+  for (const TAthleteRow &row : rows) {
+    switch (row.Action) {
+    case TImportAction::Add:
+      ++summary.Added;
+      break;
+    case TImportAction::Update:
+      ++summary.Updated;
+      break;
+    case TImportAction::Skip:
+      ++summary.Skipped;
+      break;
+    }
+  }
+  return summary;
+}
+
+TImportSummary TAthleteImport::Apply(TAqnObject &club,
+                                     const std::function<void(TAqnObject &person)> &added) const
+{
+  const QList<TAthleteRow> rows = Rows(club);
+  const QString clubNation = club.GetText(aqtNATION);
+  for (const TAthleteRow &row : rows) {
+    if (row.Action == TImportAction::Skip)
+      continue;
+    const bool isNew = row.Action == TImportAction::Add;
+    TAqnObject &person =
+        isNew ? *club.ChildCollection(aqtPERSONS).Add(std::make_unique<TAqnObject>(aqtPERSON))
+              : *row.Match;
+    // The order of the person dialog's elements; an update only writes what the file gives.
+    person.SetText(aqtNAME, row.Surname);
+    person.SetText(aqtFNAME, row.FirstName);
+    person.SetInt(aqtYOB, row.Yob);
+    if (row.BirthDate.isValid())
+      person.Child(aqtBIRTHDATE, true)->SetAsDate(row.BirthDate);
+    if (!row.Nation.isEmpty()) {
+      // Like a typed person: the club's own nation is not repeated at the person.
+      if (row.Nation == clubNation)
+        person.DeleteChild(aqtNATION);
+      else
+        person.SetText(aqtNATION, row.Nation);
+    }
+    if (isNew || !row.License.isEmpty())
+      person.SetText(aqtLICENSE, row.License);
+    if (!row.Sex.isEmpty())
+      person.SetText(aqtSEX, row.Sex);
+    if (isNew && added)
+      added(person);
+  }
+  return Summarize(rows);
+}
+
+QString GenderCode(const QString &text)
+{
+  static const QHash<QString, QString> codes = [] {
+    QHash<QString, QString> result;
+    for (const char *male : {"m", "male", "man", "männlich", "maennlich", "mann", "herr"})
+      result.insert(QString::fromUtf8(male), QStringLiteral("M"));
+    for (const char *female : {"f", "w", "female", "woman", "weiblich", "frau", "dame"})
+      result.insert(QString::fromUtf8(female), QStringLiteral("F"));
+    return result;
+  }();
+  return codes.value(text.trimmed().toLower());
+}
+
+QString ProblemText(const TAthleteRow &row)
+{
+  if (row.Problem == TImportProblem::None)
+    return {};
+  const int number = FirstProblemText + int(row.Problem) - int(TImportProblem::UnclosedQuote);
+  QString text = GetLanguage().GetText('E', number);
+  return text.replace(QLatin1String("%s"), row.ProblemValue);
+}
+
+QString AthleteFieldName(TAthleteField field)
+{
+  return GetLanguage().GetText('E', FieldNamesText, int(field) + 1);
+}
+
+QString ImportActionText(TImportAction action)
+{
+  return GetLanguage().GetText('E', ActionNamesText, int(action) + 1);
+}

@@ -1,0 +1,122 @@
+#pragma once
+// Athletes from a spreadsheet: the columns of a table mapped to the fields of a person (a
+// guess from the header names the caller can change), every row read into a person with its
+// first problem, matched against the club's persons by surname, first name and year of
+// birth, and the valid rows written into the club: new persons added, matched ones updated.
+#include "format/csvTable.h"
+
+#include <QDate>
+#include <QList>
+#include <QLocale>
+#include <QString>
+#include <functional>
+
+class TAqnAbstractObject;
+class TAqnObject;
+
+enum class TAthleteField
+{
+  Ignored,
+  Surname,
+  FirstName,
+  Gender,
+  BirthDate,
+  YearOfBirth,
+  License,
+  Nation,
+};
+constexpr int AthleteFieldCount = int(TAthleteField::Nation) + 1;
+
+// Why a row is not taken; each has its language text (ProblemText).
+enum class TImportProblem
+{
+  None,
+  UnclosedQuote,
+  FieldCount,
+  NoSurname,
+  NoFirstName,
+  NoGender,
+  UnreadableGender,
+  NoBirth,
+  UnreadableDate,
+  ImpossibleYear,
+  UnreadableNation,
+  RepeatedAthlete,
+};
+
+enum class TImportAction
+{
+  Add,
+  Update,
+  Skip,
+};
+
+struct TAthleteRow
+{
+  int Line = 0;       // in the file, from 1
+  QStringList Fields; // as read
+  QString Surname;
+  QString FirstName;
+  QString Sex; // "M", "F" or empty when the file has no gender column
+  QDate BirthDate;
+  int Yob = 0;
+  QString License;
+  QString Nation; // upper case; empty when not given
+  TImportProblem Problem = TImportProblem::None;
+  QString ProblemValue; // the text that could not be read, or the earlier row's line
+  TImportAction Action = TImportAction::Skip;
+  TAqnObject *Match = nullptr; // the club's person a row updates
+};
+
+struct TImportSummary
+{
+  int Added = 0;
+  int Updated = 0;
+  int Skipped = 0;
+};
+
+class TAthleteImport
+{
+public:
+  // The first record of table is the header. Dates with slashes are read in the order of
+  // locale's short date format first.
+  explicit TAthleteImport(TCsvTable table, const QLocale &locale = QLocale::system());
+
+  // The field a header name stands for (German or English, case, blanks, "_", "-" and "."
+  // ignored); Ignored when unknown.
+  static TAthleteField FieldOfHeader(const QString &name);
+
+  QStringList Header() const;
+  int ColumnCount() const { return int(FMapping.size()); }
+  const QList<TAthleteField> &Mapping() const { return FMapping; }
+  // Several columns may give one field: their texts are joined with a blank (a second
+  // first name); a gender or date given twice is then unreadable, and the row says so.
+  void SetMapping(int column, TAthleteField field);
+  int DataRowCount() const { return int(FTable.Records.size()) - 1; }
+
+  // Every data row read with the mapping and matched against club's PERSONS.
+  QList<TAthleteRow> Rows(const TAqnAbstractObject &club) const;
+  static TImportSummary Summarize(const QList<TAthleteRow> &rows);
+  // Writes the rows into club as the person dialog writes a person; added is called for
+  // each new person (the meet gives it its id there).
+  TImportSummary Apply(TAqnObject &club,
+                       const std::function<void(TAqnObject &person)> &added = {}) const;
+
+private:
+  TAthleteRow ReadRow(const TCsvRecord &record) const;
+  QDate ReadDate(const QString &text) const;
+
+  TCsvTable FTable;
+  QLocale FLocale;
+  QList<TAthleteField> FMapping;
+};
+
+// "M" or "F" for the ways spreadsheets write a gender (M/F/W, male/female, männlich/
+// weiblich, ...); empty when unknown.
+QString GenderCode(const QString &text);
+// The row's problem as a language text; empty for a valid row.
+QString ProblemText(const TAthleteRow &row);
+// The field's name as the preview's column choice shows it.
+QString AthleteFieldName(TAthleteField field);
+// "new", "update" or "skipped" from the language file.
+QString ImportActionText(TImportAction action);

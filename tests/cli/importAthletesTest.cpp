@@ -1,0 +1,149 @@
+// quillet-cli import-athletes end to end: a real spreadsheet export into a real meet file,
+// the result read back by quillet-cli itself.
+#include "tests/cli/cliTestSupport.h"
+#include "tests/spreadsheetExport.h"
+
+#include <QFile>
+
+namespace {
+
+const QByteArray Meet =
+    "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+    "<AQUON><VERSION>4.0</VERSION><COMPETITIONS><COMPETITION>\n"
+    " <NAME>Test meet</NAME>\n"
+    " <CLUBS>\n"
+    "  <CLUB><NAME>Other club</NAME><CODE>OTH</CODE><PERSONS>\n"
+    "   <PERSON id=\"9\"><NAME>Zorn</NAME><FNAME>Zoe</FNAME><YOB>2008</YOB>"
+    "<SEX>F</SEX></PERSON>\n"
+    "  </PERSONS></CLUB>\n"
+    "  <CLUB><NAME>SV Test</NAME><CODE>SVT</CODE><NATION>GER</NATION><PERSONS>\n"
+    "   <PERSON id=\"5\"><NAME>Adam</NAME><FNAME>Ben</FNAME><YOB>2010</YOB>"
+    "<LICENSE>111</LICENSE><SEX>M</SEX></PERSON>\n"
+    "  </PERSONS></CLUB>\n"
+    " </CLUBS>\n"
+    "</COMPETITION></COMPETITIONS></AQUON>\n";
+
+const QList<QStringList> Athletes = {
+    {"Nachname", "Vorname", "Geschlecht", "Geburtsdatum", "Lizenz", "Nation"},
+    {"Adam", "Ben", "m", "03.04.2010", "", "GER"},
+    {"Cole; sen.", "Dora", "w", "2011-06-05", "222", "AUT"},
+    {"Eck", "Finn\nPeter", "männlich", "1.2.2012", "333", ""},
+};
+
+class ImportAthletesCli : public CliTest
+{
+protected:
+  void SetUp() override { WriteBytes(Path("meet.aqe"), Meet); }
+
+  QString Spreadsheet(const QString &tail = QString())
+  {
+    const QString name = Path("athletes.csv");
+    const QString problem = WriteSpreadsheet(name, Athletes, QStringLiteral("semicolon"),
+                                             QStringLiteral("utf-8-sig"), tail);
+    EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+    return name;
+  }
+
+  // The meet written, as plain text (a zipped one through convert).
+  QString Written(const QString &name)
+  {
+    if (!name.endsWith(QLatin1String(".aqz")))
+      return QString::fromLatin1(ReadBytes(Path(name)));
+    const TCliRun plain = RunCli({"convert", Path(name), Path("plain.aqe")});
+    EXPECT_EQ(plain.ExitCode, 0) << plain.Err.toStdString();
+    return QString::fromLatin1(ReadBytes(Path("plain.aqe")));
+  }
+};
+
+// The elements of the person with the id, as written.
+QString PersonBlock(const QString &meet, int id)
+{
+  const qsizetype start = meet.indexOf(QStringLiteral("<PERSON id=\"%1\">").arg(id));
+  return start < 0 ? QString() : meet.mid(start, meet.indexOf("</PERSON>", start) - start);
+}
+
+int PersonCount(const QString &meet)
+{
+  return int(meet.count(QStringLiteral("<PERSON ")));
+}
+
+TEST_F(ImportAthletesCli, AddsNewRowsUpdatesMatchesAndSavesAFileThatChecksClean)
+{
+  const TCliRun run = RunCli(
+      {"import-athletes", Spreadsheet(), Path("meet.aqe"), Path("out.aqz"), "--club", "svt"});
+  ASSERT_EQ(run.ExitCode, 0) << run.Out.toStdString() << run.Err.toStdString();
+  EXPECT_TRUE(run.Out.contains("2 added, 1 updated, 0 skipped")) << run.Out.toStdString();
+
+  const TCliRun check = RunCli({"check", Path("out.aqz")});
+  EXPECT_EQ(check.ExitCode, 0) << check.Out.toStdString();
+  EXPECT_TRUE(check.Out.contains("0 errors, 0 warnings")) << check.Out.toStdString();
+
+  const QString meet = Written("out.aqz");
+  EXPECT_EQ(PersonCount(meet), 4);
+  // The typed person keeps its id and licence and gains its birth date; the new ones get
+  // the next free ids of the competition (9 belongs to the other club).
+  const QString adam = PersonBlock(meet, 5);
+  EXPECT_TRUE(adam.contains("<BIRTHDATE>20100403</BIRTHDATE>")) << adam.toStdString();
+  EXPECT_TRUE(adam.contains("<LICENSE>111</LICENSE>")) << adam.toStdString();
+  const QString cole = PersonBlock(meet, 10);
+  EXPECT_TRUE(cole.contains("<NAME>Cole; sen.</NAME>")) << meet.toStdString();
+  EXPECT_TRUE(cole.contains("<NATION>AUT</NATION>"));
+  EXPECT_TRUE(cole.contains("<SEX>F</SEX>"));
+  const QString eck = PersonBlock(meet, 11);
+  EXPECT_TRUE(eck.contains("<FNAME>Finn Peter</FNAME>")) << eck.toStdString();
+  EXPECT_TRUE(eck.contains("<YOB>2012</YOB>"));
+  // The club's own nation is not repeated at its persons.
+  EXPECT_EQ(meet.count("<NATION>GER</NATION>"), 1);
+
+  // The same file into the written meet: updates, no person doubled.
+  const TCliRun again = RunCli({"import-athletes", Path("athletes.csv"), Path("out.aqz"),
+                                Path("again.aqe"), "--club", "SVT"});
+  ASSERT_EQ(again.ExitCode, 0) << again.Err.toStdString();
+  EXPECT_TRUE(again.Out.contains("0 added, 3 updated, 0 skipped")) << again.Out.toStdString();
+  EXPECT_EQ(PersonCount(Written("again.aqe")), 4);
+}
+
+TEST_F(ImportAthletesCli, SkippedRowsAreListedWithTheirLineAndExitWithOne)
+{
+  const QString csv = Spreadsheet(QStringLiteral("\"Broken;Carl;m;01.01.2010;;\r\n"
+                                                 "Gast;Greta;x;01.01.2010;;\r\n"));
+  const TCliRun run =
+      RunCli({"import-athletes", csv, Path("meet.aqe"), Path("out.aqe"), "--club", "SVT"});
+  EXPECT_EQ(run.ExitCode, 1);
+  // Line 5 holds a line break inside a field of line 4's record.
+  EXPECT_TRUE(run.Out.contains(csv + ":6: ")) << run.Out.toStdString();
+  EXPECT_TRUE(run.Out.contains(csv + ":7: ")) << run.Out.toStdString();
+  EXPECT_TRUE(run.Out.contains(": x")) << "the unreadable gender is named";
+  EXPECT_TRUE(run.Out.contains("2 added, 1 updated, 2 skipped")) << run.Out.toStdString();
+  EXPECT_EQ(PersonCount(Written("out.aqe")), 4);
+}
+
+TEST_F(ImportAthletesCli, WrongArgumentsAndAnUnknownClubAreUsageErrors)
+{
+  const QString csv = Spreadsheet();
+  const QString meet = Path("meet.aqe");
+  const QString out = Path("out.aqe");
+  const struct
+  {
+    QStringList Args;
+    const char *Message;
+  } cases[] = {
+      {{csv, meet, out, "--club", "NONE"}, "no club with the code \"NONE\""},
+      {{csv, meet, out}, "--club CODE is required"},
+      {{csv, Path("missing.aqe"), out, "--club", "SVT"}, "missing.aqe"},
+      {{Path("missing.csv"), meet, out, "--club", "SVT"}, "missing.csv"},
+      {{csv, meet, "--club", "SVT"}, "import-athletes"},
+  };
+  for (const auto &each : cases) {
+    SCOPED_TRACE(each.Message);
+    const TCliRun run = RunCli(QStringList{"import-athletes"} + each.Args);
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_TRUE(run.Err.contains(QString::fromUtf8(each.Message))) << run.Err.toStdString();
+    EXPECT_FALSE(QFile::exists(out));
+  }
+  const TCliRun help = RunCli({"import-athletes", "--help"});
+  EXPECT_EQ(help.ExitCode, 0);
+  EXPECT_TRUE(help.Out.startsWith("Usage: quillet-cli import-athletes")) << help.Out.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,360 @@
+// The spreadsheet reader and the athlete import on real exports of Python's csv module.
+#include "format/athleteImport.h"
+#include "format/aqnElements.h"
+#include "foundation/gvkErrors.h"
+#include "foundation/gvkLanguage.h"
+#include "tests/spreadsheetExport.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStringList Header = {QStringLiteral("Name"), QStringLiteral("Vorname"),
+                            QStringLiteral("Geschlecht"), QStringLiteral("Geburtsdatum"),
+                            QStringLiteral("Bemerkung")};
+
+// Fields that need quoting: separators of every dialect, quotes, line breaks, umlauts.
+const QList<QStringList> TrickyRows = {
+    Header,
+    {QStringLiteral("Müller, jun."), QStringLiteral("Jörg"), QStringLiteral("m"),
+     QStringLiteral("03.04.2010"), QStringLiteral("a;b\tc")},
+    {QStringLiteral("O\"Brien"), QStringLiteral("Anna"), QStringLiteral("w"),
+     QStringLiteral("2011-12-31"), QStringLiteral("first line\nsecond line")},
+    {QStringLiteral("Weiß"), QStringLiteral("Zoë"), QStringLiteral("F"), QStringLiteral("1.2.2012"),
+     QString()},
+};
+
+class SpreadsheetTest : public ::testing::Test
+{
+protected:
+  QString Write(const QList<QStringList> &rows, const QString &dialect,
+                const QString &encoding = QStringLiteral("utf-8"), const QString &tail = {})
+  {
+    const QString name = FDir.filePath(QStringLiteral("athletes%1.csv").arg(++FCount));
+    const QString problem = WriteSpreadsheet(name, rows, dialect, encoding, tail);
+    EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+    return name;
+  }
+
+  QTemporaryDir FDir;
+  int FCount = 0;
+};
+
+QList<QStringList> FieldsOf(const TCsvTable &table)
+{
+  QList<QStringList> rows;
+  for (const TCsvRecord &record : table.Records)
+    rows.append(record.Fields);
+  return rows;
+}
+
+struct TDialectCase
+{
+  const char *Dialect;
+  const char *Encoding;
+  char Separator;
+};
+
+TEST_F(SpreadsheetTest, EveryDialectAndEncodingReadsBackTheSameFields)
+{
+  const TDialectCase cases[] = {
+      {"excel", "utf-8", ','},      {"excel-tab", "utf-8", '\t'},  {"unix", "utf-8", ','},
+      {"semicolon", "utf-8", ';'},  {"excel", "utf-8-sig", ','},   {"semicolon", "utf-8-sig", ';'},
+      {"semicolon", "cp1252", ';'}, {"excel-tab", "cp1252", '\t'},
+  };
+  for (const TDialectCase &each : cases) {
+    SCOPED_TRACE(std::string(each.Dialect) + " " + each.Encoding);
+    const TCsvTable table = ReadCsvFile(
+        Write(TrickyRows, QString::fromLatin1(each.Dialect), QString::fromLatin1(each.Encoding)));
+    EXPECT_EQ(table.Separator, QLatin1Char(each.Separator));
+    EXPECT_EQ(FieldsOf(table), TrickyRows);
+    ASSERT_EQ(table.Records.size(), 4);
+    // The line break inside a field moves the next record's line on.
+    EXPECT_EQ(table.Records[2].Line, 3);
+    EXPECT_EQ(table.Records[3].Line, 5);
+  }
+}
+
+TEST(CsvTable, SeparatorComesFromTheHeaderOutsideQuotes)
+{
+  const struct
+  {
+    const char *Text;
+    char Separator;
+  } cases[] = {
+      {"\"a;b;c\",x\n1;2;3;4,5\n", ','}, // the data lines do not count
+      {"a;b,c;d\n", ';'},
+      {"a\tb;c\td\n", '\t'},
+      {"a;b\tc,d\n", '\t'}, // a tie goes to the tab, then the semicolon
+      {"single\n", ','},
+  };
+  for (const auto &each : cases)
+    EXPECT_EQ(DetectSeparator(QString::fromLatin1(each.Text)), QLatin1Char(each.Separator))
+        << each.Text;
+}
+
+TEST(CsvTable, BytesDecodeAsUtf8WithOrWithoutMarkElseAsWindows1252)
+{
+  EXPECT_EQ(DecodeSpreadsheetBytes("\xEF\xBB\xBFM\xC3\xBCller"), QStringLiteral("Müller"));
+  EXPECT_EQ(DecodeSpreadsheetBytes("M\xC3\xBCller"), QStringLiteral("Müller"));
+  EXPECT_EQ(DecodeSpreadsheetBytes("M\xFCller \x80"), QStringLiteral("Müller €"));
+}
+
+TEST(CsvTable, QuotingEdgesAndBlankLines)
+{
+  const TCsvTable table = ReadCsvText(
+      QStringLiteral("a,b\r\n\r\n\"x\"\"y\",\"\"\r\n\"ab\"cd,e\"f\r\nlast,\"no break\""),
+      QChar(','));
+  EXPECT_EQ(FieldsOf(table),
+            (QList<QStringList>{{"a", "b"}, {"x\"y", ""}, {"abcd", "e\"f"}, {"last", "no break"}}));
+  EXPECT_EQ(table.Records[1].Line, 3);
+}
+
+TEST_F(SpreadsheetTest, AnUnclosedQuoteDamagesItsOwnLineOnly)
+{
+  const TCsvTable table = ReadCsvFile(
+      Write({Header, {"Adam", "Ben", "m", "01.01.2010", ""}}, QStringLiteral("excel"),
+            QStringLiteral("utf-8"),
+            QStringLiteral("\"Broken,Carl,m,02.02.2010,\r\nDoe,Dana,w,03.03.2011,\r\n")));
+  ASSERT_EQ(table.Records.size(), 4);
+  EXPECT_FALSE(table.Records[1].Unterminated);
+  EXPECT_TRUE(table.Records[2].Unterminated);
+  EXPECT_EQ(table.Records[2].Line, 3);
+  EXPECT_FALSE(table.Records[3].Unterminated);
+  EXPECT_EQ(table.Records[3].Fields, (QStringList{"Doe", "Dana", "w", "03.03.2011", ""}));
+  EXPECT_EQ(table.Records[3].Line, 4);
+}
+
+TEST(CsvTable, AFileThatCannotBeReadIsAnError)
+{
+  EXPECT_THROW(ReadCsvFile(QStringLiteral("/nonexistent/athletes.csv")), EGvkFileError);
+}
+
+TEST(AthleteImport, HeaderNamesInGermanAndEnglish)
+{
+  const struct
+  {
+    const char *Name;
+    TAthleteField Field;
+  } cases[] = {
+      {"Name", TAthleteField::Surname},           {"Nachname", TAthleteField::Surname},
+      {"Last name", TAthleteField::Surname},      {"SURNAME", TAthleteField::Surname},
+      {"Vorname", TAthleteField::FirstName},      {"first_name", TAthleteField::FirstName},
+      {"Geschlecht", TAthleteField::Gender},      {"Sex", TAthleteField::Gender},
+      {"Geburtsdatum", TAthleteField::BirthDate}, {"Date of birth", TAthleteField::BirthDate},
+      {"Jahrgang", TAthleteField::YearOfBirth},   {"Year of birth", TAthleteField::YearOfBirth},
+      {"Lizenz", TAthleteField::License},         {"Licence", TAthleteField::License},
+      {" Nation ", TAthleteField::Nation},        {"Nationalität", TAthleteField::Nation},
+      {"Bemerkung", TAthleteField::Ignored},      {"", TAthleteField::Ignored},
+  };
+  for (const auto &each : cases)
+    EXPECT_EQ(TAthleteImport::FieldOfHeader(QString::fromUtf8(each.Name)), each.Field) << each.Name;
+}
+
+TAthleteImport ImportOf(const QString &text, const QLocale &locale = QLocale(QLocale::German))
+{
+  return TAthleteImport(ReadCsvText(text), locale);
+}
+
+TEST(AthleteImport, MappingIsGuessedFromTheHeaderAndTheCallerCanChangeIt)
+{
+  TAthleteImport athletes =
+      ImportOf(QStringLiteral("Name;Vorname;Nachname;Jahrgang;Verein\nA;B;C;2010;X\n"));
+  using F = TAthleteField;
+  // "Nachname" finds the surname taken by "Name" already.
+  EXPECT_EQ(athletes.Mapping(),
+            (QList<F>{F::Surname, F::FirstName, F::Ignored, F::YearOfBirth, F::Ignored}));
+  // Two columns for one field join their texts.
+  athletes.SetMapping(4, F::FirstName);
+  athletes.SetMapping(7, F::Gender); // no such column
+  EXPECT_EQ(athletes.Mapping(),
+            (QList<F>{F::Surname, F::FirstName, F::Ignored, F::YearOfBirth, F::FirstName}));
+  TAqnObject club(aqtCLUB);
+  EXPECT_EQ(athletes.Rows(club).first().FirstName, QStringLiteral("B X"));
+  athletes.SetMapping(2, F::YearOfBirth);
+  EXPECT_EQ(athletes.Rows(club).first().Yob, 0) << "\"C 2010\" is no year";
+}
+
+struct TRowCase
+{
+  const char *Row; // Name;Vorname;Geschlecht;Geburtsdatum;Jahrgang;Nation
+  TImportProblem Problem;
+  const char *Sex;
+  QDate BirthDate;
+  int Yob;
+  const char *ProblemValue = "";
+};
+
+TEST(AthleteImport, EachRowIsReadOrGetsItsFirstProblem)
+{
+  const QString header = QStringLiteral("Name;Vorname;Geschlecht;Geburtsdatum;Jahrgang;Nation\n");
+  using P = TImportProblem;
+  const TRowCase cases[] = {
+      {"Adam;Ben;m;03.04.2010;;", P::None, "M", QDate(2010, 4, 3), 2010},
+      {"Adam;Ben;männlich;3.4.2010;;ger", P::None, "M", QDate(2010, 4, 3), 2010},
+      {"Adam;Ben;W;2010-04-03;;", P::None, "F", QDate(2010, 4, 3), 2010},
+      {"Adam;Ben;female;;2009;", P::None, "F", QDate(), 2009},
+      {"Adam;Ben;weiblich;03.04.2010;2001;", P::None, "F", QDate(2010, 4, 3), 2010},
+      {";Ben;m;03.04.2010;;", P::NoSurname, "M", QDate(2010, 4, 3), 2010},
+      {"Adam; ;m;03.04.2010;;", P::NoFirstName, "M", QDate(2010, 4, 3), 2010},
+      {"Adam;Ben;;03.04.2010;;", P::NoGender, "", QDate(2010, 4, 3), 2010},
+      {"Adam;Ben;x;03.04.2010;;", P::UnreadableGender, "", QDate(2010, 4, 3), 2010, "x"},
+      {"Adam;Ben;m;;;", P::NoBirth, "M", QDate(), 0},
+      {"Adam;Ben;m;31.02.2010;;", P::UnreadableDate, "M", QDate(), 0, "31.02.2010"},
+      {"Adam;Ben;m;3.4.10;;", P::UnreadableDate, "M", QDate(), 0, "3.4.10"},
+      {"Adam;Ben;m;;1850;", P::ImpossibleYear, "M", QDate(), 1850, "1850"},
+      {"Adam;Ben;m;;zehn;", P::ImpossibleYear, "M", QDate(), 0, "zehn"},
+      {"Adam;Ben;m;;2010;Deutschland", P::UnreadableNation, "M", QDate(), 2010, "Deutschland"},
+      {"Adam;Ben;m;;2010", P::FieldCount, "M", QDate(), 2010},
+      {"\"Adam;Ben;m;;2010;", P::UnclosedQuote, "", QDate(), 0},
+  };
+  for (const TRowCase &each : cases) {
+    SCOPED_TRACE(each.Row);
+    const TAthleteImport athletes = ImportOf(header + QString::fromUtf8(each.Row));
+    TAqnObject club(aqtCLUB);
+    const QList<TAthleteRow> rows = athletes.Rows(club);
+    ASSERT_EQ(rows.size(), 1);
+    const TAthleteRow &row = rows.first();
+    EXPECT_EQ(row.Problem, each.Problem);
+    EXPECT_EQ(row.Line, 2);
+    if (each.Problem == P::UnclosedQuote)
+      continue;
+    EXPECT_EQ(row.Sex, QLatin1String(each.Sex));
+    EXPECT_EQ(row.BirthDate, each.BirthDate);
+    EXPECT_EQ(row.Yob, each.Yob);
+    EXPECT_EQ(row.ProblemValue, QString::fromUtf8(each.ProblemValue));
+    EXPECT_EQ(row.Action, each.Problem == P::None ? TImportAction::Add : TImportAction::Skip);
+    // Every problem has its text, with the value that could not be read.
+    EXPECT_EQ(ProblemText(row).isEmpty(), each.Problem == P::None);
+    EXPECT_TRUE(ProblemText(row).contains(row.ProblemValue));
+  }
+}
+
+TEST(AthleteImport, SlashedDatesFollowTheLocaleUnlessOnlyTheOtherOrderIsADate)
+{
+  const struct
+  {
+    QLocale::Language Language;
+    QLocale::Territory Territory;
+    const char *Text;
+    QDate Date;
+  } cases[] = {
+      {QLocale::English, QLocale::UnitedStates, "04/03/2010", QDate(2010, 4, 3)},
+      {QLocale::English, QLocale::UnitedKingdom, "04/03/2010", QDate(2010, 3, 4)},
+      {QLocale::English, QLocale::UnitedStates, "13/03/2010", QDate(2010, 3, 13)},
+      {QLocale::German, QLocale::Germany, "03/13/2010", QDate(2010, 3, 13)},
+      {QLocale::German, QLocale::Germany, "13/13/2010", QDate()},
+  };
+  for (const auto &each : cases) {
+    const TAthleteImport athletes = ImportOf(QStringLiteral("Name,Vorname,Sex,Birthdate\nA,B,M,") +
+                                                 QString::fromLatin1(each.Text),
+                                             QLocale(each.Language, each.Territory));
+    TAqnObject club(aqtCLUB);
+    EXPECT_EQ(athletes.Rows(club).first().BirthDate, each.Date) << each.Text;
+  }
+}
+
+// A club as the program holds it, with one typed person.
+std::unique_ptr<TAqnObject> ClubWithPerson()
+{
+  auto club = std::make_unique<TAqnObject>(aqtCLUB);
+  club->SetText(aqtNAME, QStringLiteral("SV Test"));
+  club->SetText(aqtNATION, QStringLiteral("GER"));
+  TAqnObject *person =
+      club->ChildCollection(aqtPERSONS).Add(std::make_unique<TAqnObject>(aqtPERSON, 7));
+  person->SetText(aqtNAME, QStringLiteral("Adam"));
+  person->SetText(aqtFNAME, QStringLiteral("Ben"));
+  person->SetInt(aqtYOB, 2010);
+  person->SetText(aqtLICENSE, QStringLiteral("111"));
+  person->SetText(aqtSEX, QStringLiteral("M"));
+  return club;
+}
+
+TEST(AthleteImport, ApplyAddsNewRowsUpdatesMatchesAndSkipsTheRest)
+{
+  const TAthleteImport athletes = ImportOf(
+      QStringLiteral("Nachname;Vorname;Geschlecht;Geburtsdatum;Lizenz;Nation\n"
+                     "ADAM;ben;m;03.04.2010;;AUT\n"     // the typed person, other case: updated
+                     "Cole;Dora;w;05.06.2011;222;GER\n" // new; the club's nation is not repeated
+                     "Cole;Dora;w;05.06.2011;333;\n"    // the same athlete again: skipped
+                     "Eck;Finn;x;05.06.2011;;\n"));     // unreadable gender: skipped
+  auto club = ClubWithPerson();
+  QList<TAqnObject *> added;
+  const TImportSummary summary =
+      athletes.Apply(*club, [&added](TAqnObject &person) { added.append(&person); });
+  EXPECT_EQ(summary.Added, 1);
+  EXPECT_EQ(summary.Updated, 1);
+  EXPECT_EQ(summary.Skipped, 2);
+
+  const TAqnMembers persons = club->Members(aqtPERSONS);
+  ASSERT_EQ(persons.Count(), 2);
+  const TAqnObject *adam = persons.At(0);
+  EXPECT_EQ(adam->Id, 7);
+  EXPECT_EQ(adam->GetText(aqtNAME), QStringLiteral("ADAM"));
+  EXPECT_EQ(adam->GetText(aqtLICENSE), QStringLiteral("111")); // the file gave none
+  EXPECT_EQ(adam->GetText(aqtNATION), QStringLiteral("AUT"));
+  EXPECT_EQ(adam->FindChild(aqtBIRTHDATE)->AsData()->AsDate(), QDate(2010, 4, 3));
+
+  TAqnObject *dora = persons.At(1);
+  ASSERT_EQ(added, QList<TAqnObject *>{dora});
+  EXPECT_EQ(dora->GetText(aqtNAME), QStringLiteral("Cole"));
+  EXPECT_EQ(dora->GetText(aqtFNAME), QStringLiteral("Dora"));
+  EXPECT_EQ(dora->GetInt(aqtYOB), 2011);
+  EXPECT_EQ(dora->FindChild(aqtBIRTHDATE)->AsData()->AsDate(), QDate(2011, 6, 5));
+  EXPECT_EQ(dora->GetText(aqtLICENSE), QStringLiteral("222"));
+  EXPECT_EQ(dora->GetText(aqtSEX), QStringLiteral("F"));
+  EXPECT_FALSE(dora->HasChild(aqtNATION));
+
+  // Once more: everything valid is now an update, nothing doubles.
+  const TImportSummary again = athletes.Apply(*club);
+  EXPECT_EQ(again.Added, 0);
+  EXPECT_EQ(again.Updated, 2);
+  EXPECT_EQ(club->Members(aqtPERSONS).Count(), 2);
+}
+
+TEST(AthleteImport, AYearOnlyPersonGetsNoInventedBirthDate)
+{
+  const TAthleteImport athletes =
+      ImportOf(QStringLiteral("Name,Vorname,Sex,Jahrgang\nGast,Greta,F,2012\n"));
+  TAqnObject club(aqtCLUB);
+  athletes.Apply(club);
+  const TAqnObject *greta = club.Members(aqtPERSONS).At(0);
+  EXPECT_EQ(greta->GetInt(aqtYOB), 2012);
+  EXPECT_FALSE(greta->HasChild(aqtBIRTHDATE));
+}
+
+TEST(AthleteImport, GenderWords)
+{
+  for (const char *male : {"M", "m", "male", "Männlich", "maennlich", "Herr"})
+    EXPECT_EQ(GenderCode(QString::fromUtf8(male)), QStringLiteral("M")) << male;
+  for (const char *female : {"F", "w", "W", "female", "weiblich", "Frau"})
+    EXPECT_EQ(GenderCode(QString::fromUtf8(female)), QStringLiteral("F")) << female;
+  for (const char *other : {"", "x", "d", "divers", "mf"})
+    EXPECT_TRUE(GenderCode(QString::fromUtf8(other)).isEmpty()) << other;
+}
+
+TEST_F(SpreadsheetTest, AWindows1252ExportImportsItsUmlauts)
+{
+  const TAthleteImport athletes(
+      ReadCsvFile(Write(TrickyRows, QStringLiteral("semicolon"), QStringLiteral("cp1252"))),
+      QLocale(QLocale::German));
+  TAqnObject club(aqtCLUB);
+  const TImportSummary summary = athletes.Apply(club);
+  EXPECT_EQ(summary.Added, 3);
+  const TAqnMembers persons = club.Members(aqtPERSONS);
+  EXPECT_EQ(persons.At(0)->GetText(aqtNAME), QStringLiteral("Müller, jun."));
+  EXPECT_EQ(persons.At(0)->GetText(aqtFNAME), QStringLiteral("Jörg"));
+  EXPECT_EQ(persons.At(2)->GetText(aqtNAME), QStringLiteral("Weiß"));
+  EXPECT_EQ(persons.At(2)->GetText(aqtFNAME), QStringLiteral("Zoë"));
+}
+
+TEST(AthleteImport, TextsOfFieldsAndActionsComeFromTheLanguageFile)
+{
+  for (int field = 0; field < AthleteFieldCount; ++field)
+    EXPECT_FALSE(AthleteFieldName(TAthleteField(field)).isEmpty()) << field;
+  for (TImportAction action : {TImportAction::Add, TImportAction::Update, TImportAction::Skip})
+    EXPECT_FALSE(ImportActionText(action).isEmpty());
+}
+
+} // namespace
