@@ -1,0 +1,115 @@
+// The main window's side of the entry check: the check command, the question before a save
+// and the way from a problem in the list to the dialog that mends it.
+#include "app/editor.h"
+
+#include "app/entryCheckList.h"
+#include "format/entryCheck.h"
+#include "foundation/widgets/gvkBox.h"
+#include "foundation/widgets/gvkPageControls.h"
+
+#include <QAction>
+#include <optional>
+
+namespace {
+
+// The relay dialog shows one record per relay entry, relay by relay in collection order:
+// the record of the problem's relay and event (its relay's first record when the event is
+// not among them); 0 when the relay is not in the collection.
+int RelayRecordIndex(const TAqnAbstractObject &relays, const TEntryProblem &problem)
+{
+  int index = 0;
+  std::optional<int> firstOfRelay;
+  for (const TAqnObject *relay : TAqnMembers(relays)) {
+    for (const TAqnObject *entry : relay->Members(aqtENTRIES)) {
+      if (relay == problem.Relay) {
+        if (!firstOfRelay)
+          firstOfRelay = index;
+        if (problem.Event && entry->GetInt(aqtEID) == problem.Event->Id)
+          return index;
+      }
+      ++index;
+    }
+  }
+  return firstOfRelay.value_or(0);
+}
+
+} // namespace
+
+void TFEditor::ActCheckEntriesExecute()
+{
+  const TAqnObject *competition = FDocument.Competition();
+  if (!competition)
+    return;
+  TFEntryCheck form(
+      TEntryCheckMode::Check, [this, competition] { return CheckEntries(FDocument, *competition); },
+      [this](const TEntryProblem &problem) { OpenEntryProblem(problem); });
+  RunModalForm(form);
+}
+
+bool TFEditor::EntryProblemsAccepted()
+{
+  if (CheckAllEntries(FDocument).empty())
+    return true;
+  TFEntryCheck form(
+      TEntryCheckMode::Save, [this] { return CheckAllEntries(FDocument); },
+      [this](const TEntryProblem &problem) { OpenEntryProblem(problem); });
+  return RunModalForm(form) == mrOk;
+}
+
+bool TFEditor::SelectCompetition(const TAqnObject *competition)
+{
+  if (!FDocument.Root() || !competition)
+    return false;
+  int line = 0;
+  for (const TAqnObject *member : FDocument.Root()->Members(aqtCOMPETITIONS)) {
+    if (member == competition) {
+      if (line != CBCompetitions->ItemIndex()) {
+        CBCompetitions->SetItemIndex(line);
+        CBCompetitionsChange();
+      }
+      return true;
+    }
+    ++line;
+  }
+  return false;
+}
+
+bool TFEditor::SelectClub(const TAqnObject *club)
+{
+  if (!FClubs || !club)
+    return false;
+  int line = 0;
+  for (const TAqnObject *member : TAqnMembers(*FClubs)) {
+    if (member == club) {
+      if (line != CBClubs->ItemIndex()) {
+        CBClubs->SetItemIndex(line);
+        CBClubsChange();
+      }
+      return true;
+    }
+    ++line;
+  }
+  return false;
+}
+
+void TFEditor::OpenEntryProblem(const TEntryProblem &problem)
+{
+  if (!SelectCompetition(problem.Competition))
+    return;
+  // The lists show where the problem is once the check list is closed.
+  PgcMain->setCurrentWidget(ShtEntries);
+  if (!problem.Club) {
+    ActCompetitionInfoExecute();
+  } else if (SelectClub(problem.Club)) {
+    TAqnObject *club = SelectedClub();
+    if (problem.Relay) {
+      const TAqnAbstractObject *relays = club->ChildObject(aqtRELAYS);
+      EditSelectedClubRelays(relays ? RelayRecordIndex(*relays, problem) : 0);
+    } else if (problem.Person && FPersons) {
+      SelectPersonRow(problem.Person);
+      if (SelectedPerson() == problem.Person)
+        ActEditPersonExecute();
+    }
+  }
+  UpdateActions();
+}
