@@ -157,7 +157,7 @@ TFEntryCheck::TFEntryCheck(TEntryCheckMode mode, TCheck check, TOpenProblem open
   layout->addWidget(TrvProblems, 1);
   layout->addWidget(lblHint);
   layout->addLayout(buttons);
-  resize(760, 420);
+  resize(940, 440);
   setMinimumSize(420, 240);
 
   FormLoaded();
@@ -252,7 +252,10 @@ void TFEntryCheck::FillTree()
         group->second, {EntryProblemKindText(problem.Kind), EntryProblemEventText(problem),
                         EntryProblemSubjectText(problem), problem.Message});
     line->setData(0, ProblemRole, index);
-    line->setToolTip(MessageColumn, problem.Message);
+    // A message names club, person and event again, as the command line prints it: what
+    // does not fit the column is in the line's tool tip.
+    for (int column = KindColumn; column < ColumnCount; ++column)
+      line->setToolTip(column, problem.Message);
   }
   for (const auto &[key, item] : groups)
     item->setText(0, GroupText(key, item->childCount(), severalCompetitions));
@@ -273,8 +276,9 @@ void TFEntryCheck::FitColumns()
       for (int child = 0; child < group->childCount(); ++child)
         width = std::max(width, metrics.horizontalAdvance(group->child(child)->text(column)));
     }
+    // A problem line stands one level below its club, whose line has the expand mark.
     if (column == KindColumn)
-      width += TrvProblems->indentation();
+      width += 2 * TrvProblems->indentation();
     TrvProblems->header()->resizeSection(column, width + Padding);
   }
 }

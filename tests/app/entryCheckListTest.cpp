@@ -286,7 +286,7 @@ TEST_P(EntryCheckListLayout, CaptionsAndColumnsFit)
         for (int child = 0; child < tree.topLevelItem(top)->childCount(); ++child)
           for (int column = 0; column < 3; ++column) {
             const QString text = tree.topLevelItem(top)->child(child)->text(column);
-            const int indent = column == 0 ? tree.indentation() : 0;
+            const int indent = column == 0 ? 2 * tree.indentation() : 0; // a child line
             EXPECT_GE(tree.header()->sectionSize(column),
                       indent + tree.fontMetrics().horizontalAdvance(text))
                 << text.toStdString();
