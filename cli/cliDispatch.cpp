@@ -10,14 +10,16 @@ int PrintUsage(int code)
   QTextStream &stream = code == cliOk ? Out() : Err();
   stream << "Usage: quillet-cli COMMAND ARGUMENTS\n"
             "\n"
-            "  check FILE             load and index an Aquon file, list its errors and warnings\n"
+            "  check FILE [--entries] [--json]\n"
+            "                         load and index an Aquon file, list its errors and\n"
+            "                         warnings; with --entries also the entry problems\n"
             "  info FILE [--json]     creator, competitions, counts and entry fees\n"
             "  convert IN OUT         save IN as the program does; OUT ending in .aqz is zipped\n"
             "  generate OUT --clubs N --persons M --events E [--seed S]\n"
             "                         write a synthetic meet (M persons in all)\n"
             "\n"
-            "Exit codes: 0 success, 1 errors in the file or a failed save, 2 wrong arguments\n"
-            "or a file that cannot be opened.\n";
+            "Exit codes: 0 success, 1 errors in the file, entry problems or a failed save,\n"
+            "2 wrong arguments or a file that cannot be opened.\n";
   stream.flush();
   return code;
 }

@@ -5,8 +5,9 @@
 #include "foundation/gvkLanguage.h"
 
 #include <QHash>
-#include <QSet>
+#include <algorithm>
 #include <array>
+#include <unordered_map>
 
 namespace {
 
@@ -38,25 +39,33 @@ enum TRelaySwimmerField : int
 };
 
 // Language texts use "%s" and "%d" in order; the arguments arrive as texts already.
-QString FillText(const QString &format, const QStringList &arguments)
+QString FillText(const QString &format, std::initializer_list<QStringView> arguments)
 {
+  qsizetype length = format.size();
+  for (QStringView argument : arguments)
+    length += argument.size();
   QString result;
-  qsizetype next = 0;
-  for (qsizetype i = 0; i < format.size(); ++i) {
-    const QChar c = format.at(i);
-    const QChar letter = i + 1 < format.size() ? format.at(i + 1) : QChar();
-    if (c == QLatin1Char('%') && letter == QLatin1Char('%')) {
-      result += c;
-      ++i;
-    } else if (c == QLatin1Char('%') &&
-               (letter == QLatin1Char('s') || letter == QLatin1Char('d')) &&
-               next < arguments.size()) {
-      result += arguments.at(next++);
-      ++i;
-    } else {
-      result += c;
+  result.reserve(length);
+  auto argument = arguments.begin();
+  qsizetype done = 0;
+  for (qsizetype at = format.indexOf(QLatin1Char('%')); at >= 0 && at + 1 < format.size();
+       at = format.indexOf(QLatin1Char('%'), at)) {
+    const QChar letter = format.at(at + 1);
+    const bool placeholder = letter == QLatin1Char('s') || letter == QLatin1Char('d');
+    if (!placeholder && letter != QLatin1Char('%')) {
+      ++at;
+      continue;
     }
+    if (placeholder && argument == arguments.end()) {
+      at += 2;
+      continue;
+    }
+    result.append(QStringView(format).mid(done, at - done));
+    result.append(placeholder ? *argument++ : QStringView(u"%"));
+    done = at + 2;
+    at = done;
   }
+  result.append(QStringView(format).mid(done));
   return result;
 }
 
@@ -90,12 +99,65 @@ int CompetitionIndexOf(const TAquon &document, const TAqnObject &competition)
   return -1;
 }
 
-// One entry limit: the lower of the competition's and the period's values counts per event;
-// counts over a whole competition or a period are compared with their own level's value.
-struct TLimit
+// A time taken only to the tenth holds 100 in place of its hundredths term. A stored time gets
+// that marker when the character after the tenths digit is no digit ("E00h01:05.3*");
+// "E00h01:05.3" and "E00h01:05.30" both read as a full 1:05.30. Saving writes the marker as
+// hundredths 0, so after a save and reload such a time counts as exact.
+bool IsTenthsOnly(TChron time)
 {
-  int Value = 0; // 0: no limit
-  const TAqnAbstractObject *Period = nullptr;
+  return (time % 1000) / 10 > 9;
+}
+
+// The three entry limits of a competition or a period; 0 is none.
+struct TLimits
+{
+  int Individual = 0; // MAXIENTRIES, per person
+  int RelayTeams = 0; // MAXRENTRIES, per club and event
+  int All = 0;        // MAXIRENTRIES, per person
+
+  explicit TLimits(const TAqnAbstractObject &element)
+      : Individual(element.GetInt(aqtMAXIENTRIES)), RelayTeams(element.GetInt(aqtMAXRENTRIES)),
+        All(element.GetInt(aqtMAXIRENTRIES))
+  {
+  }
+  bool Any() const { return Individual > 0 || RelayTeams > 0 || All > 0; }
+};
+
+struct TPeriodInfo
+{
+  const TAqnObject *Period;
+  int AgeShift; // what the age rule adds to a year of birth in this period
+  TLimits Limits;
+  QString Scope; // how a message names the period
+};
+
+// What the rules ask of an event, read once per check: a meet has few events and many
+// entries.
+struct TEventInfo
+{
+  const TAqnObject *Event = nullptr;
+  int Period = -1; // in FPeriods; -1 for an event outside the competition's periods
+  QString Number;
+  QString Name;
+  TGender Gender = TGender::Mixed;
+  bool Individual = false;
+  int Legs = 0; // relay size, at most 10
+};
+
+// Counts per period, reused from person to person.
+class TPeriodCounts
+{
+public:
+  void Reset(std::size_t periods) { FCounts.assign(periods, 0); }
+  void Add(int period, int n = 1)
+  {
+    if (period >= 0)
+      FCounts[std::size_t(period)] += n;
+  }
+  int operator[](std::size_t period) const { return FCounts[period]; }
+
+private:
+  std::vector<int> FCounts;
 };
 
 class TEntryChecker
@@ -107,8 +169,12 @@ public:
         FLanguage(options.Language ? *options.Language : GetLanguage()), FProblems(problems),
         FIndex(document.IndexOf(CompetitionIndexOf(document, competition))),
         FCalcAgeType(competition.GetText(aqtCALCAGETYPE)),
-        FLimitTag(competition.GetInt(aqtPL) >= 50 || !competition.HasChild(aqtPL) ? aqtLCT : aqtSCT)
+        // A pool of 50 (the default when absent) is long course.
+        FLimitTag(competition.GetInt(aqtPL) >= 50 || !competition.HasChild(aqtPL) ? aqtLCT
+                                                                                  : aqtSCT),
+        FLimits(competition), FCompetitionScope(Text(txLimitScope, 1))
   {
+    ReadPeriodsAndEvents();
   }
 
   void Run()
@@ -119,29 +185,98 @@ public:
   }
 
 private:
-  QString Text(int number, int field = 0) const { return FLanguage.GetText('E', number, field); }
-
-  TEntryProblem &Add(TEntryProblemKind kind, const TAqnObject *club, const TAqnObject *event,
-                     const QString &message)
+  // Language texts are decoded once per check, not once per problem.
+  const QString &Text(int number, int field = 0)
   {
-    TEntryProblem problem;
+    const auto [at, added] = FTexts.try_emplace(number * 10 + field);
+    if (added)
+      at->second = FLanguage.GetText('E', number, field);
+    return at->second;
+  }
+
+  void ReadPeriodsAndEvents()
+  {
+    FAnyPeriodLimit = false;
+    for (const TAqnObject *period : FCompetition.Members(aqtPERIODS)) {
+      FPeriods.push_back({period, AgeShift(period->GetText(aqtDATE)), TLimits(*period),
+                          FillText(Text(txLimitScope, 2), {period->GetText(aqtNUM)})});
+      FAnyPeriodLimit = FAnyPeriodLimit || FPeriods.back().Limits.Any();
+    }
+    for (const TAqnObject *event : FIndex.Events) {
+      TEventInfo info;
+      info.Event = event;
+      const TAqnAbstractObject *period = PeriodOf(*event);
+      for (std::size_t p = 0; p < FPeriods.size(); ++p)
+        if (FPeriods[p].Period == period)
+          info.Period = int(p);
+      info.Number = Num(event->GetInt(aqtNUM));
+      info.Name = FDocument.EventName(*event);
+      info.Gender = GenderIndex(event->GetText(aqtSEX));
+      info.Individual = IsIndividualEntryEvent(*event);
+      info.Legs = std::min(event->GetInt(aqtDISCNT), 10);
+      FEvents.emplace(event->Id, std::move(info));
+    }
+  }
+
+  // The age rule moves a year of birth by the same amount for everybody in one period.
+  int AgeShift(const QString &periodDate) const
+  {
+    constexpr int AnyYear = 2000;
+    return AgeCheckYear(AnyYear, FCalcAgeType, periodDate) - AnyYear;
+  }
+
+  const TEventInfo *EventInfo(int id) const
+  {
+    const auto found = FEvents.find(id);
+    return found == FEvents.end() ? nullptr : &found->second;
+  }
+
+  // Qualifying times are read once per age group.
+  struct TCatLimit
+  {
+    TChron Time = 0;
+    QString Text;
+  };
+  const TCatLimit &Limit(const TAqnObject &cat)
+  {
+    const auto [at, added] = FCatLimits.try_emplace(&cat);
+    if (added) {
+      at->second.Time = CatLimit(cat, FLimitTag);
+      at->second.Text = TimeText(at->second.Time);
+    }
+    return at->second;
+  }
+
+  // The age group an event gives a year of birth, asked once per event and year.
+  const TAgeMatch &AgeMatch(const TEventInfo &event, int year)
+  {
+    const std::uint64_t key =
+        (std::uint64_t(std::uint32_t(event.Event->Id)) << 32) | std::uint32_t(year);
+    const auto [at, added] = FAgeMatches.try_emplace(key);
+    if (added)
+      at->second = MatchAgeGroup(*event.Event, year);
+    return at->second;
+  }
+
+  TEntryProblem &Add(TEntryProblemKind kind, const TAqnObject *club, const TEventInfo *event,
+                     QString message)
+  {
+    TEntryProblem &problem = FProblems.emplace_back();
     problem.Kind = kind;
     problem.Competition = &FCompetition;
     problem.Club = club;
-    problem.Event = event;
     if (event) {
-      problem.EventNumber = event->GetInt(aqtNUM);
-      problem.EventName = FDocument.EventName(*event);
+      problem.Event = event->Event;
+      problem.EventNumber = event->Event->GetInt(aqtNUM);
+      problem.EventName = event->Name;
     }
-    problem.Message = message;
-    FProblems.push_back(problem);
-    return FProblems.back();
+    problem.Message = std::move(message);
+    return problem;
   }
 
-  QString ScopeText(const TAqnAbstractObject *period) const
+  const QString &ScopeText(int period) const
   {
-    return period ? FillText(Text(txLimitScope, 2), {Num(period->GetInt(aqtNUM))})
-                  : Text(txLimitScope, 1);
+    return period < 0 ? FCompetitionScope : FPeriods[std::size_t(period)].Scope;
   }
 
   void CheckDeadline()
@@ -154,236 +289,393 @@ private:
           FillText(Text(txDeadline), {DateToText(true, date)}));
   }
 
+  // ---- Clubs
+
   // Relay entries a person swims in, counted per club before its persons are checked.
   struct TRelayStarts
   {
     int Total = 0;
-    QHash<const TAqnAbstractObject *, int> ByPeriod;
+    std::vector<int> ByPeriod;
   };
 
   void CheckClub(const TAqnObject &club)
   {
+    FClub = &club;
     FClubName = club.GetText(aqtNAME);
     FRelayStarts.clear();
+    ReadPersons(club);
+    // Relay problems come after the person problems; they are found first because the
+    // persons' limits count relay starts too.
     std::vector<TEntryProblem> relayProblems;
-    {
-      // Relay problems come after the person problems; they are found first because the
-      // persons' limits count relay starts too.
-      std::vector<TEntryProblem> personProblems;
-      FProblems.swap(personProblems);
-      CheckRelays(club);
-      FProblems.swap(personProblems);
-      relayProblems = std::move(personProblems);
-    }
-    CheckDuplicatePersons(club);
-    for (const TAqnObject *person : club.Members(aqtPERSONS))
-      CheckPerson(club, *person);
-    for (TEntryProblem &problem : relayProblems)
-      FProblems.push_back(std::move(problem));
+    FProblems.swap(relayProblems);
+    CheckRelays(club);
+    FProblems.swap(relayProblems);
+    FindDuplicatePersons();
+    for (TPersonFacts &person : FPersons)
+      CheckPerson(person);
+    std::move(relayProblems.begin(), relayProblems.end(), std::back_inserter(FProblems));
   }
 
   // ---- Persons
 
-  void CheckDuplicatePersons(const TAqnObject &club)
+  // What the rules read of a person, read in one pass over its children: a large meet is
+  // mostly persons, and walking their children again for each question is what costs.
+  struct TPersonFacts
   {
-    QHash<QString, const TAqnObject *> seen;
-    for (const TAqnObject *person : club.Members(aqtPERSONS)) {
-      const QString surname = person->GetText(aqtNAME).trimmed();
-      const QString firstName = person->GetText(aqtFNAME).trimmed();
-      if (surname.isEmpty() && firstName.isEmpty())
-        continue;
-      const int year = PersonBirthYear(*person);
-      const QString key = surname.toCaseFolded() + QLatin1Char('\n') + firstName.toCaseFolded() +
-                          QLatin1Char('\n') + Num(year);
-      const auto first = seen.constFind(key);
-      if (first == seen.cend()) {
-        seen.insert(key, person);
-        continue;
-      }
-      TEntryProblem &problem =
-          Add(TEntryProblemKind::DuplicatePerson, &club, nullptr,
-              FillText(Text(txDuplicatePerson),
-                       {FClubName, TAquon::EntrantName(*person, false), Num(year)}));
-      problem.Person = person;
+    const TAqnObject *Person = nullptr;
+    int BirthYear = 0;
+    TGender Gender = TGender::Mixed;
+    QString Surname;
+    QString FirstName;
+    const TAqnAbstractObject *Entries = nullptr;
+    bool Duplicate = false;
+    QString Name; // made when the first problem needs it
+    const QString &Get()
+    {
+      if (Name.isEmpty())
+        Name = TAquon::EntrantName(*Person, false);
+      return Name;
+    }
+  };
+
+  // Gender texts are few ("M", "F", ...); each is looked up once per check.
+  TGender Gender(const QString &text)
+  {
+    for (const auto &[known, gender] : FGenders)
+      if (known == text)
+        return gender;
+    FGenders.emplace_back(text, GenderIndex(text));
+    return FGenders.back().second;
+  }
+
+  // The first child of each tag counts, as everywhere else.
+  TPersonFacts ReadPerson(const TAqnObject &person)
+  {
+    TPersonFacts facts;
+    facts.Person = &person;
+    facts.BirthYear = PersonBirthYear(person);
+    const TAqnDataElement *sex = nullptr;
+    const TAqnDataElement *surname = nullptr;
+    const TAqnDataElement *firstName = nullptr;
+    for (const auto &child : person.Children()) {
+      TAqnAbstractElement *element = child.get();
+      if (element->Tag == aqtENTRIES && !facts.Entries)
+        facts.Entries = element->AsObject();
+      else if (element->Tag == aqtNAME && !surname)
+        surname = element->AsData();
+      else if (element->Tag == aqtFNAME && !firstName)
+        firstName = element->AsData();
+      else if (element->Tag == aqtSEX && !sex)
+        sex = element->AsData();
+    }
+    facts.Surname = surname ? surname->Value : QString();
+    facts.FirstName = firstName ? firstName->Value : QString();
+    facts.Gender = Gender(sex ? sex->Value : QString());
+    return facts;
+  }
+
+  void ReadPersons(const TAqnObject &club)
+  {
+    FPersons.clear();
+    FPersonById.clear();
+    for (const TAqnObject *person : club.Members(aqtPERSONS))
+      FPersons.push_back(ReadPerson(*person));
+    for (std::size_t i = 0; i < FPersons.size(); ++i)
+      FPersonById.emplace_back(FPersons[i].Person->Id, i);
+    std::stable_sort(FPersonById.begin(), FPersonById.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+  }
+
+  // Surname and first name compared without regard to case and surrounding blanks; persons
+  // without either are never duplicates. Persons are grouped by year of birth and a hash of
+  // the folded names first, so that names are compared only within a group.
+  void FindDuplicatePersons()
+  {
+    struct TKey
+    {
+      int Year;
+      std::size_t Hash;
+      TPersonFacts *Person;
+    };
+    std::vector<TKey> keys;
+    keys.reserve(FPersons.size());
+    for (TPersonFacts &person : FPersons) {
+      const QStringView surname = QStringView(person.Surname).trimmed();
+      const QStringView firstName = QStringView(person.FirstName).trimmed();
+      if (!surname.isEmpty() || !firstName.isEmpty())
+        keys.push_back(
+            {person.BirthYear, FoldedHash(surname) * 31 + FoldedHash(firstName), &person});
+    }
+    // Ties keep the club's order, so the later person is the one reported.
+    std::stable_sort(keys.begin(), keys.end(), [](const TKey &a, const TKey &b) {
+      return a.Year != b.Year ? a.Year < b.Year : a.Hash < b.Hash;
+    });
+    const auto sameNames = [](const TPersonFacts &a, const TPersonFacts &b) {
+      return QStringView(a.Surname).trimmed().compare(QStringView(b.Surname).trimmed(),
+                                                      Qt::CaseInsensitive) == 0 &&
+             QStringView(a.FirstName)
+                     .trimmed()
+                     .compare(QStringView(b.FirstName).trimmed(), Qt::CaseInsensitive) == 0;
+    };
+    for (std::size_t first = 0; first < keys.size();) {
+      std::size_t end = first + 1;
+      while (end < keys.size() && keys[end].Year == keys[first].Year &&
+             keys[end].Hash == keys[first].Hash)
+        ++end;
+      for (std::size_t later = first + 1; later < end; ++later)
+        for (std::size_t earlier = first; earlier < later; ++earlier)
+          if (sameNames(*keys[earlier].Person, *keys[later].Person)) {
+            keys[later].Person->Duplicate = true;
+            break;
+          }
+      first = end;
     }
   }
 
-  void CheckPerson(const TAqnObject &club, const TAqnObject &person)
+  static std::size_t FoldedHash(QStringView text)
   {
-    const QString name = TAquon::EntrantName(person, false);
+    std::size_t hash = 0;
+    for (const QChar c : text)
+      hash = hash * 131 + c.toCaseFolded().unicode();
+    return hash;
+  }
+
+  void CheckPerson(TPersonFacts &name)
+  {
+    const TAqnObject &person = *name.Person;
+    if (name.Duplicate)
+      AddPersonProblem(
+          TEntryProblemKind::DuplicatePerson, person, nullptr,
+          FillText(Text(txDuplicatePerson), {FClubName, name.Get(), Num(name.BirthYear)}));
     int individual = 0;
-    QHash<const TAqnAbstractObject *, int> individualByPeriod;
-    for (const TAqnObject *entry : person.Members(aqtENTRIES)) {
-      ++individual;
-      const TAqnObject *event = FIndex.Events.Find(entry->GetInt(aqtEID));
-      if (!event) {
-        AddPersonProblem(
-            TEntryProblemKind::Eligibility, club, person, nullptr,
-            FillText(Text(txUnknownEvent), {FClubName, name, Num(entry->GetInt(aqtEID))}));
-        continue;
+    FIndividualByPeriod.Reset(FPeriods.size());
+    if (name.Entries)
+      for (const TAqnObject *entry : TAqnMembers(*name.Entries)) {
+        ++individual;
+        const int eventId = entry->GetInt(aqtEID);
+        const TEventInfo *event = EventInfo(eventId);
+        if (!event) {
+          AddPersonProblem(TEntryProblemKind::Eligibility, person, nullptr,
+                           FillText(Text(txUnknownEvent), {FClubName, name.Get(), Num(eventId)}));
+          continue;
+        }
+        FIndividualByPeriod.Add(event->Period);
+        CheckIndividualEntry(person, name, *entry, *event);
       }
-      ++individualByPeriod[PeriodOf(*event)];
-      CheckIndividualEntry(club, person, name, *entry, *event);
-    }
-    const TRelayStarts relays = FRelayStarts.value(person.Id);
-    CheckPersonLimit(club, person, aqtMAXIENTRIES, txMaxIndividual, individual, individualByPeriod);
-    QHash<const TAqnAbstractObject *, int> allByPeriod = individualByPeriod;
-    for (auto it = relays.ByPeriod.cbegin(); it != relays.ByPeriod.cend(); ++it)
-      allByPeriod[it.key()] += it.value();
-    CheckPersonLimit(club, person, aqtMAXIRENTRIES, txMaxAllEntries, individual + relays.Total,
-                     allByPeriod);
+    if (FLimits.Any() || FAnyPeriodLimit)
+      CheckPersonLimits(person, name, individual);
   }
 
-  void AddPersonProblem(TEntryProblemKind kind, const TAqnObject &club, const TAqnObject &person,
-                        const TAqnObject *event, const QString &message)
+  void AddPersonProblem(TEntryProblemKind kind, const TAqnObject &person, const TEventInfo *event,
+                        QString message)
   {
-    Add(kind, &club, event, message).Person = &person;
+    Add(kind, FClub, event, std::move(message)).Person = &person;
   }
 
-  void CheckIndividualEntry(const TAqnObject &club, const TAqnObject &person, const QString &name,
-                            const TAqnObject &entry, const TAqnObject &event)
+  void CheckIndividualEntry(const TAqnObject &person, TPersonFacts &name, const TAqnObject &entry,
+                            const TEventInfo &event)
   {
-    const QStringList about{FClubName, name, Num(event.GetInt(aqtNUM)), FDocument.EventName(event)};
-    if (!IsIndividualEntryEvent(event)) {
-      AddPersonProblem(TEntryProblemKind::Eligibility, club, person, &event,
-                       FillText(Text(txNotIndividualEvent), about));
+    const auto problem = [&](TEntryProblemKind kind, int text, QStringView more = {},
+                             QStringView evenMore = {}) {
+      AddPersonProblem(
+          kind, person, &event,
+          FillText(Text(text), {FClubName, name.Get(), event.Number, event.Name, more, evenMore}));
+    };
+    if (!event.Individual) {
+      problem(TEntryProblemKind::Eligibility, txNotIndividualEvent);
       return;
     }
-    if (!SexAllowed(GenderIndex(event.GetText(aqtSEX)), GenderIndex(person.GetText(aqtSEX))))
-      AddPersonProblem(TEntryProblemKind::Eligibility, club, person, &event,
-                       FillText(Text(txWrongGender), about));
-    const TAqnAbstractObject *period = PeriodOf(event);
-    const int year = AgeCheckYear(PersonBirthYear(person), FCalcAgeType,
-                                  period ? period->GetText(aqtDATE) : QString());
-    const TAgeMatch age = MatchAgeGroup(event, year);
+    if (!SexAllowed(event.Gender, name.Gender))
+      problem(TEntryProblemKind::Eligibility, txWrongGender);
+    const int year =
+        name.BirthYear +
+        (event.Period >= 0 ? FPeriods[std::size_t(event.Period)].AgeShift : AgeShift(QString()));
+    const TAgeMatch &age = AgeMatch(event, year);
     if (!age.Eligible) {
-      AddPersonProblem(TEntryProblemKind::Eligibility, club, person, &event,
-                       FillText(Text(txTooYoungOrOld), about));
+      problem(TEntryProblemKind::Eligibility, txTooYoungOrOld);
       return;
     }
-    const TChron limit = age.Cat ? CatLimit(*age.Cat, FLimitTag) : 0;
-    if (limit <= 0)
+    if (!age.Cat)
       return;
-    const TChron time = EntryTime(entry);
+    const TCatLimit &limit = Limit(*age.Cat);
+    if (limit.Time <= 0)
+      return;
+    const TChron time = StoredEntryTime(entry);
     if (time <= 0)
-      AddPersonProblem(TEntryProblemKind::NoTime, club, person, &event,
-                       FillText(Text(txNoTime), about + QStringList{TimeText(limit)}));
-    else if (MissesQualifyingTime(time, IsTenthsOnly(time), limit))
-      AddPersonProblem(
-          TEntryProblemKind::QualifyingTime, club, person, &event,
-          FillText(Text(txQualifyingTime), about + QStringList{TimeText(time), TimeText(limit)}));
+      problem(TEntryProblemKind::NoTime, txNoTime, limit.Text);
+    else if (MissesQualifyingTime(time, IsTenthsOnly(time), limit.Time))
+      problem(TEntryProblemKind::QualifyingTime, txQualifyingTime, Time(time), limit.Text);
   }
 
-  // A time taken only to the tenth holds 100 in place of its hundredths term. A stored time
-  // gets that marker when the character after the tenths digit is no digit ("E00h01:05.3*");
-  // "E00h01:05.3" and "E00h01:05.30" both read as a full 1:05.30. Saving writes the marker as
-  // hundredths 0, so after a save and reload such a time counts as exact.
-  static bool IsTenthsOnly(TChron time) { return (time % 1000) / 10 > 9; }
-
-  void CheckPersonLimit(const TAqnObject &club, const TAqnObject &person, TAqnTag tag, int text,
-                        int total, const QHash<const TAqnAbstractObject *, int> &byPeriod)
+  // Each level that a person's count breaks is one problem.
+  void CheckPersonLimits(const TAqnObject &person, TPersonFacts &name, int individual)
   {
-    const QString name = TAquon::EntrantName(person, false);
-    if (const int limit = FCompetition.GetInt(tag); limit > 0 && total > limit)
-      AddPersonProblem(
-          TEntryProblemKind::MaxEntries, club, person, nullptr,
-          FillText(Text(text), {FClubName, name, Num(total), ScopeText(nullptr), Num(limit)}));
-    for (const TAqnObject *period : FCompetition.Members(aqtPERIODS)) {
-      const int limit = period->GetInt(tag);
-      const int count = byPeriod.value(period);
+    const auto relays = FRelayStarts.find(person.Id);
+    const TRelayStarts *starts = relays == FRelayStarts.end() ? nullptr : &relays->second;
+    const auto check = [&](int text, int count, int limit, int period) {
       if (limit > 0 && count > limit)
-        AddPersonProblem(
-            TEntryProblemKind::MaxEntries, club, person, nullptr,
-            FillText(Text(text), {FClubName, name, Num(count), ScopeText(period), Num(limit)}));
-    }
+        AddPersonProblem(TEntryProblemKind::MaxEntries, person, nullptr,
+                         FillText(Text(text), {FClubName, name.Get(), Num(count), ScopeText(period),
+                                               Num(limit)}));
+    };
+    check(txMaxIndividual, individual, FLimits.Individual, -1);
+    for (std::size_t p = 0; p < FPeriods.size(); ++p)
+      check(txMaxIndividual, FIndividualByPeriod[p], FPeriods[p].Limits.Individual, int(p));
+    check(txMaxAllEntries, individual + (starts ? starts->Total : 0), FLimits.All, -1);
+    for (std::size_t p = 0; p < FPeriods.size(); ++p)
+      check(txMaxAllEntries, FIndividualByPeriod[p] + (starts ? starts->ByPeriod[p] : 0),
+            FPeriods[p].Limits.All, int(p));
   }
 
   // ---- Relays
 
   void CheckRelays(const TAqnObject &club)
   {
-    QHash<const TAqnObject *, int> teamsPerEvent;
+    std::unordered_map<const TEventInfo *, int> teamsPerEvent;
     for (const TAqnObject *relay : club.Members(aqtRELAYS))
       for (const TAqnObject *entry : relay->Members(aqtENTRIES)) {
-        const TAqnObject *event = FIndex.Events.Find(entry->GetInt(aqtEID));
+        const TEventInfo *event = EventInfo(entry->GetInt(aqtEID));
         if (!event)
           continue;
         ++teamsPerEvent[event];
-        CheckRelayEntry(club, *relay, *entry, *event);
+        CheckRelayEntry(*relay, *entry, *event);
       }
-    for (auto it = teamsPerEvent.cbegin(); it != teamsPerEvent.cend(); ++it)
-      CheckRelayTeamLimit(club, *it.key(), it.value());
+    if (!FLimits.Any() && !FAnyPeriodLimit)
+      return;
+    // In event order, so that the problems come in the same order every time.
+    std::vector<std::pair<const TEventInfo *, int>> counts(teamsPerEvent.begin(),
+                                                           teamsPerEvent.end());
+    std::sort(counts.begin(), counts.end(), [](const auto &a, const auto &b) {
+      return a.first->Event->GetInt(aqtNUM) < b.first->Event->GetInt(aqtNUM);
+    });
+    for (const auto &[event, teams] : counts)
+      CheckRelayTeamLimit(*event, teams);
   }
 
-  void CheckRelayTeamLimit(const TAqnObject &club, const TAqnObject &event, int teams)
+  // Both levels hold; the stricter one is named.
+  void CheckRelayTeamLimit(const TEventInfo &event, int teams)
   {
-    const TAqnAbstractObject *period = PeriodOf(event);
-    const int ofCompetition = FCompetition.GetInt(aqtMAXRENTRIES);
-    const int ofPeriod = period ? period->GetInt(aqtMAXRENTRIES) : 0;
-    // Both levels hold; the stricter one is named.
-    const bool periodStricter = ofPeriod > 0 && (ofCompetition <= 0 || ofPeriod < ofCompetition);
-    const int limit = periodStricter ? ofPeriod : ofCompetition;
+    const int ofPeriod =
+        event.Period >= 0 ? FPeriods[std::size_t(event.Period)].Limits.RelayTeams : 0;
+    const bool periodStricter =
+        ofPeriod > 0 && (FLimits.RelayTeams <= 0 || ofPeriod < FLimits.RelayTeams);
+    const int limit = periodStricter ? ofPeriod : FLimits.RelayTeams;
     if (limit <= 0 || teams <= limit)
       return;
-    Add(TEntryProblemKind::MaxEntries, &club, &event,
+    Add(TEntryProblemKind::MaxEntries, FClub, &event,
         FillText(Text(txMaxRelayTeams),
-                 {FClubName, Num(teams), Num(event.GetInt(aqtNUM)), FDocument.EventName(event),
-                  ScopeText(periodStricter ? period : nullptr), Num(limit)}));
+                 {FClubName, Num(teams), event.Number, event.Name,
+                  ScopeText(periodStricter ? event.Period : -1), Num(limit)}));
   }
 
-  void CheckRelayEntry(const TAqnObject &club, const TAqnObject &relay, const TAqnObject &entry,
-                       const TAqnObject &event)
+  void CheckRelayEntry(const TAqnObject &relay, const TAqnObject &entry, const TEventInfo &event)
   {
-    const QStringList about{FClubName, TAquon::EntrantName(relay, false), Num(event.GetInt(aqtNUM)),
-                            FDocument.EventName(event)};
-    auto report = [&](TEntryProblemKind kind, const QString &message,
-                      const TAqnObject *person = nullptr) {
-      TEntryProblem &problem = Add(kind, &club, &event, message);
+    QString relayName; // made when the first problem needs it
+    const auto report = [&](TEntryProblemKind kind, int text, int field, QStringView more,
+                            QStringView evenMore = {}, const TAqnObject *person = nullptr) {
+      if (relayName.isEmpty())
+        relayName = TAquon::EntrantName(relay, false);
+      TEntryProblem &problem = Add(kind, FClub, &event,
+                                   FillText(Text(text, field), {FClubName, relayName, event.Number,
+                                                                event.Name, more, evenMore}));
       problem.Relay = &relay;
       problem.Person = person;
     };
-    const int legs = std::min(event.GetInt(aqtDISCNT), 10);
+    const auto reportSwimmer = [&](int field, const TAqnObject &person) {
+      report(TEntryProblemKind::RelaySwimmer, txRelaySwimmer, field,
+             TAquon::EntrantName(person, false), {}, &person);
+    };
     std::array<bool, 11> legHeld{};
-    QSet<int> swimmers;
-    const TAqnAbstractObject *period = PeriodOf(event);
-    const TGender eventGender = GenderIndex(event.GetText(aqtSEX));
+    std::vector<int> swimmers;
     const TAqnAbstractObject *teamClass = relay.ChildObject(aqtCAT);
     for (const TAqnObject *position : entry.Members(aqtPOSITIONS)) {
       const int leg = position->GetInt(aqtNUM);
-      if (leg < 1 || leg > legs)
+      if (leg < 1 || leg > event.Legs)
         continue;
-      legHeld[leg] = true;
+      legHeld[std::size_t(leg)] = true;
       const int personId = position->GetInt(aqtPID);
-      const TAqnObject *person = personId > 0 ? FIndex.Persons.Find(personId) : nullptr;
+      const TPersonFacts *facts = personId > 0 ? Swimmer(personId) : nullptr;
+      const TAqnObject *person = facts ? facts->Person : nullptr;
       if (!person) {
-        report(TEntryProblemKind::RelayLegs,
-               FillText(Text(txLegWithoutSwimmer), about + QStringList{Num(leg)}));
+        report(TEntryProblemKind::RelayLegs, txLegWithoutSwimmer, 0, Num(leg));
         continue;
       }
-      const QStringList withSwimmer = about + QStringList{TAquon::EntrantName(*person, false)};
-      if (swimmers.contains(personId)) {
-        report(TEntryProblemKind::RelaySwimmer,
-               FillText(Text(txRelaySwimmer, rfTwice), withSwimmer), person);
+      if (std::find(swimmers.begin(), swimmers.end(), personId) != swimmers.end()) {
+        reportSwimmer(rfTwice, *person);
         continue;
       }
-      swimmers.insert(personId);
-      TRelayStarts &starts = FRelayStarts[personId];
-      ++starts.Total;
-      ++starts.ByPeriod[period];
-      if (!SexAllowed(eventGender, GenderIndex(person->GetText(aqtSEX))))
-        report(TEntryProblemKind::RelaySwimmer,
-               FillText(Text(txRelaySwimmer, rfGender), withSwimmer), person);
-      const int year = PersonBirthYear(*person);
+      swimmers.push_back(personId);
+      CountRelayStart(personId, event.Period);
+      if (!SexAllowed(event.Gender, facts->Gender))
+        reportSwimmer(rfGender, *person);
+      const int year = facts->BirthYear;
       if (teamClass && year != 0 && !YearInCat(*teamClass, year))
-        report(TEntryProblemKind::RelaySwimmer,
-               FillText(Text(txRelaySwimmer, rfAgeClass), withSwimmer), person);
+        reportSwimmer(rfAgeClass, *person);
     }
-    int held = 0;
-    for (int leg = 1; leg <= legs; ++leg)
-      held += legHeld[leg] ? 1 : 0;
-    if (held < legs)
-      report(TEntryProblemKind::RelayLegs,
-             FillText(Text(txMissingLegs), about + QStringList{Num(held), Num(legs)}));
+    const int held = int(std::count(legHeld.begin(), legHeld.end(), true));
+    if (held < event.Legs)
+      report(TEntryProblemKind::RelayLegs, txMissingLegs, 0, Num(held), Num(event.Legs));
+  }
+
+  // A leg swimmer: a person of the club, or of another club through the document's index.
+  const TPersonFacts *Swimmer(int personId)
+  {
+    const auto found =
+        std::lower_bound(FPersonById.begin(), FPersonById.end(), personId,
+                         [](const std::pair<int, std::size_t> &a, int id) { return a.first < id; });
+    if (found != FPersonById.end() && found->first == personId)
+      return &FPersons[found->second];
+    const TAqnObject *person = FIndex.Persons.Find(personId);
+    if (!person)
+      return nullptr;
+    FOtherSwimmer = ReadPerson(*person);
+    return &FOtherSwimmer;
+  }
+
+  // The form the writer stores ("E00h01:05.37") is read here directly, as a large meet holds
+  // hundreds of thousands of entry times; any other text goes through the general reader,
+  // which gives the same value for this form.
+  static TChron StoredEntryTime(const TAqnObject &entry)
+  {
+    TAqnAbstractElement *element = entry.FindChild(aqtTIME);
+    const TAqnDataElement *time = element ? element->AsData() : nullptr;
+    if (!time)
+      return 0;
+    const QString &text = time->Value;
+    if (text.size() == 12 && text.at(0) == TimePrefixLetter(aqpEntry) &&
+        text.at(6) == QLatin1Char(':') && text.at(9) == QLatin1Char('.')) {
+      std::array<int, 6> digits{};
+      int n = 0;
+      for (int at : {4, 5, 7, 8, 10, 11}) {
+        const char16_t c = text.at(at).unicode();
+        digits[std::size_t(n++)] = c >= u'0' && c <= u'9' ? int(c - u'0') : -1;
+      }
+      const int minutes = digits[0] * 10 + digits[1];
+      const int seconds = digits[2] * 10 + digits[3];
+      if (std::all_of(digits.begin(), digits.end(), [](int d) { return d >= 0; }) &&
+          minutes <= 59 && seconds <= 59)
+        return minutes * 600000 + seconds * 10000 + digits[4] * 1000 + digits[5] * 10;
+    }
+    return EntryTime(entry);
+  }
+
+  // Time texts of the messages, made once per time.
+  const QString &Time(TChron time)
+  {
+    const auto [at, added] = FTimeTexts.try_emplace(time);
+    if (added)
+      at->second = TimeText(time);
+    return at->second;
+  }
+
+  void CountRelayStart(int personId, int period)
+  {
+    TRelayStarts &starts = FRelayStarts[personId];
+    if (starts.ByPeriod.empty())
+      starts.ByPeriod.assign(FPeriods.size(), 0);
+    ++starts.Total;
+    if (period >= 0)
+      ++starts.ByPeriod[std::size_t(period)];
   }
 
   const TAquon &FDocument;
@@ -394,8 +686,25 @@ private:
   const TAqnCompetitionIndex &FIndex;
   const QString FCalcAgeType;
   const TAqnTag FLimitTag;
+  const TLimits FLimits;
+  std::unordered_map<int, QString> FTexts; // by number * 10 + field
+  const QString FCompetitionScope;
+  std::vector<TPeriodInfo> FPeriods;
+  bool FAnyPeriodLimit = false;
+  std::unordered_map<int, TEventInfo> FEvents; // by event id
+  std::unordered_map<const TAqnObject *, TCatLimit> FCatLimits;
+  std::unordered_map<std::uint64_t, TAgeMatch> FAgeMatches; // by event id and year
+  std::unordered_map<TChron, QString> FTimeTexts;
+
+  // The club being checked.
+  const TAqnObject *FClub = nullptr;
   QString FClubName;
-  QHash<int, TRelayStarts> FRelayStarts; // by person id, for the club being checked
+  std::unordered_map<int, TRelayStarts> FRelayStarts; // by person id
+  std::vector<TPersonFacts> FPersons;
+  std::vector<std::pair<int, std::size_t>> FPersonById; // id and index in FPersons, by id
+  std::vector<std::pair<QString, TGender>> FGenders;
+  TPersonFacts FOtherSwimmer;        // a leg swimmer of another club
+  TPeriodCounts FIndividualByPeriod; // of the person being checked
 };
 
 } // namespace

@@ -231,6 +231,22 @@ INSTANTIATE_TEST_SUITE_P(
                        2008,
                        Entry(1, "00h01:04.00"),
                        {"qualifying-time:Meyer:1"}},
+        IndividualCase{"TimeNotInTheWrittenForm",
+                       "<PL>50</PL>",
+                       "20260510",
+                       Limit2010,
+                       "M",
+                       2008,
+                       Entry(1, "00h1:05.36"),
+                       {"qualifying-time:Meyer:1"}},
+        IndividualCase{"TimeOverAnHourCountsAsTheLargest",
+                       "<PL>50</PL>",
+                       "20260510",
+                       Cat(2000, 2010, "00h59:59.99"),
+                       "M",
+                       2008,
+                       Entry(1, "00h99:99.99"),
+                       {}},
         IndividualCase{"TenthsOnlyWithinTheTenthOfTheLimit",
                        "<PL>50</PL>",
                        "20260510",
@@ -592,6 +608,27 @@ TEST(EntryCheck, ProblemsComeClubByClubPersonsBeforeRelays)
   EXPECT_EQ(Found(*document),
             (TExpected{"deadline:-:0", "eligibility:Meyer:1", "relay-swimmer:Team A:2",
                        "relay-legs:Team A:2", "eligibility:Bauer:1", "eligibility:Roth:1"}));
+}
+
+} // namespace
+
+namespace {
+
+// A translation with a placeholder more or less than the English text would put arguments in
+// the wrong place or leave "%s" in a message.
+TEST(EntryCheckTexts, GermanAndEnglishHaveTheSamePlaceholders)
+{
+  TLanguage german(TLanguage::DefaultProgramBase(), QLocale(QLocale::German, QLocale::Germany));
+  ASSERT_TRUE(german.LoadLanguage(TLanguage::LanguageFromLocale(QLocale(QLocale::German)), false));
+  ASSERT_EQ(german.LanguageCode(german.Language()), "de");
+  for (int number = 50; number <= 64; ++number)
+    for (int field = 0; field <= 3; ++field) {
+      SCOPED_TRACE(QStringLiteral("E%1 field %2").arg(number).arg(field).toStdString());
+      const QString english = English().GetText('E', number, field);
+      const QString translated = german.GetText('E', number, field);
+      EXPECT_EQ(english.isEmpty(), translated.isEmpty());
+      EXPECT_EQ(english.count(QLatin1String("%s")), translated.count(QLatin1String("%s")));
+    }
 }
 
 } // namespace

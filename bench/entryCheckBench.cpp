@@ -1,0 +1,100 @@
+// The entry checker against loading: a generated meet of about 50 MB (600 clubs, 80 events,
+// 60000 persons) is loaded and indexed as quillet-cli does, then every competition is checked.
+// The generator draws entry times without regard to the qualifying times, so most of its
+// entries miss them and the check mostly builds messages; the second row lifts every
+// qualifying time first, which leaves the walk over the entries with few problems, as in a
+// club's real entries.
+//
+// Usage: entryCheckBench [--persons N] [--rounds N] (more rounds of the check for a profiler).
+#include "format/aqnMeetGenerator.h"
+#include "format/aqnWriter.h"
+#include "format/aquon.h"
+#include "format/entryCheck.h"
+#include "foundation/gvkLanguage.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+namespace {
+
+int Option(const QStringList &args, const QString &name, int fallback)
+{
+  const int i = args.indexOf(name);
+  return i >= 0 ? args.value(i + 1).toInt() : fallback;
+}
+
+// Every age group's qualifying times set to the slowest time the format stores.
+void LiftQualifyingTimes(TAqnObject &root)
+{
+  root.ForEachDescendant([](TAqnAbstractElement *element) {
+    if (element->Tag == aqtCAT)
+      if (TAqnAbstractObject *cat = element->AsObject())
+        for (TAqnTag tag : {aqtLCT, aqtSCT})
+          if (cat->HasChild(tag))
+            cat->Child(tag, false)->SetTime(aqpLimit, TextToChron(QStringLiteral("59:59.99")));
+    return true;
+  });
+}
+
+void Measure(QTextStream &out, const QString &label, const QString &file,
+             const TEntryCheckOptions &options, int rounds)
+{
+  QElapsedTimer timer;
+  timer.start();
+  TAquon document;
+  document.LoadFromFile(file);
+  if (!document.Errors().isEmpty()) {
+    out << file << " has errors\n";
+    return;
+  }
+  document.BuildIndex();
+  document.SelectCompetition(0);
+  const double loadMs = timer.nsecsElapsed() / 1e6;
+
+  timer.restart();
+  std::vector<TEntryProblem> problems = CheckAllEntries(document, options);
+  const double checkMs = timer.nsecsElapsed() / 1e6;
+  for (int round = 1; round < rounds; ++round)
+    problems = CheckAllEntries(document, options);
+
+  out << QString::asprintf("%-28s %.1f MB | load %4.0f ms | check %4.0f ms = %5.1f%% of load | "
+                           "%zu problems\n",
+                           qPrintable(label), QFileInfo(file).size() / 1e6, loadMs, checkMs,
+                           100.0 * checkMs / loadMs, problems.size());
+  out.flush();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+  QCoreApplication app(argc, argv);
+  const QStringList args = app.arguments();
+  const int persons = Option(args, QStringLiteral("--persons"), 60000);
+  const int rounds = std::max(1, Option(args, QStringLiteral("--rounds"), 1));
+  QTextStream out(stdout);
+
+  TLanguage language(TLanguage::DefaultProgramBase(),
+                     QLocale(QLocale::English, QLocale::UnitedKingdom));
+  if (!language.LoadLanguage(TLanguage::DefaultLanguage, false))
+    out << "no language file beside the program: messages stay empty\n";
+  TEntryCheckOptions options;
+  options.Language = &language;
+
+  QTemporaryDir dir;
+  const QString generated = dir.filePath(QStringLiteral("meet.aqe"));
+  const QString lifted = dir.filePath(QStringLiteral("lifted.aqe"));
+  {
+    auto root = GenerateMeet(TAqnMeetPlan{600, persons, 80, 1});
+    SaveAquonFile(*root, generated, TAqnFileFormat::Plain);
+    LiftQualifyingTimes(*root);
+    SaveAquonFile(*root, lifted, TAqnFileFormat::Plain);
+  }
+  Measure(out, QStringLiteral("as generated"), generated, options, rounds);
+  Measure(out, QStringLiteral("qualifying times lifted"), lifted, options, rounds);
+  return 0;
+}
