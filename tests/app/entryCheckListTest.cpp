@@ -13,6 +13,8 @@
 
 #include <QFile>
 #include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -107,6 +109,13 @@ TEST_F(EntryCheckList, TheCommandListsTheCompetitionsProblemsClubByClub)
 {
   TFEditor &editor = Start();
   EXPECT_FALSE(editor.ActCheckEntries->isEnabled()); // no file open
+  // In the file menu, before the print commands.
+  const QList<QAction *> file =
+      editor.MainMenu1->findChild<QMenu *>(QStringLiteral("MFile"))->actions();
+  EXPECT_GE(file.indexOf(editor.ActCheckEntries), 0);
+  EXPECT_LT(file.indexOf(editor.ActCheckEntries), file.indexOf(editor.ActPrintEvents));
+  EXPECT_FALSE(editor.ActCheckEntries->icon().isNull());
+  EXPECT_FALSE(editor.ActCheckEntries->statusTip().isEmpty());
   ASSERT_TRUE(editor.OpenFile(Fixture("entrycheck.aqe")));
   ASSERT_TRUE(editor.ActCheckEntries->isEnabled());
   std::vector<TShownProblem> shown;
@@ -138,6 +147,39 @@ TEST_F(EntryCheckList, TheCommandListsTheCompetitionsProblemsClubByClub)
   EXPECT_TRUE(columns[1].startsWith(QStringLiteral("1. "))) << columns[1].toStdString();
   EXPECT_FALSE(columns[2].isEmpty());
   EXPECT_EQ(Shown(), QStringList{QStringLiteral("TFEntryCheck")});
+}
+
+// A passed deadline concerns the whole competition: a group of its own, and its line opens
+// the competition's information.
+TEST_F(EntryCheckList, APassedDeadlineStandsAboveTheClubsAndOpensTheCompetitionInformation)
+{
+  const QString path = Scratch.filePath(QStringLiteral("deadline.aqe"));
+  QByteArray meet = Bytes(Fixture("entrycheck-clean.aqe"));
+  meet.replace("<PM>m</PM>", "<PM>m</PM>\n   <DEADLINE>20200101</DEADLINE>");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(meet);
+  file.close();
+  TFEditor &editor = Start();
+  ASSERT_TRUE(editor.OpenFile(path));
+  QStringList groups;
+  QString opened;
+  AnswerCheckList([&](TFEntryCheck &list) {
+    const QTreeWidget &tree = *list.ProblemTree();
+    for (int top = 0; top < tree.topLevelItemCount(); ++top)
+      groups.append(tree.topLevelItem(top)->text(0));
+    EXPECT_EQ(list.Problems().size(), 1u);
+    TGvkDialogScript::AnswerForm([&opened](TGvkForm &form) {
+      opened = QString::fromLatin1(form.metaObject()->className());
+      return mrOk;
+    });
+    list.OpenProblem(tree.topLevelItem(0)->child(0));
+    return mrCancel;
+  });
+  editor.ActCheckEntries->trigger();
+  EXPECT_EQ(groups, QStringList{FormatLanguageText(E(93), {QStringLiteral("Herbstschwimmfest")}) +
+                                QStringLiteral("  (1)")});
+  EXPECT_EQ(opened, QStringLiteral("TGvkFCompetitionInfo"));
 }
 
 TEST_F(EntryCheckList, AListWithoutProblemsSaysSo)
