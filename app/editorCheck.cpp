@@ -33,6 +33,18 @@ int RelayRecordIndex(const TAqnAbstractObject &relays, const TEntryProblem &prob
   return firstOfRelay.value_or(0);
 }
 
+// The line of the member in a list that shows the members in order; -1 when it is none.
+int MemberLine(const TAqnMembers &members, const TAqnObject *member)
+{
+  int line = 0;
+  for (const TAqnObject *candidate : members) {
+    if (candidate == member)
+      return line;
+    ++line;
+  }
+  return -1;
+}
+
 } // namespace
 
 void TFEditor::ActCheckEntriesExecute()
@@ -58,38 +70,23 @@ bool TFEditor::EntryProblemsAccepted()
 
 bool TFEditor::SelectCompetition(const TAqnObject *competition)
 {
-  if (!FDocument.Root() || !competition)
-    return false;
-  int line = 0;
-  for (const TAqnObject *member : FDocument.Root()->Members(aqtCOMPETITIONS)) {
-    if (member == competition) {
-      if (line != CBCompetitions->ItemIndex()) {
-        CBCompetitions->SetItemIndex(line);
-        CBCompetitionsChange();
-      }
-      return true;
-    }
-    ++line;
+  const int line =
+      FDocument.Root() ? MemberLine(FDocument.Root()->Members(aqtCOMPETITIONS), competition) : -1;
+  if (line >= 0 && line != CBCompetitions->ItemIndex()) {
+    CBCompetitions->SetItemIndex(line);
+    CBCompetitionsChange();
   }
-  return false;
+  return line >= 0;
 }
 
 bool TFEditor::SelectClub(const TAqnObject *club)
 {
-  if (!FClubs || !club)
-    return false;
-  int line = 0;
-  for (const TAqnObject *member : TAqnMembers(*FClubs)) {
-    if (member == club) {
-      if (line != CBClubs->ItemIndex()) {
-        CBClubs->SetItemIndex(line);
-        CBClubsChange();
-      }
-      return true;
-    }
-    ++line;
+  const int line = FClubs ? MemberLine(TAqnMembers(*FClubs), club) : -1;
+  if (line >= 0 && line != CBClubs->ItemIndex()) {
+    CBClubs->SetItemIndex(line);
+    CBClubsChange();
   }
-  return false;
+  return line >= 0;
 }
 
 void TFEditor::OpenEntryProblem(const TEntryProblem &problem)

@@ -33,6 +33,14 @@ protected:
     QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
     return copy;
   }
+  // The window with the file open and a change waiting to be saved.
+  TFEditor &StartChanged(const QString &path)
+  {
+    TFEditor &editor = Start();
+    EXPECT_TRUE(editor.OpenFile(path));
+    editor.DocumentChanged();
+    return editor;
+  }
   static QByteArray Bytes(const QString &path)
   {
     QFile file(path);
@@ -264,9 +272,7 @@ TEST_F(EntryCheckList, ASaveWithProblemsAsksFirstAndCancelWritesNothing)
 {
   const QString path = CopyOf("entrycheck.aqe");
   const QByteArray before = Bytes(path);
-  TFEditor &editor = Start();
-  ASSERT_TRUE(editor.OpenFile(path));
-  editor.DocumentChanged();
+  TFEditor &editor = StartChanged(path);
   AnswerCheckList([](TFEntryCheck &list) {
     EXPECT_EQ(list.Mode(), TEntryCheckMode::Save);
     EXPECT_TRUE(list.SaveButton()->isVisible());
@@ -299,9 +305,7 @@ TEST_F(EntryCheckList, ACleanMeetIsSavedWithoutTheList)
 {
   const QString path = CopyOf("entrycheck-clean.aqe");
   const QByteArray before = Bytes(path);
-  TFEditor &editor = Start();
-  ASSERT_TRUE(editor.OpenFile(path));
-  editor.DocumentChanged();
+  TFEditor &editor = StartChanged(path);
   TGvkDialogScript::ChooseFile(path);
   EXPECT_TRUE(editor.ActSaveFileExecute());
   EXPECT_EQ(Shown().size(), 1); // the file dialog alone
