@@ -190,6 +190,33 @@ TEST_F(EntryCheckList, APassedDeadlineStandsAboveTheClubsAndOpensTheCompetitionI
   EXPECT_EQ(opened, QStringLiteral("TGvkFCompetitionInfo"));
 }
 
+TEST_F(EntryCheckList, TheCommandAndTheListSpeakTheScreenLanguage)
+{
+  struct TCase
+  {
+    int Language;
+    const char *Command;
+    const char *Save;
+  } cases[] = {{DialogShots::German, "Meldungen &prüfen", "Speichern trotzdem"},
+               {TLanguage::DefaultLanguage, "Chec&k entries", "Save anyway"}};
+  for (const TCase &test : cases) {
+    SCOPED_TRACE(test.Command);
+    DialogShots::TTextsIn texts(test.Language);
+    TFEditor &editor = StartWith("entrycheck.aqe");
+    EXPECT_EQ(editor.ActCheckEntries->text(), QString::fromUtf8(test.Command));
+    editor.DocumentChanged();
+    QString save;
+    AnswerCheckList([&save](TFEntryCheck &list) {
+      save = list.SaveButton()->text().remove(QLatin1Char('&'));
+      return mrCancel;
+    });
+    EXPECT_FALSE(editor.ActSaveFileExecute());
+    EXPECT_EQ(save, QString::fromUtf8(test.Save));
+    editor.ActSaveFile->setEnabled(false);
+    Window.reset();
+  }
+}
+
 TEST_F(EntryCheckList, AListWithoutProblemsSaysSo)
 {
   StartWith("entrycheck-clean.aqe");
