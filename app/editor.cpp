@@ -72,6 +72,7 @@ const TActionEntry ActionTable[] = {
   {&TFEditor::ActClose, "ActClose", "Datei", "&Schliessen...", "", 0, NoImage, 1, false},
   {&TFEditor::ActFileInfo, "ActFileInfo", "Datei", "Eigenschaften", "Version und Ersteller der Datei.", Qt::Key_I, 5, 1, false},
   {&TFEditor::ActCompetitionInfo, "ActCompetitionInfo", "Datei", "&Angaben zur Veranstaltung", "Meldeschluss, Kontaktadresse des Organisators", 0, 15, 1, false},
+  {&TFEditor::ActCheckEntries, "ActCheckEntries", "Datei", "Meldungen &prüfen", "Meldungen der aktuellen Veranstaltung auf Pflichtzeiten, Startrecht, Limiten und Meldeschluss prüfen.", 0, 12, 1, false},
   {&TFEditor::ActPrintEvents, "ActPrintEvents", "Datei", "&Wettkampffolge drucken", "Gesamtes Wettkampfprogramm drucken.", 0, NoImage, 1, false},
   {&TFEditor::ActPrintEntries, "ActPrintEntries", "Datei", "Meldungen &drucken", "Meldungen aktuelle Veranstaltung drucken.", Qt::Key_P, 3, 2, false},
   {&TFEditor::ActOpenInViewer, "ActOpenInViewer", "Datei", "In Heatboard anzeigen", "Datei speichern und in Heatboard anzeigen.", 0, 17, 1, false},
@@ -229,6 +230,7 @@ void TFEditor::CreateActions()
       {QStringLiteral("ActClose"), [this] { ActCloseExecute(); }},
       {QStringLiteral("ActFileInfo"), [this] { ActFileInfoExecute(); }},
       {QStringLiteral("ActCompetitionInfo"), [this] { ActCompetitionInfoExecute(); }},
+      {QStringLiteral("ActCheckEntries"), [this] { ActCheckEntriesExecute(); }},
       {QStringLiteral("ActOpenInViewer"), [this] { ActOpenInViewerExecute(); }},
       {QStringLiteral("ActRegisterExt"), [this] { ActRegisterExtExecute(); }},
       {QStringLiteral("ActSelectLanguage"), [this] { ActSelectLanguageExecute(); }},
@@ -293,8 +295,8 @@ void TFEditor::CreateMenus()
   };
   addMenu(QStringLiteral("MFile"), Text("&Datei"),
           {ActLoadFile, ActSaveFile, ActClose, ActFileInfo, ActCompetitionInfo, nullptr,
-           ActPrintEvents, ActPrintEntries, ActOpenInViewer, nullptr, ActRegisterExt,
-           ActSelectLanguage, nullptr, ActTerminate});
+           ActCheckEntries, ActPrintEvents, ActPrintEntries, ActOpenInViewer, nullptr,
+           ActRegisterExt, ActSelectLanguage, nullptr, ActTerminate});
   MClub = addMenu(QStringLiteral("MClub"), Text("&Verein"),
                   {ActNewClub, ActPickClub, ActEditClub, ActDeleteClub, nullptr, ActEditRelay,
                    nullptr, ActImportAthletes});

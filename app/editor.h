@@ -34,6 +34,7 @@ class TGvkLookupListbox;
 class TGvkPageControl;
 class TgvkActionList;
 class TPersonListBox;
+struct TEntryProblem;
 enum class TPersonListArea;
 
 // The program entry up to the main window: the language (asked only when none was chosen
@@ -105,6 +106,15 @@ public:
   // Makes this program the desktop's handler of the Aquon files; says whether that worked.
   void ActRegisterExtExecute();
 
+  // ---- The entry check (editorCheck.cpp)
+  // The problems of the selected competition's entries in the check list.
+  void ActCheckEntriesExecute();
+  // The save's question: true when no competition has problems or the user saves anyway.
+  bool EntryProblemsAccepted();
+  // Opens the dialog of the problem's person or relay (the competition information for a
+  // problem of the whole competition), selecting its competition, club and person first.
+  void OpenEntryProblem(const TEntryProblem &problem);
+
   // ---- Clubs and persons (editorClubs.cpp)
   void CBClubsChange();
   void PersonListActivated(TPersonListArea area);
@@ -133,6 +143,7 @@ public:
   QAction *ActClose = nullptr;
   QAction *ActFileInfo = nullptr;
   QAction *ActCompetitionInfo = nullptr;
+  QAction *ActCheckEntries = nullptr;
   QAction *ActPrintEvents = nullptr;
   QAction *ActPrintEntries = nullptr;
   QAction *ActOpenInViewer = nullptr;
@@ -243,6 +254,11 @@ private:
   void ShowPickList(const QStringList &lines, const QString &title,
                     void (TFEditor::*selected)(const QString &key));
   void SelectPersonRow(const TAqnObject *person);
+  // Selects the competition and the club in their lists; false when they are not there.
+  bool SelectCompetition(const TAqnObject *competition);
+  bool SelectClub(const TAqnObject *club);
+  // The relay dialog of the selected club at a record (ActEditRelay starts at the first).
+  void EditSelectedClubRelays(int firstRecord);
 
   QString FFirstArgument;
   int FTipIndex = 0;

@@ -232,13 +232,18 @@ void TFEditor::ActEditEntriesExecute()
 
 void TFEditor::ActEditRelayExecute()
 {
+  EditSelectedClubRelays(0);
+}
+
+void TFEditor::EditSelectedClubRelays(int firstRecord)
+{
   TAqnObject *club = SelectedClub();
   if (!club)
     return;
   auto *relays = dynamic_cast<TAqnCollection *>(&club->ChildCollection(aqtRELAYS));
   if (!relays)
     return;
-  if (EditRelays(FDocument, *relays) == mrOk)
+  if (EditRelays(FDocument, *relays, firstRecord) == mrOk)
     DocumentChanged();
   if (relays->Count() == 0)
     club->Remove(relays);

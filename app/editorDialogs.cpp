@@ -20,9 +20,9 @@ int EditEntries(TAquon &document, TAqnObject &person)
 {
   return ExecEntriesDialog(document, person);
 }
-int EditRelays(TAquon &document, TAqnCollection &relays)
+int EditRelays(TAquon &document, TAqnCollection &relays, int firstRecord)
 {
-  return ExecRelayDialog(document, relays);
+  return ExecRelayDialog(document, relays, firstRecord);
 }
 // What the editor changed is written as soon as it closes, not only at the program's end.
 int EditBaseData(TBaseData &baseData)

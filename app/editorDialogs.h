@@ -15,6 +15,7 @@ int EditPerson(TAquon &document, TAqnObject &person, TAqnObject &club, bool show
 // Without a meet (the base data editor): no entries button, no competition year.
 int EditPerson(TAqnObject &person, TAqnObject &club, bool showEntries);
 int EditEntries(TAquon &document, TAqnObject &person);
-// relays: the club's RELAYS, a child of the club (its PERSONS supply the swimmers).
-int EditRelays(TAquon &document, TAqnCollection &relays);
+// relays: the club's RELAYS, a child of the club (its PERSONS supply the swimmers); the
+// dialog shows the record firstRecord (one per relay entry, in collection order) first.
+int EditRelays(TAquon &document, TAqnCollection &relays, int firstRecord = 0);
 int EditBaseData(TBaseData &baseData);

@@ -210,6 +210,9 @@ bool TFEditor::ActSaveFileExecute()
 {
   if (!FDocument.Root())
     return false;
+  // Problems an organiser would reject the entries for are shown before the file is chosen.
+  if (!EntryProblemsAccepted())
+    return false;
   const QString chosen = AskSaveFileName(
       QStringLiteral("Save file"),
       SaveDialogFileName.isEmpty() ? SaveDialogDir : SaveDialogFileName, FileFilter);

@@ -3,6 +3,7 @@
 // event the person may enter, with an entry time and the qualifying times of the person's age
 // group. Saving replaces the person's ENTRIES by one ENTRY per row that holds a time.
 #include "format/entryRules.h"
+#include "foundation/widgets/gvkColors.h"
 #include "foundation/widgets/gvkForm.h"
 
 #include <QList>
@@ -40,6 +41,13 @@ public:
   QPushButton *SaveButton() const { return btnOk; }
   QPushButton *CancelButton() const { return btnCancel; }
 
+  // The qualifying time a row's entry time is held against: the row's age group's for the
+  // competition's pool; 0 when there is none.
+  TChron PoolLimit(int row) const;
+  // True while the row's typed time misses its qualifying time: the edit then shows the
+  // warning colour and the qualifying time as its tool tip.
+  bool ShowsQualifyingWarning(int row) const;
+
   // Puts the times of the person's entries into their rows.
   void FillTimes(const TAqnAbstractObject &person);
   // The entries of the person whose events have no row here.
@@ -58,10 +66,13 @@ private:
   void ArrangeColumns();
   void FitHeight();
   void FocusTimeEdit(int row);
+  void UpdateQualifyingWarning(int row);
 
   TAquon &FDocument;
   std::vector<TEntryRow> FRows;
   QList<TGvkEdit *> FTimeEdits; // children of the row panel, like every control below
+  QList<bool> FWarned;          // the row's edit shows the warning colour
+  TColors FTimeColors;          // a time edit's colours without a warning
   QList<QLabel *> FEventLabels;
   QList<QLabel *> FLongLabels;
   QList<QLabel *> FShortLabels;

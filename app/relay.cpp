@@ -257,7 +257,7 @@ bool IsUnwritableRecord(const TRelay &record)
   return typed && record.EventId <= 0;
 }
 
-TfrmRelay::TfrmRelay(TAquon &document, TAqnCollection &relays, QWidget *parent)
+TfrmRelay::TfrmRelay(TAquon &document, TAqnCollection &relays, int firstRecord, QWidget *parent)
     : TGvkForm(parent), FDocument(document), FRelays(relays)
 {
   setObjectName(QStringLiteral("frmRelay"));
@@ -277,7 +277,7 @@ TfrmRelay::TfrmRelay(TAquon &document, TAqnCollection &relays, QWidget *parent)
   FRecords = LoadRelayRecords(document, relays);
   if (FRecords.empty())
     FRecords.emplace_back();
-  ShowRecord(0);
+  ShowRecord(firstRecord > 0 && firstRecord < int(FRecords.size()) ? firstRecord : 0);
   FModified = false;
 
   // The form sees the keys before its fields do.
@@ -642,9 +642,9 @@ bool TfrmRelay::eventFilter(QObject *watched, QEvent *event)
   return TGvkForm::eventFilter(watched, event);
 }
 
-int ExecRelayDialog(TAquon &document, TAqnCollection &relays)
+int ExecRelayDialog(TAquon &document, TAqnCollection &relays, int firstRecord)
 {
-  TfrmRelay form(document, relays);
+  TfrmRelay form(document, relays, firstRecord);
   const int result = RunModalForm(form);
   if (result == mrOk)
     form.WriteBack();

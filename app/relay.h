@@ -34,7 +34,9 @@ class TfrmRelay : public TGvkForm
   Q_OBJECT
 
 public:
-  TfrmRelay(TAquon &document, TAqnCollection &relays, QWidget *parent = nullptr);
+  // Shows the record firstRecord first (the first record when there is no such record).
+  TfrmRelay(TAquon &document, TAqnCollection &relays, int firstRecord = 0,
+            QWidget *parent = nullptr);
   ~TfrmRelay() override;
 
   const std::vector<TRelay> &Records() const { return FRecords; }
@@ -127,6 +129,7 @@ private:
   QPushButton *btnCancel = nullptr;
 };
 
-// Shows TfrmRelay for a club's RELAYS (the collection must be a child of the club); 1 when the
-// records were written back, else 2 (EditRelays of the editor's dialogs).
-int ExecRelayDialog(TAquon &document, TAqnCollection &relays);
+// Shows TfrmRelay for a club's RELAYS (the collection must be a child of the club), at the
+// record of firstRecord when there is one; 1 when the records were written back, else 2
+// (EditRelays of the editor's dialogs).
+int ExecRelayDialog(TAquon &document, TAqnCollection &relays, int firstRecord = 0);

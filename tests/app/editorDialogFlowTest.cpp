@@ -514,6 +514,8 @@ TEST_F(EditorDialogFlow, EditedMeetSavedByTheWindowPassesTheCheckAndReadsBackAsT
   ASSERT_EQ(editor.lblRelayInfo->text(), RelayInfo(1, 1));
 
   const QString path = Scratch.filePath(QStringLiteral("entries.aqe"));
+  // Anna's stored entries miss the qualifying time and name the final: saved all the same.
+  SaveAnyway();
   TGvkDialogScript::ChooseFile(path);
   editor.ActSaveFile->trigger();
   EXPECT_FALSE(editor.ActSaveFile->isEnabled());

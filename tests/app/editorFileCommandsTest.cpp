@@ -81,11 +81,12 @@ TEST_F(EditorFileCommands, SaveWritesTheFormatOfTheOpenedFileUnderItsExtension)
             : CopyFixture(Fixture("totals.aqe"), folder.filePath(QStringLiteral("meet.aqe")));
     TFEditor &editor = Start();
     ASSERT_TRUE(editor.OpenFile(opened));
+    SaveAnyway();
     TGvkDialogScript::ChooseFile(folder.filePath(QString::fromLatin1(test.Typed)));
     if (test.AsksToReplace)
       TGvkDialogScript::AnswerYes();
     EXPECT_TRUE(editor.ActSaveFileExecute());
-    EXPECT_EQ(Shown().size(), test.AsksToReplace ? 2 : 1);
+    EXPECT_EQ(Shown().size(), test.AsksToReplace ? 3 : 2);
 
     const QString written = folder.filePath(QString::fromLatin1(test.Written));
     EXPECT_EQ(FileStart(written, 2) == "PK", test.OpenZipped);
@@ -112,15 +113,17 @@ TEST_F(EditorFileCommands, SaveAsksBeforeReplacingTheFileItReallyWrites)
   TFEditor &editor = StartWith("totals.aqe");
   editor.ActSaveFile->setEnabled(true); // as after an accepted change
 
+  SaveAnyway();
   TGvkDialogScript::ChooseFile(Scratch.filePath(QStringLiteral("meet.xml")));
   TGvkDialogScript::AnswerNo();
   EXPECT_FALSE(editor.ActSaveFileExecute());
-  ASSERT_EQ(Shown().size(), 2);
+  ASSERT_EQ(Shown().size(), 3);
   EXPECT_TRUE(Shown().last().contains(target)) << Shown().last().toStdString();
   EXPECT_EQ(FileStart(target, 100000), before);
   EXPECT_TRUE(editor.ActSaveFile->isEnabled());
 
   TGvkDialogScript::Clear();
+  SaveAnyway();
   TGvkDialogScript::ChooseFile(Scratch.filePath(QStringLiteral("meet.xml")));
   TGvkDialogScript::AnswerYes();
   EXPECT_TRUE(editor.ActSaveFileExecute());
@@ -129,9 +132,10 @@ TEST_F(EditorFileCommands, SaveAsksBeforeReplacingTheFileItReallyWrites)
 
   // The same name again: the save dialog has asked already, no second question.
   TGvkDialogScript::Clear();
+  SaveAnyway();
   TGvkDialogScript::ChooseFile(target);
   EXPECT_TRUE(editor.ActSaveFileExecute());
-  EXPECT_EQ(Shown().size(), 1);
+  EXPECT_EQ(Shown().size(), 2);
 }
 
 // Relay ids run on across the competitions; two saves leave one creator record, ours.
@@ -211,6 +215,7 @@ TEST_F(EditorFileCommands, CloseDisablesTheFileCommandsAndDropsChangesOnlyOnNo)
   editor.ActSaveFile->setEnabled(true);
   TGvkDialogScript::Clear();
   TGvkDialogScript::AnswerYes();
+  SaveAnyway();
   TGvkDialogScript::ChooseFile(QString());
   EXPECT_FALSE(editor.close());
   EXPECT_TRUE(editor.ActSaveFile->isEnabled());
@@ -371,6 +376,7 @@ TEST_F(ViewerTest, TheViewerGetsTheFileThatWasWritten)
   editor.ActSaveFile->setEnabled(true);
   const QString typed = Scratch.filePath(QStringLiteral("my meet.zip"));
   TGvkDialogScript::AnswerYes();
+  SaveAnyway();
   TGvkDialogScript::ChooseFile(typed);
   editor.ActOpenInViewer->trigger();
   const QString written = Scratch.filePath(QStringLiteral("my meet.aqe"));
@@ -384,6 +390,7 @@ TEST_F(ViewerTest, ACancelledSaveOrAViewerThatDoesNotStartKeepsTheWindow)
   TFEditor &editor = StartWith("totals.aqe");
   editor.ActSaveFile->setEnabled(true);
   TGvkDialogScript::AnswerYes();
+  SaveAnyway();
   TGvkDialogScript::ChooseFile(QString());
   editor.ActOpenInViewer->trigger();
   EXPECT_TRUE(editor.isVisible());

@@ -71,6 +71,7 @@ TEST_F(EditorFile, OpensAZippedMeetAndSavesItZipped)
   editor.ActDeletePerson->trigger();
   ASSERT_TRUE(editor.ActSaveFile->isEnabled());
   TGvkDialogScript::AnswerYes();
+  SaveAnyway();
   TGvkDialogScript::ChooseFile(Scratch.filePath(QStringLiteral("entries.txt")));
   EXPECT_TRUE(editor.ActCloseExecute());
   ExpectEmptyWindow(editor);
@@ -202,6 +203,7 @@ TEST_F(EditorFile, ASaveThatIsCancelledOrFailsKeepsTheFileOpen)
   editor.ActDeletePerson->trigger();
   // Yes to saving, then the save dialog is cancelled.
   TGvkDialogScript::AnswerYes();
+  SaveAnyway();
   TGvkDialogScript::ChooseFile(QString());
   EXPECT_FALSE(editor.OpenFile(Fixture("nofees.aqe")));
   EXPECT_TRUE(editor.ActSaveFile->isEnabled());
@@ -210,20 +212,23 @@ TEST_F(EditorFile, ASaveThatIsCancelledOrFailsKeepsTheFileOpen)
 
   // A folder that does not exist cannot be written: a message, and still unsaved.
   TGvkDialogScript::Clear();
+  SaveAnyway();
   TGvkDialogScript::ChooseFile(Scratch.filePath(QStringLiteral("none/meet.aqe")));
   EXPECT_FALSE(editor.ActSaveFileExecute());
-  ASSERT_EQ(Shown().size(), 2); // the save dialog, then the message
+  ASSERT_EQ(Shown().size(), 3); // the check list, the save dialog, then the message
   EXPECT_TRUE(Shown().last().contains(QStringLiteral("meet.aqe"))) << Shown().last().toStdString();
   EXPECT_TRUE(editor.ActSaveFile->isEnabled());
 
   // Closing the window the same way keeps it open.
   TGvkDialogScript::AnswerYes();
+  SaveAnyway();
   TGvkDialogScript::ChooseFile(QString());
   EXPECT_FALSE(editor.close());
   EXPECT_TRUE(editor.isVisible());
 
   // A save that works: plain, under the name given, and the window closes.
   TGvkDialogScript::AnswerYes();
+  SaveAnyway();
   TGvkDialogScript::ChooseFile(Scratch.filePath(QStringLiteral("meet.aqe")));
   EXPECT_TRUE(editor.close());
   EXPECT_TRUE(QFile::exists(Scratch.filePath(QStringLiteral("meet.aqe"))));

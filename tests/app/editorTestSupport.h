@@ -3,6 +3,7 @@
 // and file dialogs are answered through the dialog script.
 #include "app/baseData.h"
 #include "app/editor.h"
+#include "app/entryCheckList.h"
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/widgets/gvkBox.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -56,6 +58,17 @@ protected:
   {
     for (int i = 0; i < n; ++i)
       TGvkDialogScript::AnswerForm([](TGvkForm &) { return mrCancel; });
+  }
+
+  // The next save meets the entry check list (the fixture has entries an organiser would
+  // object to, such as an incomplete relay): the user saves anyway.
+  static void SaveAnyway()
+  {
+    TGvkDialogScript::AnswerForm([](TGvkForm &form) {
+      auto &list = dynamic_cast<TFEntryCheck &>(form);
+      list.SaveButton()->click();
+      return list.result();
+    });
   }
 
   static QString Fixture(const char *name)

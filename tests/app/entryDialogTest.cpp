@@ -1,4 +1,5 @@
 #include "app/editorDialogs.h"
+#include "app/editorTexts.h"
 #include "app/entry.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/widgets/gvkDialogs.h"
@@ -173,6 +174,50 @@ TEST_F(EntriesDialog, CancelLeavesTheEntriesUntouched)
   });
   EXPECT_EQ(result, 2);
   EXPECT_EQ(EntriesOf(anna), before);
+}
+
+// ---- The qualifying time while a time is typed
+
+// Anna (1996) in the 100 m freestyle: the 50 m pool's qualifying time of her age group is
+// 1:10,00. Her stored 1:12,34 shows the warning as soon as the dialog opens.
+TEST_F(EntriesDialog, ATypedTimeSlowerThanTheQualifyingTimeShowsTheWarningColour)
+{
+  struct TCase
+  {
+    const char *Typed;
+    bool Warned;
+  } cases[] = {
+      {"011234", true},  // slower
+      {"010900", false}, // faster
+      {"011000", false}, // equal: the time is met
+      {"01100*", true},  // 1:10,0* known to the tenth may be 1:10,09
+      {"01099*", false}, // 1:09,9* at most 1:09,99
+      {"", false},       // no time
+  };
+  std::unique_ptr<TAquon> document = Load();
+  TFEntries form(*document, *document->PersonById(Anna));
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  TGvkEdit *edit = form.TimeEdit(0);
+  const QColor normal = form.TimeEdit(1)->palette().color(QPalette::Text);
+  const QString tip = FormatLanguageText(GetLanguage().GetText('E', 98), {Shown(Chron("1:10,00"))});
+  EXPECT_FALSE(tip.isEmpty());
+  EXPECT_TRUE(form.ShowsQualifyingWarning(0));
+  EXPECT_EQ(edit->toolTip(), tip);
+  edit->setFocus();
+  ASSERT_TRUE(WaitForFocus(edit));
+  for (const TCase &test : cases) {
+    SCOPED_TRACE(test.Typed);
+    edit->SetAsChron(0);
+    edit->setCursorPosition(0);
+    QTest::keyClicks(edit, QString::fromLatin1(test.Typed));
+    EXPECT_EQ(form.ShowsQualifyingWarning(0), test.Warned);
+    EXPECT_EQ(edit->toolTip(), test.Warned ? tip : QString());
+    EXPECT_EQ(edit->palette().color(QPalette::Text) != normal, test.Warned);
+  }
+  // A row without a qualifying time never warns.
+  form.TimeEdit(1)->SetAsChron(Chron("9:59,99"));
+  EXPECT_FALSE(form.ShowsQualifyingWarning(1));
 }
 
 // Anna holds an entry for the final (event 5), which has no row.
