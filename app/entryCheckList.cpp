@@ -124,6 +124,19 @@ TFEntryCheck::TFEntryCheck(TEntryCheckMode mode, TCheck check, TOpenProblem open
   connect(TrvProblems, &QTreeWidget::itemDoubleClicked, this,
           [this](QTreeWidgetItem *item) { OpenProblem(item); });
 
+  // A message names club, person and event again, as the command line prints it, and is
+  // often wider than its column: the selected one is shown whole below the list.
+  lblMessage = new QLabel(this);
+  lblMessage->setObjectName(QStringLiteral("lblMessage"));
+  lblMessage->setWordWrap(true);
+  lblMessage->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  lblMessage->setFrameShape(QFrame::StyledPanel);
+  lblMessage->setMargin(4);
+  connect(TrvProblems, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+    const TEntryProblem *problem = ProblemAt(item);
+    lblMessage->setText(problem ? problem->Message : QString());
+  });
+
   lblHint = new QLabel(QStringLiteral("Doppelklick oder Eingabe öffnet den Schwimmer oder die "
                                       "Staffel; danach wird neu geprüft."),
                        this);
@@ -155,6 +168,7 @@ TFEntryCheck::TFEntryCheck(TEntryCheckMode mode, TCheck check, TOpenProblem open
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(lblSummary);
   layout->addWidget(TrvProblems, 1);
+  layout->addWidget(lblMessage);
   layout->addWidget(lblHint);
   layout->addLayout(buttons);
   resize(940, 440);
@@ -292,6 +306,7 @@ void TFEntryCheck::ShowSummary()
     lblSummary->setText(
         Language(FMode == TEntryCheckMode::Save ? SaveSummaryText : CheckSummaryText, {count}));
   lblHint->setVisible(count > 0);
+  lblMessage->setVisible(count > 0);
 }
 
 bool TFEntryCheck::eventFilter(QObject *watched, QEvent *event)

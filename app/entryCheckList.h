@@ -44,6 +44,7 @@ public:
 
   QTreeWidget *ProblemTree() const { return TrvProblems; }
   QLabel *SummaryLabel() const { return lblSummary; }
+  QLabel *MessageLabel() const { return lblMessage; }
   QPushButton *SaveButton() const { return btnSave; }
   QPushButton *CancelButton() const { return btnCancel; }
   QPushButton *CloseButton() const { return btnClose; }
@@ -64,6 +65,7 @@ private:
   // Children of the form.
   QLabel *lblSummary = nullptr;
   QTreeWidget *TrvProblems = nullptr;
+  QLabel *lblMessage = nullptr; // the selected problem's whole message
   QLabel *lblHint = nullptr;
   QPushButton *btnSave = nullptr;
   QPushButton *btnCancel = nullptr;

@@ -138,6 +138,13 @@ TEST_F(EntryCheckList, TheCommandListsTheCompetitionsProblemsClubByClub)
       columns = {anna->text(0), anna->text(1), anna->text(3)};
       EXPECT_EQ(anna->text(3), list.ProblemAt(anna)->Message);
     }
+    // The selected problem's message is shown whole below the list and follows the selection.
+    const QTreeWidgetItem *dora = LineOf(list, QStringLiteral("Krüger Dora"));
+    if (anna && dora) {
+      list.ProblemTree()->setCurrentItem(const_cast<QTreeWidgetItem *>(dora));
+      EXPECT_EQ(list.MessageLabel()->text(), list.ProblemAt(dora)->Message);
+      EXPECT_TRUE(list.MessageLabel()->wordWrap());
+    }
     list.CloseButton()->click();
     return list.result();
   });
