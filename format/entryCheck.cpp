@@ -198,14 +198,18 @@ void Texts(const TAqnAbstractObject *object)
         Line(data->Value.constData());
 }
 
-// For the objects a step ahead (n = 1, 2, ...): objectAt(i) is the i-th object of the walk,
-// null when it has none; levels[n - 1] is applied to the object `at + n * 2`.
+constexpr std::size_t Step = 2; // objects of the walk between two levels
+
+// Before the walk reads object `at`: objectAt(i) is the i-th object of the walk (null when it
+// has none); the first level (the top of the tree) is asked for the object N steps ahead,
+// the next one for the object a step nearer, the last one for the object a step ahead.
+
 template <class TObjectAt, std::size_t N>
 void Levels(std::size_t at, std::size_t count, TObjectAt objectAt,
             const std::array<void (*)(const TAqnAbstractObject *), N> &levels)
 {
   for (std::size_t n = 0; n < N; ++n)
-    if (const std::size_t ahead = at + 2 * (N - n); ahead < count)
+    if (const std::size_t ahead = at + Step * (N - n); ahead < count)
       levels[n](objectAt(ahead));
 }
 
@@ -347,13 +351,19 @@ private:
   // event and year.
   TEventInfo::TYearMatch AgeMatch(TEventInfo &event, int year)
   {
-    constexpr int YearsKept = 200; // a year of birth beyond them is a typing error
+    constexpr std::int64_t YearsKept = 200; // a year of birth beyond them is a typing error
     if (event.Years.empty())
-      event.FirstYear = year - YearsKept / 2;
-    const std::int64_t slot = std::int64_t(year) - event.FirstYear;
+      event.FirstYear = year;
+    std::int64_t slot = std::int64_t(year) - event.FirstYear;
+    const std::int64_t size = std::int64_t(event.Years.size());
+    if (slot < 0 && size - slot <= YearsKept) {
+      event.Years.insert(event.Years.begin(), std::size_t(-slot), {});
+      event.FirstYear = year;
+      slot = 0;
+    }
     if (slot < 0 || slot >= YearsKept)
       return FindAgeMatch(event, year);
-    if (std::size_t(slot) >= event.Years.size())
+    if (slot >= std::int64_t(event.Years.size()))
       event.Years.resize(std::size_t(slot) + 1);
     TEventInfo::TYearMatch &kept = event.Years[std::size_t(slot)];
     if (!kept.Known)
@@ -428,8 +438,8 @@ private:
     FProblems.swap(relayProblems);
     FindDuplicatePersons();
     for (std::size_t i = 0; i < FPersons.size(); ++i) {
-      constexpr std::array<void (*)(const TAqnAbstractObject *), 5> levels = {
-          Ahead::Object, Ahead::ChildList, Ahead::Children, EntryLists, EntryChildren};
+      constexpr std::array<void (*)(const TAqnAbstractObject *), 6> levels = {
+          Ahead::Object, Ahead::ChildList, Ahead::Children, EntryLists, EntryChildren, EntryTexts};
       Ahead::Levels(
           i, FPersons.size(), [this](std::size_t at) { return FPersons[at].Entries; }, levels);
       CheckPerson(FPersons[i]);
@@ -484,6 +494,13 @@ private:
       for (const auto &entry : entries->Children())
         if (const TAqnAbstractObject *object = entry->AsObject())
           Ahead::Children(object);
+  }
+  static void EntryTexts(const TAqnAbstractObject *entries)
+  {
+    if (entries)
+      for (const auto &entry : entries->Children())
+        if (const TAqnAbstractObject *object = entry->AsObject())
+          Ahead::Texts(object);
   }
 
   // What the rules read of a person, in one pass over its children; the first child of each
