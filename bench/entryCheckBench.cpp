@@ -6,9 +6,10 @@
 //
 // Usage: entryCheckBench [--persons N] [--rounds N] (more rounds of the check for a profiler).
 //
-// Measured on the 2-core development machine (46 MB, best of 3 runs of --rounds 5):
-//   as generated              load ~NNN ms, check ~NN ms (8541 problems)
-//   qualifying times lifted   load ~NNN ms, check ~NN ms (2081 problems)
+// Measured on the shared 2-core development machine (46 MB, best of 3 runs of --rounds 5; the
+// load varies by a third with the neighbours' work):
+//   as generated              load 490-520 ms, check 47-50 ms (8541 problems)
+//   qualifying times lifted   load 390-430 ms, check 40-42 ms (2081 problems)
 #include "format/aqnMeetGenerator.h"
 #include "format/aqnWriter.h"
 #include "format/aquon.h"

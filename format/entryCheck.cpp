@@ -480,6 +480,17 @@ private:
     return FGenders.back().second;
   }
 
+  // The texts ReadPerson and the duplicate search read, for Ahead::Levels.
+  static void PersonTexts(const TAqnAbstractObject *person)
+  {
+    if (person)
+      for (const auto &child : person->Children())
+        if (child->Tag == aqtNAME || child->Tag == aqtFNAME || child->Tag == aqtSEX ||
+            child->Tag == aqtYOB)
+          if (const TAqnDataElement *data = child->AsData())
+            Ahead::Line(data->Value.constData());
+  }
+
   // The levels below a person's ENTRIES, for Ahead::Levels.
   static void EntryLists(const TAqnAbstractObject *entries)
   {
@@ -547,15 +558,14 @@ private:
       FMembers.push_back(person);
     for (std::size_t i = 0; i < FMembers.size(); ++i) {
       constexpr std::array<void (*)(const TAqnAbstractObject *), 4> levels = {
-          Ahead::Object, Ahead::ChildList, Ahead::Children, Ahead::Texts};
+          Ahead::Object, Ahead::ChildList, Ahead::Children, PersonTexts};
       Ahead::Levels(
           i, FMembers.size(), [this](std::size_t at) { return FMembers[at]; }, levels);
       FPersons.push_back(ReadPerson(*FMembers[i]));
     }
     for (std::size_t i = 0; i < FPersons.size(); ++i)
       FPersonById.emplace_back(FPersons[i].Person->Id, i);
-    std::stable_sort(FPersonById.begin(), FPersonById.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::sort(FPersonById.begin(), FPersonById.end()); // of one id, the first person first
   }
 
   // Surname and first name compared without regard to case and surrounding blanks; persons
@@ -579,8 +589,10 @@ private:
             {person.BirthYear, FoldedHash(surname) * 31 + FoldedHash(firstName), &person});
     }
     // Ties keep the club's order, so the later person is the one reported.
-    std::stable_sort(keys.begin(), keys.end(), [](const TKey &a, const TKey &b) {
-      return a.Year != b.Year ? a.Year < b.Year : a.Hash < b.Hash;
+    std::sort(keys.begin(), keys.end(), [](const TKey &a, const TKey &b) {
+      if (a.Year != b.Year)
+        return a.Year < b.Year;
+      return a.Hash != b.Hash ? a.Hash < b.Hash : a.Person < b.Person; // FPersons is in order
     });
     const auto sameNames = [](const TPersonFacts &a, const TPersonFacts &b) {
       return Trimmed(a.Surname).compare(Trimmed(b.Surname), Qt::CaseInsensitive) == 0 &&
