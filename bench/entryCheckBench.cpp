@@ -1,11 +1,15 @@
 // The entry checker against loading: a generated meet of about 50 MB (600 clubs, 80 events,
 // 60000 persons) is loaded and indexed as quillet-cli does, then every competition is checked.
-// The generator draws entry times without regard to the qualifying times, so most of its
-// entries miss them and the check mostly builds messages; the second row lifts every
-// qualifying time first, which leaves the walk over the entries with few problems, as in a
-// club's real entries.
+// The generator draws entry times from the qualifying times, so about 3 in 100 entries miss
+// them, as in a club's real entries; the second row lifts every qualifying time first, which
+// leaves only the other problems. The check time is the fastest of the rounds.
 //
 // Usage: entryCheckBench [--persons N] [--rounds N] (more rounds of the check for a profiler).
+//
+// Measured on the shared 2-core development machine (46 MB, best of 3 runs of --rounds 5; the
+// load varies by a third with the neighbours' work):
+//   as generated              load 490-520 ms, check 47-50 ms (8541 problems)
+//   qualifying times lifted   load 390-430 ms, check 40-42 ms (2081 problems)
 #include "format/aqnMeetGenerator.h"
 #include "format/aqnWriter.h"
 #include "format/aquon.h"
@@ -55,11 +59,16 @@ void Measure(QTextStream &out, const QString &label, const QString &file,
   document.SelectCompetition(0);
   const double loadMs = timer.nsecsElapsed() / 1e6;
 
-  timer.restart();
-  std::vector<TEntryProblem> problems = CheckAllEntries(document, options);
-  const double checkMs = timer.nsecsElapsed() / 1e6;
-  for (int round = 1; round < rounds; ++round)
+  // The fastest round: on a shared machine the others measure the neighbours.
+  std::vector<TEntryProblem> problems;
+  double checkMs = 0;
+  for (int round = 0; round < rounds; ++round) {
+    problems = {};
+    timer.restart();
     problems = CheckAllEntries(document, options);
+    const double ms = timer.nsecsElapsed() / 1e6;
+    checkMs = round == 0 ? ms : std::min(checkMs, ms);
+  }
 
   out << QString::asprintf("%-28s %.1f MB | load %4.0f ms | check %4.0f ms = %5.1f%% of load | "
                            "%zu problems\n",

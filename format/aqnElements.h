@@ -121,6 +121,9 @@ public:
 
   // 0 when the text is empty or not a number.
   int AsInteger() const;
+  // The same value, with the plain digits that files hold read straight from the text: for
+  // walks over a whole meet, which read hundreds of thousands of them.
+  int AsIntegerDirect() const;
   void SetAsInteger(int value);
   // "yyyymmdd"; an invalid QDate means no date (empty or malformed text).
   QDate AsDate() const;
@@ -301,6 +304,22 @@ public:
   // Appends a new member object; throws EGvkAssertion for collections of data elements.
   TAqnObject *AddNew();
 };
+
+inline int TAqnDataElement::AsIntegerDirect() const
+{
+  constexpr qsizetype MaxPlainDigits = 9; // more may overflow: left to AsInteger
+  const qsizetype size = Value.size();
+  if (size == 0 || size > MaxPlainDigits)
+    return size == 0 ? 0 : AsInteger();
+  int value = 0;
+  for (const QChar c : Value) {
+    const char16_t digit = c.unicode();
+    if (digit < u'0' || digit > u'9')
+      return AsInteger();
+    value = value * 10 + int(digit - u'0');
+  }
+  return value;
+}
 
 inline TAqnObject *TAqnMembers::TIterator::operator*() const
 {

@@ -251,18 +251,33 @@ struct TPersonInfo
   double Slowness;
 };
 
+struct TAgeRange
+{
+  int Earliest; // year of birth, -1 open
+  int Latest;
+  TChron LongCourse; // the qualifying times, LCT and SCT
+  TChron ShortCourse;
+
+  bool Holds(int birthYear) const
+  {
+    return (Earliest < 0 || Earliest <= birthYear) && (Latest < 0 || Latest >= birthYear);
+  }
+};
+
 struct TEventInfo
 {
   TEventShape Shape;
   int Id;
-  // Age groups as (earliest, latest) year of birth, -1 for an open bound.
-  std::vector<std::pair<int, int>> Ages;
+  std::vector<TAgeRange> Ages; // in the order of the event's age groups
 };
 
 class TMeetBuilder
 {
 public:
-  explicit TMeetBuilder(const TAqnMeetPlan &plan) : FPlan(plan), FRandom(plan.Seed) {}
+  explicit TMeetBuilder(const TAqnMeetPlan &plan)
+      : FPlan(plan), FRandom(plan.Seed), FTimeRandom(plan.Seed ^ 0x9e3779b9u)
+  {
+  }
 
   std::unique_ptr<TAqnObject> Build()
   {
@@ -276,7 +291,11 @@ public:
 private:
   // Portable draws: std::mt19937's output is fixed by the standard, the library's
   // distributions are not.
-  int Pick(int low, int high) { return low + int(FRandom() % std::uint32_t(high - low + 1)); }
+  static int Draw(std::mt19937 &random, int low, int high)
+  {
+    return low + int(random() % std::uint32_t(high - low + 1));
+  }
+  int Pick(int low, int high) { return Draw(FRandom, low, high); }
   bool Chance(int percent) { return Pick(1, 100) <= percent; }
   template <class T> const T &PickOf(const std::vector<T> &items)
   {
@@ -396,9 +415,11 @@ private:
         const double seconds =
             RaceSeconds(shape.Stroke, shape.Distance, shape.Sex == TSex::Female, group.Slowness) *
             (shape.Swimmers > 1 ? shape.Swimmers : 1);
-        SetTime(cat, aqtLCT, aqpLimit, SecondsToChron(seconds));
-        SetTime(cat, aqtSCT, aqpLimit, SecondsToChron(seconds * 0.97));
-        info.Ages.emplace_back(earliest, latest);
+        const TChron longCourse = SecondsToChron(seconds);
+        const TChron shortCourse = SecondsToChron(seconds * 0.97);
+        SetTime(cat, aqtLCT, aqpLimit, longCourse);
+        SetTime(cat, aqtSCT, aqpLimit, shortCourse);
+        info.Ages.push_back({earliest, latest, longCourse, shortCourse});
       }
     };
     if (shape.Swimmers > 1)
@@ -474,12 +495,32 @@ private:
   {
     return eventSex == TSex::Mixed || (eventSex == TSex::Female) == female;
   }
+  static const TAgeRange *AgeGroupOf(const TEventInfo &event, int birthYear)
+  {
+    const auto found =
+        std::find_if(event.Ages.begin(), event.Ages.end(),
+                     [birthYear](const TAgeRange &range) { return range.Holds(birthYear); });
+    return found == event.Ages.end() ? nullptr : &*found;
+  }
   static bool AgeFits(const TEventInfo &event, int birthYear)
   {
-    return std::any_of(event.Ages.begin(), event.Ages.end(), [birthYear](const auto &range) {
-      return (range.first < 0 || range.first <= birthYear) &&
-             (range.second < 0 || range.second >= birthYear);
-    });
+    return AgeGroupOf(event, birthYear) != nullptr;
+  }
+
+  // A club enters the swimmers who make the qualifying time of their age group in the
+  // competition's pool, up to a fifth faster; a few entries (3 in 100) miss it by up to 8 %,
+  // as a club's real entries do. Drawn from a stream of their own, so that the rest of a
+  // seed's meet does not depend on them.
+  TChron EntryTime(const TEventInfo &event, const TPersonInfo &person)
+  {
+    const TAgeRange *group = AgeGroupOf(event, person.BirthYear);
+    const TChron limit = group ? (FPoolLength >= 50 ? group->LongCourse : group->ShortCourse) : 0;
+    if (limit <= 0)
+      return SecondsToChron(
+          RaceSeconds(event.Shape.Stroke, event.Shape.Distance, person.Female, person.Slowness));
+    const int perMille = Draw(FTimeRandom, 1, 100) <= 3 ? Draw(FTimeRandom, 1005, 1080)
+                                                        : Draw(FTimeRandom, 800, 995);
+    return SecondsToChron(limit / 10000.0 * perMille / 1000.0);
   }
 
   void AddIndividualEntries(const TPersonInfo &person)
@@ -498,9 +539,7 @@ private:
       const TEventInfo &event = *open[i];
       auto *entry = entries->AddNew();
       entry->SetInt(aqtEID, event.Id);
-      const double seconds =
-          RaceSeconds(event.Shape.Stroke, event.Shape.Distance, person.Female, person.Slowness);
-      SetTime(entry, aqtTIME, aqpEntry, SecondsToChron(seconds));
+      SetTime(entry, aqtTIME, aqpEntry, EntryTime(event, person));
     }
   }
 
@@ -579,6 +618,7 @@ private:
 
   const TAqnMeetPlan FPlan;
   std::mt19937 FRandom;
+  std::mt19937 FTimeRandom; // entry times alone
   int FYear = 0;
   QDate FFirstDay;
   int FPoolLength = 50;

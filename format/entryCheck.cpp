@@ -142,7 +142,78 @@ struct TEventInfo
   TGender Gender = TGender::Mixed;
   bool Individual = false;
   int Legs = 0; // relay size, at most 10
+  // The age groups asked for so far, by year from FirstYear on: the entries of an event come
+  // from a few dozen years of birth.
+  struct TYearMatch
+  {
+    bool Known = false;
+    TAgeMatch Match;
+    TChron Limit = 0; // the qualifying time of the age group; 0 when none
+    const QString *LimitText = nullptr;
+  };
+  int FirstYear = 0;
+  std::vector<TYearMatch> Years;
 };
+
+// The check reads a few small elements of every person and entry, spread over the heap;
+// waiting for each in turn is most of its time. The walks below ask for the persons a few
+// steps ahead, one level of the tree per step, so that the reads overlap. The hints only read.
+namespace Ahead {
+
+void Line(const void *address)
+{
+  __builtin_prefetch(address);
+}
+
+// The object itself (its child list may reach into its second line).
+void Object(const TAqnAbstractObject *object)
+{
+  if (object) {
+    Line(object);
+    Line(reinterpret_cast<const char *>(object) + 64);
+  }
+}
+
+// The list of children of an object asked for before.
+void ChildList(const TAqnAbstractObject *object)
+{
+  if (object && !object->Children().empty())
+    Line(object->Children().data());
+}
+
+// The children of an object whose list was asked for before.
+void Children(const TAqnAbstractObject *object)
+{
+  if (object)
+    for (const auto &child : object->Children())
+      Line(child.get());
+}
+
+// The texts of the data children of an object whose children were asked for before.
+void Texts(const TAqnAbstractObject *object)
+{
+  if (object)
+    for (const auto &child : object->Children())
+      if (const TAqnDataElement *data = child->AsData())
+        Line(data->Value.constData());
+}
+
+constexpr std::size_t Step = 2; // objects of the walk between two levels
+
+// Before the walk reads object `at`: objectAt(i) is the i-th object of the walk (null when it
+// has none); the first level (the top of the tree) is asked for the object N steps ahead,
+// the next one for the object a step nearer, the last one for the object a step ahead.
+
+template <class TObjectAt, std::size_t N>
+void Levels(std::size_t at, std::size_t count, TObjectAt objectAt,
+            const std::array<void (*)(const TAqnAbstractObject *), N> &levels)
+{
+  for (std::size_t n = 0; n < N; ++n)
+    if (const std::size_t ahead = at + Step * (N - n); ahead < count)
+      levels[n](objectAt(ahead));
+}
+
+} // namespace Ahead
 
 // Counts per period, reused from person to person.
 class TPeriodCounts
@@ -214,8 +285,13 @@ private:
       info.Gender = GenderIndex(event->GetText(aqtSEX));
       info.Individual = IsIndividualEntryEvent(*event);
       info.Legs = std::min(event->GetInt(aqtDISCNT), 10);
-      FEvents.emplace(event->Id, std::move(info));
+      FEvents.push_back(std::move(info));
     }
+    // By id for the lookup; of two events with one id the first counts.
+    std::stable_sort(FEvents.begin(), FEvents.end(), [](const TEventInfo &a, const TEventInfo &b) {
+      return a.Event->Id < b.Event->Id;
+    });
+    IndexEvents();
   }
 
   // The age rule moves a year of birth by the same amount for everybody in one period.
@@ -225,10 +301,34 @@ private:
     return AgeCheckYear(AnyYear, FCalcAgeType, periodDate) - AnyYear;
   }
 
-  const TEventInfo *EventInfo(int id) const
+  // Event ids are mostly a short run of numbers, looked up through a table; far-flung ids
+  // go through a search.
+  void IndexEvents()
   {
-    const auto found = FEvents.find(id);
-    return found == FEvents.end() ? nullptr : &found->second;
+    if (FEvents.empty())
+      return;
+    FFirstEventId = FEvents.front().Event->Id;
+    const std::int64_t span = std::int64_t(FEvents.back().Event->Id) - FFirstEventId + 1;
+    if (span > 16 * std::int64_t(FEvents.size()) + 1024)
+      return;
+    FEventSlots.assign(std::size_t(span), -1);
+    for (std::size_t i = FEvents.size(); i-- > 0;) // the first of two with one id counts
+      FEventSlots[std::size_t(FEvents[i].Event->Id - FFirstEventId)] = int(i);
+  }
+
+  TEventInfo *EventInfo(int id)
+  {
+    if (!FEventSlots.empty()) {
+      const std::int64_t slot = std::int64_t(id) - FFirstEventId;
+      if (slot < 0 || slot >= std::int64_t(FEventSlots.size()) ||
+          FEventSlots[std::size_t(slot)] < 0)
+        return nullptr;
+      return &FEvents[std::size_t(FEventSlots[std::size_t(slot)])];
+    }
+    const auto found =
+        std::lower_bound(FEvents.begin(), FEvents.end(), id,
+                         [](const TEventInfo &event, int key) { return event.Event->Id < key; });
+    return found != FEvents.end() && found->Event->Id == id ? &*found : nullptr;
   }
 
   // Qualifying times are read once per age group.
@@ -247,15 +347,41 @@ private:
     return at->second;
   }
 
-  // The age group an event gives a year of birth, asked once per event and year.
-  const TAgeMatch &AgeMatch(const TEventInfo &event, int year)
+  // The age group an event gives a year of birth, with its qualifying time, asked once per
+  // event and year.
+  TEventInfo::TYearMatch AgeMatch(TEventInfo &event, int year)
   {
-    const std::uint64_t key =
-        (std::uint64_t(std::uint32_t(event.Event->Id)) << 32) | std::uint32_t(year);
-    const auto [at, added] = FAgeMatches.try_emplace(key);
-    if (added)
-      at->second = MatchAgeGroup(*event.Event, year);
-    return at->second;
+    constexpr std::int64_t YearsKept = 200; // a year of birth beyond them is a typing error
+    if (event.Years.empty())
+      event.FirstYear = year;
+    std::int64_t slot = std::int64_t(year) - event.FirstYear;
+    const std::int64_t size = std::int64_t(event.Years.size());
+    if (slot < 0 && size - slot <= YearsKept) {
+      event.Years.insert(event.Years.begin(), std::size_t(-slot), {});
+      event.FirstYear = year;
+      slot = 0;
+    }
+    if (slot < 0 || slot >= YearsKept)
+      return FindAgeMatch(event, year);
+    if (slot >= std::int64_t(event.Years.size()))
+      event.Years.resize(std::size_t(slot) + 1);
+    TEventInfo::TYearMatch &kept = event.Years[std::size_t(slot)];
+    if (!kept.Known)
+      kept = FindAgeMatch(event, year);
+    return kept;
+  }
+
+  TEventInfo::TYearMatch FindAgeMatch(const TEventInfo &event, int year)
+  {
+    TEventInfo::TYearMatch match;
+    match.Known = true;
+    match.Match = MatchAgeGroup(*event.Event, year);
+    if (match.Match.Cat) {
+      const TCatLimit &limit = Limit(*match.Match.Cat);
+      match.Limit = limit.Time;
+      match.LimitText = &limit.Text;
+    }
+    return match;
   }
 
   TEntryProblem &Add(TEntryProblemKind kind, const TAqnObject *club, const TEventInfo *event,
@@ -311,8 +437,13 @@ private:
     CheckRelays(club);
     FProblems.swap(relayProblems);
     FindDuplicatePersons();
-    for (TPersonFacts &person : FPersons)
-      CheckPerson(person);
+    for (std::size_t i = 0; i < FPersons.size(); ++i) {
+      constexpr std::array<void (*)(const TAqnAbstractObject *), 6> levels = {
+          Ahead::Object, Ahead::ChildList, Ahead::Children, EntryLists, EntryChildren, EntryTexts};
+      Ahead::Levels(
+          i, FPersons.size(), [this](std::size_t at) { return FPersons[at].Entries; }, levels);
+      CheckPerson(FPersons[i]);
+    }
     std::move(relayProblems.begin(), relayProblems.end(), std::back_inserter(FProblems));
   }
 
@@ -325,8 +456,8 @@ private:
     const TAqnObject *Person = nullptr;
     int BirthYear = 0;
     TGender Gender = TGender::Mixed;
-    QString Surname;
-    QString FirstName;
+    QStringView Surname; // the stored texts, which outlive the check
+    QStringView FirstName;
     const TAqnAbstractObject *Entries = nullptr;
     bool Duplicate = false;
     QString Name; // made when the first problem needs it
@@ -339,51 +470,102 @@ private:
   };
 
   // Gender texts are few ("M", "F", ...); each is looked up once per check.
-  TGender Gender(const QString &text)
+  TGender Gender(QStringView text)
   {
     for (const auto &[known, gender] : FGenders)
-      if (known == text)
+      if (known.size() == text.size() && std::equal(known.begin(), known.end(), text.begin()))
         return gender;
-    FGenders.emplace_back(text, GenderIndex(text));
+    const QString copy = text.toString();
+    FGenders.emplace_back(copy, GenderIndex(copy));
     return FGenders.back().second;
   }
 
-  // The first child of each tag counts, as everywhere else.
+  // The texts ReadPerson and the duplicate search read, for Ahead::Levels.
+  static void PersonTexts(const TAqnAbstractObject *person)
+  {
+    if (person)
+      for (const auto &child : person->Children())
+        if (child->Tag == aqtNAME || child->Tag == aqtFNAME || child->Tag == aqtSEX ||
+            child->Tag == aqtYOB)
+          if (const TAqnDataElement *data = child->AsData())
+            Ahead::Line(data->Value.constData());
+  }
+
+  // The levels below a person's ENTRIES, for Ahead::Levels.
+  static void EntryLists(const TAqnAbstractObject *entries)
+  {
+    if (entries)
+      for (const auto &entry : entries->Children())
+        if (const TAqnAbstractObject *object = entry->AsObject())
+          Ahead::ChildList(object);
+  }
+  static void EntryChildren(const TAqnAbstractObject *entries)
+  {
+    if (entries)
+      for (const auto &entry : entries->Children())
+        if (const TAqnAbstractObject *object = entry->AsObject())
+          Ahead::Children(object);
+  }
+  static void EntryTexts(const TAqnAbstractObject *entries)
+  {
+    if (entries)
+      for (const auto &entry : entries->Children())
+        if (const TAqnAbstractObject *object = entry->AsObject())
+          Ahead::Texts(object);
+  }
+
+  // What the rules read of a person, in one pass over its children; the first child of each
+  // tag counts, as everywhere else.
   TPersonFacts ReadPerson(const TAqnObject &person)
   {
     TPersonFacts facts;
     facts.Person = &person;
-    facts.BirthYear = PersonBirthYear(person);
-    const TAqnDataElement *sex = nullptr;
-    const TAqnDataElement *surname = nullptr;
-    const TAqnDataElement *firstName = nullptr;
-    for (const auto &child : person.Children()) {
-      TAqnAbstractElement *element = child.get();
-      if (element->Tag == aqtENTRIES && !facts.Entries)
-        facts.Entries = element->AsObject();
-      else if (element->Tag == aqtNAME && !surname)
-        surname = element->AsData();
-      else if (element->Tag == aqtFNAME && !firstName)
-        firstName = element->AsData();
-      else if (element->Tag == aqtSEX && !sex)
-        sex = element->AsData();
-    }
-    facts.Surname = surname ? surname->Value : QString();
-    facts.FirstName = firstName ? firstName->Value : QString();
-    facts.Gender = Gender(sex ? sex->Value : QString());
+    std::array<TAqnAbstractElement *, 6> found{};
+    constexpr std::array<TAqnTag, 6> tags = {aqtENTRIES, aqtNAME, aqtFNAME,
+                                             aqtSEX,     aqtYOB,  aqtBIRTHDATE};
+    for (const auto &child : person.Children())
+      for (std::size_t i = 0; i < tags.size(); ++i)
+        if (child->Tag == tags[i] && !found[i])
+          found[i] = child.get();
+    const auto data = [&found](std::size_t i) { return found[i] ? found[i]->AsData() : nullptr; };
+    const auto text = [&data](std::size_t i) {
+      const TAqnDataElement *element = data(i);
+      return element ? QStringView(element->Value) : QStringView();
+    };
+    facts.Entries = found[0] ? found[0]->AsObject() : nullptr;
+    facts.Surname = text(1);
+    facts.FirstName = text(2);
+    facts.Gender = Gender(text(3));
+    facts.BirthYear = BirthYear(data(4), data(5));
     return facts;
+  }
+
+  // As PersonBirthYear: YOB, else the year of BIRTHDATE.
+  static int BirthYear(const TAqnDataElement *yob, const TAqnDataElement *birthDate)
+  {
+    if (const int year = yob ? yob->AsIntegerDirect() : 0; year != 0)
+      return year;
+    const QDate date = birthDate ? birthDate->AsDate() : QDate();
+    return date.isValid() ? date.year() : 0;
   }
 
   void ReadPersons(const TAqnObject &club)
   {
     FPersons.clear();
     FPersonById.clear();
+    FMembers.clear();
     for (const TAqnObject *person : club.Members(aqtPERSONS))
-      FPersons.push_back(ReadPerson(*person));
+      FMembers.push_back(person);
+    for (std::size_t i = 0; i < FMembers.size(); ++i) {
+      constexpr std::array<void (*)(const TAqnAbstractObject *), 4> levels = {
+          Ahead::Object, Ahead::ChildList, Ahead::Children, PersonTexts};
+      Ahead::Levels(
+          i, FMembers.size(), [this](std::size_t at) { return FMembers[at]; }, levels);
+      FPersons.push_back(ReadPerson(*FMembers[i]));
+    }
     for (std::size_t i = 0; i < FPersons.size(); ++i)
       FPersonById.emplace_back(FPersons[i].Person->Id, i);
-    std::stable_sort(FPersonById.begin(), FPersonById.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::sort(FPersonById.begin(), FPersonById.end()); // of one id, the first person first
   }
 
   // Surname and first name compared without regard to case and surrounding blanks; persons
@@ -400,22 +582,21 @@ private:
     std::vector<TKey> keys;
     keys.reserve(FPersons.size());
     for (TPersonFacts &person : FPersons) {
-      const QStringView surname = QStringView(person.Surname).trimmed();
-      const QStringView firstName = QStringView(person.FirstName).trimmed();
+      const QStringView surname = Trimmed(person.Surname);
+      const QStringView firstName = Trimmed(person.FirstName);
       if (!surname.isEmpty() || !firstName.isEmpty())
         keys.push_back(
             {person.BirthYear, FoldedHash(surname) * 31 + FoldedHash(firstName), &person});
     }
     // Ties keep the club's order, so the later person is the one reported.
-    std::stable_sort(keys.begin(), keys.end(), [](const TKey &a, const TKey &b) {
-      return a.Year != b.Year ? a.Year < b.Year : a.Hash < b.Hash;
+    std::sort(keys.begin(), keys.end(), [](const TKey &a, const TKey &b) {
+      if (a.Year != b.Year)
+        return a.Year < b.Year;
+      return a.Hash != b.Hash ? a.Hash < b.Hash : a.Person < b.Person; // FPersons is in order
     });
     const auto sameNames = [](const TPersonFacts &a, const TPersonFacts &b) {
-      return QStringView(a.Surname).trimmed().compare(QStringView(b.Surname).trimmed(),
-                                                      Qt::CaseInsensitive) == 0 &&
-             QStringView(a.FirstName)
-                     .trimmed()
-                     .compare(QStringView(b.FirstName).trimmed(), Qt::CaseInsensitive) == 0;
+      return Trimmed(a.Surname).compare(Trimmed(b.Surname), Qt::CaseInsensitive) == 0 &&
+             Trimmed(a.FirstName).compare(Trimmed(b.FirstName), Qt::CaseInsensitive) == 0;
     };
     for (std::size_t first = 0; first < keys.size();) {
       std::size_t end = first + 1;
@@ -432,11 +613,26 @@ private:
     }
   }
 
+  // As QStringView::trimmed, which most names need not go through: they start and end with a
+  // letter.
+  static QStringView Trimmed(QStringView text)
+  {
+    const auto plain = [](QChar c) { return c.unicode() > u' ' && c.unicode() < 0x7f; };
+    if (text.isEmpty() || (plain(text.front()) && plain(text.back())))
+      return text;
+    return text.trimmed();
+  }
+
   static std::size_t FoldedHash(QStringView text)
   {
     std::size_t hash = 0;
-    for (const QChar c : text)
-      hash = hash * 131 + c.toCaseFolded().unicode();
+    for (const QChar c : text) {
+      // Letters A to Z fold to a to z; the rest asks Qt.
+      const char16_t u = c.unicode();
+      const char16_t folded =
+          u < 0x80 ? (u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u) : c.toCaseFolded().unicode();
+      hash = hash * 131 + folded;
+    }
     return hash;
   }
 
@@ -452,15 +648,16 @@ private:
     if (name.Entries)
       for (const TAqnObject *entry : TAqnMembers(*name.Entries)) {
         ++individual;
-        const int eventId = entry->GetInt(aqtEID);
-        const TEventInfo *event = EventInfo(eventId);
+        const TEntryFacts facts = ReadEntry(*entry);
+        const int eventId = facts.EventId;
+        TEventInfo *event = EventInfo(eventId);
         if (!event) {
           AddPersonProblem(TEntryProblemKind::Eligibility, person, nullptr,
                            FillText(Text(txUnknownEvent), {FClubName, name.Get(), Num(eventId)}));
           continue;
         }
         FIndividualByPeriod.Add(event->Period);
-        CheckIndividualEntry(person, name, *entry, *event);
+        CheckIndividualEntry(person, name, facts.Time, *event);
       }
     if (FLimits.Any() || FAnyPeriodLimit)
       CheckPersonLimits(person, name, individual);
@@ -472,8 +669,8 @@ private:
     Add(kind, FClub, event, std::move(message)).Person = &person;
   }
 
-  void CheckIndividualEntry(const TAqnObject &person, TPersonFacts &name, const TAqnObject &entry,
-                            const TEventInfo &event)
+  void CheckIndividualEntry(const TAqnObject &person, TPersonFacts &name,
+                            const TAqnDataElement *entryTime, TEventInfo &event)
   {
     const auto problem = [&](TEntryProblemKind kind, int text, QStringView more = {},
                              QStringView evenMore = {}) {
@@ -490,21 +687,18 @@ private:
     const int year =
         name.BirthYear +
         (event.Period >= 0 ? FPeriods[std::size_t(event.Period)].AgeShift : AgeShift(QString()));
-    const TAgeMatch &age = AgeMatch(event, year);
-    if (!age.Eligible) {
+    const TEventInfo::TYearMatch age = AgeMatch(event, year);
+    if (!age.Match.Eligible) {
       problem(TEntryProblemKind::Eligibility, txTooYoungOrOld);
       return;
     }
-    if (!age.Cat)
+    if (age.Limit <= 0)
       return;
-    const TCatLimit &limit = Limit(*age.Cat);
-    if (limit.Time <= 0)
-      return;
-    const TChron time = StoredEntryTime(entry);
+    const TChron time = StoredEntryTime(entryTime);
     if (time <= 0)
-      problem(TEntryProblemKind::NoTime, txNoTime, limit.Text);
-    else if (MissesQualifyingTime(time, IsTenthsOnly(time), limit.Time))
-      problem(TEntryProblemKind::QualifyingTime, txQualifyingTime, Time(time), limit.Text);
+      problem(TEntryProblemKind::NoTime, txNoTime, *age.LimitText);
+    else if (MissesQualifyingTime(time, IsTenthsOnly(time), age.Limit))
+      problem(TEntryProblemKind::QualifyingTime, txQualifyingTime, Time(time), *age.LimitText);
   }
 
   // Each level that a person's count breaks is one problem.
@@ -534,7 +728,7 @@ private:
     std::unordered_map<const TEventInfo *, int> teamsPerEvent;
     for (const TAqnObject *relay : club.Members(aqtRELAYS))
       for (const TAqnObject *entry : relay->Members(aqtENTRIES)) {
-        const TEventInfo *event = EventInfo(entry->GetInt(aqtEID));
+        const TEventInfo *event = EventInfo(ReadEntry(*entry).EventId);
         if (!event)
           continue;
         ++teamsPerEvent[event];
@@ -589,11 +783,10 @@ private:
     std::vector<int> swimmers;
     const TAqnAbstractObject *teamClass = relay.ChildObject(aqtCAT);
     for (const TAqnObject *position : entry.Members(aqtPOSITIONS)) {
-      const int leg = position->GetInt(aqtNUM);
+      const auto [leg, personId] = ReadPosition(*position);
       if (leg < 1 || leg > event.Legs)
         continue;
       legHeld[std::size_t(leg)] = true;
-      const int personId = position->GetInt(aqtPID);
       const TPersonFacts *facts = personId > 0 ? Swimmer(personId) : nullptr;
       const TAqnObject *person = facts ? facts->Person : nullptr;
       if (!person) {
@@ -605,7 +798,8 @@ private:
         continue;
       }
       swimmers.push_back(personId);
-      CountRelayStart(personId, event.Period);
+      if (FLimits.Any() || FAnyPeriodLimit)
+        CountRelayStart(personId, event.Period);
       if (!SexAllowed(event.Gender, facts->Gender))
         reportSwimmer(rfGender, *person);
       const int year = facts->BirthYear;
@@ -615,6 +809,26 @@ private:
     const int held = int(std::count(legHeld.begin(), legHeld.end(), true));
     if (held < event.Legs)
       report(TEntryProblemKind::RelayLegs, txMissingLegs, 0, Num(held), Num(event.Legs));
+  }
+
+  // NUM and PID of a relay position (the first of each), in one pass.
+  static std::pair<int, int> ReadPosition(const TAqnObject &position)
+  {
+    TAqnAbstractElement *leg = nullptr;
+    TAqnAbstractElement *personId = nullptr;
+    for (const auto &child : position.Children()) {
+      if (child->Tag == aqtNUM && !leg)
+        leg = child.get();
+      else if (child->Tag == aqtPID && !personId)
+        personId = child.get();
+    }
+    return {IntegerOf(leg), IntegerOf(personId)};
+  }
+
+  static int IntegerOf(TAqnAbstractElement *element)
+  {
+    const TAqnDataElement *data = element ? element->AsData() : nullptr;
+    return data ? data->AsIntegerDirect() : 0;
   }
 
   // A leg swimmer: a person of the club, or of another club through the document's index.
@@ -635,10 +849,8 @@ private:
   // The form the writer stores ("E00h01:05.37") is read here directly, as a large meet holds
   // hundreds of thousands of entry times; any other text goes through the general reader,
   // which gives the same value for this form.
-  static TChron StoredEntryTime(const TAqnObject &entry)
+  static TChron StoredEntryTime(const TAqnDataElement *time)
   {
-    TAqnAbstractElement *element = entry.FindChild(aqtTIME);
-    const TAqnDataElement *time = element ? element->AsData() : nullptr;
     if (!time)
       return 0;
     const QString &text = time->Value;
@@ -656,7 +868,29 @@ private:
           minutes <= 59 && seconds <= 59)
         return minutes * 600000 + seconds * 10000 + digits[4] * 1000 + digits[5] * 10;
     }
-    return EntryTime(entry);
+    return time->GetTime(aqpEntry);
+  }
+
+  // EID and TIME of an entry (the first of each, as everywhere else), in one pass.
+  struct TEntryFacts
+  {
+    int EventId = 0;
+    const TAqnDataElement *Time = nullptr;
+  };
+  static TEntryFacts ReadEntry(const TAqnObject &entry)
+  {
+    TAqnAbstractElement *eventId = nullptr;
+    TAqnAbstractElement *time = nullptr;
+    for (const auto &child : entry.Children()) {
+      if (child->Tag == aqtEID && !eventId)
+        eventId = child.get();
+      else if (child->Tag == aqtTIME && !time)
+        time = child.get();
+    }
+    TEntryFacts facts;
+    facts.EventId = IntegerOf(eventId);
+    facts.Time = time ? time->AsData() : nullptr;
+    return facts;
   }
 
   // Time texts of the messages, made once per time.
@@ -691,9 +925,10 @@ private:
   const QString FCompetitionScope;
   std::vector<TPeriodInfo> FPeriods;
   bool FAnyPeriodLimit = false;
-  std::unordered_map<int, TEventInfo> FEvents; // by event id
+  std::vector<TEventInfo> FEvents; // by event id
+  int FFirstEventId = 0;
+  std::vector<int> FEventSlots; // index in FEvents by id from FFirstEventId; empty: search
   std::unordered_map<const TAqnObject *, TCatLimit> FCatLimits;
-  std::unordered_map<std::uint64_t, TAgeMatch> FAgeMatches; // by event id and year
   std::unordered_map<TChron, QString> FTimeTexts;
 
   // The club being checked.
@@ -701,6 +936,7 @@ private:
   QString FClubName;
   std::unordered_map<int, TRelayStarts> FRelayStarts; // by person id
   std::vector<TPersonFacts> FPersons;
+  std::vector<const TAqnObject *> FMembers;             // the club's persons
   std::vector<std::pair<int, std::size_t>> FPersonById; // id and index in FPersons, by id
   std::vector<std::pair<QString, TGender>> FGenders;
   TPersonFacts FOtherSwimmer;        // a leg swimmer of another club

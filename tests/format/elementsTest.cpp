@@ -58,6 +58,10 @@ TEST(DataElement, IntegersAndDates)
       {"-1", -1, {}},
       {"x12", 0, {}},
       {"2147483648", 0, {}},
+      {"007", 7, {}},
+      {"999999999", 999999999, {}},
+      {"12 ", 12, {}},
+      {"+5", 5, {}},
       {"20240131", 20240131, QDate(2024, 1, 31)},
       {"20241299", 20241299, {}}, // month 12, day 99
       {"20240229", 20240229, QDate(2024, 2, 29)},
@@ -69,6 +73,7 @@ TEST(DataElement, IntegersAndDates)
   for (const auto &c : cases) {
     const TAqnDataElement element(aqtDATE, QString::fromLatin1(c.Value));
     EXPECT_EQ(element.AsInteger(), c.Integer) << c.Value;
+    EXPECT_EQ(element.AsIntegerDirect(), c.Integer) << c.Value;
     EXPECT_EQ(element.AsDate(), c.Date) << c.Value;
   }
   TAqnDataElement date(aqtDATE);

@@ -1,10 +1,13 @@
 #include "format/aqnMeetGenerator.h"
 #include "format/aqnTreeDisposal.h"
+#include "format/aquon.h"
+#include "format/entryCheck.h"
 #include "foundation/gvkErrors.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -125,6 +128,36 @@ TEST(MeetGenerator, EntriesFitTheirEventsAndRelayLegsNameClubMembers)
   }
   EXPECT_GT(individual, 300);
   EXPECT_GT(relayEntries, 6);
+}
+
+// A club's entries mostly make the qualifying times: of the individual entries only a few
+// (about 3 in 100) miss the one of the person's age group in the competition's pool, and none
+// lacks a time. Seed 1 draws a 50 m pool, seed 8 a 25 m one.
+TEST(MeetGenerator, FewEntriesMissTheQualifyingTimeInEitherPool)
+{
+  std::set<int> pools;
+  for (const std::uint32_t seed : {1u, 8u}) {
+    TAquon document(GenerateMeet(TAqnMeetPlan{10, 800, 40, seed}));
+    document.BuildIndex();
+    document.SelectCompetition(0);
+    const TAqnObject *competition = Competition(*document.Root());
+    pools.insert(competition->GetInt(aqtPL));
+    int entries = 0;
+    for (TAqnObject *club : Members(competition, aqtCLUBS))
+      for (TAqnObject *person : Members(club, aqtPERSONS))
+        entries += int(Members(person, aqtENTRIES).size());
+    std::map<TEntryProblemKind, int> kinds;
+    for (const TEntryProblem &problem : CheckEntries(document, *competition))
+      ++kinds[problem.Kind];
+    const int missed = kinds[TEntryProblemKind::QualifyingTime];
+    SCOPED_TRACE(testing::Message() << "seed " << seed << ": " << missed << " of " << entries);
+    EXPECT_GT(entries, 2000);
+    EXPECT_GT(missed * 100, entries);     // more than 1 in 100
+    EXPECT_LT(missed * 100, 6 * entries); // fewer than 6 in 100
+    EXPECT_EQ(kinds[TEntryProblemKind::NoTime], 0);
+    EXPECT_EQ(kinds[TEntryProblemKind::Eligibility], 0);
+  }
+  EXPECT_EQ(pools, (std::set<int>{25, 50}));
 }
 
 TEST(MeetGenerator, RefusesPlansOutsideTheLimits)
