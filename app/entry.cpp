@@ -29,27 +29,6 @@ constexpr TChron NoTime = 10;
 // "Pflichtzeit %s": the tool tip of a time that misses it.
 constexpr int QualifyingTimeTipText = 98;
 
-// The typed edit has no warning colour of its own: a time that misses the qualifying time is
-// written in the red of the program's pictures, on the edit's usual background.
-QColor QualifyingWarningColor()
-{
-  return QColor(0xc9, 0x3a, 0x32);
-}
-
-// The chron value marks a time known only to the tenth with 100 in place of the hundredths.
-bool IsTenthsOnlyTime(TChron time)
-{
-  return (time % 1000) / 10 > 9;
-}
-
-// The checker holds entries against the 50 m qualifying times unless the competition states
-// a shorter pool; the dialog must warn about the same times.
-TChron QualifyingTimeForPool(const TAqnAbstractObject &competition, const TEntryRow &row)
-{
-  const bool longCourse = competition.GetInt(aqtPL) >= 50 || !competition.HasChild(aqtPL);
-  return longCourse ? row.LongCourseLimit : row.ShortCourseLimit;
-}
-
 QLabel *NewLabel(QWidget *parent, const QString &name, const QString &text)
 {
   auto *label = new QLabel(text, parent);
@@ -167,10 +146,7 @@ void TFEntries::AddRow(const TEntryRow &row)
   edit->SetEditType(TEditType::etChron);
   SetComponentTag(edit, row.Event->Id);
   edit->installEventFilter(this);
-  if (FTimeEdits.isEmpty())
-    FTimeColors = edit->Colors();
   FTimeEdits.append(edit);
-  FWarned.append(false);
   // As typed, not only on leaving: the swimmer's time is judged while it is entered.
   connect(edit, &QLineEdit::textChanged, this, [this, n] { UpdateQualifyingWarning(n); });
   const auto limitLabel = [this, n](TChron time, const char *name) -> QLabel * {
@@ -234,12 +210,14 @@ TChron TFEntries::PoolLimit(int row) const
   const TAqnObject *competition = FDocument.Competition();
   if (!competition)
     return 0;
-  return QualifyingTimeForPool(*competition, FRows.at(row));
+  const TEntryRow &entryRow = FRows.at(row);
+  return QualifyingTimeTag(*competition) == aqtLCT ? entryRow.LongCourseLimit
+                                                   : entryRow.ShortCourseLimit;
 }
 
 bool TFEntries::ShowsQualifyingWarning(int row) const
 {
-  return FWarned.at(row);
+  return FTimeEdits.at(row)->Warning();
 }
 
 void TFEntries::UpdateQualifyingWarning(int row)
@@ -248,16 +226,10 @@ void TFEntries::UpdateQualifyingWarning(int row)
   const TChron limit = PoolLimit(row);
   const TChron typed = edit->AsChron();
   const bool warn = typed > NoTime && limit > NoTime &&
-                    MissesQualifyingTime(typed, IsTenthsOnlyTime(typed), limit);
-  if (warn == FWarned.at(row))
+                    MissesQualifyingTime(typed, IsTenthsOnlyChron(typed), limit);
+  if (warn == edit->Warning())
     return;
-  FWarned[row] = warn;
-  TColors colors = FTimeColors;
-  if (warn) {
-    colors.NormalText = QualifyingWarningColor();
-    colors.FocusedText = QualifyingWarningColor();
-  }
-  edit->SetColors(colors);
+  edit->SetWarning(warn);
   edit->setToolTip(warn ? FormatLanguageText(GetLanguage().GetText('E', QualifyingTimeTipText),
                                              {ChronToText(limit, true).trimmed()})
                         : QString());

@@ -71,8 +71,6 @@ private:
   TAquon &FDocument;
   std::vector<TEntryRow> FRows;
   QList<TGvkEdit *> FTimeEdits; // children of the row panel, like every control below
-  QList<bool> FWarned;          // the row's edit shows the warning colour
-  TColors FTimeColors;          // a time edit's colours without a warning
   QList<QLabel *> FEventLabels;
   QList<QLabel *> FLongLabels;
   QList<QLabel *> FShortLabels;

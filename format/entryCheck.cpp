@@ -99,15 +99,6 @@ int CompetitionIndexOf(const TAquon &document, const TAqnObject &competition)
   return -1;
 }
 
-// A time taken only to the tenth holds 100 in place of its hundredths term. A stored time gets
-// that marker when the character after the tenths digit is no digit ("E00h01:05.3*");
-// "E00h01:05.3" and "E00h01:05.30" both read as a full 1:05.30. Saving writes the marker as
-// hundredths 0, so after a save and reload such a time counts as exact.
-bool IsTenthsOnly(TChron time)
-{
-  return (time % 1000) / 10 > 9;
-}
-
 // The three entry limits of a competition or a period; 0 is none.
 struct TLimits
 {
@@ -240,10 +231,8 @@ public:
         FLanguage(options.Language ? *options.Language : GetLanguage()), FProblems(problems),
         FIndex(document.IndexOf(CompetitionIndexOf(document, competition))),
         FCalcAgeType(competition.GetText(aqtCALCAGETYPE)),
-        // A pool of 50 (the default when absent) is long course.
-        FLimitTag(competition.GetInt(aqtPL) >= 50 || !competition.HasChild(aqtPL) ? aqtLCT
-                                                                                  : aqtSCT),
-        FLimits(competition), FCompetitionScope(Text(txLimitScope, 1))
+        FLimitTag(QualifyingTimeTag(competition)), FLimits(competition),
+        FCompetitionScope(Text(txLimitScope, 1))
   {
     ReadPeriodsAndEvents();
   }
@@ -697,7 +686,7 @@ private:
     const TChron time = StoredEntryTime(entryTime);
     if (time <= 0)
       problem(TEntryProblemKind::NoTime, txNoTime, *age.LimitText);
-    else if (MissesQualifyingTime(time, IsTenthsOnly(time), age.Limit))
+    else if (MissesQualifyingTime(time, IsTenthsOnlyChron(time), age.Limit))
       problem(TEntryProblemKind::QualifyingTime, txQualifyingTime, Time(time), *age.LimitText);
   }
 
@@ -849,6 +838,10 @@ private:
   // The form the writer stores ("E00h01:05.37") is read here directly, as a large meet holds
   // hundreds of thousands of entry times; any other text goes through the general reader,
   // which gives the same value for this form.
+  // A time taken only to the tenth holds 100 in place of its hundredths term. A stored time gets
+  // that marker when the character after the tenths digit is no digit ("E00h01:05.3*");
+  // "E00h01:05.3" and "E00h01:05.30" both read as a full 1:05.30. Saving writes the marker as
+  // hundredths 0, so after a save and reload such a time counts as exact.
   static TChron StoredEntryTime(const TAqnDataElement *time)
   {
     if (!time)

@@ -52,6 +52,11 @@ TChron CatLimit(const TAqnAbstractObject &cat, TAqnTag tag)
   return limit ? limit->GetTime(aqpLimit) : 0;
 }
 
+TAqnTag QualifyingTimeTag(const TAqnAbstractObject &competition)
+{
+  return competition.GetInt(aqtPL) >= 50 || !competition.HasChild(aqtPL) ? aqtLCT : aqtSCT;
+}
+
 TChron EntryTime(const TAqnAbstractObject &entry)
 {
   const TAqnDataElement *time = DataChild(entry, aqtTIME);

@@ -16,6 +16,9 @@ int CatYearBound(const TAqnAbstractObject &cat, TAqnTag tag);
 bool YearInCat(const TAqnAbstractObject &cat, int year);
 // A qualifying time of an age group (LCT or SCT, prefix "L"); 0 when it has none.
 TChron CatLimit(const TAqnAbstractObject &cat, TAqnTag tag);
+// The qualifying time that entries of the competition are held against: LCT in a pool of 50 m
+// (also when PL is absent), else SCT.
+TAqnTag QualifyingTimeTag(const TAqnAbstractObject &competition);
 // The TIME of an ENTRY (prefix "E"); 0 when it has none.
 TChron EntryTime(const TAqnAbstractObject &entry);
 

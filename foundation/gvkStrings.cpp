@@ -145,6 +145,11 @@ int DigitOr(const QString &text, qsizetype pos, int fallback)
 
 } // namespace
 
+bool IsTenthsOnlyChron(TChron value)
+{
+  return (value % 1000) / 10 > 9;
+}
+
 TChron TextToChron(const QString &input)
 {
   QString text = input;

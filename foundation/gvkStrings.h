@@ -35,6 +35,8 @@ QString ToPlainAscii(const QString &text, bool blankOthers);
 QString ChronToText(TChron value, bool withHundredths);
 // Throws EGvkOverflow when the minutes carry the value out of the 32-bit range.
 TChron TextToChron(const QString &text);
+// The value marks a time known only to the tenth.
+bool IsTenthsOnlyChron(TChron value);
 
 // The date in the system locale's long or short date format; empty for an invalid date.
 QString DateToText(bool longFormat, const QDate &date);

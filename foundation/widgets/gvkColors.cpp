@@ -14,4 +14,6 @@ TColors::TColors()
   DisabledBG = palette.color(QPalette::Active, QPalette::Light);
   FocusedText = NormalText;
   FocusedBG = NormalBG;
+  // A red that stands out against the base colour: dark on a light base, light on a dark one.
+  WarningText = NormalBG.lightness() >= 128 ? QColor(0xb0, 0x1c, 0x1c) : QColor(0xff, 0x80, 0x76);
 }

@@ -14,6 +14,7 @@ class TColors
   Q_PROPERTY(QColor DisabledBG MEMBER DisabledBG)
   Q_PROPERTY(QColor FocusedText MEMBER FocusedText)
   Q_PROPERTY(QColor FocusedBG MEMBER FocusedBG)
+  Q_PROPERTY(QColor WarningText MEMBER WarningText)
 
 public:
   // A new object holds the system colours of the application's palette.
@@ -27,6 +28,8 @@ public:
   QColor DisabledBG;
   QColor FocusedText;
   QColor FocusedBG;
+  // The text of a value the control accepts but the user should look at again.
+  QColor WarningText;
 
   bool operator==(const TColors &other) const = default;
 };

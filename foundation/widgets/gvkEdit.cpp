@@ -38,7 +38,8 @@ int NominalWidth(TEditType type, TEditOptions options)
 
 } // namespace
 
-void ApplyStateColors(QWidget &control, const TColors &colors, bool readOnly, bool focused)
+void ApplyStateColors(QWidget &control, const TColors &colors, bool readOnly, bool focused,
+                      bool warning)
 {
   QColor background = colors.NormalBG;
   QColor text = colors.NormalText;
@@ -52,6 +53,8 @@ void ApplyStateColors(QWidget &control, const TColors &colors, bool readOnly, bo
     background = colors.FocusedBG;
     text = colors.FocusedText;
   }
+  if (warning && control.isEnabled() && !readOnly)
+    text = colors.WarningText;
   QPalette palette = control.palette();
   for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
     palette.setColor(group, QPalette::Base, background);
@@ -766,7 +769,15 @@ void TGvkEdit::changeEvent(QEvent *event)
 
 void TGvkEdit::UpdateColors()
 {
-  ApplyStateColors(*this, FColors, isReadOnly(), FFocused);
+  ApplyStateColors(*this, FColors, isReadOnly(), FFocused, FWarning);
+}
+
+void TGvkEdit::SetWarning(bool value)
+{
+  if (value == FWarning)
+    return;
+  FWarning = value;
+  UpdateColors();
 }
 
 QString TGvkEdit::StoredText()

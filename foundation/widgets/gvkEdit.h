@@ -125,6 +125,9 @@ public:
   void SetTabStop(bool value);
   const TColors &Colors() const { return FColors; }
   void SetColors(const TColors &colors);
+  // The value is accepted but worth a second look: its text shows in the warning colour.
+  bool Warning() const { return FWarning; }
+  void SetWarning(bool value);
 
   TLookup &Lookup() { return *FLookup; }
   const TLookup &Lookup() const { return *FLookup; }
@@ -194,6 +197,7 @@ private:
   TEditCharCase FCharCase = TEditCharCase::ecNormal;
   bool FTabStop = true;
   bool FFocused = false;
+  bool FWarning = false;
   bool FMasking = false; // a change of our own: no mask pass on textEdited
   TColors FColors;
   QTimer FDelayTimer;
@@ -206,7 +210,9 @@ private:
 };
 
 // Sets the background and text colours of a control for its state.
-void ApplyStateColors(QWidget &control, const TColors &colors, bool readOnly, bool focused);
+// A warning writes the text in the warning colour while the control is enabled and editable.
+void ApplyStateColors(QWidget &control, const TColors &colors, bool readOnly, bool focused,
+                      bool warning = false);
 
 class TGvkMemo : public QPlainTextEdit, public IIniPersistent
 {

@@ -405,6 +405,32 @@ TEST_F(EditLeaving, StateColours)
   EXPECT_EQ(background(), QColor(Qt::darkGray));
 }
 
+// A warning colours the text while the value can be edited, focused or not, and goes with it.
+TEST_F(EditLeaving, WarningTextInEveryEditableState)
+{
+  TColors colors;
+  colors.NormalText = Qt::black;
+  colors.FocusedText = Qt::blue;
+  colors.ReadOnlyText = Qt::darkGray;
+  colors.WarningText = Qt::red;
+  Edit->SetColors(colors);
+  auto text = [&] { return Edit->palette().color(QPalette::Text); };
+  Edit->SetWarning(true);
+  EXPECT_TRUE(Edit->Warning());
+  EXPECT_EQ(text(), QColor(Qt::red));
+  Enter();
+  EXPECT_EQ(text(), QColor(Qt::red));
+  Leave();
+  Edit->SetReadOnly(true);
+  EXPECT_EQ(text(), QColor(Qt::darkGray));
+  Edit->SetReadOnly(false);
+  EXPECT_EQ(text(), QColor(Qt::red));
+  Edit->SetWarning(false);
+  EXPECT_EQ(text(), QColor(Qt::black));
+  // The default warning colour differs from the text it replaces.
+  EXPECT_NE(TColors().WarningText, TColors().NormalText);
+}
+
 class EditLookup : public EditFixture
 {
 protected:
