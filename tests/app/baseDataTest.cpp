@@ -9,6 +9,7 @@
 #include "app/person.h"
 #include "app/personList.h"
 #include "foundation/widgets/gvkEdit.h"
+#include "tests/app/dialogShots.h"
 #include "tests/app/editorTestSupport.h"
 
 #include <QFile>
@@ -310,6 +311,27 @@ QStringList NodeTexts(const QTreeWidget &tree)
       texts << QStringLiteral("  ") + club->child(j)->text(0);
   }
   return texts;
+}
+
+// The editor speaks the screen language like every other window.
+TEST_F(BaseData, EditorCaptionsFollowTheLanguage)
+{
+  const struct
+  {
+    int Language;
+    const char *Title;
+    const char *Import;
+  } cases[] = {{DialogShots::German, "Stammdaten bearbeiten", "Schwimmer importieren ..."},
+               {TLanguage::DefaultLanguage, "Edit base data", "Import athletes ..."}};
+  for (const auto &test : cases) {
+    DialogShots::TTextsIn texts(test.Language);
+    TBaseData base(File);
+    RunEditor(base, [&test](TFBaseDataEdit &editor) {
+      EXPECT_EQ(editor.windowTitle(), QString::fromUtf8(test.Title));
+      // The form gives each button a mnemonic of its own.
+      EXPECT_EQ(editor.BImport->text().remove(QLatin1Char('&')), QString::fromUtf8(test.Import));
+    });
+  }
 }
 
 TEST_F(BaseData, EditorAddsClubsAndPersonsAndWritesWhenItCloses)
