@@ -1,0 +1,45 @@
+// Feeds the fuzz input to the spreadsheet reader and the athlete import as a file the user
+// picked: decoding, separator detection, quoting, then every row read against a club and
+// written into it. Besides crashes and undefined behaviour it checks what the preview and
+// the import rely on.
+#include "format/aqnElements.h"
+#include "format/athleteImport.h"
+#include "format/csvTable.h"
+
+#include <QLocale>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+void Require(bool condition)
+{
+  if (!condition)
+    std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+  const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+  const TCsvTable table = ReadCsvBytes(bytes);
+  Require(table.Separator == QLatin1Char(',') || table.Separator == QLatin1Char(';') ||
+          table.Separator == QLatin1Char('\t'));
+  // Records are in file order: the preview and the command line name rows by these lines.
+  int line = 0;
+  for (const TCsvRecord &record : table.Records) {
+    Require(record.Line > line);
+    line = record.Line;
+  }
+
+  TAthleteImport import(table, QLocale::c());
+  TAqnObject club(aqtCLUB);
+  const QList<TAthleteRow> rows = import.Rows(club);
+  Require(rows.size() == qMax(0, import.DataRowCount()));
+  const TImportSummary expected = TAthleteImport::Summarize(rows);
+  const TImportSummary applied = import.Apply(club);
+  Require(applied.Added + applied.Updated + applied.Skipped == int(rows.size()));
+  Require(applied.Skipped == expected.Skipped);
+  return 0;
+}
