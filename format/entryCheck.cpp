@@ -1,4 +1,5 @@
 #include "format/entryCheck.h"
+#include "foundation/gvkStrings.h"
 
 #include "format/entryRules.h"
 #include "format/swimVocabulary.h"
@@ -37,37 +38,6 @@ enum TRelaySwimmerField : int
   rfGender = 2,
   rfAgeClass = 3
 };
-
-// Language texts use "%s" and "%d" in order; the arguments arrive as texts already.
-QString FillText(const QString &format, std::initializer_list<QStringView> arguments)
-{
-  qsizetype length = format.size();
-  for (QStringView argument : arguments)
-    length += argument.size();
-  QString result;
-  result.reserve(length);
-  auto argument = arguments.begin();
-  qsizetype done = 0;
-  for (qsizetype at = format.indexOf(QLatin1Char('%')); at >= 0 && at + 1 < format.size();
-       at = format.indexOf(QLatin1Char('%'), at)) {
-    const QChar letter = format.at(at + 1);
-    const bool placeholder = letter == QLatin1Char('s') || letter == QLatin1Char('d');
-    if (!placeholder && letter != QLatin1Char('%')) {
-      ++at;
-      continue;
-    }
-    if (placeholder && argument == arguments.end()) {
-      at += 2;
-      continue;
-    }
-    result.append(QStringView(format).mid(done, at - done));
-    result.append(placeholder ? *argument++ : QStringView(u"%"));
-    done = at + 2;
-    at = done;
-  }
-  result.append(QStringView(format).mid(done));
-  return result;
-}
 
 QString Num(int value)
 {

@@ -145,6 +145,50 @@ int DigitOr(const QString &text, qsizetype pos, int fallback)
 
 } // namespace
 
+namespace {
+
+template <class TArguments> QString FillTextWith(QStringView format, const TArguments &arguments)
+{
+  qsizetype length = format.size();
+  for (QStringView argument : arguments)
+    length += argument.size();
+  QString result;
+  result.reserve(length);
+  auto argument = arguments.begin();
+  qsizetype done = 0;
+  for (qsizetype at = format.indexOf(QLatin1Char('%')); at >= 0 && at + 1 < format.size();
+       at = format.indexOf(QLatin1Char('%'), at)) {
+    const QChar letter = format.at(at + 1);
+    const bool placeholder = letter == QLatin1Char('s') || letter == QLatin1Char('d');
+    if (!placeholder && letter != QLatin1Char('%')) {
+      ++at;
+      continue;
+    }
+    if (placeholder && argument == arguments.end()) {
+      at += 2;
+      continue;
+    }
+    result.append(format.mid(done, at - done));
+    result.append(placeholder ? QStringView(*argument++) : QStringView(u"%"));
+    done = at + 2;
+    at = done;
+  }
+  result.append(format.mid(done));
+  return result;
+}
+
+} // namespace
+
+QString FillText(QStringView format, std::initializer_list<QStringView> arguments)
+{
+  return FillTextWith(format, arguments);
+}
+
+QString FillText(QStringView format, const QStringList &arguments)
+{
+  return FillTextWith(format, arguments);
+}
+
 bool IsTenthsOnlyChron(TChron value)
 {
   return (value % 1000) / 10 > 9;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <initializer_list>
 
 using TChron = std::int32_t;
 
@@ -31,6 +32,11 @@ bool IsInList(const QString &value, const QString &list);
 QString JoinFields(const QStringList &texts);
 QString ReplaceAll(const QString &text, const QString &oldText, const QString &newText);
 QString ToPlainAscii(const QString &text, bool blankOthers);
+
+// A language text with its "%s" and "%d" replaced by the arguments in order and "%%" by "%";
+// a placeholder without an argument stays as it is.
+QString FillText(QStringView format, std::initializer_list<QStringView> arguments);
+QString FillText(QStringView format, const QStringList &arguments);
 
 QString ChronToText(TChron value, bool withHundredths);
 // Throws EGvkOverflow when the minutes carry the value out of the 32-bit range.

@@ -55,27 +55,10 @@ QImage LoadPageImage(const QString &fileName)
 
 QString PrintJobError(const QString &name)
 {
-  return FormatText(GetLanguage().GetText('G', 67), {name});
+  return FillText(GetLanguage().GetText('G', 67), {name});
 }
 
 } // namespace
-
-QString FormatText(const QString &format, const QStringList &arguments)
-{
-  QString result;
-  qsizetype next = 0;
-  for (qsizetype i = 0; i < format.size(); ++i) {
-    const QChar c = format.at(i);
-    if (c == QLatin1Char('%') && i + 1 < format.size() && next < arguments.size() &&
-        (format.at(i + 1) == QLatin1Char('s') || format.at(i + 1) == QLatin1Char('d'))) {
-      result += arguments.at(next++);
-      ++i;
-    } else {
-      result += c;
-    }
-  }
-  return result;
-}
 
 // --- Page outputs
 
@@ -295,7 +278,7 @@ void TGvkReport::Preview(TGvkStatusDlg *status)
 void TGvkReport::WriteHtml(TGvkStatusDlg *status, THtmlWriter &writer)
 {
   FStatus = status;
-  SetInfo(0, FormatText(GetLanguage().GetText('G', 96), {QFileInfo(HtmlFileName).fileName()}));
+  SetInfo(0, FillText(GetLanguage().GetText('G', 96), {QFileInfo(HtmlFileName).fileName()}));
   FMode = TReportMode::rmHtml;
   FHtml = &writer;
   try {
@@ -431,8 +414,8 @@ void TGvkReport::StartPage()
 {
   QString info = GetLanguage().GetText('G', 55) + QString::number(PageNo);
   if (FMode == TReportMode::rmPrint || FMode == TReportMode::rmTestPage)
-    info += FormatText(GetLanguage().GetText('G', 60),
-                       {QString::number(ExemplarNo + 1), QString::number(Copies)});
+    info += FillText(GetLanguage().GetText('G', 60),
+                     {QString::number(ExemplarNo + 1), QString::number(Copies)});
   SetInfo(0, info);
   if (!FPageStarted) {
     FPageStarted = true;

@@ -25,11 +25,6 @@ class QPrinter;
 class QTemporaryFile;
 class TGvkStatusDlg;
 
-// A language text with "%s" and "%d" placeholders filled in order from arguments. Missing
-// arguments leave their placeholders; a text from a damaged language file never reads
-// arguments that are not there.
-QString FormatText(const QString &format, const QStringList &arguments);
-
 enum class TTextFlag : quint16
 {
   tfLeft = 1,    // the position is the left end of the text

@@ -2,6 +2,7 @@
 
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
+#include "foundation/gvkStrings.h"
 #include "foundation/widgets/gvkBox.h"
 #include "foundation/widgets/gvkDialogs.h"
 #include "foundation/widgets/gvkEdit.h"
@@ -355,7 +356,7 @@ void TgvkPrintDlg::btnHtmlClick()
     return;
   SettingsFile().WriteString(PrinterSection, KeyHtmlDir, QFileInfo(picked).absolutePath());
   const QString target = HtmlTargetName(picked);
-  if (QFileInfo::exists(target) && !AskYesNo(FormatText(language.GetText('G', 10), {target})))
+  if (QFileInfo::exists(target) && !AskYesNo(FillText(language.GetText('G', 10), {target})))
     return;
   hide();
   FReport->HtmlFileName = target;

@@ -2,6 +2,7 @@
 
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
+#include "foundation/gvkStrings.h"
 #include "reports/gvkPrintDialog.h"
 
 #include <QGuiApplication>
@@ -201,8 +202,8 @@ void TgvkPreviewDlg::ShowPage(int page)
   if (page == FCurrentPage || page < 0 || page >= PageCount())
     return;
   FCurrentPage = page;
-  lblPageNr->setText(FormatText(GetLanguage().GetText('G', 61),
-                                {QString::number(page + 1), QString::number(PageCount())}));
+  lblPageNr->setText(FillText(GetLanguage().GetText('G', 61),
+                              {QString::number(page + 1), QString::number(PageCount())}));
   const QPicture *picture = FPages->at(page).get();
   imgPreview->SetPicture(picture);
   if (FDisplaySize.isValid())

@@ -579,7 +579,7 @@ void TgvkPrintSetupDlg::UpdateLineCount()
 {
   const int lines = FDocument ? FDocument->FooterLineCount() : 0;
   lblLineCount->setText(lines > 0
-                            ? FormatText(GetLanguage().GetText('G', 63), {QString::number(lines)})
+                            ? FillText(GetLanguage().GetText('G', 63), {QString::number(lines)})
                             : GetLanguage().GetText('G', 62));
 }
 

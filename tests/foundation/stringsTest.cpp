@@ -210,3 +210,32 @@ TEST(Separators, TimeAndDateSeparatorsAreNeverBlank)
 }
 
 } // namespace
+
+// Language texts come from a file the user may have edited: a placeholder without an argument
+// stays, and nothing reads past the arguments given.
+TEST(FillText, PlaceholdersInOrderAndWhatHasNoArgument)
+{
+  const struct
+  {
+    const char16_t *Format;
+    QStringList Arguments;
+    const char16_t *Expected;
+  } cases[] = {
+      {u"%s hat %d Meldungen",
+       {QStringLiteral("Anna"), QStringLiteral("3")},
+       u"Anna hat 3 Meldungen"},
+      {u"%s und %s", {QStringLiteral("eins")}, u"eins und %s"},
+      {u"100%% von %s", {QStringLiteral("allen")}, u"100% von allen"},
+      {u"%x %s %", {QStringLiteral("a"), QStringLiteral("b")}, u"%x a %"},
+      {u"ohne", {QStringLiteral("zu viel")}, u"ohne"},
+      {u"", {}, u""},
+  };
+  for (const auto &test : cases) {
+    const QString format = QString::fromUtf16(test.Format);
+    EXPECT_EQ(FillText(format, test.Arguments), QString::fromUtf16(test.Expected))
+        << format.toStdString();
+    if (test.Arguments.size() == 2)
+      EXPECT_EQ(FillText(format, {test.Arguments[0], test.Arguments[1]}),
+                QString::fromUtf16(test.Expected));
+  }
+}

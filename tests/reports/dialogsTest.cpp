@@ -2,6 +2,7 @@
 // offscreen platform, real settings and files, questions answered by the dialog script.
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
+#include "foundation/gvkStrings.h"
 #include "foundation/widgets/gvkBox.h"
 #include "foundation/widgets/gvkButtons.h"
 #include "foundation/widgets/gvkDialogs.h"
@@ -209,7 +210,7 @@ TEST_F(Dialogs, FootersAndTheLineCount)
   setup.UpdateLineCount();
   EXPECT_EQ(document.FootLeft, (QStringList{QStringLiteral("Club"), QStringLiteral("Season")}));
   EXPECT_EQ(setup.LineCountLabel()->text(),
-            FormatText(GetLanguage().GetText('G', 63), {QStringLiteral("2")}));
+            FillText(GetLanguage().GetText('G', 63), {QStringLiteral("2")}));
 }
 
 TEST_F(Dialogs, ImageEntriesAreEditedAndAnEntryWithoutFileDisappears)
@@ -273,7 +274,7 @@ TEST_F(Preview, PagesAreShownOneAtATimeWithTheirNumber)
   preview.SetPages(&Engine.Pages());
   EXPECT_EQ(preview.CurrentPage(), 0);
   EXPECT_EQ(preview.PageLabel()->text(),
-            FormatText(GetLanguage().GetText('G', 61), {QStringLiteral("1"), QStringLiteral("3")}));
+            FillText(GetLanguage().GetText('G', 61), {QStringLiteral("1"), QStringLiteral("3")}));
   EXPECT_FALSE(preview.PrevButton()->isEnabled());
   EXPECT_TRUE(preview.NextButton()->isEnabled());
   EXPECT_EQ(preview.Image()->Picture(), Engine.Pages().front().get());

@@ -2,6 +2,7 @@
 // errors, with PDF files written by the real printer.
 #include "foundation/gvkErrors.h"
 #include "foundation/gvkLanguage.h"
+#include "foundation/gvkStrings.h"
 #include "foundation/widgets/gvkDialogs.h"
 #include "reports/gvkPrint.h"
 #include "reports/gvkStatus.h"
@@ -165,8 +166,8 @@ TEST_F(StatusDialog, ALongPdfJobKeepsTheDialogPaintedAndAnAbortLeavesNoFile)
   EXPECT_FALSE(completed);
   EXPECT_GT(counter.Count, 3);
   EXPECT_EQ(pageInfo, GetLanguage().GetText('G', 55) + QStringLiteral("5") +
-                          FormatText(GetLanguage().GetText('G', 60),
-                                     {QStringLiteral("1"), QStringLiteral("1")}));
+                          FillText(GetLanguage().GetText('G', 60),
+                                   {QStringLiteral("1"), QStringLiteral("1")}));
   EXPECT_FALSE(QFileInfo::exists(target));
   EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
 
