@@ -1,4 +1,5 @@
 #include "app/baseData.h"
+#include "format/athleteImport.h"
 
 #include "app/editorTexts.h"
 #include "format/aqnWriter.h"
@@ -91,11 +92,10 @@ TAqnObject *TBaseData::FindClub(const TAqnAbstractObject &club) const
 TAqnObject *TBaseData::FindPerson(const TAqnAbstractObject &baseClub,
                                   const TAqnAbstractObject &person)
 {
+  const QString key = PersonMatchKey(person);
   TAqnObject *found = nullptr;
   for (TAqnObject *basePerson : baseClub.Members(aqtPERSONS))
-    if (SameText(basePerson->GetText(aqtNAME), person.GetText(aqtNAME)) &&
-        SameText(basePerson->GetText(aqtFNAME), person.GetText(aqtFNAME)) &&
-        basePerson->GetInt(aqtYOB) == person.GetInt(aqtYOB))
+    if (PersonMatchKey(*basePerson) == key)
       found = basePerson;
   return found;
 }

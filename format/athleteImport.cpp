@@ -46,13 +46,6 @@ const QHash<QString, TAthleteField> &HeaderNames()
   return names;
 }
 
-// One athlete: surname and first name ignoring case, and the year of birth.
-QString PersonKey(const QString &surname, const QString &firstName, int yob)
-{
-  return surname.toCaseFolded() + QChar(0x1F) + firstName.toCaseFolded() + QChar(0x1F) +
-         QString::number(yob);
-}
-
 bool IsPossibleYear(int year)
 {
   return year >= OldestBirthYear && year <= QDate::currentDate().year();
@@ -197,15 +190,13 @@ QList<TAthleteRow> TAthleteImport::Rows(const TAqnAbstractObject &club) const
   // Keyed look-ups: the preview reads every row again on each change of the mapping.
   QHash<QString, TAqnObject *> persons;
   for (TAqnObject *person : club.Members(aqtPERSONS)) // the last one wins, as in the base data
-    persons.insert(
-        PersonKey(person->GetText(aqtNAME), person->GetText(aqtFNAME), person->GetInt(aqtYOB)),
-        person);
+    persons.insert(PersonMatchKey(*person), person);
   QHash<QString, int> earlierLines;
   QList<TAthleteRow> rows;
   for (qsizetype i = 1; i < FTable.Records.size(); ++i) {
     TAthleteRow row = ReadRow(FTable.Records[i]);
     if (row.Problem == TImportProblem::None) {
-      const QString key = PersonKey(row.Surname, row.FirstName, row.Yob);
+      const QString key = PersonMatchKey(row.Surname, row.FirstName, row.Yob);
       if (const auto earlier = earlierLines.constFind(key); earlier != earlierLines.cend()) {
         SetProblem(row, TImportProblem::RepeatedAthlete, QString::number(*earlier));
       } else {
@@ -303,4 +294,15 @@ QString AthleteFieldName(TAthleteField field)
 QString ImportActionText(TImportAction action)
 {
   return GetLanguage().GetText('E', ActionNamesText, int(action) + 1);
+}
+
+QString PersonMatchKey(const QString &surname, const QString &firstName, int yob)
+{
+  return surname.toCaseFolded() + QChar(0x1F) + firstName.toCaseFolded() + QChar(0x1F) +
+         QString::number(yob);
+}
+
+QString PersonMatchKey(const TAqnAbstractObject &person)
+{
+  return PersonMatchKey(person.GetText(aqtNAME), person.GetText(aqtFNAME), person.GetInt(aqtYOB));
 }

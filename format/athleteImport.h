@@ -111,6 +111,10 @@ private:
   QList<TAthleteField> FMapping;
 };
 
+// When two persons are the same athlete, for the import and the base data alike: surname and
+// first name without regard to case, and the same YOB.
+QString PersonMatchKey(const QString &surname, const QString &firstName, int yob);
+QString PersonMatchKey(const TAqnAbstractObject &person);
 // "M" or "F" for the ways spreadsheets write a gender (M/F/W, male/female, männlich/
 // weiblich, ...); empty when unknown.
 QString GenderCode(const QString &text);
