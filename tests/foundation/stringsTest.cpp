@@ -234,8 +234,9 @@ TEST(FillText, PlaceholdersInOrderAndWhatHasNoArgument)
     const QString format = QString::fromUtf16(test.Format);
     EXPECT_EQ(FillText(format, test.Arguments), QString::fromUtf16(test.Expected))
         << format.toStdString();
-    if (test.Arguments.size() == 2)
+    if (test.Arguments.size() == 2) {
       EXPECT_EQ(FillText(format, {test.Arguments[0], test.Arguments[1]}),
                 QString::fromUtf16(test.Expected));
+    }
   }
 }
