@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -33,18 +34,6 @@ int RelayRecordIndex(const TAqnAbstractObject &relays, const TEntryProblem &prob
   return firstOfRelay.value_or(0);
 }
 
-// The line of the member in a list that shows the members in order; -1 when it is none.
-int MemberLine(const TAqnMembers &members, const TAqnObject *member)
-{
-  int line = 0;
-  for (const TAqnObject *candidate : members) {
-    if (candidate == member)
-      return line;
-    ++line;
-  }
-  return -1;
-}
-
 } // namespace
 
 void TFEditor::ActCheckEntriesExecute()
@@ -60,10 +49,15 @@ void TFEditor::ActCheckEntriesExecute()
 
 bool TFEditor::EntryProblemsAccepted()
 {
-  if (CheckAllEntries(FDocument).empty())
+  std::vector<TEntryProblem> problems = CheckAllEntries(FDocument);
+  if (problems.empty())
     return true;
+  // The list shows the problems just found; after a dialog opened from it, it checks anew.
   TFEntryCheck form(
-      TEntryCheckMode::Save, [this] { return CheckAllEntries(FDocument); },
+      TEntryCheckMode::Save,
+      [this, found = std::move(problems)]() mutable {
+        return found.empty() ? CheckAllEntries(FDocument) : std::exchange(found, {});
+      },
       [this](const TEntryProblem &problem) { OpenEntryProblem(problem); });
   return RunModalForm(form) == mrOk;
 }
@@ -71,7 +65,7 @@ bool TFEditor::EntryProblemsAccepted()
 bool TFEditor::SelectCompetition(const TAqnObject *competition)
 {
   const int line =
-      FDocument.Root() ? MemberLine(FDocument.Root()->Members(aqtCOMPETITIONS), competition) : -1;
+      FDocument.Root() ? FDocument.Root()->Members(aqtCOMPETITIONS).IndexOf(competition) : -1;
   if (line >= 0 && line != CBCompetitions->ItemIndex()) {
     CBCompetitions->SetItemIndex(line);
     CBCompetitionsChange();
@@ -81,7 +75,7 @@ bool TFEditor::SelectCompetition(const TAqnObject *competition)
 
 bool TFEditor::SelectClub(const TAqnObject *club)
 {
-  const int line = FClubs ? MemberLine(TAqnMembers(*FClubs), club) : -1;
+  const int line = FClubs ? TAqnMembers(*FClubs).IndexOf(club) : -1;
   if (line >= 0 && line != CBClubs->ItemIndex()) {
     CBClubs->SetItemIndex(line);
     CBClubsChange();

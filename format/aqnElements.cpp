@@ -552,6 +552,17 @@ TAqnObject *TAqnMembers::At(int index) const
   return nullptr;
 }
 
+int TAqnMembers::IndexOf(const TAqnObject *member) const
+{
+  int index = 0;
+  for (const TAqnObject *candidate : *this) {
+    if (candidate == member)
+      return index;
+    ++index;
+  }
+  return -1;
+}
+
 // ---- TAqnObject and TAqnCollection
 
 void TAqnObject::PrepareWrite()

@@ -287,6 +287,8 @@ public:
   int Count() const;
   // Member number index (from 0); null outside the members.
   TAqnObject *At(int index) const;
+  // The member number of member (from 0); -1 when it is none of the members.
+  int IndexOf(const TAqnObject *member) const;
 
 private:
   TIterator FBegin;

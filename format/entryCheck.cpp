@@ -60,13 +60,7 @@ int CompetitionIndexOf(const TAquon &document, const TAqnObject &competition)
 {
   if (!document.HasCompetitions())
     return -1;
-  int index = 0;
-  for (const TAqnObject *candidate : document.Root()->Members(aqtCOMPETITIONS)) {
-    if (candidate == &competition)
-      return index;
-    ++index;
-  }
-  return -1;
+  return document.Root()->Members(aqtCOMPETITIONS).IndexOf(&competition);
 }
 
 // The three entry limits of a competition or a period; 0 is none.

@@ -189,11 +189,14 @@ TEST(Object, ListOperations)
   EXPECT_EQ(persons.Items(0), b);
   EXPECT_EQ(persons.Items(1), c);
   EXPECT_EQ(persons.Items(2), a);
+  EXPECT_EQ(TAqnMembers(persons).IndexOf(c), 1);
+  EXPECT_EQ(TAqnMembers(persons).At(1), c);
 
   persons.Remove(c);
   EXPECT_EQ(persons.Count(), 2);
   TAqnObject other(aqtPERSON);
   persons.Remove(&other); // not a child: nothing happens
+  EXPECT_EQ(TAqnMembers(persons).IndexOf(&other), -1);
   EXPECT_EQ(persons.Count(), 2);
 
   std::unique_ptr<TAqnAbstractElement> taken = persons.Take(a);
