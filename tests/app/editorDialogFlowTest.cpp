@@ -184,6 +184,15 @@ protected:
     return FormatLanguageText(E(18), {relays, entries});
   }
 
+  // A new person typed into the person dialog: Hoffmann Greta, born 12 May 2001, female.
+  static void TypeGretaHoffmann(TFPerson &dialog)
+  {
+    Type(dialog.NameEdit(), QStringLiteral("Hoffmann"));
+    Type(dialog.FirstNameEdit(), QStringLiteral("Greta"));
+    Type(dialog.BirthdateEdit(), QStringLiteral("12052001"));
+    Click(dialog.GenderGroup()->ItemButton(1));
+  }
+
   // Ben's entries as typed into the entries dialog: 1:02.34 in the 100 free and 1:15.40 in
   // the 100 breast (the first and fourth of his rows).
   static void TypeBensTimes(TFEntries &form)
@@ -282,10 +291,7 @@ TEST_F(EditorDialogFlow, NewPersonGetsTheNextIdAndIsTheSelectedRow)
 {
   TFEditor &editor = StartWithMeet();
   Answer<TFPerson>([](TFPerson &dialog) {
-    Type(dialog.NameEdit(), QStringLiteral("Hoffmann"));
-    Type(dialog.FirstNameEdit(), QStringLiteral("Greta"));
-    Type(dialog.BirthdateEdit(), QStringLiteral("12052001"));
-    Click(dialog.GenderGroup()->ItemButton(1));
+    TypeGretaHoffmann(dialog);
     QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
   });
   editor.ActNewPerson->trigger();
@@ -490,10 +496,7 @@ TEST_F(EditorDialogFlow, EditedMeetSavedByTheWindowPassesTheCheckAndReadsBackAsT
 {
   TFEditor &editor = StartWithMeet();
   Answer<TFPerson>([](TFPerson &dialog) {
-    Type(dialog.NameEdit(), QStringLiteral("Hoffmann"));
-    Type(dialog.FirstNameEdit(), QStringLiteral("Greta"));
-    Type(dialog.BirthdateEdit(), QStringLiteral("12052001"));
-    Click(dialog.GenderGroup()->ItemButton(1));
+    TypeGretaHoffmann(dialog);
     QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
   });
   editor.ActNewPerson->trigger();
