@@ -108,12 +108,15 @@ void TFBaseDataEdit::BuildControls()
 void TFBaseDataEdit::FillTree()
 {
   FBaseData.SortClubs();
-  for (TAqnObject *club : TAqnMembers(FBaseData.Clubs())) {
-    QTreeWidgetItem *clubNode = AddClubNode(*club);
-    TBaseData::SortPersons(*club);
-    for (TAqnObject *person : TAqnMembers(TBaseData::PersonsOf(*club)))
-      AddPersonNode(*clubNode, *person);
-  }
+  for (TAqnObject *club : TAqnMembers(FBaseData.Clubs()))
+    AddPersonNodes(*AddClubNode(*club), *club);
+}
+
+void TFBaseDataEdit::AddPersonNodes(QTreeWidgetItem &clubNode, TAqnObject &club)
+{
+  TBaseData::SortPersons(club);
+  for (TAqnObject *person : TAqnMembers(TBaseData::PersonsOf(club)))
+    AddPersonNode(clubNode, *person);
 }
 
 QTreeWidgetItem *TFBaseDataEdit::AddClubNode(TAqnObject &club)
@@ -245,9 +248,7 @@ void TFBaseDataEdit::BImportClick()
   if (ImportAthletes(*club) == mrOk) {
     FBaseData.SetModified();
     qDeleteAll(clubNode->takeChildren());
-    TBaseData::SortPersons(*club);
-    for (TAqnObject *person : TAqnMembers(TBaseData::PersonsOf(*club)))
-      AddPersonNode(*clubNode, *person);
+    AddPersonNodes(*clubNode, *club);
     clubNode->setExpanded(true);
     SelectNode(clubNode);
   }

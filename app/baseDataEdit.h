@@ -44,6 +44,8 @@ private:
   void FillTree();
   QTreeWidgetItem *AddClubNode(TAqnObject &club);
   QTreeWidgetItem *AddPersonNode(QTreeWidgetItem &clubNode, TAqnObject &person);
+  // The club's persons, sorted, as children of its node.
+  void AddPersonNodes(QTreeWidgetItem &clubNode, TAqnObject &club);
   void SelectNode(QTreeWidgetItem *node);
   QTreeWidgetItem *SelectedNode() const;
   // The selected club's node, also when one of its persons is selected.
