@@ -54,14 +54,8 @@ TBaseData::TBaseData(const QString &fileName, const TAqnProgress &progress) : FF
   FClubs = &FDocument.Root()->ChildCollection(aqtCLUBS);
 }
 
-TBaseData::~TBaseData()
-{
-  try {
-    Save();
-  } catch (...) {
-    // Save shows its own errors; nothing may leave a destructor.
-  }
-}
+// What is still pending is written by the owner's close step (Save), never from here.
+TBaseData::~TBaseData() = default;
 
 QString TBaseData::DefaultFileName()
 {

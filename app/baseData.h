@@ -16,7 +16,6 @@ public:
   // base. Errors found while reading are not shown here: the readable part is used, and the
   // damaged file is kept aside before the first write replaces it.
   explicit TBaseData(const QString &fileName, const TAqnProgress &progress = {});
-  // Writes what is still pending; a write error is shown, never thrown.
   ~TBaseData();
   TBaseData(const TBaseData &) = delete;
   TBaseData &operator=(const TBaseData &) = delete;

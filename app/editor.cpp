@@ -3,8 +3,8 @@
 #include "app/baseData.h"
 #include "app/editorImages.h"
 #include "app/editorTexts.h"
+#include "app/meetSession.h"
 #include "app/personList.h"
-#include "format/aqnTreeDisposal.h"
 #include "format/swimVocabulary.h"
 #include "foundation/gvkClasses.h"
 #include "foundation/gvkIniFiles.h"
@@ -42,6 +42,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace {
@@ -51,10 +52,13 @@ const QString FilesSection = QStringLiteral("Files");
 constexpr int PersistentTag = 101;
 constexpr int NoImage = -1;
 
-// One row of the action table: what the window's commands look like before translation.
+// One row of the action table: what the window's commands look like before translation, and
+// the member that carries the command out. A command without one is not built yet and not
+// shown.
 struct TActionEntry
 {
   QAction *TFEditor::*Member;
+  std::function<void(TFEditor &)> Handler;
   const char *Name;
   const char *Category;
   const char *Caption;
@@ -67,34 +71,37 @@ struct TActionEntry
 
 // clang-format off
 const TActionEntry ActionTable[] = {
-  {&TFEditor::ActLoadFile, "ActLoadFile", "Datei", "&Öffnen...", "Datei öffnen.", Qt::Key_O, 0, 0, true},
-  {&TFEditor::ActSaveFile, "ActSaveFile", "Datei", "&Speichern...", "Datei speichern", Qt::Key_S, 2, 0, false},
-  {&TFEditor::ActClose, "ActClose", "Datei", "&Schliessen...", "", 0, NoImage, 1, false},
-  {&TFEditor::ActFileInfo, "ActFileInfo", "Datei", "Eigenschaften", "Version und Ersteller der Datei.", Qt::Key_I, 5, 1, false},
-  {&TFEditor::ActCompetitionInfo, "ActCompetitionInfo", "Datei", "&Angaben zur Veranstaltung", "Meldeschluss, Kontaktadresse des Organisators", 0, 15, 1, false},
-  {&TFEditor::ActCheckEntries, "ActCheckEntries", "Datei", "Meldungen &prüfen", "Meldungen der aktuellen Veranstaltung auf Pflichtzeiten, Startrecht, Limiten und Meldeschluss prüfen.", 0, 12, 1, false},
-  {&TFEditor::ActPrintEvents, "ActPrintEvents", "Datei", "&Wettkampffolge drucken", "Gesamtes Wettkampfprogramm drucken.", 0, NoImage, 1, false},
-  {&TFEditor::ActPrintEntries, "ActPrintEntries", "Datei", "Meldungen &drucken", "Meldungen aktuelle Veranstaltung drucken.", Qt::Key_P, 3, 2, false},
-  {&TFEditor::ActOpenInViewer, "ActOpenInViewer", "Datei", "In Heatboard anzeigen", "Datei speichern und in Heatboard anzeigen.", 0, 17, 1, false},
-  {&TFEditor::ActRegisterExt, "ActRegisterExt", "Datei", "Erweiterung  .AQZ / .AQE registrieren", "Quillet als Standardprogramm zum öffnen von .AQZ/.AQE - Dateien festlegen.", 0, 16, 0, true},
-  {&TFEditor::ActSelectLanguage, "ActSelectLanguage", "Datei", "Sprache wählen", "Sprache für Bildschirmanzeige und Ausdrucke auswählen.", 0, NoImage, 0, true},
-  {&TFEditor::ActEditBaseData, "ActEditBaseData", "Datei", "Basisdaten bearbeiten", "Vereins- und Personenliste für alle Veranstaltungen bearbeiten", 0, NoImage, 0, true},
-  {&TFEditor::ActTerminate, "ActTerminate", "Datei", "&Beenden", "Programm beenden.", 0, 1, 0, true},
-  {&TFEditor::ActNewClub, "ActNewClub", "Club", "&Neu ...", "Neuer Verein erfassen.", 0, 9, 0, false},
-  {&TFEditor::ActPickClub, "ActPickClub", "Club", "Auswahl ...", "Verein aus Basisdaten wählen und in Meldungen kopieren.", 0, 18, 0, false},
-  {&TFEditor::ActEditClub, "ActEditClub", "Club", "&Bearbeiten ...", "Vereinsangaben bearbeiten.", 0, 11, 0, false},
-  {&TFEditor::ActDeleteClub, "ActDeleteClub", "Club", "&Löschen ...", "Verein löschen.", 0, 10, 0, false},
-  {&TFEditor::ActEditRelay, "ActEditRelay", "Club", "&Staffeln bearbeiten", "Staffelmeldungen des aktuellen Vereins bearbeiten.", 0, NoImage, 0, false},
-  {&TFEditor::ActImportAthletes, "ActImportAthletes", "Club", "Schwimmer &importieren ...", "Schwimmer aus einer Tabelle (CSV) in den aktuellen Verein übernehmen.", 0, NoImage, 0, false},
-  {&TFEditor::ActNewPerson, "ActNewPerson", "Person", "&Neu ...", "Neuer Teilnehmer erfassen.", Qt::Key_N, 9, 0, false},
-  {&TFEditor::ActPickPerson, "ActPickPerson", "Person", "Auswahl ...", "Schwimmer aus Basisdaten wählen und in Meldungen kopieren.", 0, 18, 0, false},
-  {&TFEditor::ActEditPerson, "ActEditPerson", "Person", "&Bearbeiten ...", "Personenangaben bearbeiten.", Qt::Key_E, 11, 0, false},
-  {&TFEditor::ActDeletePerson, "ActDeletePerson", "Person", "&Löschen ...", "Teilnehmer löschen.", Qt::Key_D, 10, 0, false},
-  {&TFEditor::ActEditEntries, "ActEditEntries", "Person", "&Meldungen ...", "Meldungen bearbeiten.", Qt::Key_M, 12, 0, false},
-  {&TFEditor::ActInfo, "ActInfo", "Hilfe", "&Über Quillet", "Information zu Quillet.", 0, 4, 0, true},
-  {&TFEditor::ActSystemInfo, "ActSystemInfo", "Hilfe", "Systeminfo", "Informationen, Kontrolle Programmversion und automatischer Updatedownload.", 0, NoImage, 0, true},
-  {&TFEditor::ActShowHelp, "ActShowHelp", "Hilfe", "&Hilfe anzeigen", "", 0, 13, 0, true},
-  {&TFEditor::ActShowTips, "ActShowTips", "Hilfe", "Tips anzeigen", "Fusszeile mit Tips ein-/ausblenden.", 0, 14, 0, true},
+  {&TFEditor::ActLoadFile, &TFEditor::ActLoadFileExecute, "ActLoadFile", "Datei", "&Öffnen...", "Datei öffnen.", Qt::Key_O, 0, 0, true},
+  {&TFEditor::ActSaveFile, &TFEditor::ActSaveFileExecute, "ActSaveFile", "Datei", "&Speichern...", "Datei speichern", Qt::Key_S, 2, 0, false},
+  {&TFEditor::ActSaveFileAs, &TFEditor::ActSaveFileAsExecute, "ActSaveFileAs", "Datei", "Speichern &unter...", "Datei unter einem anderen Namen speichern", 0, NoImage, 0, false},
+  {&TFEditor::ActClose, &TFEditor::ActCloseExecute, "ActClose", "Datei", "&Schliessen...", "", 0, NoImage, 1, false},
+  {&TFEditor::ActFileInfo, &TFEditor::ActFileInfoExecute, "ActFileInfo", "Datei", "Eigenschaften", "Version und Ersteller der Datei.", Qt::Key_I, 5, 1, false},
+  {&TFEditor::ActCompetitionInfo, &TFEditor::ActCompetitionInfoExecute, "ActCompetitionInfo", "Datei", "&Angaben zur Veranstaltung", "Meldeschluss, Kontaktadresse des Organisators", 0, 15, 1, false},
+  {&TFEditor::ActCheckEntries, &TFEditor::ActCheckEntriesExecute, "ActCheckEntries", "Datei", "Meldungen &prüfen", "Meldungen der aktuellen Veranstaltung auf Pflichtzeiten, Startrecht, Limiten und Meldeschluss prüfen.", 0, 12, 1, false},
+  {&TFEditor::ActPrintEvents, nullptr, "ActPrintEvents", "Datei", "&Wettkampffolge drucken", "Gesamtes Wettkampfprogramm drucken.", 0, NoImage, 1, false},
+  {&TFEditor::ActPrintEntries, nullptr, "ActPrintEntries", "Datei", "Meldungen &drucken", "Meldungen aktuelle Veranstaltung drucken.", Qt::Key_P, 3, 2, false},
+  {&TFEditor::ActOpenInViewer, &TFEditor::ActOpenInViewerExecute, "ActOpenInViewer", "Datei", "In Heatboard anzeigen", "Datei speichern und in Heatboard anzeigen.", 0, 17, 1, false},
+  {&TFEditor::ActRegisterExt, &TFEditor::ActRegisterExtExecute, "ActRegisterExt", "Datei", "Erweiterung  .AQZ / .AQE registrieren", "Quillet als Standardprogramm zum öffnen von .AQZ/.AQE - Dateien festlegen.", 0, 16, 0, true},
+  {&TFEditor::ActSelectLanguage, &TFEditor::ActSelectLanguageExecute, "ActSelectLanguage", "Datei", "Sprache wählen", "Sprache für Bildschirmanzeige und Ausdrucke auswählen.", 0, NoImage, 0, true},
+  {&TFEditor::ActEditBaseData, &TFEditor::ActEditBaseDataExecute, "ActEditBaseData", "Datei", "Basisdaten bearbeiten", "Vereins- und Personenliste für alle Veranstaltungen bearbeiten", 0, NoImage, 0, true},
+  {&TFEditor::ActTerminate, &TFEditor::ActTerminateExecute, "ActTerminate", "Datei", "&Beenden", "Programm beenden.", 0, 1, 0, true},
+  {&TFEditor::ActUndo, &TFEditor::ActUndoExecute, "ActUndo", "Bearbeiten", "&Rückgängig", "Den letzten Befehl rückgängig machen.", Qt::Key_Z, NoImage, 0, false},
+  {&TFEditor::ActRedo, &TFEditor::ActRedoExecute, "ActRedo", "Bearbeiten", "&Wiederholen", "Den rückgängig gemachten Befehl wiederholen.", 0, NoImage, 0, false},
+  {&TFEditor::ActNewClub, &TFEditor::ActNewClubExecute, "ActNewClub", "Club", "&Neu ...", "Neuer Verein erfassen.", 0, 9, 0, false},
+  {&TFEditor::ActPickClub, &TFEditor::ActPickClubExecute, "ActPickClub", "Club", "Auswahl ...", "Verein aus Basisdaten wählen und in Meldungen kopieren.", 0, 18, 0, false},
+  {&TFEditor::ActEditClub, &TFEditor::ActEditClubExecute, "ActEditClub", "Club", "&Bearbeiten ...", "Vereinsangaben bearbeiten.", 0, 11, 0, false},
+  {&TFEditor::ActDeleteClub, &TFEditor::ActDeleteClubExecute, "ActDeleteClub", "Club", "&Löschen ...", "Verein löschen.", 0, 10, 0, false},
+  {&TFEditor::ActEditRelay, &TFEditor::ActEditRelayExecute, "ActEditRelay", "Club", "&Staffeln bearbeiten", "Staffelmeldungen des aktuellen Vereins bearbeiten.", 0, NoImage, 0, false},
+  {&TFEditor::ActImportAthletes, &TFEditor::ActImportAthletesExecute, "ActImportAthletes", "Club", "Schwimmer &importieren ...", "Schwimmer aus einer Tabelle (CSV) in den aktuellen Verein übernehmen.", 0, NoImage, 0, false},
+  {&TFEditor::ActNewPerson, &TFEditor::ActNewPersonExecute, "ActNewPerson", "Person", "&Neu ...", "Neuer Teilnehmer erfassen.", Qt::Key_N, 9, 0, false},
+  {&TFEditor::ActPickPerson, &TFEditor::ActPickPersonExecute, "ActPickPerson", "Person", "Auswahl ...", "Schwimmer aus Basisdaten wählen und in Meldungen kopieren.", 0, 18, 0, false},
+  {&TFEditor::ActEditPerson, &TFEditor::ActEditPersonExecute, "ActEditPerson", "Person", "&Bearbeiten ...", "Personenangaben bearbeiten.", Qt::Key_E, 11, 0, false},
+  {&TFEditor::ActDeletePerson, &TFEditor::ActDeletePersonExecute, "ActDeletePerson", "Person", "&Löschen ...", "Teilnehmer löschen.", Qt::Key_D, 10, 0, false},
+  {&TFEditor::ActEditEntries, &TFEditor::ActEditEntriesExecute, "ActEditEntries", "Person", "&Meldungen ...", "Meldungen bearbeiten.", Qt::Key_M, 12, 0, false},
+  {&TFEditor::ActInfo, &TFEditor::ActInfoExecute, "ActInfo", "Hilfe", "&Über Quillet", "Information zu Quillet.", 0, 4, 0, true},
+  {&TFEditor::ActSystemInfo, nullptr, "ActSystemInfo", "Hilfe", "Systeminfo", "Informationen, Kontrolle Programmversion und automatischer Updatedownload.", 0, NoImage, 0, true},
+  {&TFEditor::ActShowHelp, &TFEditor::ActShowHelpExecute, "ActShowHelp", "Hilfe", "&Hilfe anzeigen", "", 0, 13, 0, true},
+  {&TFEditor::ActShowTips, &TFEditor::ActShowTipsExecute, "ActShowTips", "Hilfe", "Tips anzeigen", "Fusszeile mit Tips ein-/ausblenden.", 0, 14, 0, true},
 };
 // clang-format on
 
@@ -147,8 +154,7 @@ QGroupBox *TotalsGroup(const QString &name, const QString &caption, QLabel *coun
 } // namespace
 
 TFEditor::TFEditor(const QString &firstArgument, QWidget *parent)
-    : TGvkForm(parent), FFirstArgument(firstArgument),
-      FClosedTrees(std::make_unique<TAqnTreeDisposal>())
+    : TGvkForm(parent), FFirstArgument(firstArgument), FSession(new TMeetSession(this))
 {
   setObjectName(QStringLiteral("FEditor"));
   setWindowFlag(Qt::WindowMinMaxButtonsHint, true);
@@ -198,12 +204,14 @@ TFEditor::TFEditor(const QString &firstArgument, QWidget *parent)
   connect(PgcMain, &QTabWidget::currentChanged, this, &TFEditor::UpdateActions);
   qApp->installEventFilter(this);
 
-  FRecoveryTimer = new QTimer(this);
-  FRecoveryTimer->setSingleShot(true);
-  FRecoveryTimer->setInterval(RecoveryDelayMs);
-  connect(FRecoveryTimer, &QTimer::timeout, this, &TFEditor::WriteRecoveryCopy);
-  // Commands that enable ActSaveFile themselves are caught here as well.
-  connect(ActSaveFile, &QAction::changed, this, &TFEditor::SaveStateChanged);
+  // The copy waits while a dialog may be editing the tree.
+  FSession->SetRecoveryAllowed([] { return QApplication::activeModalWidget() == nullptr; });
+  connect(FSession, &TMeetSession::RecoveryFailed, this,
+          [this](const QString &message) { statusBar->showMessage(message); });
+  connect(FSession, &TMeetSession::ModifiedChanged, this, &TFEditor::SessionFileChanged);
+  connect(FSession, &TMeetSession::FileNameChanged, this, &TFEditor::SessionFileChanged);
+  connect(FSession, &TMeetSession::Restored, this, &TFEditor::ShowRestored);
+  connect(&FSession->UndoStack(), &QUndoStack::indexChanged, this, &TFEditor::UpdateUndoActions);
 
   FormLoaded();
   FormCreate();
@@ -214,7 +222,8 @@ TFEditor::~TFEditor()
   qApp->removeEventFilter(this);
   FormDestroy();
   // The children go after this destructor: none of their signals may reach it any more.
-  disconnect(ActSaveFile, nullptr, this, nullptr);
+  disconnect(FSession, nullptr, this, nullptr);
+  disconnect(&FSession->UndoStack(), nullptr, this, nullptr);
   disconnect(LBPersons, nullptr, this, nullptr);
   disconnect(PgcMain, nullptr, this, nullptr);
   disconnect(&GetLanguage(), nullptr, this, nullptr);
@@ -224,33 +233,6 @@ void TFEditor::CreateActions()
 {
   ActionList1 = new TgvkActionList(this);
   ActionList1->setObjectName(QStringLiteral("ActionList1"));
-  const QHash<QString, std::function<void()>> handlers = {
-      {QStringLiteral("ActLoadFile"), [this] { ActLoadFileExecute(); }},
-      {QStringLiteral("ActSaveFile"), [this] { ActSaveFileExecute(); }},
-      {QStringLiteral("ActClose"), [this] { ActCloseExecute(); }},
-      {QStringLiteral("ActFileInfo"), [this] { ActFileInfoExecute(); }},
-      {QStringLiteral("ActCompetitionInfo"), [this] { ActCompetitionInfoExecute(); }},
-      {QStringLiteral("ActCheckEntries"), [this] { ActCheckEntriesExecute(); }},
-      {QStringLiteral("ActOpenInViewer"), [this] { ActOpenInViewerExecute(); }},
-      {QStringLiteral("ActRegisterExt"), [this] { ActRegisterExtExecute(); }},
-      {QStringLiteral("ActSelectLanguage"), [this] { ActSelectLanguageExecute(); }},
-      {QStringLiteral("ActEditBaseData"), [this] { ActEditBaseDataExecute(); }},
-      {QStringLiteral("ActTerminate"), [this] { close(); }},
-      {QStringLiteral("ActNewClub"), [this] { ActNewClubExecute(); }},
-      {QStringLiteral("ActPickClub"), [this] { ActPickClubExecute(); }},
-      {QStringLiteral("ActEditClub"), [this] { ActEditClubExecute(); }},
-      {QStringLiteral("ActDeleteClub"), [this] { ActDeleteClubExecute(); }},
-      {QStringLiteral("ActEditRelay"), [this] { ActEditRelayExecute(); }},
-      {QStringLiteral("ActImportAthletes"), [this] { ActImportAthletesExecute(); }},
-      {QStringLiteral("ActNewPerson"), [this] { ActNewPersonExecute(); }},
-      {QStringLiteral("ActPickPerson"), [this] { ActPickPersonExecute(); }},
-      {QStringLiteral("ActEditPerson"), [this] { ActEditPersonExecute(); }},
-      {QStringLiteral("ActDeletePerson"), [this] { ActDeletePersonExecute(); }},
-      {QStringLiteral("ActEditEntries"), [this] { ActEditEntriesExecute(); }},
-      {QStringLiteral("ActInfo"), [] { GetSystemX().ShowInfoBox(); }},
-      {QStringLiteral("ActShowHelp"), [this] { PgcMain->setCurrentWidget(ShtHelp); }},
-      {QStringLiteral("ActShowTips"), [this] { ActShowTipsExecute(); }},
-  };
   for (const TActionEntry &entry : ActionTable) {
     auto *action = new QAction(Text(entry.Caption), this);
     action->setObjectName(QString::fromLatin1(entry.Name));
@@ -267,8 +249,14 @@ void TFEditor::CreateActions()
     SetComponentTag(action, entry.Tag);
     action->setEnabled(entry.Enabled);
     this->*entry.Member = action;
-    ActionList1->AddAction(action, handlers.value(action->objectName()));
+    if (entry.Handler)
+      ActionList1->AddAction(action, [this, handler = entry.Handler] { handler(*this); });
+    else
+      action->setVisible(false);
   }
+  ActSaveFileAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  ActRedo->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   ActShowTips->setCheckable(true);
   ActShowTips->setChecked(true);
   // Every command leaves the enabled states and the tip up to date.
@@ -293,10 +281,15 @@ void TFEditor::CreateMenus()
         menu->addSeparator();
     return menu;
   };
-  addMenu(QStringLiteral("MFile"), Text("&Datei"),
-          {ActLoadFile, ActSaveFile, ActClose, ActFileInfo, ActCompetitionInfo, nullptr,
-           ActCheckEntries, ActPrintEvents, ActPrintEntries, ActOpenInViewer, nullptr,
-           ActRegisterExt, ActSelectLanguage, nullptr, ActTerminate});
+  QMenu *file =
+      addMenu(QStringLiteral("MFile"), Text("&Datei"),
+              {ActLoadFile, ActSaveFile, ActSaveFileAs, ActClose, ActFileInfo, ActCompetitionInfo,
+               nullptr, ActCheckEntries, ActPrintEvents, ActPrintEntries, ActOpenInViewer, nullptr,
+               ActRegisterExt, ActSelectLanguage, nullptr, ActTerminate});
+  MRecent = new QMenu(Text("&Zuletzt geöffnet"), file);
+  MRecent->setObjectName(QStringLiteral("MRecent"));
+  file->insertMenu(ActSaveFile, MRecent);
+  MEdit = addMenu(QStringLiteral("MEdit"), Text("&Bearbeiten"), {ActUndo, ActRedo});
   MClub = addMenu(QStringLiteral("MClub"), Text("&Verein"),
                   {ActNewClub, ActPickClub, ActEditClub, ActDeleteClub, nullptr, ActEditRelay,
                    nullptr, ActImportAthletes});
@@ -526,6 +519,7 @@ void TFEditor::FormCreate()
   CBSwNameOrder->SetItemIndex(0);
   LoadControls(SettingsFile(), MainSection, PersistentTag);
 
+  FillRecentMenu();
   LoadHelp(EnglishLanguage, false);
   LanguageChanged();
   UpdateGlobalSettings();
@@ -559,7 +553,7 @@ void TFEditor::FormShow()
         ActRegisterExt->trigger();
       SettingsFile().WriteBool(FilesSection, QStringLiteral("AskRegExtension"), false);
     }
-  } else if (!ActClose->isEnabled()) {
+  } else if (!FSession->IsOpen()) {
     const QString meet = DedicatedMeetFile();
     if (!meet.isEmpty())
       StartupOpen(meet);
@@ -587,11 +581,16 @@ QString TFEditor::DedicatedMeetFile() const
 
 void TFEditor::closeEvent(QCloseEvent *event)
 {
-  // A save the user asked for that did not happen keeps the window open with the file.
-  if (ActClose->isEnabled() && !ActCloseExecute()) {
+  // Cancel, or a save the user asked for that did not happen, keeps the window open with
+  // the file. The base data is written here, in the close step, while the window is there
+  // to show a failure.
+  if (!ActCloseExecute()) {
     event->ignore();
     return;
   }
+  // A write error has been shown; the changes stay pending, the window closes.
+  if (FBaseData)
+    FBaseData->Save();
   event->accept();
 }
 
@@ -608,20 +607,16 @@ void TFEditor::FormDestroy()
   ini.WriteInteger(MainSection, QStringLiteral("pgcMain"), PgcMain->currentIndex());
   if (!OpenDialogDir.isEmpty())
     ini.WriteString(MainSection, QStringLiteral("openPath"), OpenDialogDir);
-  if (!SaveDialogFileName.isEmpty())
-    ini.WriteString(MainSection, QStringLiteral("savePath"),
-                    QFileInfo(SaveDialogFileName).absolutePath());
+  if (!SaveDialogDir.isEmpty())
+    ini.WriteString(MainSection, QStringLiteral("savePath"), SaveDialogDir);
   ini.WriteBool(MainSection, QStringLiteral("ActShowTips"), ActShowTips->isChecked());
-  // A normal end: changes the user kept unsaved were dropped on purpose.
-  FRecoveryTimer->stop();
-  if (FOwnsRecoveryCopy)
-    RemoveRecoveryCopy();
-  // The lists point into the document, which goes before the widgets.
+  // The lists point into the document: they let go of it first. A window closed without
+  // its close step (a test, the end of the program) drops unsaved changes and their copy.
   LBPersons->SetPersons(nullptr);
   TrvEvents->clear();
   FClubs = nullptr;
   FPersons = nullptr;
-  // Writes what is still pending; a write error is shown while the window system is there.
+  FSession->Close();
   FBaseData.reset();
 }
 
@@ -695,6 +690,9 @@ void TFEditor::UpdateActions()
   const bool onEntries = PgcMain->currentWidget() == ShtEntries;
 
   ActPrintEntries->setEnabled(FClubs && clubCount > 0);
+  ActSaveFile->setEnabled(FSession->IsOpen());
+  ActSaveFileAs->setEnabled(FSession->IsOpen());
+  ActClose->setEnabled(FSession->IsOpen());
   const bool newClub = FClubs && onEntries;
   ActNewClub->setEnabled(newClub);
   ActPickClub->setEnabled(newClub);
@@ -758,6 +756,8 @@ void TFEditor::LanguageChanged()
   const int index = language.Language();
   LoadHelp(index < 2 || index == 15 ? GermanLanguage : EnglishLanguage, false);
   SetClubMenuCaption();
+  MRecent->setTitle(language.GetText('E', 89));
+  UpdateUndoActions();
   UpdateRelayInfo();
   ShowTip(FTipIndex);
 }
@@ -777,4 +777,24 @@ void TFEditor::ActShowTipsExecute()
 void TFEditor::ActSelectLanguageExecute()
 {
   ShowLanguageSelect(true, false);
+}
+
+void TFEditor::ActInfoExecute()
+{
+  GetSystemX().ShowInfoBox();
+}
+
+void TFEditor::ActShowHelpExecute()
+{
+  PgcMain->setCurrentWidget(ShtHelp);
+}
+
+void TFEditor::ActTerminateExecute()
+{
+  close();
+}
+
+TAquon &TFEditor::Document()
+{
+  return FSession->Document();
 }

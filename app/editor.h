@@ -1,7 +1,7 @@
 #pragma once
-// TFEditor, the program's one main window: it owns the open meet document, lists its
-// competitions, event programme, clubs and persons, holds every command of the program as an
-// action, and decides which commands are enabled and which tip is shown.
+// TFEditor, the program's one main window: it shows the open meet (a TMeetSession), lists
+// its competitions, event programme, clubs and persons, holds every command of the program
+// as an action, and decides which commands are enabled and which tip is shown.
 #include "format/aquon.h"
 #include "foundation/widgets/gvkForm.h"
 
@@ -26,7 +26,8 @@ class QToolButton;
 class QTreeWidget;
 class QGroupBox;
 class QFrame;
-class TAqnTreeDisposal;
+class TMeetSession;
+class QUndoCommand;
 class TBaseData;
 class TGvkCheckBox;
 class TGvkComboBox;
@@ -63,7 +64,8 @@ public:
   void reject() override;
 
   // ---- What the dialogs, reports and file commands use
-  TAquon &Document() { return FDocument; }
+  TMeetSession &Session() { return *FSession; }
+  TAquon &Document();
   // The clubs and persons kept for every meet; the save command merges into it.
   TBaseData &BaseData() { return *FBaseData; }
   // The CLUBS collection of the selected competition; null while no file is open.
@@ -73,13 +75,12 @@ public:
   TAqnObject *SelectedClub() const;
   TAqnObject *SelectedPerson() const;
   int TipIndex() const { return FTipIndex; }
-  bool SaveZipped() const { return FSaveZipped; }
   bool IsLenEvent() const { return FIsLenEvent; }
 
   void UpdateActions();
-  // Every command that changed the document calls this: the file has unsaved changes and
-  // the recovery copy follows a few seconds later.
-  void DocumentChanged();
+  // Every accepted command hands its undo step here; the session then has unsaved changes
+  // and the recovery copy follows a few seconds later.
+  void CommandDone(QUndoCommand *step);
   void ShowTip(int index);
   void UpdateCaption(const QString &fileName);
   bool LoadHelp(int language, bool showError);
@@ -88,16 +89,32 @@ public:
 
   // ---- Loading and the event programme (editorFile.cpp)
   void ActLoadFileExecute();
-  // False when the file could not be shown (the window is then empty, a message was shown).
-  bool OpenFile(const QString &path);
+  // False when the file could not be shown (the window is then empty, a message was shown)
+  // or the open meet's changes were to stay. A file opened with `remember` joins the recent
+  // files and gets back the club selected when it was last closed.
+  bool OpenFile(const QString &path, bool remember = true);
   void ShowLoadProgress(int lines);
   void CBCompetitionsChange();
   void UpdateTotals();
   // Closes the open file, asking first whether unsaved changes are to be saved. False when
-  // the user wanted them saved and the save did not happen: the file then stays open.
+  // the user cancelled, or wanted them saved and the save did not happen: the file then
+  // stays open as it was.
   bool ActCloseExecute();
-  // Saves the open file under a name the user chooses; false when cancelled or failed.
+  // Asks whether unsaved changes are to be saved (Yes, No, Cancel) and saves on Yes; false
+  // when the meet is to stay as it is (Cancel, Escape, or a save that did not happen).
+  bool ChangesSettled();
+  // Closes the meet without asking.
+  void CloseMeet();
+  // Saves to the session's file; asks for a name when it has none. False when cancelled
+  // or failed.
   bool ActSaveFileExecute();
+  // Saves under a name the user chooses; false when cancelled or failed.
+  bool ActSaveFileAsExecute();
+  void ActUndoExecute();
+  void ActRedoExecute();
+  // Opens a file of the recent files menu.
+  void OpenRecentFile(const QString &path);
+  QStringList RecentFiles() const;
   void ActFileInfoExecute();
   void ActCompetitionInfoExecute();
   // Closes the file (offering to save it) and hands it to the companion viewer; the window
@@ -105,6 +122,11 @@ public:
   void ActOpenInViewerExecute();
   // Makes this program the desktop's handler of the Aquon files; says whether that worked.
   void ActRegisterExtExecute();
+  void ActSelectLanguageExecute();
+  void ActInfoExecute();
+  void ActShowHelpExecute();
+  void ActShowTipsExecute();
+  void ActTerminateExecute();
 
   // ---- The entry check (editorCheck.cpp)
   // The problems of the selected competition's entries in the check list.
@@ -140,6 +162,9 @@ public:
   TgvkActionList *ActionList1 = nullptr;
   QAction *ActLoadFile = nullptr;
   QAction *ActSaveFile = nullptr;
+  QAction *ActSaveFileAs = nullptr;
+  QAction *ActUndo = nullptr;
+  QAction *ActRedo = nullptr;
   QAction *ActClose = nullptr;
   QAction *ActFileInfo = nullptr;
   QAction *ActCompetitionInfo = nullptr;
@@ -169,6 +194,8 @@ public:
 
   QMenuBar *MainMenu1 = nullptr;
   QMenu *MClub = nullptr;
+  QMenu *MEdit = nullptr;
+  QMenu *MRecent = nullptr;
   QMenu *MExtra = nullptr;
   QMenu *popClubs = nullptr;
   QMenu *popPersons = nullptr;
@@ -203,10 +230,9 @@ public:
   QStatusBar *statusBar = nullptr;
   QPointer<TGvkLookupListbox> PickList;
 
-  // The open and save dialogs' folders and the open file's name.
+  // The open and save dialogs' folders.
   QString OpenDialogDir;
   QString SaveDialogDir;
-  QString SaveDialogFileName;
 
 protected:
   void showEvent(QShowEvent *event) override;
@@ -228,9 +254,8 @@ private:
   void FormDestroy();
   void SelectPage(int offset);
   void SetTag1Actions(bool enabled);
-  void ActShowTipsExecute();
-  void ActSelectLanguageExecute();
   void SetClubMenuCaption();
+
   // Loads a file named at start (command line or the one meet of the dedicated mode).
   void StartupOpen(const QString &path);
   // The one zipped meet beside the program in the dedicated mode; empty unless exactly one.
@@ -241,15 +266,25 @@ private:
   QStringList BasePersonList(const TAqnObject &club);
   bool CopyBaseClub(int index, TAqnObject &club) const;
   bool CopyBasePerson(const TAqnObject &club, int index, TAqnObject &person) const;
-  // The name a save writes for the name chosen in the save dialog: the format decides the
-  // extension.
-  QString SaveTargetName(const QString &chosen) const;
+  // The save dialog: the name to write (its extension decides the format), empty when
+  // cancelled or refused.
+  QString AskSaveName();
+  bool SaveTo(const QString &fileName);
+  void ShowSaveProgress(int lines);
   void MergeIntoBaseData();
-  // The recovery copy (editorFile.cpp): kept while ActSaveFile is enabled, offered at start.
-  void SaveStateChanged();
-  void WriteRecoveryCopy();
-  void RemoveRecoveryCopy();
+  // Offers the recovery copies left by earlier runs, one by one.
   void OfferRecovery();
+  // After undo or redo: the lists show the competition and club where the step happened.
+  void ShowRestored(int competition, const TAqnObject *club);
+  void UpdateUndoActions();
+  void SessionFileChanged();
+  // The recent files: the list in the settings, the menu, and the club last selected.
+  void RememberRecentFile(const QString &path);
+  void FillRecentMenu();
+  void RememberSelectedClub();
+  void SelectRememberedClub(const QString &path);
+  // The clubs of the selected competition into CBClubs, selecting `club` (or the first).
+  void ShowClubs(const TAqnObject *club);
 
   void ShowPickList(const QStringList &lines, const QString &title,
                     void (TFEditor::*selected)(const QString &key));
@@ -262,24 +297,15 @@ private:
 
   QString FFirstArgument;
   int FTipIndex = 0;
-  bool FSaveZipped = false;
   bool FStartupLoad = false;
   bool FIsLenEvent = false;
   bool FShown = false;
   bool FDestroyed = false;
-  // The copy is written this long after the last change.
-  static constexpr int RecoveryDelayMs = 3000;
-  QTimer *FRecoveryTimer = nullptr;
-  bool FHasUnsavedChanges = false; // ActSaveFile's state as last seen
-  // The copy in the data folder is this window's (written or taken up by it): a close or
-  // the end removes it. A copy the user declined at start stays until a save.
-  bool FOwnsRecoveryCopy = false;
   int FProgressReports = 0;               // of the load running, shown so far
   QElapsedTimer FProgressShown;           // since the last shown report
+  QElapsedTimer FSaveStarted;             // of the save running
   std::unique_ptr<TBaseData> FBaseData;   // made in FormCreate, freed (and saved) in FormDestroy
-  TAqnAbstractObject *FClubs = nullptr;   // in FDocument's tree
-  TAqnAbstractObject *FPersons = nullptr; // in FDocument's tree
-  TAquon FDocument;
-  // Trees of closed files, freed on a worker thread; the end waits for them.
-  std::unique_ptr<TAqnTreeDisposal> FClosedTrees;
+  TAqnAbstractObject *FClubs = nullptr;   // in the session's tree
+  TAqnAbstractObject *FPersons = nullptr; // in the session's tree
+  TMeetSession *FSession = nullptr;       // child of this window
 };

@@ -38,25 +38,26 @@ int RelayRecordIndex(const TAqnAbstractObject &relays, const TEntryProblem &prob
 
 void TFEditor::ActCheckEntriesExecute()
 {
-  const TAqnObject *competition = FDocument.Competition();
+  const TAqnObject *competition = Document().Competition();
   if (!competition)
     return;
   TFEntryCheck form(
-      TEntryCheckMode::Check, [this, competition] { return CheckEntries(FDocument, *competition); },
+      TEntryCheckMode::Check,
+      [this, competition] { return CheckEntries(Document(), *competition); },
       [this](const TEntryProblem &problem) { OpenEntryProblem(problem); });
   RunModalForm(form);
 }
 
 bool TFEditor::EntryProblemsAccepted()
 {
-  std::vector<TEntryProblem> problems = CheckAllEntries(FDocument);
+  std::vector<TEntryProblem> problems = CheckAllEntries(Document());
   if (problems.empty())
     return true;
   // The list shows the problems just found; after a dialog opened from it, it checks anew.
   TFEntryCheck form(
       TEntryCheckMode::Save,
       [this, found = std::move(problems)]() mutable {
-        return found.empty() ? CheckAllEntries(FDocument) : std::exchange(found, {});
+        return found.empty() ? CheckAllEntries(Document()) : std::exchange(found, {});
       },
       [this](const TEntryProblem &problem) { OpenEntryProblem(problem); });
   return RunModalForm(form) == mrOk;
@@ -65,7 +66,7 @@ bool TFEditor::EntryProblemsAccepted()
 bool TFEditor::SelectCompetition(const TAqnObject *competition)
 {
   const int line =
-      FDocument.Root() ? FDocument.Root()->Members(aqtCOMPETITIONS).IndexOf(competition) : -1;
+      Document().Root() ? Document().Root()->Members(aqtCOMPETITIONS).IndexOf(competition) : -1;
   if (line >= 0 && line != CBCompetitions->ItemIndex()) {
     CBCompetitions->SetItemIndex(line);
     CBCompetitionsChange();

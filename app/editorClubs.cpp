@@ -6,6 +6,8 @@
 #include "app/baseData.h"
 #include "app/editorDialogs.h"
 #include "app/editorTexts.h"
+#include "app/meetCommands.h"
+#include "app/meetSession.h"
 #include "app/personList.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/widgets/gvkBox.h"
@@ -14,6 +16,7 @@
 #include <QAction>
 #include <QCursor>
 #include <QLabel>
+#include <QStatusBar>
 
 TAqnObject *TFEditor::SelectedClub() const
 {
@@ -63,14 +66,13 @@ void TFEditor::SelectPersonRow(const TAqnObject *person)
 void TFEditor::ActNewClubExecute()
 {
   TAqnObject *club = FClubs->Add(std::make_unique<TAqnObject>(aqtCLUB));
-  if (EditClub(*club) == mrOk) {
-    DocumentChanged();
+  const bool accepted = EditClub(*club) == mrOk;
+  std::unique_ptr<TAqnAbstractElement> made = FClubs->Take(club);
+  if (accepted) {
     club->ChildCollection(aqtPERSONS);
-    CBClubs->addItem(ClubText(*club));
-    CBClubs->SetItemIndex(CBClubs->count() - 1);
-    CBClubsChange();
-  } else {
-    FClubs->Remove(club);
+    // The step adds the club at the end and shows it.
+    CommandDone(new TClubListCommand(*FSession, *FClubs, std::move(made), FClubs->Count(),
+                                     StepText(TStep::NewClub, club->GetText(aqtNAME))));
   }
   UpdateActions();
 }
@@ -88,24 +90,25 @@ void TFEditor::PickClubSelected(const QString &key)
   const int index = key.toInt(&isNumber);
   if (!isNumber || !FClubs)
     return;
-  TAqnObject *club = FClubs->Add(std::make_unique<TAqnObject>(aqtCLUB));
-  if (!CopyBaseClub(index, *club)) {
-    FClubs->Remove(club);
+  auto club = std::make_unique<TAqnObject>(aqtCLUB);
+  if (!CopyBaseClub(index, *club))
     return;
-  }
-  DocumentChanged();
   club->ChildCollection(aqtPERSONS);
-  CBClubs->addItem(ClubText(*club));
-  CBClubs->SetItemIndex(CBClubs->count() - 1);
-  CBClubsChange();
+  const QString name = club->GetText(aqtNAME);
+  CommandDone(new TClubListCommand(*FSession, *FClubs, std::move(club), FClubs->Count(),
+                                   StepText(TStep::PickClub, name)));
   UpdateActions();
 }
 
 void TFEditor::ActEditClubExecute()
 {
   TAqnObject *club = SelectedClub();
-  if (club && EditClub(*club) == mrOk) {
-    DocumentChanged();
+  if (!club)
+    return;
+  auto step = std::make_unique<TClubContentCommand>(*FSession, *club, QString());
+  if (EditClub(*club) == mrOk) {
+    step->setText(StepText(TStep::EditClub, club->GetText(aqtNAME)));
+    CommandDone(step.release());
     const int row = CBClubs->ItemIndex();
     CBClubs->setItemText(row, ClubText(*club));
     CBClubs->SetItemIndex(row);
@@ -118,17 +121,12 @@ void TFEditor::ActDeleteClubExecute()
   TAqnObject *club = SelectedClub();
   if (club &&
       AskYesNo(club->GetText(aqtNAME) + QLatin1Char('\n') + GetLanguage().GetText('E', 43))) {
-    for (const TAqnObject *person : club->Members(aqtPERSONS))
-      FDocument.RemovePersonId(person->Id);
-    const int row = CBClubs->ItemIndex();
-    // The person list shows the club's persons: let go of them before they go.
+    // The person list shows the club's persons: let go of them before they leave the tree.
     LBPersons->SetPersons(nullptr);
     FPersons = nullptr;
-    FClubs->Remove(club);
-    CBClubs->removeItem(row);
-    CBClubs->SetItemIndex(std::min(row, CBClubs->count() - 1));
-    DocumentChanged();
-    CBClubsChange();
+    // The step takes the club out (its persons leave the index) and shows the one beside it.
+    CommandDone(new TClubListCommand(*FSession, *FClubs, *club,
+                                     StepText(TStep::DeleteClub, club->GetText(aqtNAME))));
   }
   UpdateActions();
   UpdateTotals();
@@ -139,21 +137,24 @@ void TFEditor::ActNewPersonExecute()
   TAqnObject *club = SelectedClub();
   if (!club || !FPersons)
     return;
+  auto step = std::make_unique<TClubContentCommand>(*FSession, *club, QString());
   TAqnObject *person = FPersons->Add(std::make_unique<TAqnObject>(aqtPERSON));
-  if (EditPerson(FDocument, *person, *club, true) == mrOk)
+  if (EditPerson(Document(), *person, *club, true) == mrOk) {
     PersonAdded(*person);
-  else
+    step->setText(StepText(TStep::NewPerson, PersonText(*person, false)));
+    CommandDone(step.release());
+  } else {
     FPersons->Remove(person);
+  }
   UpdateActions();
 }
 
 void TFEditor::PersonAdded(TAqnObject &person)
 {
-  DocumentChanged();
   SortPersons(*FPersons);
   LBPersons->SetPersons(FPersons);
   SelectPersonRow(&person);
-  FDocument.AddPerson(person);
+  Document().AddPerson(person);
   UpdateTotals();
 }
 
@@ -174,12 +175,15 @@ void TFEditor::PickPersonSelected(const QString &key)
   TAqnObject *club = SelectedClub();
   if (!isNumber || !club || !FPersons)
     return;
+  auto step = std::make_unique<TClubContentCommand>(*FSession, *club, QString());
   TAqnObject *person = FPersons->Add(std::make_unique<TAqnObject>(aqtPERSON));
   if (!CopyBasePerson(*club, index, *person)) {
     FPersons->Remove(person);
     return;
   }
   PersonAdded(*person);
+  step->setText(StepText(TStep::PickPerson, PersonText(*person, false)));
+  CommandDone(step.release());
   UpdateActions();
 }
 
@@ -187,8 +191,12 @@ void TFEditor::ActEditPersonExecute()
 {
   TAqnObject *club = SelectedClub();
   TAqnObject *person = SelectedPerson();
-  if (club && person && EditPerson(FDocument, *person, *club, true) == mrOk) {
-    DocumentChanged();
+  if (!club || !person)
+    return;
+  auto step = std::make_unique<TClubContentCommand>(*FSession, *club, QString());
+  if (EditPerson(Document(), *person, *club, true) == mrOk) {
+    step->setText(StepText(TStep::EditPerson, PersonText(*person, false)));
+    CommandDone(step.release());
     SortPersons(*FPersons);
     LBPersons->SetPersons(FPersons);
     SelectPersonRow(person);
@@ -203,10 +211,12 @@ void TFEditor::ActDeletePersonExecute()
   TAqnObject *person = SelectedPerson();
   if (!club || !person)
     return;
-  DocumentChanged();
+  const QString name = PersonText(*person, false);
+  auto step =
+      std::make_unique<TClubContentCommand>(*FSession, *club, StepText(TStep::DeletePerson, name));
   const int id = person->Id;
   const int row = LBPersons->currentRow();
-  FDocument.RemovePersonId(id);
+  Document().RemovePersonId(id);
   LBPersons->SetPersons(nullptr);
   FPersons->Remove(person);
   // A person made here has no id yet, and id 0 names no relay position.
@@ -214,6 +224,9 @@ void TFEditor::ActDeletePersonExecute()
     RemovePersonFromRelays(*club, id);
   LBPersons->SetPersons(FPersons);
   LBPersons->setCurrentRow(std::min(row, LBPersons->count() - 1));
+  CommandDone(step.release());
+  // Deleting asks nothing: the status bar says how to bring the swimmer back.
+  statusBar->showMessage(FormatLanguageText(GetLanguage().GetText('E', 69), {name}));
   UpdateTotals();
   UpdateActions();
 }
@@ -222,8 +235,13 @@ void TFEditor::ActEditEntriesExecute()
 {
   ShowTip(10);
   TAqnObject *person = SelectedPerson();
-  if (person && EditEntries(FDocument, *person) == mrOk) {
-    DocumentChanged();
+  TAqnObject *club = SelectedClub();
+  if (!person || !club)
+    return;
+  auto step = std::make_unique<TClubContentCommand>(
+      *FSession, *club, StepText(TStep::EditEntries, PersonText(*person, false)));
+  if (EditEntries(Document(), *person) == mrOk) {
+    CommandDone(step.release());
     LBPersons->viewport()->update();
     UpdateTotals();
   }
@@ -240,13 +258,17 @@ void TFEditor::EditSelectedClubRelays(int firstRecord)
   TAqnObject *club = SelectedClub();
   if (!club)
     return;
+  // Before the relays collection is made: an undo leaves no empty one behind.
+  auto step = std::make_unique<TClubContentCommand>(
+      *FSession, *club, StepText(TStep::EditRelays, club->GetText(aqtNAME)));
   auto *relays = dynamic_cast<TAqnCollection *>(&club->ChildCollection(aqtRELAYS));
   if (!relays)
     return;
-  if (EditRelays(FDocument, *relays, firstRecord) == mrOk)
-    DocumentChanged();
+  const bool accepted = EditRelays(Document(), *relays, firstRecord) == mrOk;
   if (relays->Count() == 0)
     club->Remove(relays);
+  if (accepted)
+    CommandDone(step.release());
   CBCompetitions->setFocus();
   UpdateActions();
   UpdateRelayInfo();
@@ -258,10 +280,12 @@ void TFEditor::ActImportAthletesExecute()
   TAqnObject *club = SelectedClub();
   if (!club || !FPersons)
     return;
+  auto step = std::make_unique<TClubContentCommand>(
+      *FSession, *club, StepText(TStep::ImportAthletes, club->GetText(aqtNAME)));
   // New persons get their ids as the new person command gives them.
-  if (ImportAthletes(*club, [this](TAqnObject &person) { FDocument.AddPerson(person); }) != mrOk)
+  if (ImportAthletes(*club, [this](TAqnObject &person) { Document().AddPerson(person); }) != mrOk)
     return;
-  DocumentChanged();
+  CommandDone(step.release());
   SortPersons(*FPersons);
   LBPersons->SetPersons(FPersons);
   UpdateTotals();

@@ -2,7 +2,8 @@
 // list, the totals, and the commands on the file as a whole: close, save, its properties, the
 // organiser's information, the companion viewer and the desktop's file association.
 #include "app/editor.h"
-#include "format/aqnTreeDisposal.h"
+#include "app/meetSession.h"
+#include "format/aqnMeetFile.h"
 
 #include "app/baseData.h"
 
@@ -14,7 +15,6 @@
 #include "app/recovery.h"
 #include "app/registerExt.h"
 #include "format/aqnTotals.h"
-#include "format/aqnWriter.h"
 #include "foundation/gvkClasses.h"
 #include "foundation/gvkErrors.h"
 #include "foundation/gvkLanguage.h"
@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
@@ -33,6 +34,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QUndoStack>
 
 namespace {
 
@@ -45,19 +47,17 @@ QChar SystemDecimalPoint()
   return point.isEmpty() ? QLatin1Char('.') : point.front();
 }
 
-// The creator record names the program as "Marovia QUILLET".
 } // namespace
 
 void TFEditor::ActLoadFileExecute()
 {
-  if (!ActCloseExecute())
-    return;
+  // The file first: cancelling the dialog leaves the open meet as it was.
   const QString path = AskOpenFileName(QStringLiteral("Open file"), OpenDialogDir, FileFilter);
   if (!path.isEmpty())
     OpenFile(path);
 }
 
-bool TFEditor::OpenFile(const QString &path)
+bool TFEditor::OpenFile(const QString &path, bool remember)
 {
   PushCursor(Qt::WaitCursor);
   const auto finish = qScopeGuard([this] {
@@ -68,46 +68,42 @@ bool TFEditor::OpenFile(const QString &path)
     return false;
 
   FProgressReports = 0;
-  FDocument.LoadFromFile(path, [this](int lines) { ShowLoadProgress(lines); });
+  TAquon &document = Document();
+  FSession->Open(
+      path, [this](int lines) { ShowLoadProgress(lines); },
+      [this] { statusBar->showMessage(QStringLiteral("Searching events and Persons...")); });
   statusBar->clearMessage();
   const auto refuse = [this](const QString &message) {
     ShowMessageBox(message, true);
-    FDocument.Clear();
+    FSession->Close();
     return false;
   };
-  const auto errorMessage = [this] {
-    return FormatLanguageText(GetLanguage().GetText('S', 43), {FDocument.Errors().join('\n')});
-  };
-  if (FDocument.IsDunelle())
+  if (document.IsDunelle())
     return refuse(QStringLiteral("Cannot edit Dunelle Format file!"));
-  if (!FDocument.Errors().isEmpty())
-    return refuse(errorMessage());
-  statusBar->showMessage(QStringLiteral("Searching events and Persons..."));
-  FDocument.BuildIndex();
-  statusBar->clearMessage();
-  if (!FDocument.Errors().isEmpty())
-    return refuse(errorMessage());
-  if (!FDocument.HasCompetitions())
+  if (!document.Errors().isEmpty())
+    return refuse(
+        FormatLanguageText(GetLanguage().GetText('S', 43), {document.Errors().join('\n')}));
+  if (!document.HasCompetitions())
     return refuse(GetLanguage().GetText('E', 11));
 
   const QFileInfo file(path);
-  UpdateCaption(file.fileName());
   SetTag1Actions(true);
   QStringList lines;
-  for (const TAqnObject *competition : FDocument.Root()->Members(aqtCOMPETITIONS))
+  for (const TAqnObject *competition : document.Root()->Members(aqtCOMPETITIONS))
     lines.append(CompetitionLine(*competition));
   CBCompetitions->SetItems(lines);
   if (!lines.isEmpty()) {
     CBCompetitions->SetItemIndex(0);
     CBCompetitionsChange();
   }
-  FSaveZipped = file.suffix().toUpper() == QLatin1String("AQZ");
   OpenDialogDir = file.absolutePath();
-  SaveDialogFileName = file.absoluteFilePath();
   SaveDialogDir = OpenDialogDir;
+  if (remember) {
+    SelectRememberedClub(file.absoluteFilePath());
+    RememberRecentFile(file.absoluteFilePath());
+  }
   CBCompetitions->setFocus();
-  ActSaveFile->setEnabled(false);
-  ActClose->setEnabled(true);
+  SessionFileChanged();
   return true;
 }
 
@@ -136,13 +132,13 @@ void TFEditor::CBCompetitionsChange()
   FClubs = nullptr;
   TAqnObject *competition = nullptr;
   const int line = CBCompetitions->ItemIndex();
-  if (line >= 0 && FDocument.Root()) {
-    FDocument.SelectCompetition(line);
-    competition = FDocument.Competition();
+  if (line >= 0 && Document().Root()) {
+    Document().SelectCompetition(line);
+    competition = Document().Competition();
   }
   if (competition) {
     const TEventTreeIcons icons{EditorImage(6), EditorImage(7), EditorImage(8)};
-    BuildEventTree(*TrvEvents, FDocument, icons, [this](int events) {
+    BuildEventTree(*TrvEvents, Document(), icons, [this](int events) {
       const QString text = QStringLiteral("%1 events scanned ...").arg(events);
       statusBar->showMessage(text);
       if (FStartupLoad)
@@ -166,7 +162,7 @@ void TFEditor::CBCompetitionsChange()
 
 void TFEditor::UpdateTotals()
 {
-  const TAqnTotals totals = FClubs ? ComputeTotals(FDocument) : TAqnTotals();
+  const TAqnTotals totals = FClubs ? ComputeTotals(Document()) : TAqnTotals();
   const QChar point = SystemDecimalPoint();
   LEEntries->setText(TAqnTotals::CountText(totals.IndividualCount));
   LSEntries->setText(TAqnTotals::CountText(totals.RelayCount));
@@ -175,19 +171,34 @@ void TFEditor::UpdateTotals()
   LTotal->setText(totals.TotalText(point));
 }
 
+bool TFEditor::ChangesSettled()
+{
+  if (!FSession->IsModified())
+    return true;
+  switch (AskYesNoCancel(GetLanguage().GetText('E', 23))) {
+  case TGvkAnswer::Yes:
+    return ActSaveFileExecute();
+  case TGvkAnswer::No:
+    return true;
+  default:
+    return false;
+  }
+}
+
 bool TFEditor::ActCloseExecute()
 {
-  if (!ActClose->isEnabled())
+  if (!FSession->IsOpen())
     return true;
-  if (ActSaveFile->isEnabled() && AskYesNo(GetLanguage().GetText('E', 23)) && !ActSaveFileExecute())
+  if (!ChangesSettled())
     return false;
-  // Whatever was unsaved was saved or dropped by the user's answer.
-  if (FOwnsRecoveryCopy)
-    RemoveRecoveryCopy();
+  CloseMeet();
+  return true;
+}
+
+void TFEditor::CloseMeet()
+{
+  RememberSelectedClub();
   SetTag1Actions(false);
-  ActClose->setEnabled(false);
-  ActSaveFile->setEnabled(false);
-  UpdateCaption(QString());
   CBCompetitions->SetItems({});
   TrvEvents->clear();
   // The lists point into the tree: let go of it before the tree goes.
@@ -195,58 +206,95 @@ bool TFEditor::ActCloseExecute()
   LBPersons->SetPersons(nullptr);
   FClubs = nullptr;
   FPersons = nullptr;
-  FClosedTrees->Dispose(FDocument.TakeRoot());
-  FDocument.Clear();
+  FSession->Close();
   CBCompetitionsChange();
-  return true;
+  SessionFileChanged();
 }
 
-QString TFEditor::SaveTargetName(const QString &chosen) const
+QString TFEditor::AskSaveName()
 {
-  return FSaveZipped ? AquonContainerName(chosen, TAqnFileFormat::Zipped) : AquonPlainName(chosen);
+  // The type of the open file is offered first; the extension typed decides, and a name
+  // typed without one takes the chosen type's.
+  const QStringList types = GetLanguage().GetText('E', 90).split(QLatin1Char(';'));
+  const QString zipped = types.value(0, QStringLiteral("Aquon, zipped (*.aqz)"));
+  const QString plain = types.value(1, QStringLiteral("Aquon (*.aqe)"));
+  const QString current = FSession->FileName();
+  const bool plainFirst = MeetFileFormat(current) == TAqnFileFormat::Plain;
+  const QString filter =
+      plainFirst ? plain + QStringLiteral(";;") + zipped : zipped + QStringLiteral(";;") + plain;
+  QString selected = plainFirst ? plain : zipped;
+  QString chosen = AskSaveFileName(QStringLiteral("Save file"),
+                                   current.isEmpty() ? SaveDialogDir : current, filter, &selected);
+  if (chosen.isEmpty())
+    return QString();
+  if (QFileInfo(chosen).suffix().isEmpty() && !chosen.endsWith(QLatin1Char('.')))
+    chosen += selected == plain ? QStringLiteral(".aqe") : QStringLiteral(".aqz");
+  if (!MeetFileFormat(chosen)) {
+    ShowMessageBox(
+        FormatLanguageText(GetLanguage().GetText('E', 65), {QDir::toNativeSeparators(chosen)}),
+        true);
+    return QString();
+  }
+  return chosen;
 }
 
 bool TFEditor::ActSaveFileExecute()
 {
-  if (!FDocument.Root())
+  if (!FSession->IsOpen())
     return false;
-  // Problems an organiser would reject the entries for are shown before the file is chosen.
+  if (FSession->SaveTarget().isEmpty())
+    return ActSaveFileAsExecute();
+  // Problems an organiser would reject the entries for are shown before the file is written.
   if (!EntryProblemsAccepted())
     return false;
-  const QString chosen = AskSaveFileName(
-      QStringLiteral("Save file"),
-      SaveDialogFileName.isEmpty() ? SaveDialogDir : SaveDialogFileName, FileFilter);
-  if (chosen.isEmpty())
-    return false;
-  // The format decides the extension, so the file written may not be the one the save
-  // dialog asked about: ask for that one too.
-  const QString target = SaveTargetName(chosen);
-  if (QFileInfo(target).absoluteFilePath() != QFileInfo(chosen).absoluteFilePath() &&
-      QFileInfo::exists(target) &&
-      !AskYesNo(FormatLanguageText(GetLanguage().GetText('G', 10), {target})))
-    return false;
+  return SaveTo(FSession->SaveTarget());
+}
 
-  TAqnObject &root = *FDocument.Root();
-  FDocument.RenumberRelays();
-  root.DeleteChild(aqtCONSTRUCTOR);
-  root.Add(CreateCreatorRecord(CreatorProductName(), CreatorVersion()));
-  root.SetText(aqtVERSION, QLatin1String(AqnWrittenVersion));
-  QString written;
+bool TFEditor::ActSaveFileAsExecute()
+{
+  if (!FSession->IsOpen())
+    return false;
+  if (!EntryProblemsAccepted())
+    return false;
+  const QString chosen = AskSaveName();
+  return !chosen.isEmpty() && SaveTo(chosen);
+}
+
+bool TFEditor::SaveTo(const QString &fileName)
+{
+  PushCursor(Qt::WaitCursor);
+  const auto finish = qScopeGuard([this] {
+    PopCursor();
+    statusBar->clearMessage();
+    UpdateActions();
+  });
+  FSaveStarted.start();
+  FProgressShown.invalidate();
   try {
-    written =
-        SaveAquonFile(root, target, FSaveZipped ? TAqnFileFormat::Zipped : TAqnFileFormat::Plain);
+    FSession->Save(fileName, [this](int lines) { ShowSaveProgress(lines); });
   } catch (const EGvkError &error) {
     ShowErrorMessage(error.Message());
     return false;
   }
   MergeIntoBaseData();
-  ActSaveFile->setEnabled(false);
-  RemoveRecoveryCopy();
-  UpdateCaption(written);
-  SaveDialogFileName = written;
-  SaveDialogDir = QFileInfo(written).absolutePath();
+  SaveDialogDir = QFileInfo(fileName).absolutePath();
   OpenDialogDir = SaveDialogDir;
+  RememberRecentFile(FSession->FileName());
   return true;
+}
+
+void TFEditor::ShowSaveProgress(int lines)
+{
+  // Short saves show nothing; a long one shows its lines and lets the window repaint, as
+  // loading does, at most every 40 ms.
+  constexpr qint64 QuietSave = 300;
+  constexpr qint64 RepaintInterval = 40;
+  if (FSaveStarted.elapsed() < QuietSave ||
+      (FProgressShown.isValid() && FProgressShown.elapsed() < RepaintInterval))
+    return;
+  FProgressShown.start();
+  statusBar->showMessage(FormatLanguageText(GetLanguage().GetText('E', 68), {lines}));
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TFEditor::MergeIntoBaseData()
@@ -258,88 +306,69 @@ void TFEditor::MergeIntoBaseData()
     FBaseData->MergeClubs(*FClubs);
 }
 
-void TFEditor::DocumentChanged()
+void TFEditor::CommandDone(QUndoCommand *step)
 {
-  ActSaveFile->setEnabled(true);
-  FRecoveryTimer->start();
+  FSession->Push(step);
 }
 
-void TFEditor::SaveStateChanged()
+void TFEditor::SessionFileChanged()
 {
-  const bool unsaved = ActSaveFile->isEnabled();
-  if (unsaved == FHasUnsavedChanges)
-    return;
-  FHasUnsavedChanges = unsaved;
-  if (unsaved)
-    FRecoveryTimer->start();
-  else
-    FRecoveryTimer->stop();
-}
-
-void TFEditor::WriteRecoveryCopy()
-{
-  if (!ActSaveFile->isEnabled() || !FDocument.Root())
-    return;
-  // The writer drops empty values from the tree, and an open dialog may be editing them:
-  // the copy waits until the dialog is closed.
-  if (QApplication::activeModalWidget()) {
-    FRecoveryTimer->start();
-    return;
-  }
-  try {
-    TRecoveryCopy::Write(*FDocument.Root(), SaveDialogFileName);
-    FOwnsRecoveryCopy = true;
-  } catch (const EGvkError &error) {
-    // Editing goes on without a copy; a question box every few seconds would stop it.
-    statusBar->showMessage(error.Message());
-  }
-}
-
-void TFEditor::RemoveRecoveryCopy()
-{
-  FRecoveryTimer->stop();
-  TRecoveryCopy::Remove();
-  FOwnsRecoveryCopy = false;
+  const QString name = FSession->FileName();
+  UpdateCaption(name.isEmpty() ? QString()
+                               : QFileInfo(name).fileName() +
+                                     (FSession->IsModified() ? QStringLiteral(" *") : QString()));
+  UpdateActions();
 }
 
 void TFEditor::OfferRecovery()
 {
-  TRecoveryInfo info;
-  if (!TRecoveryCopy::Find(info))
-    return;
-  const QString written =
-      QLocale::system().toString(info.Written.toLocalTime(), QLocale::ShortFormat);
-  if (!AskYesNo(FormatLanguageText(GetLanguage().GetText('E', 47), {info.OriginalFile, written})) ||
-      !OpenFile(TRecoveryCopy::CopyFileName()))
-    return;
-  // The recovered entries belong to the original file: it is the one to save them as.
-  const QFileInfo original(info.OriginalFile);
-  UpdateCaption(original.fileName());
-  FSaveZipped = original.suffix().toUpper() == QLatin1String("AQZ");
-  SaveDialogFileName = original.absoluteFilePath();
-  SaveDialogDir = original.absolutePath();
-  OpenDialogDir = SaveDialogDir;
-  FOwnsRecoveryCopy = true;
-  DocumentChanged();
+  for (const TRecoveryInfo &left : TRecoveryCopy::FindLeft()) {
+    const QString written =
+        QLocale::system().toString(left.Written.toLocalTime(), QLocale::ShortFormat);
+    const TGvkAnswer answer =
+        AskQuestion(FormatLanguageText(GetLanguage().GetText('E', 47),
+                                       {QDir::toNativeSeparators(left.OriginalFile), written}),
+                    {TGvkAnswer::Yes, TGvkAnswer::No, TGvkAnswer::Discard});
+    if (answer == TGvkAnswer::Discard) {
+      TRecoveryCopy::Discard(left);
+      continue;
+    }
+    if (answer != TGvkAnswer::Yes)
+      continue;
+    if (!OpenFile(left.CopyFileName(), false))
+      continue;
+    // The recovered entries belong to the original file: it is the one to save them as.
+    FSession->AdoptRecovered(left);
+    const QFileInfo original(left.OriginalFile);
+    SaveDialogDir = original.absolutePath();
+    OpenDialogDir = SaveDialogDir;
+    SessionFileChanged();
+    return; // one meet at a time: the other copies wait for the next start
+  }
 }
 
 void TFEditor::ActFileInfoExecute()
 {
-  ShowMessageBox(FDocument.FileInfoText());
+  ShowMessageBox(Document().FileInfoText());
 }
 
 void TFEditor::ActCompetitionInfoExecute()
 {
-  if (const TAqnObject *competition = FDocument.Competition())
+  if (const TAqnObject *competition = Document().Competition())
     ShowCompetitionInfo(*competition, false);
 }
 
 void TFEditor::ActOpenInViewerExecute()
 {
-  if (!ActClose->isEnabled() || !ActCloseExecute())
+  if (!FSession->IsOpen())
     return;
-  // After the close: a save on the way may have written the file under another name.
-  const QString file = SaveDialogFileName;
+  // The file as it is after the close's question: a save on the way may have written it
+  // under another name.
+  const QString before = FSession->FileName();
+  if (!ChangesSettled())
+    return;
+  const QString file = FSession->FileName().isEmpty() ? before : FSession->FileName();
+  CloseMeet();
   const QString viewer = ProgramDir() + QStringLiteral("/heatboard");
   if (!QProcess::startDetached(viewer, {file})) {
     ShowMessageBox(FormatLanguageText(GetLanguage().GetText('G', 26), {viewer}), true);

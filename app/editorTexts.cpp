@@ -233,3 +233,8 @@ QString FormatLanguageText(const QString &format, const QVariantList &arguments)
   }
   return result;
 }
+
+QString StepText(TStep step, const QString &name)
+{
+  return FormatLanguageText(GetLanguage().GetText('E', 67, int(step)), {name.trimmed()});
+}

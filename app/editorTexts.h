@@ -35,6 +35,24 @@ void RemovePersonFromRelays(TAqnAbstractObject &club, int personId);
 // The "index=text" pick lines whose text equals no row, compared without regard to case.
 QStringList WithoutShownRows(const QStringList &pickLines, const QStringList &rows);
 
+// The undo steps of the editing commands; the numbers are the fields of language text E67.
+enum class TStep
+{
+  NewClub = 1,
+  PickClub,
+  EditClub,
+  DeleteClub,
+  NewPerson,
+  PickPerson,
+  EditPerson,
+  DeletePerson,
+  EditEntries,
+  EditRelays,
+  ImportAthletes
+};
+// The name of a step as the Edit menu shows it, e.g. "delete swimmer Meyer Anna".
+QString StepText(TStep step, const QString &name);
+
 // Fills a language text's printf-style conversions (%d, %s, %f with width and precision,
 // %%) with the arguments in order. A conversion without an argument stays as written, an
 // argument of another type is converted, so a reworded text can never crash the program.

@@ -4,42 +4,44 @@
 #include "foundation/gvkErrors.h"
 #include "foundation/gvkPaths.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
+#include <algorithm>
 
 namespace {
 
 const QByteArray OriginalKey = QByteArrayLiteral("Original=");
 const QByteArray WrittenKey = QByteArrayLiteral("Written=");
+const QString Prefix = QStringLiteral("recovery-");
 
-} // namespace
-
-QString TRecoveryCopy::CopyFileName()
+QString DataFolder()
 {
-  return WritableFilePath(QStringLiteral("recovery.aqe"), TUserFolder::Data);
+  return QFileInfo(WritableFilePath(QStringLiteral("recovery.info"), TUserFolder::Data))
+      .absolutePath();
 }
 
-QString TRecoveryCopy::InfoFileName()
+QString LockFileName(const QString &base)
 {
-  return WritableFilePath(QStringLiteral("recovery.info"), TUserFolder::Data);
+  return base + QStringLiteral(".lock");
 }
 
-void TRecoveryCopy::Write(TAqnObject &root, const QString &originalFile)
+// A lock is stale only when its program no longer runs, however old it is.
+std::unique_ptr<QLockFile> NewLock(const QString &base)
 {
-  SaveAquonFile(root, CopyFileName(), TAqnFileFormat::Plain);
-  QSaveFile info(InfoFileName());
-  const QByteArray text = OriginalKey + originalFile.toUtf8() + '\n' + WrittenKey +
-                          QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toLatin1() + '\n';
-  if (!info.open(QIODevice::WriteOnly) || info.write(text) != text.size() || !info.commit())
-    throw EGvkError(QStringLiteral("Cannot write %1: %2").arg(InfoFileName(), info.errorString()));
+  auto lock = std::make_unique<QLockFile>(LockFileName(base));
+  lock->setStaleLockTime(0);
+  return lock;
 }
 
-bool TRecoveryCopy::Find(TRecoveryInfo &info)
+bool ReadInfo(const QString &infoFile, TRecoveryInfo &info)
 {
-  QFile file(InfoFileName());
-  if (!QFile::exists(CopyFileName()) || !file.open(QIODevice::ReadOnly))
+  QFile file(infoFile);
+  if (!file.open(QIODevice::ReadOnly))
     return false;
-  info = {};
   for (const QByteArray &line : file.readAll().split('\n')) {
     if (line.startsWith(OriginalKey))
       info.OriginalFile = QString::fromUtf8(line.mid(OriginalKey.size()));
@@ -47,12 +49,107 @@ bool TRecoveryCopy::Find(TRecoveryInfo &info)
       info.Written =
           QDateTime::fromString(QString::fromLatin1(line.mid(WrittenKey.size())), Qt::ISODate);
   }
-  return !info.OriginalFile.isEmpty() && info.Written.isValid();
+  return !info.OriginalFile.isEmpty() && info.Written.isValid() &&
+         QFile::exists(info.CopyFileName());
+}
+
+void RemoveFiles(const TRecoveryInfo &info)
+{
+  // The side file first: a copy without it is never offered.
+  QFile::remove(info.InfoFileName());
+  QFile::remove(info.CopyFileName());
+}
+
+} // namespace
+
+TRecoveryCopy::TRecoveryCopy()
+{
+  const QString stamp =
+      QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+  FInfo.Base = QDir(DataFolder())
+                   .filePath(Prefix + stamp + QLatin1Char('-') +
+                             QString::number(QCoreApplication::applicationPid()) +
+                             QLatin1Char('-') + QString::number(quintptr(this), 16));
+}
+
+TRecoveryCopy::~TRecoveryCopy() = default; // the lock goes, a copy on disk stays
+
+bool TRecoveryCopy::Exists() const
+{
+  return QFile::exists(CopyFileName()) || QFile::exists(InfoFileName());
+}
+
+bool TRecoveryCopy::Lock()
+{
+  if (FLock)
+    return true;
+  std::unique_ptr<QLockFile> lock = NewLock(FInfo.Base);
+  if (!lock->tryLock(0))
+    return false;
+  FLock = std::move(lock);
+  return true;
+}
+
+void TRecoveryCopy::Write(TAqnObject &root, const QString &originalFile)
+{
+  if (!Lock())
+    throw EGvkError(QStringLiteral("The recovery copy %1 is held by another program.")
+                        .arg(QDir::toNativeSeparators(CopyFileName())));
+  SaveAquonFileAs(root, CopyFileName(), TAqnFileFormat::Plain);
+  QSaveFile info(InfoFileName());
+  const QByteArray text = OriginalKey + originalFile.toUtf8() + '\n' + WrittenKey +
+                          QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toLatin1() + '\n';
+  if (!info.open(QIODevice::WriteOnly) || info.write(text) != text.size() || !info.commit())
+    throw EGvkError(QStringLiteral("The recovery copy %1 cannot be written: %2")
+                        .arg(QDir::toNativeSeparators(InfoFileName()), info.errorString()));
 }
 
 void TRecoveryCopy::Remove()
 {
-  // The side file first: a copy without it is never offered.
-  QFile::remove(InfoFileName());
-  QFile::remove(CopyFileName());
+  RemoveFiles(FInfo);
+}
+
+bool TRecoveryCopy::Adopt(const TRecoveryInfo &left)
+{
+  std::unique_ptr<QLockFile> lock = NewLock(left.Base);
+  if (!lock->tryLock(0))
+    return false;
+  FLock = std::move(lock);
+  FInfo = left;
+  return true;
+}
+
+QList<TRecoveryInfo> TRecoveryCopy::FindLeft()
+{
+  QList<TRecoveryInfo> left;
+  const QDir folder(DataFolder());
+  for (const QString &name :
+       folder.entryList({Prefix + QStringLiteral("*.info")}, QDir::Files, QDir::Name)) {
+    TRecoveryInfo info;
+    info.Base = folder.filePath(name.chopped(5));
+    // A copy whose lock can be taken has no running program; the lock is given back at once.
+    if (!NewLock(info.Base)->tryLock(0))
+      continue;
+    if (ReadInfo(info.InfoFileName(), info))
+      left.append(info);
+  }
+  std::stable_sort(left.begin(), left.end(), [](const TRecoveryInfo &a, const TRecoveryInfo &b) {
+    return a.Written < b.Written;
+  });
+  return left;
+}
+
+void TRecoveryCopy::Discard(const TRecoveryInfo &left)
+{
+  std::unique_ptr<QLockFile> lock = NewLock(left.Base);
+  if (lock->tryLock(0))
+    RemoveFiles(left);
+}
+
+void TRecoveryCopy::DiscardLeftOf(const QString &originalFile)
+{
+  const QString original = QFileInfo(originalFile).absoluteFilePath();
+  for (const TRecoveryInfo &left : FindLeft())
+    if (QFileInfo(left.OriginalFile).absoluteFilePath() == original)
+      Discard(left);
 }

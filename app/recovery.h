@@ -2,29 +2,62 @@
 // The recovery copy of a meet with unsaved changes: the document written to the data folder
 // a few seconds after each change, with a side file naming the file it came from and when
 // the copy was made, so the next start can offer the entries a crash would have lost.
+//
+// Every running program writes a copy of its own ("recovery-<time>-<process>") and holds a
+// lock file beside it while it runs, so no other program takes, overwrites or removes it; a
+// copy whose lock is free was left by a program that ended without removing it.
 #include <QDateTime>
+#include <QList>
 #include <QString>
+#include <memory>
 
+class QLockFile;
 class TAqnObject;
 
 struct TRecoveryInfo
 {
+  QString Base;         // the copy's files without extension, in the data folder
   QString OriginalFile; // the meet the changes belong to (its full path)
   QDateTime Written;    // when the copy was made (UTC)
+
+  QString CopyFileName() const { return Base + QStringLiteral(".aqe"); }
+  QString InfoFileName() const { return Base + QStringLiteral(".info"); }
 };
 
 class TRecoveryCopy
 {
 public:
-  // The copy and its side file in the writable data folder.
-  static QString CopyFileName();
-  static QString InfoFileName();
+  // A new copy name of this program's own; nothing is written yet.
+  TRecoveryCopy();
+  ~TRecoveryCopy();
+  TRecoveryCopy(const TRecoveryCopy &) = delete;
+  TRecoveryCopy &operator=(const TRecoveryCopy &) = delete;
+
+  QString CopyFileName() const { return FInfo.CopyFileName(); }
+  QString InfoFileName() const { return FInfo.InfoFileName(); }
+  // A copy is on disk.
+  bool Exists() const;
 
   // Writes the tree (atomically, plain) and then the side file; throws EGvkError naming the
   // file that could not be written. The side file comes last, so a copy is only offered once
   // it is complete.
-  static void Write(TAqnObject &root, const QString &originalFile);
-  // The copy left by an earlier run; false when there is none or its side file is unreadable.
-  static bool Find(TRecoveryInfo &info);
-  static void Remove();
+  void Write(TAqnObject &root, const QString &originalFile);
+  // Removes the copy; the name stays this program's.
+  void Remove();
+  // Makes a left copy this program's own (its lock is taken): later writes replace it and
+  // Remove removes it. False when another running program holds it.
+  bool Adopt(const TRecoveryInfo &left);
+
+  // The copies left by programs that ended without removing them, oldest first; copies of
+  // running programs (this one included) are not among them.
+  static QList<TRecoveryInfo> FindLeft();
+  // Removes a left copy (the user discarded it); nothing happens when a program holds it.
+  static void Discard(const TRecoveryInfo &left);
+  // Removes the left copies of `originalFile`: the file was saved, so they are outdated.
+  static void DiscardLeftOf(const QString &originalFile);
+
+private:
+  bool Lock();
+  TRecoveryInfo FInfo;
+  std::unique_ptr<QLockFile> FLock; // held from the first write until this program ends
 };

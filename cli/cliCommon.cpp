@@ -1,5 +1,7 @@
 #include "cli/cliCommon.h"
 
+#include "format/aqnMeetFile.h"
+
 #include "foundation/gvkVersion.h"
 
 #include <QFileInfo>
@@ -58,10 +60,18 @@ std::optional<int> EarlyExit(const TCliArguments &arguments, bool inputFile)
 
 void LoadMeet(TAquon &document, const QString &fileName)
 {
-  document.SetReadLimits(ReadLimitsFromSettings());
-  document.LoadFromFile(fileName);
-  if (document.Errors().isEmpty())
-    document.BuildIndex();
+  OpenMeetFile(document, fileName);
+}
+
+QString OutputNameProblem(const QString &fileName)
+{
+  return MeetFileFormat(fileName) ? QString() : MeetFileNameProblem(fileName);
+}
+
+void SaveMeet(TAquon &document, const QString &fileName)
+{
+  SaveMeetFile(document, fileName);
+  Out() << "wrote " << fileName << '\n';
 }
 
 void PrintMessages(const TAquon &document, QTextStream &stream)

@@ -38,6 +38,12 @@ std::optional<int> EarlyExit(const TCliArguments &arguments, bool inputFile);
 // settings, LoadFromFile, then, without errors, BuildIndex. The caller inspects the document's
 // message lists.
 void LoadMeet(TAquon &document, const QString &fileName);
+// Empty when `fileName` names an Aquon file to write (.aqe plain, .aqz and the other
+// container extensions zipped); otherwise what is wrong with it, for a usage error.
+QString OutputNameProblem(const QString &fileName);
+// Saves the meet as the program does, to exactly `fileName`, then prints "wrote NAME";
+// a failed save throws before anything is printed.
+void SaveMeet(TAquon &document, const QString &fileName);
 
 // The message lines of a document as the check command prints them.
 void PrintMessages(const TAquon &document, QTextStream &stream);

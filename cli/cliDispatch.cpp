@@ -14,7 +14,7 @@ int PrintUsage(int code)
             "                         load and index an Aquon file, list its errors and\n"
             "                         warnings; with --entries also the entry problems\n"
             "  info FILE [--json]     creator, competitions, counts and entry fees\n"
-            "  convert IN OUT         save IN as the program does; OUT ending in .aqz is zipped\n"
+            "  convert IN OUT         save IN as the program does; OUT .aqe plain, .aqz zipped\n"
             "  generate OUT --clubs N --persons M --events E [--seed S]\n"
             "                         write a synthetic meet (M persons in all)\n"
             "  import-athletes FILE.csv MEET OUT --club CODE\n"

@@ -1,7 +1,6 @@
 #include "cli/cliArguments.h"
 #include "cli/cliCommands.h"
 #include "cli/cliCommon.h"
-#include "cli/cliSave.h"
 #include "format/aqnMeetGenerator.h"
 
 #include <limits>
@@ -11,7 +10,7 @@ int RunGenerate(const QStringList &args)
   TCliArguments arguments(
       QStringLiteral("generate OUT --clubs N --persons M --events E [--seed S]"),
       QStringLiteral("Writes a synthetic meet."),
-      {{QStringLiteral("OUT"), QStringLiteral("The file to write; .aqz is zipped.")}},
+      {{QStringLiteral("OUT"), QStringLiteral("The file to write: .aqe plain, .aqz zipped.")}},
       {{QStringLiteral("clubs"), QStringLiteral("N"), QStringLiteral("Number of clubs.")},
        {QStringLiteral("persons"), QStringLiteral("M"), QStringLiteral("Persons in all.")},
        {QStringLiteral("events"), QStringLiteral("E"), QStringLiteral("Number of events.")},
@@ -31,8 +30,10 @@ int RunGenerate(const QStringList &args)
   }
   if (const auto exit = EarlyExit(arguments, false))
     return *exit;
+  if (const QString problem = OutputNameProblem(arguments.Positional(0)); !problem.isEmpty())
+    return Fail(cliUsage, problem);
 
   TAquon document(GenerateMeet(plan));
-  Out() << "wrote " << SaveMeet(document, arguments.Positional(0)) << '\n';
+  SaveMeet(document, arguments.Positional(0));
   return cliOk;
 }

@@ -1,7 +1,6 @@
 #include "cli/cliArguments.h"
 #include "cli/cliCommands.h"
 #include "cli/cliCommon.h"
-#include "cli/cliSave.h"
 #include "format/athleteImport.h"
 #include "foundation/gvkLanguage.h"
 
@@ -37,12 +36,14 @@ int RunImportAthletes(const QStringList &args)
       {{QStringLiteral("FILE.csv"),
         QStringLiteral("The athletes: comma, semicolon or tab separated, with a header.")},
        {QStringLiteral("MEET"), QStringLiteral("The Aquon file, plain or zipped.")},
-       {QStringLiteral("OUT"), QStringLiteral("The file to write; ending in .aqz it is zipped.")}},
+       {QStringLiteral("OUT"), QStringLiteral("The file to write: .aqe plain, .aqz zipped.")}},
       {{QStringLiteral("club"), QStringLiteral("CODE"),
         QStringLiteral("The CODE of the club that receives the athletes.")}});
   arguments.Parse(args);
   if (const auto exit = EarlyExit(arguments, true))
     return *exit;
+  if (const QString problem = OutputNameProblem(arguments.Positional(2)); !problem.isEmpty())
+    return Fail(cliUsage, problem);
   const QString csvName = arguments.Positional(0);
   const QString meetName = arguments.Positional(1);
   if (const QString problem = UnreadableFileProblem(meetName); !problem.isEmpty())
@@ -75,7 +76,7 @@ int RunImportAthletes(const QStringList &args)
       athletes.Apply(*found.Club, [&document](TAqnObject &person) { document.AddPerson(person); });
   Out() << summary.Added << " added, " << summary.Updated << " updated, " << summary.Skipped
         << " skipped\n";
-  Out() << "wrote " << SaveMeet(document, arguments.Positional(2)) << '\n';
+  SaveMeet(document, arguments.Positional(2));
   Out().flush();
   return summary.Skipped == 0 ? cliOk : cliFailed;
 }

@@ -4,9 +4,7 @@ function(quillet_target target)
   if(QUILLET_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
-  target_compile_definitions(${target} PRIVATE
-    QT_NO_KEYWORDS
-    QUILLET_VERSION="${PROJECT_VERSION}")
+  target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
 endfunction()
 
 # One static library per layer; sources are the .cpp files of the folder.

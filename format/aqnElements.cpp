@@ -392,6 +392,31 @@ std::unique_ptr<TAqnAbstractElement> TAqnAbstractObject::Take(TAqnAbstractElemen
   return taken;
 }
 
+void TAqnAbstractObject::Insert(int position, std::unique_ptr<TAqnAbstractElement> child)
+{
+  child->FParent = this;
+  const auto at =
+      position >= 0 && position < Count() ? FChildren.begin() + position : FChildren.end();
+  FChildren.insert(at, std::move(child));
+}
+
+int TAqnAbstractObject::IndexOfChild(const TAqnAbstractElement *child) const
+{
+  for (int i = 0; i < Count(); ++i)
+    if (FChildren[std::size_t(i)].get() == child)
+      return i;
+  return -1;
+}
+
+void TAqnAbstractObject::SwapChildren(TChildren &children)
+{
+  FChildren.swap(children);
+  for (auto &child : FChildren)
+    child->FParent = this;
+  for (auto &child : children)
+    child->FParent = nullptr;
+}
+
 void TAqnAbstractObject::Clear()
 {
   // Destroys the subtree without recursion: each object's children are moved to the
@@ -584,4 +609,55 @@ TAqnObject *TAqnCollection::AddNew()
 {
   GVK_ASSERT(IsObjectTag(ElementTag), "Not allowed for this collection!", "aquon");
   return Add(std::make_unique<TAqnObject>(ElementTag, 0, this));
+}
+
+namespace {
+
+// A copy of the element alone: its class, tag, values and attributes, no children.
+std::unique_ptr<TAqnAbstractElement> CopyOne(const TAqnAbstractElement &element)
+{
+  std::unique_ptr<TAqnAbstractElement> copy;
+  auto &source = const_cast<TAqnAbstractElement &>(element); // the casts below only read
+  if (const TAqnDataElement *data = source.AsData()) {
+    copy = std::make_unique<TAqnDataElement>(element.Tag, data->Value);
+  } else if (const auto *collection = dynamic_cast<const TAqnCollection *>(&element)) {
+    copy = std::make_unique<TAqnCollection>(collection->Tag);
+  } else if (const auto *object = dynamic_cast<const TAqnObject *>(&element)) {
+    auto objectCopy = std::make_unique<TAqnObject>(object->Tag, object->Id);
+    objectCopy->Flags = object->Flags;
+    copy = std::move(objectCopy);
+  } else {
+    copy = std::make_unique<TAqnAbstractObject>(element.Tag);
+  }
+  copy->Line = element.Line;
+  copy->ErrorLevel = element.ErrorLevel;
+  for (int i = 0; i < element.AttributeCount(); ++i) {
+    if (element.AttributeId(i) == aqaUnknown)
+      copy->SetUnknownAttribute(element.AttributeNameAt(i), element.AttributeValue(i));
+    else
+      copy->SetAttribute(element.AttributeId(i), element.AttributeValue(i));
+  }
+  return copy;
+}
+
+} // namespace
+
+std::unique_ptr<TAqnAbstractElement> CloneElement(const TAqnAbstractElement &element)
+{
+  std::unique_ptr<TAqnAbstractElement> root = CopyOne(element);
+  // Pairs of an object of the source and its copy whose children are still to be copied;
+  // a list instead of recursion, as trees made in code can be deep.
+  std::vector<std::pair<const TAqnAbstractObject *, TAqnAbstractObject *>> pending;
+  if (root->AsObject())
+    pending.emplace_back(const_cast<TAqnAbstractElement &>(element).AsObject(), root->AsObject());
+  while (!pending.empty()) {
+    const auto [source, target] = pending.back();
+    pending.pop_back();
+    for (const auto &child : source->Children()) {
+      TAqnAbstractElement *copy = target->Add(CopyOne(*child));
+      if (TAqnAbstractObject *object = copy->AsObject())
+        pending.emplace_back(child->AsObject(), object);
+    }
+  }
+  return root;
 }

@@ -173,6 +173,13 @@ public:
   void Remove(TAqnAbstractElement *child);
   // Detaches a child without destroying it; null when it is not a child of this object.
   std::unique_ptr<TAqnAbstractElement> Take(TAqnAbstractElement *child);
+  // Inserts before child number `position` (at the end when it is out of range).
+  void Insert(int position, std::unique_ptr<TAqnAbstractElement> child);
+  // The child number of `child`; -1 when it is none of the children.
+  int IndexOfChild(const TAqnAbstractElement *child) const;
+  // Puts `children` in place of this object's children, which `children` then holds
+  // detached; an undo step keeps one state of an object this way.
+  void SwapChildren(TChildren &children);
   void Clear();
 
   bool HasChild(TAqnTag tag) const { return FindChild(tag) != nullptr; }
@@ -235,6 +242,10 @@ public:
 protected:
   void PrepareWrite() override;
 };
+
+// A deep copy of the element and its subtree, not added anywhere (ids, flags and attributes
+// included).
+std::unique_ptr<TAqnAbstractElement> CloneElement(const TAqnAbstractElement &element);
 
 // A view of the member objects of a collection; it stays valid while the collection's
 // child list is unchanged.

@@ -286,6 +286,30 @@ void TAquon::RemovePersonId(int id)
     index->Persons.Remove(id);
 }
 
+void TAquon::UnindexClubPersons(int competition, const TAqnAbstractObject &club)
+{
+  if (competition < 0 || competition >= int(FIndex.size()))
+    return;
+  TAqnIdMap &persons = FIndex[std::size_t(competition)].Persons;
+  for (TAqnObject *person : club.Members(aqtPERSONS))
+    if (person->Id != 0 && persons.Find(person->Id) == person)
+      persons.Remove(person->Id);
+}
+
+void TAquon::IndexClubPersons(int competition, const TAqnAbstractObject &club)
+{
+  if (competition < 0 || competition >= int(FIndex.size()))
+    return;
+  TAqnCompetitionIndex &index = FIndex[std::size_t(competition)];
+  for (TAqnObject *person : club.Members(aqtPERSONS)) {
+    if (person->Id == 0)
+      continue;
+    index.Persons.Remove(person->Id);
+    index.Persons.Add(person->Id, person);
+    index.MaxPersonId = std::max(index.MaxPersonId, person->Id);
+  }
+}
+
 // ---- Display names
 
 QString TAquon::EventName(const TAqnAbstractObject &event, const TAqnAbstractObject *cat) const

@@ -1,4 +1,5 @@
 #include "format/aqnParser.h"
+#include "format/aqnWriter.h"
 
 #include "format/aquon.h"
 #include "format/gvkZip.h"
@@ -439,22 +440,10 @@ QString TAqnParser::DecodedToken() const
 
 // ---- tree building
 
-namespace {
-
-bool IsContainerFile(const QString &fileName)
-{
-  static const QStringList extensions = {QStringLiteral("dnf"), QStringLiteral("aqz"),
-                                         QStringLiteral("zip"), QStringLiteral("aqb"),
-                                         QStringLiteral("gvt")};
-  return extensions.contains(QFileInfo(fileName).suffix().toLower());
-}
-
-} // namespace
-
 std::unique_ptr<TAqnObject> TAqnParser::Parse(const QString &fileName, const TAqnProgress &progress)
 {
   FScrambled = false;
-  if (IsContainerFile(fileName))
+  if (IsAquonContainerName(fileName))
     return ParseContainer(fileName, progress);
   return ParseFile(fileName, progress);
 }

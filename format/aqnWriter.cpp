@@ -79,23 +79,24 @@ void CopyFile(const QString &source, QIODevice &device, const QString &displayNa
   }
 }
 
-QString SavePlain(TAqnObject &root, const QString &fileName, const TAqnOutputFilter &filter)
+using TLineProgress = std::function<void(int lines)>;
+
+void SavePlain(TAqnObject &root, const QString &target, const TAqnOutputFilter &filter,
+               const TLineProgress &progress)
 {
-  const QString target = AquonPlainName(fileName);
-  SaveAtomically(target, filter, [&](QIODevice &device) { SaveAquonFile(root, device, target); });
-  return target;
+  SaveAtomically(target, filter,
+                 [&](QIODevice &device) { SaveAquonFile(root, device, target, progress); });
 }
 
 // The text is packed as it is written into an archive in a private temporary folder,
 // which is then copied into place atomically; a failing step raises.
-QString SaveZipped(TAqnObject &root, const QString &fileName, TAqnFileFormat format,
-                   const TAqnOutputFilter &filter)
+void SaveZipped(TAqnObject &root, const QString &target, const TAqnOutputFilter &filter,
+                const TLineProgress &progress)
 {
-  const QString target = AquonContainerName(fileName, format);
   const QTemporaryDir work;
   if (!work.isValid())
     ThrowWriteError(target, work.errorString());
-  const QString entry = AquonEntryName(QFileInfo(AquonPlainName(fileName)).fileName());
+  const QString entry = AquonEntryName(QFileInfo(AquonPlainName(target)).fileName());
   const QString archive = work.filePath(QStringLiteral("container.zip"));
   {
     QFile file(archive);
@@ -106,9 +107,9 @@ QString SaveZipped(TAqnObject &root, const QString &fileName, TAqnFileFormat for
       ThrowWriteError(target, packed.errorString());
     if (filter) {
       const std::unique_ptr<QIODevice> device = filter(packed);
-      SaveAquonFile(root, *device, target);
+      SaveAquonFile(root, *device, target, progress);
     } else {
-      SaveAquonFile(root, packed, target);
+      SaveAquonFile(root, packed, target, progress);
     }
     if (!packed.Finish())
       ThrowWriteError(target, packed.errorString());
@@ -116,7 +117,6 @@ QString SaveZipped(TAqnObject &root, const QString &fileName, TAqnFileFormat for
       ThrowWriteError(target, file.errorString());
   }
   SaveAtomically(target, filter, [&](QIODevice &device) { CopyFile(archive, device, target); });
-  return target;
 }
 
 } // namespace
@@ -150,6 +150,14 @@ void AppendAquonLine(QByteArray &bytes, const QString &line)
   }
 }
 
+bool IsAquonContainerName(const QString &fileName)
+{
+  static const QStringList extensions = {QStringLiteral("aqz"), QStringLiteral("zip"),
+                                         QStringLiteral("aqb"), QStringLiteral("gvt"),
+                                         QStringLiteral("dnf")};
+  return extensions.contains(QFileInfo(fileName).suffix().toLower());
+}
+
 QString AquonPlainName(const QString &fileName)
 {
   return WithExtension(fileName, QStringLiteral(".aqe"));
@@ -166,14 +174,19 @@ QString AquonEntryName(const QString &plainName)
   return ToPlainAscii(plainName, true).remove(QLatin1Char(' '));
 }
 
-void SaveAquonFile(TAqnObject &root, QIODevice &device, const QString &displayName)
+void SaveAquonFile(TAqnObject &root, QIODevice &device, const QString &displayName,
+                   const std::function<void(int lines)> &progress)
 {
+  constexpr int ProgressLines = 4096;
   QByteArray bytes;
+  int lines = 0;
   const auto writeLine = [&](const QString &line) {
     bytes.resize(0); // keeps the capacity from line to line
     AppendAquonLine(bytes, line);
     bytes.append(LineEnd);
     WriteAll(device, bytes, displayName);
+    if (progress && ++lines % ProgressLines == 0)
+      progress(lines);
   };
   writeLine(QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>")
                 .arg(QLatin1String(AqnWrittenEncoding)));
@@ -184,10 +197,20 @@ void SaveAquonFile(TAqnObject &root, QIODevice &device, const QString &displayNa
 QString SaveAquonFile(TAqnObject &root, const QString &fileName, TAqnFileFormat format,
                       const TAqnOutputFilter &filter)
 {
+  const QString target = format == TAqnFileFormat::Plain ? AquonPlainName(fileName)
+                                                         : AquonContainerName(fileName, format);
+  SaveAquonFileAs(root, target, format, filter);
+  return target;
+}
+
+void SaveAquonFileAs(TAqnObject &root, const QString &fileName, TAqnFileFormat format,
+                     const TAqnOutputFilter &filter, const TLineProgress &progress)
+{
   GVK_ASSERT(format == TAqnFileFormat::Plain || format == TAqnFileFormat::Zipped ||
                  format == TAqnFileFormat::BaseData,
              "Invalid Aquon file format!", "aquon");
   if (format == TAqnFileFormat::Plain)
-    return SavePlain(root, fileName, filter);
-  return SaveZipped(root, fileName, format, filter);
+    SavePlain(root, fileName, filter, progress);
+  else
+    SaveZipped(root, fileName, filter, progress);
 }

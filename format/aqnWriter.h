@@ -26,6 +26,10 @@ inline constexpr char AqnWrittenEncoding[] = "ISO-8859-1";
 // numeric character reference, so that nothing is lost.
 void AppendAquonLine(QByteArray &bytes, const QString &line);
 
+// The name ends in one of the container extensions (".aqz", ".zip", ".aqb", ".gvt",
+// ".dnf", in any case): the file is a ZIP archive holding one ".aqe".
+bool IsAquonContainerName(const QString &fileName);
+
 // `fileName` with the extension ".aqe".
 QString AquonPlainName(const QString &fileName);
 // `fileName` with the extension ".aqb" for BaseData, else ".aqz".
@@ -37,7 +41,9 @@ QString AquonEntryName(const QString &plainName);
 // Drops the empty values from the tree (they are removed from the tree itself) and writes
 // it to a device open for writing: the XML declaration, then one element per line, each
 // line ended by CR LF. Throws EGvkFileError naming `displayName` when a write fails.
-void SaveAquonFile(TAqnObject &root, QIODevice &device, const QString &displayName);
+// `progress` hears the number of lines written every few thousand lines.
+void SaveAquonFile(TAqnObject &root, QIODevice &device, const QString &displayName,
+                   const std::function<void(int lines)> &progress = {});
 
 // Gives the device to write an output file through: the result forwards to `file` (tests
 // interpose a device that fails on purpose). Called for every file a save writes.
@@ -48,3 +54,7 @@ using TAqnOutputFilter = std::function<std::unique_ptr<QIODevice>(QIODevice &fil
 // written; the previous file is then unchanged.
 QString SaveAquonFile(TAqnObject &root, const QString &fileName, TAqnFileFormat format,
                       const TAqnOutputFilter &filter = {});
+// The same, written to exactly `fileName` whatever its extension.
+void SaveAquonFileAs(TAqnObject &root, const QString &fileName, TAqnFileFormat format,
+                     const TAqnOutputFilter &filter = {},
+                     const std::function<void(int lines)> &progress = {});

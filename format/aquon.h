@@ -86,6 +86,11 @@ public:
   // open. Throws EGvkAssertion when no competition is selected.
   void AddPerson(TAqnObject &person);
   void RemovePersonId(int id);
+  // Undo and redo put other person objects in the tree: these take the persons of a club
+  // out of and into the index of competition `competition`. The next id handed out stays
+  // above every id the competition had.
+  void UnindexClubPersons(int competition, const TAqnAbstractObject &club);
+  void IndexClubPersons(int competition, const TAqnAbstractObject &club);
 
   // Display names.
   QString EventName(const TAqnAbstractObject &event, const TAqnAbstractObject *cat = nullptr) const;

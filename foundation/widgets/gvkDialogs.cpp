@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QHash>
 #include <QMessageBox>
 #include <deque>
 
@@ -28,6 +29,7 @@ struct TScriptedAnswer
   QString FileName;
   TGvkDialogScript::TFormAnswer Form;
   QStringList FileNames = {}; // several files chosen at once
+  TGvkAnswer Answer = Accept ? TGvkAnswer::Yes : TGvkAnswer::No;
 };
 
 struct TScript
@@ -112,10 +114,39 @@ void SetApplicationTitle(const QString &title)
 
 bool AskYesNo(const QString &text)
 {
-  if (TGvkDialogScript::IsActive())
-    return TakeAnswer(TScriptedAnswer::TKind::Answer, text).Accept;
-  return ExecBox(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No,
-                 QMessageBox::Yes) == QMessageBox::Yes;
+  return AskQuestion(text, {TGvkAnswer::Yes, TGvkAnswer::No}) == TGvkAnswer::Yes;
+}
+
+TGvkAnswer AskYesNoCancel(const QString &text)
+{
+  return AskQuestion(text, {TGvkAnswer::Yes, TGvkAnswer::No, TGvkAnswer::Cancel});
+}
+
+TGvkAnswer AskQuestion(const QString &text, const QList<TGvkAnswer> &answers)
+{
+  const TGvkAnswer escape =
+      answers.contains(TGvkAnswer::Cancel) ? TGvkAnswer::Cancel : answers.last();
+  if (TGvkDialogScript::IsActive()) {
+    const TGvkAnswer answer = TakeAnswer(TScriptedAnswer::TKind::Answer, text).Answer;
+    // A scripted answer the box does not offer is what Escape gives.
+    return answers.contains(answer) ? answer : escape;
+  }
+  static const QHash<TGvkAnswer, QMessageBox::StandardButton> buttons = {
+      {TGvkAnswer::Yes, QMessageBox::Yes},
+      {TGvkAnswer::No, QMessageBox::No},
+      {TGvkAnswer::Cancel, QMessageBox::Cancel},
+      {TGvkAnswer::Discard, QMessageBox::Discard}};
+  QMessageBox box(QMessageBox::Question, ApplicationTitle(), text, QMessageBox::NoButton,
+                  DialogParent());
+  for (const TGvkAnswer answer : answers)
+    box.addButton(buttons.value(answer));
+  box.setDefaultButton(buttons.value(answers.first()));
+  box.setEscapeButton(box.button(buttons.value(escape)));
+  const int chosen = box.exec();
+  for (const TGvkAnswer answer : answers)
+    if (chosen == buttons.value(answer))
+      return answer;
+  return escape;
 }
 
 bool ShowMessageBox(const QString &text, bool warning, bool withCancel)
@@ -152,11 +183,12 @@ QString AskOpenFileName(const QString &caption, const QString &folder, const QSt
   return QFileDialog::getOpenFileName(DialogParent(), caption, folder, filter);
 }
 
-QString AskSaveFileName(const QString &caption, const QString &fileName, const QString &filter)
+QString AskSaveFileName(const QString &caption, const QString &fileName, const QString &filter,
+                        QString *selectedFilter)
 {
   if (TGvkDialogScript::IsActive())
     return TakeAnswer(TScriptedAnswer::TKind::File, caption).FileName;
-  return QFileDialog::getSaveFileName(DialogParent(), caption, fileName, filter);
+  return QFileDialog::getSaveFileName(DialogParent(), caption, fileName, filter, selectedFilter);
 }
 
 QString AskFolderName(const QString &caption, const QString &folder)
@@ -203,6 +235,20 @@ void TGvkDialogScript::AnswerYes()
 void TGvkDialogScript::AnswerNo()
 {
   Enqueue({TScriptedAnswer::TKind::Answer, false, {}, {}});
+}
+
+void TGvkDialogScript::AnswerCancel()
+{
+  TScriptedAnswer answer{TScriptedAnswer::TKind::Answer, false, {}, {}};
+  answer.Answer = TGvkAnswer::Cancel;
+  Enqueue(std::move(answer));
+}
+
+void TGvkDialogScript::AnswerDiscard()
+{
+  TScriptedAnswer answer{TScriptedAnswer::TKind::Answer, false, {}, {}};
+  answer.Answer = TGvkAnswer::Discard;
+  Enqueue(std::move(answer));
 }
 
 void TGvkDialogScript::ChooseFile(const QString &fileName)

@@ -20,8 +20,21 @@ constexpr int mrCancel = 2;
 QString ApplicationTitle();
 void SetApplicationTitle(const QString &title);
 
-// A question box with Yes and No; true when Yes was chosen.
+// The answers of a question box.
+enum class TGvkAnswer
+{
+  Yes,
+  No,
+  Cancel,
+  Discard
+};
+// A question box with Yes and No; true when Yes was chosen (Escape means No).
 bool AskYesNo(const QString &text);
+// A question box with the given answers, the first one the default; Escape and the close
+// box mean Cancel when it is offered, else the last answer.
+TGvkAnswer AskQuestion(const QString &text, const QList<TGvkAnswer> &answers);
+// Yes, No and Cancel.
+TGvkAnswer AskYesNoCancel(const QString &text);
 // OK alone, or OK and Cancel; false only when Cancel was chosen.
 bool ShowMessageBox(const QString &text, bool warning = false, bool withCancel = false);
 // The standard display of an error that reached the user.
@@ -29,7 +42,9 @@ void ShowErrorMessage(const QString &text);
 
 // File dialogs; an empty text when the user cancelled.
 QString AskOpenFileName(const QString &caption, const QString &folder, const QString &filter);
-QString AskSaveFileName(const QString &caption, const QString &fileName, const QString &filter);
+// The save dialog also tells (and starts with) the filter chosen when selectedFilter is given.
+QString AskSaveFileName(const QString &caption, const QString &fileName, const QString &filter,
+                        QString *selectedFilter = nullptr);
 QString AskFolderName(const QString &caption, const QString &folder);
 // Several existing files; an empty list when the user cancelled.
 QStringList AskOpenFileNames(const QString &caption, const QString &folder, const QString &filter);
@@ -49,8 +64,10 @@ class TGvkDialogScript
 public:
   using TFormAnswer = std::function<int(TGvkForm &form)>;
 
-  static void AnswerYes();                         // also "OK" for a box with Cancel
-  static void AnswerNo();                          // also "Cancel"
+  static void AnswerYes();    // also "OK" for a box with Cancel
+  static void AnswerNo();     // also "Cancel" of a box with OK
+  static void AnswerCancel(); // Cancel, or Escape
+  static void AnswerDiscard();
   static void ChooseFile(const QString &fileName); // an empty name cancels the dialog
   // Several files chosen at once; an empty list cancels the dialog.
   static void ChooseFiles(const QStringList &fileNames);

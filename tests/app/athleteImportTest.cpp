@@ -112,7 +112,7 @@ TEST_F(AthleteImportDialog, MappingChangeProblemsAndOkThroughTheClubMenu)
   EXPECT_EQ(nora->Id, maxId + 1);
   EXPECT_EQ(editor.Document().PersonById(maxId + 1), nora);
   EXPECT_EQ(nora->GetText(aqtSEX), QStringLiteral("F"));
-  EXPECT_TRUE(editor.ActSaveFile->isEnabled());
+  EXPECT_TRUE(editor.Session().IsModified());
 }
 
 TEST_F(AthleteImportDialog, CancelledPreviewChangesNothing)
@@ -122,7 +122,7 @@ TEST_F(AthleteImportDialog, CancelledPreviewChangesNothing)
   CancelNextForms(1);
   editor.ActImportAthletes->trigger();
   EXPECT_EQ(editor.LBPersons->count(), 2);
-  EXPECT_FALSE(editor.ActSaveFile->isEnabled());
+  EXPECT_FALSE(editor.Session().IsModified());
 
   // A file without a single row of athletes is refused before any preview.
   const QString empty = Scratch.filePath(QStringLiteral("empty.csv"));
@@ -130,7 +130,7 @@ TEST_F(AthleteImportDialog, CancelledPreviewChangesNothing)
   TGvkDialogScript::ChooseFile(empty);
   editor.ActImportAthletes->trigger();
   EXPECT_TRUE(Shown().contains(E(85))) << Shown().join('|').toStdString();
-  EXPECT_FALSE(editor.ActSaveFile->isEnabled());
+  EXPECT_FALSE(editor.Session().IsModified());
 }
 
 TEST_F(AthleteImportDialog, TheBaseDataEditorImportsIntoTheSelectedClub)

@@ -108,7 +108,8 @@ TEST_F(BaseData, NewBaseIsEmptyAndWrittenOnlyWhenChanged)
   {
     TBaseData base(File);
     AddClub(base.Clubs(), "SC Nord", "SCN", "GER");
-    base.SetModified(); // pending at the end: the destructor writes it
+    base.SetModified();
+    EXPECT_TRUE(base.Save());
   }
   TBaseData reloaded(File);
   EXPECT_EQ(Names(reloaded.Clubs()), QStringList{QStringLiteral("SC Nord/")});
@@ -224,7 +225,10 @@ TEST_F(BaseData, AWriteErrorIsShownAndTheChangesStayPending)
     EXPECT_FALSE(base.MergeClubs(Meet));
     EXPECT_TRUE(base.Modified());
     EXPECT_EQ(ShownStartingWith(Lead(45)), 1);
-  } // the destructor tries again and shows the error instead of throwing it
+    // The owner's close step tries again and shows the error instead of throwing it.
+    EXPECT_FALSE(base.Save());
+    EXPECT_EQ(ShownStartingWith(Lead(45)), 2);
+  } // the end writes nothing
   EXPECT_EQ(ShownStartingWith(Lead(45)), 2);
 }
 
@@ -428,6 +432,7 @@ TEST_F(BaseDataWindow, PickCommandsOfferOnlyWhatIsNotShown)
     AddClub(base.Clubs(), "SC Alpha", "ALP", "",
             {{"Zeller", "Anna", 2010}, {"Neu", "Nina", 2012}, {"Adam", "Berta", 2011}});
     base.SetModified();
+    ASSERT_TRUE(base.Save());
   }
   TFEditor &editor = StartWith("totals.aqe");
   ASSERT_EQ(editor.CBClubs->count(), 1);
@@ -440,7 +445,7 @@ TEST_F(BaseDataWindow, PickCommandsOfferOnlyWhatIsNotShown)
   ASSERT_EQ(editor.CBClubs->count(), 2);
   EXPECT_EQ(editor.SelectedClub()->GetText(aqtCODE), QStringLiteral("BET"));
   EXPECT_EQ(editor.SelectedClub()->GetText(aqtNATION), QStringLiteral("SUI"));
-  EXPECT_TRUE(editor.ActSaveFile->isEnabled());
+  EXPECT_TRUE(editor.Session().IsModified());
 
   editor.CBClubs->SetItemIndex(0);
   editor.CBClubsChange();
@@ -461,6 +466,7 @@ TEST_F(BaseDataWindow, TheBaseDataCommandShowsTheWindowsBaseData)
     TBaseData base(TBaseData::DefaultFileName());
     AddClub(base.Clubs(), "SC Beta", "BET", "SUI", {{"Neu", "Nina", 2012}});
     base.SetModified();
+    ASSERT_TRUE(base.Save());
   }
   TFEditor &editor = Start();
   QStringList texts;

@@ -57,7 +57,7 @@ TEST_F(EditorClubs, DeletingAPersonTakesItOutOfTheRelayPositions)
   EXPECT_EQ(editor.Document().PersonById(4), nullptr);
   ASSERT_EQ(editor.LBPersons->count(), 1);
   EXPECT_EQ(editor.LBPersons->currentRow(), 0); // the last row, as the index is gone
-  EXPECT_TRUE(editor.ActSaveFile->isEnabled());
+  EXPECT_TRUE(editor.Session().IsModified());
   // Anna's two entries went with her.
   EXPECT_EQ(editor.LEEntries->text(), QStringLiteral("-"));
   EXPECT_TRUE(Shown().isEmpty()); // no question asked
@@ -70,7 +70,7 @@ TEST_F(EditorClubs, DeletingTheOnlyClubDisablesThePersonCommands)
   TGvkDialogScript::AnswerNo();
   editor.ActDeleteClub->trigger();
   EXPECT_EQ(editor.CBClubs->count(), 1);
-  EXPECT_FALSE(editor.ActSaveFile->isEnabled());
+  EXPECT_FALSE(editor.Session().IsModified());
   ASSERT_EQ(Shown().size(), 1);
   EXPECT_EQ(Shown().first(), QStringLiteral("SC Alpha\n") + E(43));
 
@@ -79,7 +79,7 @@ TEST_F(EditorClubs, DeletingTheOnlyClubDisablesThePersonCommands)
   EXPECT_EQ(editor.CBClubs->count(), 0);
   EXPECT_EQ(editor.LBPersons->count(), 0);
   EXPECT_EQ(editor.Persons(), nullptr);
-  EXPECT_TRUE(editor.ActSaveFile->isEnabled());
+  EXPECT_TRUE(editor.Session().IsModified());
   for (QAction *action :
        {editor.ActNewPerson, editor.ActPickPerson, editor.ActEditPerson, editor.ActDeletePerson,
         editor.ActEditEntries, editor.ActEditClub, editor.ActDeleteClub, editor.ActEditRelay})
@@ -104,7 +104,7 @@ TEST_F(EditorClubs, CancelledNewClubAndPersonLeaveNothingBehind)
   editor.ActNewPerson->trigger();
   EXPECT_EQ(TAqnMembers(*persons).Count(), 2);
   EXPECT_EQ(editor.LBPersons->count(), 2);
-  EXPECT_FALSE(editor.ActSaveFile->isEnabled());
+  EXPECT_FALSE(editor.Session().IsModified());
 
   // An accepted person after it still gets the next free id (highest so far 9).
   auto *person = persons->Add(std::make_unique<TAqnObject>(aqtPERSON));
@@ -114,7 +114,6 @@ TEST_F(EditorClubs, CancelledNewClubAndPersonLeaveNothingBehind)
   EXPECT_EQ(person->Id, 10);
   EXPECT_EQ(editor.SelectedPerson(), person);
   EXPECT_EQ(editor.LBPersons->currentRow(), 1); // Adam, Muster, Zeller
-  EXPECT_TRUE(editor.ActSaveFile->isEnabled());
 }
 
 TEST_F(EditorClubs, PickCommandsWithNothingToPickDoNothing)
@@ -144,7 +143,7 @@ TEST_F(EditorClubs, DoubleClickAreasRouteToEntriesOrPerson)
   EXPECT_EQ(entries.count(), 1);
   EXPECT_EQ(person.count(), 1);
   // Nothing accepted, nothing changed.
-  EXPECT_FALSE(editor.ActSaveFile->isEnabled());
+  EXPECT_FALSE(editor.Session().IsModified());
 }
 
 TEST_F(EditorClubs, EnterOnTheClubListEditsTheClub)

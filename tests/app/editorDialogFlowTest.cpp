@@ -115,7 +115,7 @@ TWindowState StateOf(TFEditor &editor)
        {editor.LEEntries, editor.LEFee, editor.LSEntries, editor.LSFee, editor.LTotal})
     state.Totals << label->text();
   state.RelayInfo = editor.lblRelayInfo->text();
-  state.SaveEnabled = editor.ActSaveFile->isEnabled();
+  state.SaveEnabled = editor.Session().IsModified();
   return state;
 }
 
@@ -267,7 +267,7 @@ TEST_F(EditorDialogFlow, NewClubTypedInTheDialogBecomesTheSelectedRow)
   EXPECT_EQ(editor.SelectedClub()->GetText(aqtNAME), QStringLiteral("SC Delphin Kiel"));
   EXPECT_EQ(editor.LBPersons->count(), 0);
   EXPECT_EQ(editor.lblRelayInfo->text(), E(19));
-  EXPECT_TRUE(editor.ActSaveFile->isEnabled());
+  EXPECT_TRUE(editor.Session().IsModified());
   EXPECT_TRUE(editor.ActNewPerson->isEnabled());
 }
 
@@ -284,7 +284,7 @@ TEST_F(EditorDialogFlow, EditedClubNameShowsInItsRow)
   EXPECT_EQ(editor.CBClubs->Items(), QStringList{QStringLiteral("SV Neptun Bremen 1889,  NEPT")});
   EXPECT_EQ(editor.CBClubs->ItemIndex(), 0);
   EXPECT_EQ(editor.LBPersons->count(), 5); // the club's persons are still listed
-  EXPECT_TRUE(editor.ActSaveFile->isEnabled());
+  EXPECT_TRUE(editor.Session().IsModified());
 }
 
 TEST_F(EditorDialogFlow, NewPersonGetsTheNextIdAndIsTheSelectedRow)
@@ -307,7 +307,7 @@ TEST_F(EditorDialogFlow, NewPersonGetsTheNextIdAndIsTheSelectedRow)
   EXPECT_EQ(editor.LBPersons->currentRow(), 1);
   EXPECT_TRUE(editor.LBPersons->item(1)->text().startsWith(QStringLiteral("Hoffmann Greta, ")));
   EXPECT_EQ(EntryCountText(*greta), QStringLiteral("( - )"));
-  EXPECT_TRUE(editor.ActSaveFile->isEnabled());
+  EXPECT_TRUE(editor.Session().IsModified());
   EXPECT_TRUE(editor.ActEditEntries->isEnabled());
 }
 
@@ -324,7 +324,7 @@ TEST_F(EditorDialogFlow, PersonEditedByADoubleClickOnItsNameIsSortedAnew)
   EXPECT_EQ(editor.SelectedPerson()->Id, Emil);
   EXPECT_EQ(editor.LBPersons->currentRow(), 4);
   EXPECT_TRUE(editor.LBPersons->item(4)->text().startsWith(QStringLiteral("Zander Emil, ")));
-  EXPECT_TRUE(editor.ActSaveFile->isEnabled());
+  EXPECT_TRUE(editor.Session().IsModified());
 }
 
 TEST_F(EditorDialogFlow, EntriesTypedAfterADoubleClickOnTheCountShowInCountAndTotals)
@@ -343,7 +343,7 @@ TEST_F(EditorDialogFlow, EntriesTypedAfterADoubleClickOnTheCountShowInCountAndTo
   EXPECT_EQ(EntryCountText(*editor.LBPersons->PersonAt(RowOf(editor, Ben))),
             QStringLiteral("( 2 )"));
   EXPECT_EQ(StateOf(editor).Totals.join('|'), Totals(4, "12.50", 0, "-", "EUR 12.50"));
-  EXPECT_TRUE(editor.ActSaveFile->isEnabled());
+  EXPECT_TRUE(editor.Session().IsModified());
 }
 
 // A new person whose entries were saved through the person dialog's entries button is kept
@@ -371,7 +371,7 @@ TEST_F(EditorDialogFlow, NewPersonWithEntriesFromTheEntriesButtonStaysWhenCancel
   EXPECT_EQ(jonas->Id, 106);
   EXPECT_EQ(EntryCountText(*jonas), QStringLiteral("( 2 )"));
   EXPECT_EQ(StateOf(editor).Totals.join('|'), Totals(4, "12.50", 0, "-", "EUR 12.50"));
-  EXPECT_TRUE(editor.ActSaveFile->isEnabled());
+  EXPECT_TRUE(editor.Session().IsModified());
 }
 
 TEST_F(EditorDialogFlow, RelayTypedWithItsLegsShowsInTheRelayInfoAndTotals)
@@ -392,7 +392,7 @@ TEST_F(EditorDialogFlow, RelayTypedWithItsLegsShowsInTheRelayInfoAndTotals)
   const TAqnObject *entry = *relay->Members(aqtENTRIES).begin();
   EXPECT_EQ(EntryTime(*entry), Chron("2:18,00"));
   EXPECT_EQ(LegsOf(*entry), (std::vector<std::pair<int, int>>{{1, Dora}, {2, Clara}, {3, Anna}}));
-  EXPECT_TRUE(editor.ActSaveFile->isEnabled());
+  EXPECT_TRUE(editor.Session().IsModified());
 }
 
 // ---- Cancelled dialogs
@@ -480,7 +480,7 @@ TEST_F(EditorDialogFlow, CancelledDialogsKeepTheChangesOnlyWhenAskedAndAnsweredY
       } else {
         EXPECT_EQ(after, before);
       }
-      EXPECT_EQ(editor.ActSaveFile->isEnabled(), keep);
+      EXPECT_EQ(editor.Session().IsModified(), keep);
     }
   // Kept: the new club and person are listed, the relay is counted.
   EXPECT_EQ(editor.CBClubs->count(), 2);
@@ -521,8 +521,8 @@ TEST_F(EditorDialogFlow, EditedMeetSavedByTheWindowPassesTheCheckAndReadsBackAsT
   SaveAnyway();
   TGvkDialogScript::ChooseFile(path);
   editor.ActSaveFile->trigger();
-  EXPECT_FALSE(editor.ActSaveFile->isEnabled());
-  ASSERT_EQ(editor.SaveDialogFileName, path);
+  EXPECT_FALSE(editor.Session().IsModified());
+  ASSERT_EQ(editor.Session().FileName(), path);
 
   QProcess check;
   check.start(QStringLiteral(QUILLET_BIN_DIR "/quillet-cli"), {QStringLiteral("check"), path});

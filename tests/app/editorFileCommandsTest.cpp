@@ -16,8 +16,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -55,21 +57,25 @@ std::unique_ptr<TAquon> Reread(const QString &path)
   return document;
 }
 
-// The format follows the file that was opened; the name follows the format, and the window
-// goes on with the name that was written.
-TEST_F(EditorFileCommands, SaveWritesTheFormatOfTheOpenedFileUnderItsExtension)
+// The extension typed decides the format, the name typed is the name written, a name
+// without an extension takes the offered type (the opened file's), any other extension is
+// refused; a second Save writes to the same file without asking.
+TEST_F(EditorFileCommands, SaveAsWritesTheTypedNameInTheFormatOfItsExtension)
 {
   struct TCase
   {
     const char *Name;
     bool OpenZipped;
     const char *Typed;
-    const char *Written;
-    bool AsksToReplace; // the opened file is written, under another name than typed
+    const char *Written; // null: refused, nothing written
+    bool Zipped;
   } cases[] = {
-      {"zipped meet saved as .txt", true, "out/entries.txt", "out/entries.aqz", false},
-      {"plain meet saved under its own name", false, "meet.aqe", "meet.aqe", false},
-      {"plain meet saved as .zip", false, "meet.zip", "meet.aqe", true},
+      {"plain meet typed .aqz", false, "entries.aqz", "entries.aqz", true},
+      {"zipped meet typed .aqe", true, "x-plain.aqe", "x-plain.aqe", false},
+      {"plain meet typed .zip", false, "report.zip", "report.zip", true},
+      {"zipped meet typed without extension", true, "out/entries", "out/entries.aqz", true},
+      {"plain meet typed without extension", false, "out/plain", "out/plain.aqe", false},
+      {"plain meet typed .txt", false, "notes.txt", nullptr, false},
   };
   for (const TCase &test : cases) {
     SCOPED_TRACE(test.Name);
@@ -79,63 +85,159 @@ TEST_F(EditorFileCommands, SaveWritesTheFormatOfTheOpenedFileUnderItsExtension)
         test.OpenZipped
             ? ZippedFixture(Fixture("totals.aqe"), folder.filePath(QStringLiteral("meet.aqz")))
             : CopyFixture(Fixture("totals.aqe"), folder.filePath(QStringLiteral("meet.aqe")));
+    const QByteArray openedBytes = FileStart(opened, 1 << 20);
     TFEditor &editor = Start();
     ASSERT_TRUE(editor.OpenFile(opened));
+    editor.CommandDone(new QUndoCommand(QStringLiteral("a change")));
     SaveAnyway();
     TGvkDialogScript::ChooseFile(folder.filePath(QString::fromLatin1(test.Typed)));
-    if (test.AsksToReplace)
-      TGvkDialogScript::AnswerYes();
-    EXPECT_TRUE(editor.ActSaveFileExecute());
-    EXPECT_EQ(Shown().size(), test.AsksToReplace ? 3 : 2);
-
-    const QString written = folder.filePath(QString::fromLatin1(test.Written));
-    EXPECT_EQ(FileStart(written, 2) == "PK", test.OpenZipped);
-    if (QString::fromLatin1(test.Typed) != QString::fromLatin1(test.Written)) {
-      EXPECT_FALSE(QFile::exists(folder.filePath(QString::fromLatin1(test.Typed))));
+    const QStringList before = QDir(folder.path()).entryList(QDir::Files);
+    EXPECT_EQ(editor.ActSaveFileAsExecute(), test.Written != nullptr);
+    EXPECT_EQ(FileStart(opened, 1 << 20), openedBytes) << "the opened file stays as it was";
+    if (!test.Written) {
+      EXPECT_EQ(Shown().last(), FormatLanguageText(E(65), {folder.filePath("notes.txt")}));
+      EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), before);
+      EXPECT_TRUE(editor.Session().IsModified());
+      Window.reset();
+      TGvkDialogScript::Clear();
+      continue;
     }
-    EXPECT_EQ(editor.SaveDialogFileName, written);
+    const QString written = folder.filePath(QString::fromLatin1(test.Written));
+    EXPECT_EQ(FileStart(written, 4) == "PK\x03\x04", test.Zipped);
+    EXPECT_EQ(FileStart(written, 5) == "<?xml", !test.Zipped);
+    EXPECT_EQ(editor.Session().FileName(), written);
     EXPECT_EQ(editor.OpenDialogDir, QFileInfo(written).absolutePath());
-    EXPECT_TRUE(editor.windowTitle().endsWith(QStringLiteral(" - ") + written));
-    EXPECT_FALSE(editor.ActSaveFile->isEnabled());
+    EXPECT_TRUE(
+        editor.windowTitle().endsWith(QStringLiteral(" - ") + QFileInfo(written).fileName()))
+        << editor.windowTitle().toStdString();
+    EXPECT_FALSE(editor.Session().IsModified());
+    EXPECT_EQ(Reread(written)->Root()->Members(aqtCOMPETITIONS).Count(), 1);
+    EXPECT_EQ(editor.RecentFiles().value(0), written);
+
+    // Save writes there again without a file dialog.
+    TGvkDialogScript::Clear();
+    editor.CommandDone(new QUndoCommand(QStringLiteral("another change")));
+    SaveAnyway();
+    EXPECT_TRUE(editor.ActSaveFileExecute());
+    EXPECT_EQ(TGvkDialogScript::Pending(), 0);
+    EXPECT_FALSE(editor.Session().IsModified());
     EXPECT_EQ(Reread(written)->Root()->Members(aqtCOMPETITIONS).Count(), 1);
     Window.reset();
     TGvkDialogScript::Clear();
   }
 }
 
-// The save dialog asks about the typed name only; the file really written is asked about
-// when it is another one that exists.
-TEST_F(EditorFileCommands, SaveAsksBeforeReplacingTheFileItReallyWrites)
+// The question at close, open and quit: Yes saves first, No drops the changes, Cancel and
+// Escape leave file and meet as they were.
+TEST_F(EditorFileCommands, TheSaveQuestionOffersYesNoAndCancel)
 {
-  const QString target =
-      CopyFixture(Fixture("nofees.aqe"), Scratch.filePath(QStringLiteral("meet.aqe")));
-  const QByteArray before = FileStart(target, 100000);
+  enum class TCommand
+  {
+    Close,
+    Open,
+    Quit
+  };
+  const TCommand commands[] = {TCommand::Close, TCommand::Open, TCommand::Quit};
+  const TGvkAnswer answers[] = {TGvkAnswer::Yes, TGvkAnswer::No, TGvkAnswer::Cancel};
+  for (const TCommand command : commands) {
+    for (const TGvkAnswer answer : answers) {
+      SCOPED_TRACE(int(command) * 10 + int(answer));
+      QTemporaryDir folder;
+      const QString meet =
+          CopyFixture(Fixture("totals.aqe"), folder.filePath(QStringLiteral("meet.aqe")));
+      const QString other =
+          CopyFixture(Fixture("entrycheck-clean.aqe"), folder.filePath(QStringLiteral("o.aqe")));
+      const QString saved = folder.filePath(QStringLiteral("saved.aqe"));
+      const QByteArray meetBytes = FileStart(meet, 1 << 20);
+      TFEditor &editor = Start();
+      ASSERT_TRUE(editor.OpenFile(meet));
+      editor.PgcMain->setCurrentWidget(editor.ShtEntries);
+      editor.LBPersons->setCurrentRow(0);
+      ASSERT_TRUE(editor.ActDeletePerson->isEnabled());
+      editor.ActDeletePerson->trigger();
+      ASSERT_TRUE(editor.Session().IsModified());
+
+      if (command == TCommand::Open)
+        TGvkDialogScript::ChooseFile(other); // the file dialog comes first
+      if (answer == TGvkAnswer::Yes) {
+        TGvkDialogScript::AnswerYes();
+        SaveAnyway();
+        TGvkDialogScript::ChooseFile(saved);
+      } else if (answer == TGvkAnswer::No) {
+        TGvkDialogScript::AnswerNo();
+      } else {
+        TGvkDialogScript::AnswerCancel();
+      }
+      switch (command) {
+      case TCommand::Close:
+        editor.ActClose->trigger();
+        break;
+      case TCommand::Open:
+        editor.ActLoadFile->trigger();
+        break;
+      case TCommand::Quit:
+        editor.ActTerminate->trigger();
+        break;
+      }
+      EXPECT_EQ(TGvkDialogScript::Pending(), 0);
+      EXPECT_TRUE(Shown().contains(E(23)));
+      EXPECT_EQ(FileStart(meet, 1 << 20), meetBytes) << "the opened file is never written";
+      EXPECT_EQ(QFile::exists(saved), answer == TGvkAnswer::Yes);
+      if (answer == TGvkAnswer::Yes) {
+        EXPECT_EQ(Reread(saved)->Root()->Members(aqtCOMPETITIONS).Count(), 1);
+      }
+      if (answer == TGvkAnswer::Cancel) {
+        EXPECT_TRUE(editor.isVisible());
+        EXPECT_EQ(editor.Session().FileName(), meet);
+        EXPECT_TRUE(editor.Session().IsModified());
+        EXPECT_TRUE(editor.ActUndo->isEnabled()) << "the change can still be undone";
+      } else if (command == TCommand::Open) {
+        EXPECT_EQ(editor.Session().FileName(), other);
+        EXPECT_FALSE(editor.Session().IsModified());
+      } else if (command == TCommand::Close) {
+        EXPECT_FALSE(editor.Session().IsOpen());
+      } else {
+        EXPECT_FALSE(editor.isVisible());
+      }
+      Window.reset();
+      TGvkDialogScript::Clear();
+    }
+  }
+}
+
+// Escape on the real question box is Cancel.
+TEST_F(EditorFileCommands, EscapeAtTheSaveQuestionCancels)
+{
   TFEditor &editor = StartWith("totals.aqe");
-  editor.ActSaveFile->setEnabled(true); // as after an accepted change
+  editor.LBPersons->setCurrentRow(0);
+  editor.ActDeletePerson->trigger();
+  TGvkDialogScript::SetStrict(false);
+  const auto strict = qScopeGuard([] { TGvkDialogScript::SetStrict(true); });
+  QString asked;
+  QTimer::singleShot(0, [&asked] {
+    QWidget *box = QApplication::activeModalWidget();
+    ASSERT_NE(box, nullptr);
+    asked = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))->text();
+    QTest::keyClick(box, Qt::Key_Escape);
+  });
+  EXPECT_FALSE(editor.ActCloseExecute());
+  EXPECT_EQ(asked, E(23));
+  EXPECT_TRUE(editor.Session().IsOpen());
+  EXPECT_TRUE(editor.Session().IsModified());
+}
 
-  SaveAnyway();
-  TGvkDialogScript::ChooseFile(Scratch.filePath(QStringLiteral("meet.xml")));
-  TGvkDialogScript::AnswerNo();
-  EXPECT_FALSE(editor.ActSaveFileExecute());
-  ASSERT_EQ(Shown().size(), 3);
-  EXPECT_TRUE(Shown().last().contains(target)) << Shown().last().toStdString();
-  EXPECT_EQ(FileStart(target, 100000), before);
-  EXPECT_TRUE(editor.ActSaveFile->isEnabled());
-
-  TGvkDialogScript::Clear();
-  SaveAnyway();
-  TGvkDialogScript::ChooseFile(Scratch.filePath(QStringLiteral("meet.xml")));
-  TGvkDialogScript::AnswerYes();
-  EXPECT_TRUE(editor.ActSaveFileExecute());
-  EXPECT_NE(FileStart(target, 100000), before);
-  EXPECT_FALSE(QFile::exists(Scratch.filePath(QStringLiteral("meet.xml"))));
-
-  // The same name again: the save dialog has asked already, no second question.
-  TGvkDialogScript::Clear();
-  SaveAnyway();
-  TGvkDialogScript::ChooseFile(target);
-  EXPECT_TRUE(editor.ActSaveFileExecute());
-  EXPECT_EQ(Shown().size(), 2);
+TEST_F(EditorFileCommands, OpenCancelledAtTheFileDialogKeepsTheMeet)
+{
+  TFEditor &editor = StartWith("totals.aqe");
+  editor.LBPersons->setCurrentRow(0);
+  editor.ActDeletePerson->trigger();
+  const int clubs = editor.CBClubs->count();
+  TGvkDialogScript::ChooseFile(QString());
+  editor.ActLoadFile->trigger();
+  EXPECT_EQ(Shown().size(), 1) << "no question before the file dialog";
+  EXPECT_TRUE(editor.Session().IsModified());
+  EXPECT_EQ(editor.CBClubs->count(), clubs);
+  EXPECT_EQ(editor.Session().FileName(), QFileInfo(Fixture("totals.aqe")).absoluteFilePath());
 }
 
 // Relay ids run on across the competitions; two saves leave one creator record, ours.
@@ -200,7 +302,7 @@ TEST_F(EditorFileCommands, SaveMergesOnlyTheSelectedCompetitionIntoTheBaseData)
 TEST_F(EditorFileCommands, CloseDisablesTheFileCommandsAndDropsChangesOnlyOnNo)
 {
   TFEditor &editor = StartWith("totals.aqe");
-  editor.ActSaveFile->setEnabled(true);
+  editor.CommandDone(new QUndoCommand(QStringLiteral("a change")));
   TGvkDialogScript::AnswerNo();
   EXPECT_TRUE(editor.ActCloseExecute());
   EXPECT_EQ(Shown(), QStringList{E(23)});
@@ -212,13 +314,13 @@ TEST_F(EditorFileCommands, CloseDisablesTheFileCommandsAndDropsChangesOnlyOnNo)
 
   // Quitting with changes, yes, and a cancelled save: nothing is emptied, the window stays.
   ASSERT_TRUE(editor.OpenFile(Fixture("totals.aqe")));
-  editor.ActSaveFile->setEnabled(true);
+  editor.CommandDone(new QUndoCommand(QStringLiteral("a change")));
   TGvkDialogScript::Clear();
   TGvkDialogScript::AnswerYes();
   SaveAnyway();
   TGvkDialogScript::ChooseFile(QString());
   EXPECT_FALSE(editor.close());
-  EXPECT_TRUE(editor.ActSaveFile->isEnabled());
+  EXPECT_TRUE(editor.Session().IsModified());
   EXPECT_EQ(editor.CBCompetitions->count(), 1);
   EXPECT_NE(editor.Document().Root(), nullptr);
 }
@@ -368,18 +470,18 @@ protected:
   QString ArgumentsFile;
 };
 
-// Saving "meet.zip" as a plain file writes "meet.aqe": that file goes to the viewer.
+// The file saved on the way goes to the viewer, under the name typed.
 TEST_F(ViewerTest, TheViewerGetsTheFileThatWasWritten)
 {
   TFEditor &editor = StartWith("totals.aqe");
   EXPECT_TRUE(editor.ActOpenInViewer->isVisible());
-  editor.ActSaveFile->setEnabled(true);
+  editor.CommandDone(new QUndoCommand(QStringLiteral("a change")));
   const QString typed = Scratch.filePath(QStringLiteral("my meet.zip"));
   TGvkDialogScript::AnswerYes();
   SaveAnyway();
   TGvkDialogScript::ChooseFile(typed);
   editor.ActOpenInViewer->trigger();
-  const QString written = Scratch.filePath(QStringLiteral("my meet.aqe"));
+  const QString written = typed;
   EXPECT_EQ(ViewerArguments(), QStringList{written});
   EXPECT_TRUE(QFile::exists(written));
   EXPECT_FALSE(editor.isVisible());
@@ -388,13 +490,13 @@ TEST_F(ViewerTest, TheViewerGetsTheFileThatWasWritten)
 TEST_F(ViewerTest, ACancelledSaveOrAViewerThatDoesNotStartKeepsTheWindow)
 {
   TFEditor &editor = StartWith("totals.aqe");
-  editor.ActSaveFile->setEnabled(true);
+  editor.CommandDone(new QUndoCommand(QStringLiteral("a change")));
   TGvkDialogScript::AnswerYes();
   SaveAnyway();
   TGvkDialogScript::ChooseFile(QString());
   editor.ActOpenInViewer->trigger();
   EXPECT_TRUE(editor.isVisible());
-  EXPECT_TRUE(editor.ActSaveFile->isEnabled());
+  EXPECT_TRUE(editor.Session().IsModified());
   EXPECT_EQ(editor.CBCompetitions->count(), 1);
 
   SetRunnable(false);

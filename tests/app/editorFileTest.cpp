@@ -43,13 +43,13 @@ TEST_F(EditorFile, OpensTheBundledSampleFromTheCommandLine)
   TFEditor &editor = Start(QStringLiteral(QUILLET_BIN_DIR "/samples/sample.aqe"));
   EXPECT_TRUE(editor.ActClose->isEnabled());
   EXPECT_TRUE(editor.ActFileInfo->isEnabled());
-  EXPECT_FALSE(editor.ActSaveFile->isEnabled());
+  EXPECT_FALSE(editor.Session().IsModified());
   EXPECT_EQ(editor.CBCompetitions->count(), 1);
   EXPECT_EQ(editor.CBCompetitions->ItemIndex(), 0);
   EXPECT_GT(editor.CBClubs->count(), 1);
   EXPECT_GT(editor.TrvEvents->topLevelItemCount(), 0);
   EXPECT_TRUE(editor.windowTitle().endsWith(QStringLiteral(" - sample.aqe")));
-  EXPECT_FALSE(editor.SaveZipped());
+  EXPECT_EQ(MeetFileFormat(editor.Session().FileName()), TAqnFileFormat::Plain);
   EXPECT_TRUE(Shown().isEmpty());
 }
 
@@ -62,17 +62,18 @@ TEST_F(EditorFile, OpensAZippedMeetAndSavesItZipped)
                                        TAqnFileFormat::Zipped);
   TFEditor &editor = Start();
   ASSERT_TRUE(editor.OpenFile(zipped));
-  EXPECT_TRUE(editor.SaveZipped());
+  EXPECT_EQ(MeetFileFormat(editor.Session().FileName()), TAqnFileFormat::Zipped);
   EXPECT_EQ(editor.CBClubs->Items(), QStringList{QStringLiteral("SC Alpha,  ALP")});
 
   // A change, then the close command saves it on request, zipped, under the chosen name.
   editor.PgcMain->setCurrentWidget(editor.ShtEntries);
   editor.LBPersons->setCurrentRow(0);
   editor.ActDeletePerson->trigger();
-  ASSERT_TRUE(editor.ActSaveFile->isEnabled());
+  ASSERT_TRUE(editor.Session().IsModified());
   TGvkDialogScript::AnswerYes();
   SaveAnyway();
-  TGvkDialogScript::ChooseFile(Scratch.filePath(QStringLiteral("entries.txt")));
+  // Typed without an extension: the zipped type offered first decides.
+  TGvkDialogScript::ChooseFile(Scratch.filePath(QStringLiteral("entries")));
   EXPECT_TRUE(editor.ActCloseExecute());
   ExpectEmptyWindow(editor);
   const QString saved = Scratch.filePath(QStringLiteral("entries.aqz"));
@@ -173,12 +174,14 @@ TEST_F(EditorFile, CompetitionLineAndEventTreeOfTheSelectedCompetition)
   EXPECT_TRUE(period->child(1)->text(0).contains(QStringLiteral("2 - ")));
 }
 
-TEST_F(EditorFile, CancellingTheOpenDialogLeavesNoFileOpen)
+// The file dialog comes before the open meet is closed: cancelling it keeps the meet.
+TEST_F(EditorFile, CancellingTheOpenDialogKeepsTheOpenMeet)
 {
   TFEditor &editor = StartWith("totals.aqe");
   TGvkDialogScript::ChooseFile(QString());
   editor.ActLoadFile->trigger();
-  ExpectEmptyWindow(editor);
+  EXPECT_TRUE(editor.Session().IsOpen());
+  EXPECT_EQ(editor.CBClubs->Items(), QStringList{QStringLiteral("SC Alpha,  ALP")});
 }
 
 TEST_F(EditorFile, LoadingAnotherFileAsksToSaveChanges)
@@ -186,14 +189,14 @@ TEST_F(EditorFile, LoadingAnotherFileAsksToSaveChanges)
   TFEditor &editor = StartWith("totals.aqe");
   editor.LBPersons->setCurrentRow(0);
   editor.ActDeletePerson->trigger();
-  ASSERT_TRUE(editor.ActSaveFile->isEnabled());
-  // No: the changes go and the next file opens.
-  TGvkDialogScript::AnswerNo();
+  ASSERT_TRUE(editor.Session().IsModified());
+  // The file first, then No: the changes go and the next file opens.
   TGvkDialogScript::ChooseFile(Fixture("nofees.aqe"));
+  TGvkDialogScript::AnswerNo();
   editor.ActLoadFile->trigger();
-  EXPECT_EQ(Shown().first(), E(23));
+  EXPECT_EQ(Shown().last(), E(23));
   EXPECT_EQ(editor.CBClubs->Items(), QStringList{QStringLiteral("SC Beta,  BET")});
-  EXPECT_FALSE(editor.ActSaveFile->isEnabled());
+  EXPECT_FALSE(editor.Session().IsModified());
 }
 
 TEST_F(EditorFile, ASaveThatIsCancelledOrFailsKeepsTheFileOpen)
@@ -206,7 +209,7 @@ TEST_F(EditorFile, ASaveThatIsCancelledOrFailsKeepsTheFileOpen)
   SaveAnyway();
   TGvkDialogScript::ChooseFile(QString());
   EXPECT_FALSE(editor.OpenFile(Fixture("nofees.aqe")));
-  EXPECT_TRUE(editor.ActSaveFile->isEnabled());
+  EXPECT_TRUE(editor.Session().IsModified());
   EXPECT_EQ(editor.CBClubs->Items(), QStringList{QStringLiteral("SC Alpha,  ALP")});
   EXPECT_EQ(editor.LBPersons->count(), 1);
 
@@ -217,7 +220,7 @@ TEST_F(EditorFile, ASaveThatIsCancelledOrFailsKeepsTheFileOpen)
   EXPECT_FALSE(editor.ActSaveFileExecute());
   ASSERT_EQ(Shown().size(), 3); // the check list, the save dialog, then the message
   EXPECT_TRUE(Shown().last().contains(QStringLiteral("meet.aqe"))) << Shown().last().toStdString();
-  EXPECT_TRUE(editor.ActSaveFile->isEnabled());
+  EXPECT_TRUE(editor.Session().IsModified());
 
   // Closing the window the same way keeps it open.
   TGvkDialogScript::AnswerYes();

@@ -4,6 +4,9 @@
 #include "app/baseData.h"
 #include "app/editor.h"
 #include "app/entryCheckList.h"
+#include "app/meetSession.h"
+#include "app/personList.h"
+#include "format/aqnMeetFile.h"
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/widgets/gvkBox.h"
@@ -19,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QUndoCommand>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -29,7 +33,7 @@ protected:
   {
     ASSERT_TRUE(Scratch.isValid());
     TGvkDialogScript::Clear();
-    for (const char *section : {"main", "Files", "Windows"})
+    for (const char *section : {"main", "Files", "Windows", "RecentFiles"})
       SettingsFile().EraseSection(QString::fromLatin1(section));
     // Only the first-start test wants the language dialog and the association question.
     SettingsFile().WriteInteger(TLanguage::ConfigSection, TLanguage::KeyLanguage,
@@ -40,11 +44,9 @@ protected:
   }
   void TearDown() override
   {
-    if (Window) {
-      // Unsaved changes of a test are dropped without a question.
-      Window->ActSaveFile->setEnabled(false);
-      Window.reset();
-    }
+    // Unsaved changes of a test are dropped without a question: the window goes without
+    // its close step.
+    Window.reset();
     // The start-up screen goes 2 s after the window is ready; a test does not wait for it,
     // and it must not outlive the application's windows.
     if (TGvkFGorvikScreen *screen = GetSystemX().StartupScreen())

@@ -38,7 +38,7 @@ protected:
   {
     TFEditor &editor = Start();
     EXPECT_TRUE(editor.OpenFile(path));
-    editor.DocumentChanged();
+    editor.CommandDone(new QUndoCommand(QStringLiteral("a change")));
     return editor;
   }
   static QByteArray Bytes(const QString &path)
@@ -211,7 +211,7 @@ TEST_F(EntryCheckList, TheCommandAndTheListSpeakTheScreenLanguage)
     DialogShots::TTextsIn texts(test.Language);
     TFEditor &editor = StartWith("entrycheck.aqe");
     EXPECT_EQ(editor.ActCheckEntries->text(), QString::fromUtf8(test.Command));
-    editor.DocumentChanged();
+    editor.CommandDone(new QUndoCommand(QStringLiteral("a change")));
     QString save;
     AnswerCheckList([&save](TFEntryCheck &list) {
       save = list.SaveButton()->text().remove(QLatin1Char('&'));
@@ -273,7 +273,7 @@ TEST_F(EntryCheckList, DoubleClickOpensThePersonDialogAndTheListFollowsTheChange
   ASSERT_TRUE(editor.SelectedPerson());
   EXPECT_EQ(editor.SelectedPerson()->GetText(aqtFNAME), QStringLiteral("Ben"));
   EXPECT_EQ(editor.SelectedPerson()->GetText(aqtSEX), QStringLiteral("F"));
-  EXPECT_TRUE(editor.ActSaveFile->isEnabled());
+  EXPECT_TRUE(editor.Session().IsModified());
 }
 
 TEST_F(EntryCheckList, EnterOnARelayProblemOpensTheRelayDialogOfThatClub)
@@ -319,7 +319,7 @@ TEST_F(EntryCheckList, ASaveWithProblemsAsksFirstAndCancelWritesNothing)
   });
   EXPECT_FALSE(editor.ActSaveFileExecute());
   EXPECT_EQ(Bytes(path), before);
-  EXPECT_TRUE(editor.ActSaveFile->isEnabled());
+  EXPECT_TRUE(editor.Session().IsModified());
 
   AnswerCheckList([](TFEntryCheck &list) {
     list.SaveButton()->click();
@@ -328,7 +328,7 @@ TEST_F(EntryCheckList, ASaveWithProblemsAsksFirstAndCancelWritesNothing)
   TGvkDialogScript::ChooseFile(path);
   EXPECT_TRUE(editor.ActSaveFileExecute());
   EXPECT_NE(Bytes(path), before);
-  EXPECT_FALSE(editor.ActSaveFile->isEnabled());
+  EXPECT_FALSE(editor.Session().IsModified());
   TAquon written;
   written.LoadFromFile(path);
   EXPECT_TRUE(written.Errors().isEmpty());
@@ -378,7 +378,7 @@ TEST_P(EntryCheckListLayout, CaptionsAndColumnsFit)
   const QString language = QLatin1String(GetParam().Name);
   AnswerCheckList(look(QStringLiteral("entrycheck-") + language));
   editor.ActCheckEntries->trigger();
-  editor.DocumentChanged();
+  editor.CommandDone(new QUndoCommand(QStringLiteral("a change")));
   AnswerCheckList(look(QStringLiteral("entrycheck-save-") + language));
   EXPECT_FALSE(editor.ActSaveFileExecute());
 }

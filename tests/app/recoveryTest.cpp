@@ -1,23 +1,44 @@
 // The recovery copy of unsaved changes: written a few seconds after a change, gone after a
-// save or a close, and offered to the next start after the program was killed while editing.
+// save or a close, kept apart for every running program, and offered to the next start after
+// a program was killed while editing.
 #include "tests/app/editorTestSupport.h"
 
 #include "app/editorTexts.h"
 #include "app/recovery.h"
 #include "format/aquon.h"
+#include "foundation/gvkPaths.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <cstdio>
 
 namespace {
 
-// Set for the child process that edits until it is killed.
+// Set for the child process that edits until it is killed: the meet it opens.
 constexpr char ChildVariable[] = "QUILLET_RECOVERY_CHILD";
 constexpr char CopyWrittenLine[] = "recovery copy written";
+
+QString DataFolder()
+{
+  return QFileInfo(WritableFilePath(QStringLiteral("x"), TUserFolder::Data)).absolutePath();
+}
+
+// Every recovery file in the data folder, of any program.
+QStringList RecoveryFiles()
+{
+  return QDir(DataFolder()).entryList({QStringLiteral("recovery-*")}, QDir::Files);
+}
+
+void RemoveRecoveryFiles()
+{
+  for (const QString &name : RecoveryFiles())
+    QFile::remove(QDir(DataFolder()).filePath(name));
+}
 
 class Recovery : public EditorTest
 {
@@ -25,14 +46,15 @@ protected:
   void SetUp() override
   {
     EditorTest::SetUp();
-    TRecoveryCopy::Remove();
+    if (qEnvironmentVariableIsEmpty(ChildVariable))
+      RemoveRecoveryFiles();
   }
   void TearDown() override
   {
     EditorTest::TearDown();
     // A copy left behind would ask its question in every later test's window.
     if (qEnvironmentVariableIsEmpty(ChildVariable))
-      TRecoveryCopy::Remove();
+      RemoveRecoveryFiles();
   }
 
   // A change through a real command: the meet's only club is deleted.
@@ -42,17 +64,18 @@ protected:
     editor.ActDeleteClub->trigger();
     ASSERT_EQ(editor.CBClubs->count(), 0);
   }
-  static bool CopyExists()
+  static bool CopyExists(TFEditor &editor)
   {
-    return QFile::exists(TRecoveryCopy::CopyFileName()) ||
-           QFile::exists(TRecoveryCopy::InfoFileName());
+    return QFile::exists(editor.Session().RecoveryCopyFileName());
   }
-  static bool WaitForCopy()
+  static bool WaitForCopy(TFEditor &editor)
   {
     return QTest::qWaitFor(
-        [] {
-          TRecoveryInfo info;
-          return TRecoveryCopy::Find(info);
+        [&editor] {
+          return QFile::exists(
+              QFileInfo(editor.Session().RecoveryCopyFileName()).path() + QLatin1Char('/') +
+              QFileInfo(editor.Session().RecoveryCopyFileName()).completeBaseName() +
+              QStringLiteral(".info"));
         },
         15000);
   }
@@ -66,50 +89,107 @@ protected:
     EXPECT_TRUE(meet.Errors().isEmpty()) << meet.Errors().join('\n').toStdString();
     EXPECT_EQ(meet.PersonById(4), nullptr);
   }
+  // A copy of the fixture under another name, for a program of its own.
+  QString MeetCopy(const QString &name)
+  {
+    const QString path = Scratch.filePath(name);
+    QFile::remove(path);
+    EXPECT_TRUE(QFile::copy(Fixture("totals.aqe"), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return QFileInfo(path).absoluteFilePath();
+  }
+  // Another program that opens `meet`, deletes its club and keeps editing until killed.
+  static std::unique_ptr<QProcess> StartEditingProgram(const QString &meet)
+  {
+    auto child = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(ChildVariable), meet);
+    child->setProcessEnvironment(environment);
+    child->setProcessChannelMode(QProcess::SeparateChannels);
+    child->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=Recovery.ChildEditsUntilKilled")});
+    EXPECT_TRUE(child->waitForStarted());
+    return child;
+  }
+  static bool WaitUntilCopyWritten(QProcess &child)
+  {
+    QByteArray output;
+    const bool written = QTest::qWaitFor(
+        [&] {
+          output += child.readAllStandardOutput();
+          return output.contains(CopyWrittenLine) || child.state() == QProcess::NotRunning;
+        },
+        30000);
+    return written && output.contains(CopyWrittenLine);
+  }
+  static void Kill(QProcess &child)
+  {
+    child.kill(); // SIGKILL: nothing of the child's ending runs
+    child.waitForFinished();
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+  }
+  static QString Question(const TRecoveryInfo &left)
+  {
+    return FormatLanguageText(
+        E(47), {QDir::toNativeSeparators(left.OriginalFile),
+                QLocale::system().toString(left.Written.toLocalTime(), QLocale::ShortFormat)});
+  }
 };
 
 TEST_F(Recovery, CopyFollowsChangesAndGoesWithSaveAndClose)
 {
   TFEditor &editor = StartWith("totals.aqe");
   QTest::qWait(200);
-  EXPECT_FALSE(CopyExists()) << "no change, no copy";
+  EXPECT_TRUE(RecoveryFiles().isEmpty()) << "no change, no copy";
 
   DeleteClub(editor);
-  EXPECT_FALSE(CopyExists()) << "the copy waits a few seconds after the change";
-  ASSERT_TRUE(WaitForCopy());
-  TRecoveryInfo info;
-  ASSERT_TRUE(TRecoveryCopy::Find(info));
-  EXPECT_EQ(info.OriginalFile, Original());
-  EXPECT_LE(info.Written.secsTo(QDateTime::currentDateTimeUtc()), 60);
-  ExpectClubDeletedIn(TRecoveryCopy::CopyFileName());
+  EXPECT_FALSE(CopyExists(editor)) << "the copy waits a few seconds after the change";
+  ASSERT_TRUE(WaitForCopy(editor));
+  ExpectClubDeletedIn(editor.Session().RecoveryCopyFileName());
+  // This program's copy is not offered to this program, nor to another one while it runs.
+  EXPECT_TRUE(TRecoveryCopy::FindLeft().isEmpty());
 
   // A successful save removes it, and no copy follows a few seconds later.
   TGvkDialogScript::ChooseFile(Scratch.filePath(QStringLiteral("saved.aqe")));
   editor.ActSaveFile->trigger();
-  ASSERT_FALSE(editor.ActSaveFile->isEnabled());
-  EXPECT_FALSE(CopyExists());
+  ASSERT_FALSE(editor.Session().IsModified());
+  EXPECT_FALSE(CopyExists(editor));
   QTest::qWait(3500);
-  EXPECT_FALSE(CopyExists()) << "a saved file needs no copy";
+  EXPECT_FALSE(CopyExists(editor)) << "a saved file needs no copy";
+
+  // Undo back to the saved state needs no copy either; a redo away from it does.
+  editor.ActUndo->trigger();
+  ASSERT_TRUE(editor.Session().IsModified());
+  editor.ActRedo->trigger();
+  ASSERT_FALSE(editor.Session().IsModified());
+  QTest::qWait(3500);
+  EXPECT_FALSE(CopyExists(editor));
 
   // A close whose question is answered no drops the changes and the copy.
   ASSERT_TRUE(editor.OpenFile(Fixture("totals.aqe")));
   editor.PgcMain->setCurrentWidget(editor.ShtEntries);
   DeleteClub(editor);
-  ASSERT_TRUE(WaitForCopy());
+  ASSERT_TRUE(WaitForCopy(editor));
   TGvkDialogScript::AnswerNo();
   editor.ActClose->trigger();
   EXPECT_FALSE(editor.ActClose->isEnabled());
-  EXPECT_FALSE(CopyExists());
+  EXPECT_FALSE(CopyExists(editor));
+  // Only the lock of this program's copy name stays while it runs.
+  EXPECT_TRUE(RecoveryFiles().filter(QRegularExpression("\\.(aqe|info)$")).isEmpty())
+      << RecoveryFiles().join(' ').toStdString();
 }
 
-// Runs only as the child process of KilledWhileEditingOffersTheEntries.
+// Runs only as a child process of the tests below.
 TEST_F(Recovery, ChildEditsUntilKilled)
 {
-  if (qEnvironmentVariableIsEmpty(ChildVariable))
-    GTEST_SKIP() << "the child process of KilledWhileEditingOffersTheEntries";
-  TFEditor &editor = StartWith("totals.aqe");
+  const QString meet = qEnvironmentVariable(ChildVariable);
+  if (meet.isEmpty())
+    GTEST_SKIP() << "a child process of the tests below";
+  TFEditor &editor = Start();
+  ASSERT_TRUE(editor.OpenFile(meet));
+  editor.PgcMain->setCurrentWidget(editor.ShtEntries);
   DeleteClub(editor);
-  ASSERT_TRUE(WaitForCopy());
+  ASSERT_TRUE(WaitForCopy(editor));
   std::puts(CopyWrittenLine);
   std::fflush(stdout);
   // Still editing when the parent kills it; the wait only bounds a forgotten child.
@@ -117,63 +197,73 @@ TEST_F(Recovery, ChildEditsUntilKilled)
   ADD_FAILURE() << "not killed";
 }
 
-TEST_F(Recovery, KilledWhileEditingOffersTheEntries)
+// Two programs at once: each keeps its own copy; a save in a third removes neither; the copies
+// of the killed programs are offered one by one, each naming its file, and a declined one
+// stays while a discarded one goes.
+TEST_F(Recovery, EveryProgramKeepsItsOwnCopy)
 {
-  QProcess child;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QString::fromLatin1(ChildVariable), QStringLiteral("1"));
-  child.setProcessEnvironment(environment);
-  child.setProcessChannelMode(QProcess::SeparateChannels);
-  child.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=Recovery.ChildEditsUntilKilled")});
-  ASSERT_TRUE(child.waitForStarted());
-  QByteArray output;
-  const bool written = QTest::qWaitFor(
-      [&] {
-        output += child.readAllStandardOutput();
-        return output.contains(CopyWrittenLine) || child.state() == QProcess::NotRunning;
-      },
-      30000);
-  child.kill(); // SIGKILL: nothing of the child's ending runs
-  child.waitForFinished();
-  ASSERT_TRUE(written && output.contains(CopyWrittenLine))
-      << output.toStdString() << child.readAllStandardError().toStdString();
-  EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+  const QString meetA = MeetCopy(QStringLiteral("a.aqe"));
+  const QString meetB = MeetCopy(QStringLiteral("b.aqe"));
+  const std::unique_ptr<QProcess> programA = StartEditingProgram(meetA);
+  const std::unique_ptr<QProcess> programB = StartEditingProgram(meetB);
+  ASSERT_TRUE(WaitUntilCopyWritten(*programA)) << programA->readAllStandardError().toStdString();
+  ASSERT_TRUE(WaitUntilCopyWritten(*programB)) << programB->readAllStandardError().toStdString();
+  EXPECT_EQ(RecoveryFiles().filter(QStringLiteral(".aqe")).size(), 2);
+  EXPECT_TRUE(TRecoveryCopy::FindLeft().isEmpty()) << "both programs still run";
 
-  TRecoveryInfo info;
-  ASSERT_TRUE(TRecoveryCopy::Find(info));
-  EXPECT_EQ(info.OriginalFile, Original());
-  const QString question = FormatLanguageText(
-      E(47),
-      {Original(), QLocale::system().toString(info.Written.toLocalTime(), QLocale::ShortFormat)});
-  EXPECT_TRUE(question.contains(Original()));
+  Kill(*programA);
+  QList<TRecoveryInfo> left = TRecoveryCopy::FindLeft();
+  ASSERT_EQ(left.size(), 1);
+  EXPECT_EQ(left[0].OriginalFile, meetA);
 
-  // Declined: the window stays empty and the copy stays, also after a normal end.
-  TGvkDialogScript::AnswerNo();
-  TFEditor &declined = Start();
-  ASSERT_EQ(Shown(), QStringList{question});
-  EXPECT_FALSE(declined.ActClose->isEnabled());
+  // This program edits and saves a third meet: the other copies stay.
+  TGvkDialogScript::AnswerNo(); // A's copy is kept for now
+  TFEditor &third = Start();
+  ASSERT_TRUE(third.OpenFile(MeetCopy(QStringLiteral("c.aqe"))));
+  third.PgcMain->setCurrentWidget(third.ShtEntries);
+  DeleteClub(third);
+  ASSERT_TRUE(WaitForCopy(third));
+  TGvkDialogScript::ChooseFile(Scratch.filePath(QStringLiteral("c-saved.aqe")));
+  ASSERT_TRUE(third.ActSaveFileExecute());
+  EXPECT_EQ(RecoveryFiles().filter(QStringLiteral(".aqe")).size(), 2) << "A's and B's copies";
   Window.reset();
-  EXPECT_TRUE(TRecoveryCopy::Find(info));
 
-  // Accepted: the recovered entries, to be saved as the original file.
+  Kill(*programB);
+  left = TRecoveryCopy::FindLeft();
+  ASSERT_EQ(left.size(), 2);
+  EXPECT_EQ(left[0].OriginalFile, meetA) << "oldest first";
+  EXPECT_EQ(left[1].OriginalFile, meetB);
+
+  // Declined and discarded: A's copy stays, B's goes; the window stays empty.
+  TGvkDialogScript::Clear();
+  TGvkDialogScript::AnswerNo();
+  TGvkDialogScript::AnswerDiscard();
+  TFEditor &declined = Start();
+  EXPECT_EQ(Shown(), (QStringList{Question(left[0]), Question(left[1])}));
+  EXPECT_FALSE(declined.Session().IsOpen());
+  Window.reset();
+  left = TRecoveryCopy::FindLeft();
+  ASSERT_EQ(left.size(), 1);
+  EXPECT_EQ(left[0].OriginalFile, meetA);
+
+  // Accepted: the recovered entries, modified, to be saved as the original file.
+  TGvkDialogScript::Clear();
   TGvkDialogScript::AnswerYes();
-  TFEditor &editor = Start();
-  ASSERT_EQ(Shown().size(), 2);
-  EXPECT_EQ(Shown().last(), question);
-  ASSERT_TRUE(editor.ActClose->isEnabled());
-  EXPECT_TRUE(editor.ActSaveFile->isEnabled());
-  EXPECT_TRUE(editor.windowTitle().endsWith(QStringLiteral(" - totals.aqe")))
-      << editor.windowTitle().toStdString();
-  EXPECT_EQ(editor.SaveDialogFileName, Original());
-  EXPECT_EQ(editor.CBClubs->count(), 0);
-  EXPECT_EQ(editor.Document().PersonById(4), nullptr);
+  TFEditor &recovered = Start();
+  ASSERT_TRUE(recovered.Session().IsOpen());
+  EXPECT_TRUE(recovered.Session().IsModified());
+  EXPECT_EQ(recovered.Session().FileName(), meetA);
+  EXPECT_TRUE(recovered.windowTitle().contains(QStringLiteral(" - a.aqe")))
+      << recovered.windowTitle().toStdString();
+  EXPECT_EQ(recovered.CBClubs->count(), 0);
+  EXPECT_TRUE(TRecoveryCopy::FindLeft().isEmpty()) << "the copy is this program's now";
 
-  const QString saved = Scratch.filePath(QStringLiteral("recovered.aqe"));
-  TGvkDialogScript::ChooseFile(saved);
-  editor.ActSaveFile->trigger();
-  EXPECT_FALSE(CopyExists());
-  ExpectClubDeletedIn(saved);
+  TGvkDialogScript::ChooseFile(meetA);
+  ASSERT_TRUE(recovered.ActSaveFileExecute());
+  ExpectClubDeletedIn(meetA);
+  Window.reset();
+  EXPECT_TRUE(RecoveryFiles().filter(QStringLiteral(".aqe")).isEmpty())
+      << RecoveryFiles().join(' ').toStdString();
 }
 
 } // namespace

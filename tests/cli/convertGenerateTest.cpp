@@ -1,5 +1,6 @@
 #include "tests/cli/cliTestSupport.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -55,6 +56,51 @@ TEST_F(CliTest, ConvertIntoAMissingFolderFailsWithAMessage)
   EXPECT_FALSE(run.Crashed);
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_TRUE(run.Err.startsWith("quillet-cli: ")) << run.Err.toStdString();
+}
+
+// The name given is the name written, its extension decides the format, and any other
+// extension is a usage error that writes nothing.
+TEST_F(CliTest, ConvertWritesExactlyTheNameGivenInTheFormatOfItsExtension)
+{
+  const QString original = Generate("meet.aqe", 2, 12, 4, 5);
+  struct TCase
+  {
+    const char *Out;
+    int Exit;
+    const char *Starts; // the first bytes written; null when nothing may be written
+  };
+  const TCase cases[] = {
+      {"out.aqe", 0, "<?xml"},   {"out.aqz", 0, "PK\x03\x04"},   {"report.zip", 0, "PK\x03\x04"},
+      {"UPPER.AQE", 0, "<?xml"}, {"other.gvt", 0, "PK\x03\x04"}, {"notes", 2, nullptr},
+      {"notes.txt", 2, nullptr}, {"trailing.", 2, nullptr},
+  };
+  // An unrelated file beside the target that an extension change would have replaced.
+  WriteBytes(Path("report.aqe"), "mine");
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Out);
+    const QString out = Path(c.Out);
+    const QStringList before = QDir(Path(".")).entryList(QDir::Files);
+    const TCliRun run = RunCli({"convert", original, out});
+    EXPECT_EQ(run.ExitCode, c.Exit) << run.Err.toStdString();
+    if (c.Starts) {
+      EXPECT_EQ(run.Out, "wrote " + out + "\n");
+      EXPECT_TRUE(ReadBytes(out).startsWith(c.Starts));
+      EXPECT_EQ(QDir(Path(".")).entryList(QDir::Files).size(), before.size() + 1);
+    } else {
+      EXPECT_TRUE(run.Out.isEmpty()) << run.Out.toStdString();
+      EXPECT_TRUE(run.Err.contains(".aqe")) << run.Err.toStdString();
+      EXPECT_EQ(QDir(Path(".")).entryList(QDir::Files), before);
+    }
+  }
+  EXPECT_EQ(ReadBytes(Path("report.aqe")), "mine");
+}
+
+TEST_F(CliTest, AFailedConvertPrintsNoWrote)
+{
+  const QString original = Generate("meet.aqe", 1, 5, 3, 1);
+  const TCliRun run = RunCli({"convert", original, Path("missing/out.aqz")});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_FALSE(run.Out.contains("wrote")) << run.Out.toStdString();
 }
 
 } // namespace

@@ -1,0 +1,218 @@
+// The main window's side of the document session: undo and redo, showing where a step
+// happened, and the recent files with the club last selected in each.
+#include "app/editor.h"
+
+#include "app/editorTexts.h"
+#include "app/meetSession.h"
+#include "app/personList.h"
+#include "foundation/gvkIniFiles.h"
+#include "foundation/gvkLanguage.h"
+#include "foundation/widgets/gvkBox.h"
+#include "foundation/widgets/gvkPageControls.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QUndoStack>
+
+namespace {
+
+const QString RecentSection = QStringLiteral("RecentFiles");
+constexpr int RecentCount = 8;
+
+QString FileKey(int i)
+{
+  return QStringLiteral("File%1").arg(i);
+}
+
+QString ClubKey(int i)
+{
+  return QStringLiteral("Club%1").arg(i);
+}
+
+QString CompetitionKey(int i)
+{
+  return QStringLiteral("Competition%1").arg(i);
+}
+
+struct TRecentFile
+{
+  QString File;
+  int Competition = 0;
+  QString Club; // ClubText of the club selected when the file was last closed
+};
+
+QList<TRecentFile> ReadRecent()
+{
+  QList<TRecentFile> files;
+  const TGvkCustomIniFile &ini = SettingsFile();
+  for (int i = 1; i <= RecentCount; ++i) {
+    const QString file = ini.ReadString(RecentSection, FileKey(i), QString());
+    if (!file.isEmpty())
+      files.append({file, ini.ReadInteger(RecentSection, CompetitionKey(i), 0),
+                    ini.ReadString(RecentSection, ClubKey(i), QString())});
+  }
+  return files;
+}
+
+void WriteRecent(const QList<TRecentFile> &files)
+{
+  TGvkCustomIniFile &ini = SettingsFile();
+  ini.EraseSection(RecentSection);
+  for (int i = 0; i < files.size() && i < RecentCount; ++i) {
+    ini.WriteString(RecentSection, FileKey(i + 1), files[i].File);
+    ini.WriteInteger(RecentSection, CompetitionKey(i + 1), files[i].Competition);
+    ini.WriteString(RecentSection, ClubKey(i + 1), files[i].Club);
+  }
+}
+
+qsizetype IndexOfFile(const QList<TRecentFile> &files, const QString &file)
+{
+  for (qsizetype i = 0; i < files.size(); ++i)
+    if (files[i].File == file)
+      return i;
+  return -1;
+}
+
+} // namespace
+
+void TFEditor::ActUndoExecute()
+{
+  FSession->UndoStack().undo();
+}
+
+void TFEditor::ActRedoExecute()
+{
+  FSession->UndoStack().redo();
+}
+
+void TFEditor::UpdateUndoActions()
+{
+  const QUndoStack &stack = FSession->UndoStack();
+  // "Undo %s;Redo %s;Undo;Redo": with the step's name, and without one.
+  const QString texts = GetLanguage().GetText('E', 88);
+  const auto field = [&texts](int i, const QString &fallback) {
+    const QString text = texts.section(QLatin1Char(';'), i, i);
+    return text.isEmpty() ? fallback : text;
+  };
+  ActUndo->setEnabled(stack.canUndo());
+  ActUndo->setText(stack.canUndo()
+                       ? FormatLanguageText(field(0, QStringLiteral("Undo %s")), {stack.undoText()})
+                       : field(2, QStringLiteral("&Undo")));
+  ActRedo->setEnabled(stack.canRedo());
+  ActRedo->setText(stack.canRedo()
+                       ? FormatLanguageText(field(1, QStringLiteral("Redo %s")), {stack.redoText()})
+                       : field(3, QStringLiteral("&Redo")));
+}
+
+void TFEditor::ShowRestored(int competition, const TAqnObject *club)
+{
+  if (competition != CBCompetitions->ItemIndex()) {
+    CBCompetitions->SetItemIndex(competition);
+    CBCompetitionsChange();
+  }
+  PgcMain->setCurrentWidget(ShtEntries);
+  ShowClubs(club);
+  UpdateTotals();
+}
+
+void TFEditor::ShowClubs(const TAqnObject *club)
+{
+  // The person list shows a PERSONS collection that a step may just have taken out.
+  LBPersons->SetPersons(nullptr);
+  FPersons = nullptr;
+  QStringList texts;
+  int row = -1;
+  if (FClubs) {
+    for (const TAqnObject *member : TAqnMembers(*FClubs)) {
+      if (member == club)
+        row = int(texts.size());
+      texts.append(ClubText(*member));
+    }
+  }
+  CBClubs->SetItems(texts);
+  CBClubs->SetItemIndex(row >= 0 ? row : (texts.isEmpty() ? -1 : 0));
+  CBClubsChange();
+}
+
+QStringList TFEditor::RecentFiles() const
+{
+  QStringList files;
+  for (const TRecentFile &recent : ReadRecent())
+    files.append(recent.File);
+  return files;
+}
+
+void TFEditor::RememberRecentFile(const QString &path)
+{
+  QList<TRecentFile> files = ReadRecent();
+  const qsizetype at = IndexOfFile(files, path);
+  TRecentFile recent = at >= 0 ? files.takeAt(at) : TRecentFile{path, 0, QString()};
+  files.prepend(recent);
+  WriteRecent(files);
+  FillRecentMenu();
+}
+
+void TFEditor::RememberSelectedClub()
+{
+  const QString path = FSession->FileName();
+  QList<TRecentFile> files = ReadRecent();
+  const qsizetype at = IndexOfFile(files, path);
+  if (at < 0)
+    return;
+  const TAqnObject *club = FClubs ? SelectedClub() : nullptr;
+  files[at].Competition = std::max(CBCompetitions->ItemIndex(), 0);
+  files[at].Club = club ? ClubText(*club) : QString();
+  WriteRecent(files);
+}
+
+void TFEditor::SelectRememberedClub(const QString &path)
+{
+  const QList<TRecentFile> files = ReadRecent();
+  const qsizetype at = IndexOfFile(files, path);
+  if (at < 0)
+    return;
+  const TRecentFile &recent = files[at];
+  if (recent.Competition > 0 && recent.Competition < CBCompetitions->count()) {
+    CBCompetitions->SetItemIndex(recent.Competition);
+    CBCompetitionsChange();
+  }
+  const int row = CBClubs->Items().indexOf(recent.Club);
+  if (!recent.Club.isEmpty() && row >= 0) {
+    CBClubs->SetItemIndex(row);
+    CBClubsChange();
+  }
+}
+
+void TFEditor::FillRecentMenu()
+{
+  MRecent->clear();
+  int number = 0;
+  for (const QString &file : RecentFiles()) {
+    ++number;
+    // "&1 meet.aqz" with the folder as tip; "&" in a name is no mnemonic.
+    QAction *action = MRecent->addAction(QStringLiteral("&%1 %2").arg(number).arg(
+        QFileInfo(file).fileName().replace(QLatin1Char('&'), QStringLiteral("&&"))));
+    action->setObjectName(QStringLiteral("ActRecent%1").arg(number));
+    action->setStatusTip(QDir::toNativeSeparators(file));
+    action->setToolTip(QDir::toNativeSeparators(file));
+    connect(action, &QAction::triggered, this, [this, file] { OpenRecentFile(file); });
+  }
+  MRecent->setEnabled(number > 0);
+}
+
+void TFEditor::OpenRecentFile(const QString &path)
+{
+  if (!QFileInfo::exists(path)) {
+    QList<TRecentFile> files = ReadRecent();
+    if (const qsizetype at = IndexOfFile(files, path); at >= 0)
+      files.removeAt(at);
+    WriteRecent(files);
+    FillRecentMenu();
+    ShowMessageBox(
+        FormatLanguageText(GetLanguage().GetText('E', 66), {QDir::toNativeSeparators(path)}), true);
+    return;
+  }
+  OpenFile(path);
+}

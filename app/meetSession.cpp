@@ -1,0 +1,151 @@
+#include "app/meetSession.h"
+
+#include "app/recovery.h"
+#include "format/aqnMeetFile.h"
+#include "format/aqnTreeDisposal.h"
+#include "foundation/gvkErrors.h"
+
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QUndoStack>
+
+TMeetSession::TMeetSession(QObject *parent)
+    : QObject(parent), FUndoStack(new QUndoStack(this)), FRecoveryTimer(new QTimer(this)),
+      FRecovery(std::make_unique<TRecoveryCopy>()),
+      FClosedTrees(std::make_unique<TAqnTreeDisposal>())
+{
+  FUndoStack->setUndoLimit(UndoLimit);
+  connect(FUndoStack, &QUndoStack::cleanChanged, this, &TMeetSession::CleanChanged);
+  connect(FUndoStack, &QUndoStack::indexChanged, this, [this] {
+    if (IsModified())
+      FRecoveryTimer->start();
+  });
+  FRecoveryTimer->setSingleShot(true);
+  FRecoveryTimer->setInterval(RecoveryDelayMs);
+  connect(FRecoveryTimer, &QTimer::timeout, this, &TMeetSession::WriteRecoveryCopy);
+}
+
+TMeetSession::~TMeetSession()
+{
+  FRecoveryTimer->stop();
+  // A normal end: changes the user kept unsaved were dropped on purpose.
+  if (IsModified() || FRecovery->Exists())
+    FRecovery->Remove();
+  // The steps point into the tree: they go first.
+  FUndoStack->clear();
+  disconnect(FUndoStack, nullptr, this, nullptr);
+}
+
+bool TMeetSession::IsModified() const
+{
+  return IsOpen() && (FModifiedWithoutSteps || !FUndoStack->isClean());
+}
+
+void TMeetSession::CleanChanged(bool)
+{
+  const bool modified = IsModified();
+  if (modified == FLastModified)
+    return;
+  FLastModified = modified;
+  if (modified) {
+    FRecoveryTimer->start();
+  } else {
+    FRecoveryTimer->stop();
+    FRecovery->Remove();
+  }
+  Q_EMIT ModifiedChanged(modified);
+}
+
+void TMeetSession::SetFileName(const QString &fileName, const QString &saveTarget)
+{
+  FSaveTarget = saveTarget;
+  if (FFileName == fileName)
+    return;
+  FFileName = fileName;
+  Q_EMIT FileNameChanged(fileName);
+}
+
+void TMeetSession::Open(const QString &fileName, const TAqnProgress &progress,
+                        const std::function<void()> &indexing)
+{
+  Close();
+  OpenMeetFile(FDocument, fileName, progress, indexing);
+  const QString path = QFileInfo(fileName).absoluteFilePath();
+  // The first save asks where the entries go, so an organiser's invitation is never
+  // replaced by mistake; after that, Save writes to the file saved.
+  SetFileName(path, QString());
+}
+
+void TMeetSession::Save(const QString &fileName, const TAqnProgress &progress)
+{
+  GVK_ASSERT(IsOpen(), "No meet to save!", "app");
+  FSaving = true;
+  const auto saved = qScopeGuard([this] { FSaving = false; });
+  SaveMeetFile(FDocument, fileName, progress);
+  const QString path = QFileInfo(fileName).absoluteFilePath();
+  // Older copies of this file left by earlier runs are outdated now.
+  TRecoveryCopy::DiscardLeftOf(path);
+  if (!FFileName.isEmpty() && FFileName != path)
+    TRecoveryCopy::DiscardLeftOf(FFileName);
+  FModifiedWithoutSteps = false;
+  FUndoStack->setClean();
+  CleanChanged(true);
+  FRecovery->Remove();
+  SetFileName(path, path);
+}
+
+void TMeetSession::Close()
+{
+  FRecoveryTimer->stop();
+  FRecovery->Remove();
+  FUndoStack->clear();
+  FModifiedWithoutSteps = false;
+  FClosedTrees->Dispose(FDocument.TakeRoot());
+  FDocument.Clear();
+  CleanChanged(true);
+  SetFileName(QString(), QString());
+}
+
+void TMeetSession::AdoptRecovered(const TRecoveryInfo &left)
+{
+  // The copy just read becomes this session's: it stays until the entries are saved.
+  FRecovery = std::make_unique<TRecoveryCopy>();
+  FRecovery->Adopt(left);
+  FModifiedWithoutSteps = true;
+  FUndoStack->resetClean();
+  SetFileName(QFileInfo(left.OriginalFile).absoluteFilePath(), QString());
+  CleanChanged(false);
+}
+
+void TMeetSession::Push(QUndoCommand *command)
+{
+  FUndoStack->push(command);
+}
+
+void TMeetSession::NotifyRestored(int competition, const TAqnObject *club)
+{
+  Q_EMIT Restored(competition, club);
+}
+
+QString TMeetSession::RecoveryCopyFileName() const
+{
+  return FRecovery->CopyFileName();
+}
+
+void TMeetSession::WriteRecoveryCopy()
+{
+  if (!IsModified() || !IsOpen())
+    return;
+  // The writer drops empty values from the tree, and an open dialog may be editing them; a
+  // save in progress is writing the same tree.
+  if (FSaving || (FRecoveryAllowed && !FRecoveryAllowed())) {
+    FRecoveryTimer->start();
+    return;
+  }
+  try {
+    FRecovery->Write(*FDocument.Root(), FFileName);
+  } catch (const EGvkError &error) {
+    Q_EMIT RecoveryFailed(error.Message());
+  }
+}

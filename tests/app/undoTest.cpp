@@ -1,0 +1,171 @@
+// Undo and redo of the editing commands: one named step per command, the modified mark
+// following the saved state, and a meet undone to its start saved byte for byte as before.
+#include "tests/app/editorTestSupport.h"
+
+#include "app/club.h"
+#include "app/editorTexts.h"
+#include "app/entry.h"
+#include "app/person.h"
+#include "app/relay.h"
+
+#include <QFile>
+#include <QStatusBar>
+#include <QTest>
+#include <QUndoStack>
+#include <functional>
+
+namespace {
+
+using Undo = EditorTest;
+
+QByteArray Bytes(const QString &path)
+{
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void AcceptNextForm()
+{
+  TGvkDialogScript::AnswerForm([](TGvkForm &) { return mrOk; });
+}
+
+TEST_F(Undo, EveryCommandIsOneNamedStepAndUndoingAllRestoresTheFile)
+{
+  TFEditor &editor = StartWith("totals.aqe");
+  const auto saveAs = [&](const char *name) {
+    // The session's save, as the save command does it after its check of the entries.
+    const QString path = Scratch.filePath(QString::fromLatin1(name));
+    editor.Session().Save(path);
+    return Bytes(path);
+  };
+  const QByteArray before = saveAs("before.aqe");
+  ASSERT_FALSE(before.isEmpty());
+  ASSERT_FALSE(editor.ActUndo->isEnabled());
+
+  const auto firstPerson = [&editor] {
+    editor.LBPersons->setCurrentRow(0);
+    return PersonText(*editor.SelectedPerson(), false);
+  };
+  const QString club = editor.SelectedClub()->GetText(aqtNAME);
+  struct TCommand
+  {
+    const char *Name;
+    std::function<QString()> Run; // returns the step's expected name
+  };
+  const TCommand commands[] = {
+      {"edit club",
+       [&] {
+         AcceptNextForm();
+         editor.ActEditClub->trigger();
+         return StepText(TStep::EditClub, club);
+       }},
+      {"edit person",
+       [&] {
+         const QString name = firstPerson();
+         AcceptNextForm();
+         editor.ActEditPerson->trigger();
+         return StepText(TStep::EditPerson, name);
+       }},
+      {"edit entries",
+       [&] {
+         const QString name = firstPerson();
+         AcceptNextForm();
+         editor.ActEditEntries->trigger();
+         return StepText(TStep::EditEntries, name);
+       }},
+      {"edit relays",
+       [&] {
+         AcceptNextForm();
+         editor.ActEditRelay->trigger();
+         return StepText(TStep::EditRelays, club);
+       }},
+      {"new person",
+       [&] {
+         AcceptNextForm();
+         editor.ActNewPerson->trigger();
+         return StepText(TStep::NewPerson, QString());
+       }},
+      {"delete person",
+       [&] {
+         const QString name = firstPerson();
+         editor.ActDeletePerson->trigger();
+         return StepText(TStep::DeletePerson, name);
+       }},
+      {"new club",
+       [&] {
+         AcceptNextForm();
+         editor.ActNewClub->trigger();
+         return StepText(TStep::NewClub, QString());
+       }},
+      {"delete club",
+       [&] {
+         editor.CBClubs->SetItemIndex(0);
+         editor.CBClubsChange();
+         TGvkDialogScript::AnswerYes();
+         editor.ActDeleteClub->trigger();
+         return StepText(TStep::DeleteClub, club);
+       }},
+  };
+  int steps = 0;
+  for (const TCommand &command : commands) {
+    SCOPED_TRACE(command.Name);
+    const QString name = command.Run();
+    EXPECT_EQ(TGvkDialogScript::Pending(), 0);
+    EXPECT_EQ(editor.Session().UndoStack().count(), ++steps);
+    EXPECT_EQ(editor.Session().UndoStack().undoText(), name);
+    EXPECT_EQ(editor.ActUndo->text(), FormatLanguageText(E(88).section(';', 0, 0), {name}));
+    EXPECT_TRUE(editor.Session().IsModified());
+  }
+  EXPECT_EQ(editor.CBClubs->count(), 1) << "the new club is left";
+  const QByteArray after = saveAs("after.aqe");
+  EXPECT_NE(after, before);
+
+  // Back to the start: modified (the last save was after.aqe), and the file as before.
+  while (editor.ActUndo->isEnabled())
+    editor.ActUndo->trigger();
+  EXPECT_TRUE(editor.Session().IsModified());
+  EXPECT_EQ(editor.CBClubs->Items(), QStringList{club + QStringLiteral(",  ALP")});
+  EXPECT_EQ(saveAs("undone.aqe"), before);
+
+  // All again: the file as after the commands.
+  while (editor.ActRedo->isEnabled())
+    editor.ActRedo->trigger();
+  EXPECT_EQ(saveAs("redone.aqe"), after);
+  EXPECT_FALSE(editor.Session().IsModified());
+}
+
+// Undoing back to the state saved clears the modified mark; the person index follows.
+TEST_F(Undo, UndoToTheSavedStateClearsTheMarkAndRestoresThePerson)
+{
+  TFEditor &editor = StartWith("totals.aqe");
+  editor.LBPersons->setCurrentRow(0);
+  TAqnObject *person = editor.SelectedPerson();
+  const int id = person->Id;
+  const int rows = editor.LBPersons->count();
+  const QString name = PersonText(*person, false);
+  editor.ActDeletePerson->trigger();
+  EXPECT_EQ(editor.Document().PersonById(id), nullptr);
+  EXPECT_EQ(editor.LBPersons->count(), rows - 1);
+  EXPECT_EQ(editor.statusBar->currentMessage(), FormatLanguageText(E(69), {name}));
+  EXPECT_TRUE(editor.windowTitle().endsWith(QStringLiteral(" *")));
+
+  QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_FALSE(editor.Session().IsModified());
+  EXPECT_FALSE(editor.windowTitle().endsWith(QStringLiteral(" *")));
+  EXPECT_EQ(editor.LBPersons->count(), rows);
+  ASSERT_NE(editor.Document().PersonById(id), nullptr);
+  EXPECT_EQ(editor.Document().PersonById(id)->Id, id);
+
+  QTest::keyClick(&editor, Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_TRUE(editor.Session().IsModified());
+  EXPECT_EQ(editor.Document().PersonById(id), nullptr);
+  EXPECT_EQ(editor.LBPersons->count(), rows - 1);
+
+  // Ctrl+Shift+Z redoes as Ctrl+Y does.
+  QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_NE(editor.Document().PersonById(id), nullptr);
+  QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(editor.Document().PersonById(id), nullptr);
+}
+
+} // namespace
