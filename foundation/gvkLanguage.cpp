@@ -4,8 +4,10 @@
 #include "foundation/gvkPaths.h"
 #include "foundation/gvkStrings.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 
 #include <algorithm>
 #include <array>
@@ -213,10 +215,31 @@ bool TLanguage::LoadLanguage(int index, bool apply)
   BuildSectionIndex();
   FLanguage = index;
   TakeDateNames();
+  FollowWithQtTexts();
   if (apply)
     Q_EMIT TranslateOpenForms();
   Q_EMIT Changed();
   return true;
+}
+
+void TLanguage::FollowWithQtTexts()
+{
+  const int language = ScreenLanguage();
+  if (language == FQtTextsLanguage || !QCoreApplication::instance())
+    return;
+  FQtTextsLanguage = language;
+  if (FQtTexts)
+    QCoreApplication::removeTranslator(FQtTexts.get());
+  FQtTexts.reset();
+  // English is Qt's own language; our code "uk" is no Qt translation.
+  const QString code = LanguageCode(language);
+  if (language == DefaultLanguage || code == QLatin1String("xx"))
+    return;
+  auto texts = std::make_unique<QTranslator>();
+  if (texts->load(QStringLiteral("qtbase_") + code,
+                  QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+      QCoreApplication::installTranslator(texts.get()))
+    FQtTexts = std::move(texts);
 }
 
 void TLanguage::BuildSectionIndex()

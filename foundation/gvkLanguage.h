@@ -13,6 +13,8 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTranslator>
+#include <memory>
 
 #include <QHash>
 #include <QList>
@@ -132,6 +134,9 @@ Q_SIGNALS:
 private:
   void BuildSectionIndex();
   void TakeDateNames() const;
+  // Qt's own texts (the buttons of question boxes, the file dialogs) follow the screen
+  // language: Qt's translation of it is installed when there is one.
+  void FollowWithQtTexts();
 
   QString FProgramBase;
   int FLanguage = DefaultLanguage;
@@ -143,6 +148,8 @@ private:
   QStringList FLines;
   QList<TLanguageSection> FSections;
   QHash<QString, qsizetype> FSectionByName; // lower-case name -> index in FSections
+  int FQtTextsLanguage = NoLanguage;        // the language of FQtTexts
+  std::unique_ptr<QTranslator> FQtTexts;    // installed in the application while it exists
 };
 
 // The one language manager of the program, created on first use.

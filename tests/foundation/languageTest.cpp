@@ -3,10 +3,12 @@
 #include "foundation/gvkStrings.h"
 #include "tests/foundation/printers.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -291,6 +293,32 @@ TEST_F(LanguageFolder, CreationLoadsLanguageOfLocale)
   EXPECT_EQ(language.Language(), 1);
   EXPECT_EQ(language.PrintLanguage(), 1);
   EXPECT_EQ(language.GetText('E', 23), QStringLiteral("Sollen die Änderungen gespeichert werden?"));
+}
+
+// Qt's own texts (question box buttons, file dialogs) follow the screen language, also
+// through a switch back to English and around a printout in another language.
+TEST_F(LanguageFolder, QtTextsFollowTheScreenLanguage)
+{
+  if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
+                     QStringLiteral("/qtbase_de.qm")))
+    GTEST_SKIP() << "Qt's translations are not installed (Debian qt6-translations-l10n)";
+  InstallRealFiles();
+  const auto yes = [] { return QCoreApplication::translate("QPlatformTheme", "&Yes"); };
+  const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+  {
+    TLanguage language(Base(), German);
+    EXPECT_EQ(yes(), QStringLiteral("&Ja"));
+    EXPECT_EQ(cancel(), QStringLiteral("Abbrechen"));
+    language.SetPrintLanguage(TLanguage::DefaultLanguage);
+    language.BeginPrintLanguage();
+    EXPECT_EQ(cancel(), QStringLiteral("Abbrechen")) << "the screen keeps its language";
+    language.EndPrintLanguage();
+    ASSERT_TRUE(language.LoadLanguage(TLanguage::DefaultLanguage, true));
+    EXPECT_EQ(yes(), QStringLiteral("&Yes"));
+    ASSERT_TRUE(language.LoadLanguage(1, true));
+    EXPECT_EQ(cancel(), QStringLiteral("Abbrechen"));
+  }
+  EXPECT_EQ(cancel(), QStringLiteral("Cancel")) << "the translation goes with its manager";
 }
 
 TEST_F(LanguageFolder, LanguageWithoutFileFallsBackToDefault)
