@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 namespace {
 
@@ -119,7 +120,7 @@ void TBaseData::CopyPerson(const TAqnAbstractObject &source, TAqnAbstractObject 
   CopyTexts(source, target, {aqtBIRTHDATE, aqtNATION, aqtLICENSE, aqtSEX});
 }
 
-bool TBaseData::MergeClubs(const TAqnAbstractObject &clubs)
+bool TBaseData::MergeClubs(const TAqnAbstractObject &clubs, const TAqnProgress &progress)
 {
   for (const TAqnObject *club : TAqnMembers(clubs)) {
     TAqnObject *baseClub = FindClub(*club);
@@ -128,15 +129,22 @@ bool TBaseData::MergeClubs(const TAqnAbstractObject &clubs)
     CopyClub(*club, *baseClub);
     if (!club->HasChild(aqtPERSONS))
       continue;
+    // The base club's persons by their match key, made once per club: a search per person
+    // made merging a large meet quadratic. The last person with a key counts, as in
+    // FindPerson; a copied person keeps its key, a new one joins.
+    QHash<QString, TAqnObject *> basePersons;
+    for (TAqnObject *basePerson : baseClub->Members(aqtPERSONS))
+      basePersons.insert(PersonMatchKey(*basePerson), basePerson);
     for (const TAqnObject *person : club->Members(aqtPERSONS)) {
-      TAqnObject *basePerson = FindPerson(*baseClub, *person);
+      const QString key = PersonMatchKey(*person);
+      TAqnObject *&basePerson = basePersons[key];
       if (!basePerson)
         basePerson = PersonsOf(*baseClub).Add(std::make_unique<TAqnObject>(aqtPERSON));
       CopyPerson(*person, *basePerson);
     }
   }
   SetModified();
-  return Save();
+  return Save(progress);
 }
 
 void TBaseData::SortClubs()
@@ -190,7 +198,7 @@ TAqnObject *TBaseData::PersonAt(TAqnObject &baseClub, int index)
   return TAqnMembers(PersonsOf(baseClub)).At(index);
 }
 
-bool TBaseData::Save()
+bool TBaseData::Save(const TAqnProgress &progress)
 {
   if (!FModified)
     return true;
@@ -198,7 +206,7 @@ bool TBaseData::Save()
     return false;
   try {
     QDir().mkpath(QFileInfo(FFileName).absolutePath());
-    SaveAquonFile(Root(), FFileName, TAqnFileFormat::BaseData);
+    SaveAquonFileAs(Root(), FFileName, TAqnFileFormat::BaseData, {}, progress);
   } catch (const EGvkError &error) {
     ShowErrorMessage(FormatLanguageText(GetLanguage().GetText('E', 45), {error.Message()}));
     return false;

@@ -43,7 +43,8 @@ public:
 
   // Takes over the clubs and persons of a meet's CLUBS (nothing in the base is deleted),
   // then writes the base. False when the write failed (the user has been told).
-  bool MergeClubs(const TAqnAbstractObject &clubs);
+  // `progress` hears the lines of the write.
+  bool MergeClubs(const TAqnAbstractObject &clubs, const TAqnProgress &progress = {});
 
   // Base clubs by ClubText, case-insensitively in the locale's collation.
   void SortClubs();
@@ -62,7 +63,7 @@ public:
   bool Modified() const { return FModified; }
   // Writes the base when modified. False when the write failed: the error has been shown
   // and the changes stay pending for the next try.
-  bool Save();
+  bool Save(const TAqnProgress &progress = {});
   // Where the damaged file that was read was kept aside; empty when none was.
   const QString &DamagedCopy() const { return FDamagedCopy; }
 

@@ -3,6 +3,7 @@
 #include "app/baseData.h"
 #include "app/editorImages.h"
 #include "app/editorTexts.h"
+#include "app/editorTips.h"
 #include "app/meetSession.h"
 #include "app/personList.h"
 #include "format/swimVocabulary.h"
@@ -212,6 +213,8 @@ TFEditor::TFEditor(const QString &firstArgument, QWidget *parent)
   connect(FSession, &TMeetSession::FileNameChanged, this, &TFEditor::SessionFileChanged);
   connect(FSession, &TMeetSession::Restored, this, &TFEditor::ShowRestored);
   connect(&FSession->UndoStack(), &QUndoStack::indexChanged, this, &TFEditor::UpdateUndoActions);
+  // The dialogs show the tip of the field the user is in on this window's tip panel.
+  SetTipReceiver([this](int tip) { ShowTip(tip); });
 
   FormLoaded();
   FormCreate();
@@ -220,6 +223,7 @@ TFEditor::TFEditor(const QString &firstArgument, QWidget *parent)
 TFEditor::~TFEditor()
 {
   qApp->removeEventFilter(this);
+  SetTipReceiver({});
   FormDestroy();
   // The children go after this destructor: none of their signals may reach it any more.
   disconnect(FSession, nullptr, this, nullptr);

@@ -302,8 +302,9 @@ void TFEditor::MergeIntoBaseData()
   // The clubs and persons of the selected competition join the base data, so the next meet
   // can pick them; the other competitions of the file stay out of it. A failed write has
   // been shown to the user and stays pending; the meet itself is saved.
+  // A large base data takes a while to write: the save's progress goes on meanwhile.
   if (FClubs && FBaseData)
-    FBaseData->MergeClubs(*FClubs);
+    FBaseData->MergeClubs(*FClubs, [this](int lines) { ShowSaveProgress(lines); });
 }
 
 void TFEditor::CommandDone(QUndoCommand *step)

@@ -1,6 +1,7 @@
 // What a user waits for in the main window on a large meet: opening it (with the number of
 // repaints of the progress line seen meanwhile), switching the club and the competition,
-// opening the entries dialog of a person and closing the file. Each step is timed up to the
+// opening the entries dialog of a person, doing, undoing and redoing person-level steps,
+// saving zipped and closing the file. Each step is timed up to the
 // moment its result is painted. The real window runs on Qt's offscreen platform.
 //
 //   windowBench [FILE]          times the steps on FILE, or on a generated meet
@@ -9,6 +10,7 @@
 // The generated meet is the one of "quillet-cli generate --clubs 600 --persons 60000
 // --events 80 --seed 1" with a small second competition, so there is one to switch to.
 #include "app/editor.h"
+#include "app/entryCheckList.h"
 #include "app/personList.h"
 #include "format/aqnMeetGenerator.h"
 #include "format/aqnWriter.h"
@@ -24,6 +26,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -147,6 +150,39 @@ int MeasureWindow(const QString &path)
   }
   Print("entries dialog open", dialogOpen,
         QStringLiteral("%1 ms with closing it").arg(dialogAll, 0, 'f', 1));
+
+  // Person-level undo steps: a swimmer deleted (no dialog), and the entries dialog
+  // accepted (the club's copy taken before it opens); each done, undone and redone.
+  editor.LBPersons->setCurrentRow(0);
+  const QString club = editor.CBClubs->currentText();
+  Print("delete swimmer", TimeStep([&] { editor.ActDeletePerson->trigger(); }),
+        QStringLiteral("a step in %1").arg(club));
+  Print("  undo", TimeStep([&] { editor.ActUndo->trigger(); }));
+  Print("  redo", TimeStep([&] { editor.ActRedo->trigger(); }));
+  editor.LBPersons->setCurrentRow(0);
+  TGvkDialogScript::AnswerForm([](TGvkForm &) { return mrOk; });
+  Print("entries accepted", TimeStep([&] { editor.ActEditEntries->trigger(); }),
+        QStringLiteral("dialog included"));
+  Print("  undo", TimeStep([&] { editor.ActUndo->trigger(); }));
+  Print("  redo", TimeStep([&] { editor.ActRedo->trigger(); }));
+
+  // A zipped save through the window: its progress repaints the status bar.
+  QTemporaryDir saveFolder;
+  auto *saveProgress = new TPaintCounter(editor.statusBar);
+  TGvkDialogScript::AnswerForm([](TGvkForm &form) {
+    auto &list = dynamic_cast<TFEntryCheck &>(form); // the generated meet has problems
+    list.SaveButton()->click();
+    return list.result();
+  });
+  TGvkDialogScript::ChooseFile(saveFolder.filePath(QStringLiteral("saved.aqz")));
+  bool saved = false;
+  const double save = TimeStep([&] { saved = editor.ActSaveFileAsExecute(); });
+  if (!saved) {
+    std::fprintf(stderr, "the save failed: %s\n",
+                 qPrintable(TGvkDialogScript::Shown().join(QLatin1Char('\n'))));
+    return 1;
+  }
+  Print("save zipped", save, QStringLiteral("%1 progress repaints").arg(saveProgress->Count));
 
   Print("close file", TimeStep([&] { editor.ActCloseExecute(); }));
   return 0;

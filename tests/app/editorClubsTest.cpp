@@ -167,3 +167,20 @@ TEST_F(EditorClubs, RelayCommandDropsAnEmptyRelayCollection)
 }
 
 } // namespace
+
+namespace {
+
+// The dialogs show the tip of their field on the main window's tip panel.
+TEST_F(EditorClubs, TheDialogsShowTheirTipsOnTheWindowsTipPanel)
+{
+  TFEditor &editor = StartWith("totals.aqe");
+  QString tip;
+  TGvkDialogScript::AnswerForm([&](TGvkForm &) {
+    tip = editor.LTips->text();
+    return mrCancel;
+  });
+  editor.ActNewClub->trigger();
+  EXPECT_EQ(tip, E(7));
+}
+
+} // namespace
