@@ -1,5 +1,6 @@
 #include "reports/gvkPrintDialog.h"
 
+#include "foundation/gvkErrors.h"
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/gvkStrings.h"
@@ -277,19 +278,30 @@ bool TgvkPrintDlg::RunPrint(bool testPage)
     return false;
   hide();
   FReport->Copies = copies;
-  try {
-    RunWithStatus(this, StatusLines, false, true,
-                  [this, testPage](TGvkStatusDlg &status) { FReport->Print(&status, testPage); });
-  } catch (...) {
-    ShowAgain();
-    throw;
-  }
+  if (!RunJob([this, testPage](TGvkStatusDlg &status) { FReport->Print(&status, testPage); }))
+    return false;
   if (testPage) {
     ShowAgain();
     return false;
   }
   CloseAfterOutput();
   return true;
+}
+
+std::optional<bool> TgvkPrintDlg::RunJob(const std::function<void(TGvkStatusDlg &)> &job)
+{
+  // These run from the buttons' slots, where no exception may pass: a failed job is shown
+  // here and the dialog comes back for another try.
+  try {
+    return RunWithStatus(this, StatusLines, false, true, job);
+  } catch (const EGvkError &error) {
+    ShowAgain();
+    ShowErrorMessage(error.Message());
+  } catch (const std::exception &error) {
+    ShowAgain();
+    ShowErrorMessage(QString::fromLocal8Bit(error.what()));
+  }
+  return std::nullopt;
 }
 
 void TgvkPrintDlg::ShowAgain()
@@ -310,15 +322,11 @@ void TgvkPrintDlg::btnPreviewClick()
 {
   hide();
   SaveSettings();
-  bool completed = false;
-  try {
-    completed = RunWithStatus(this, StatusLines, false, true,
-                              [this](TGvkStatusDlg &status) { FReport->Preview(&status); });
-  } catch (...) {
-    ShowAgain();
-    throw;
-  }
-  if (!completed) {
+  const std::optional<bool> completed =
+      RunJob([this](TGvkStatusDlg &status) { FReport->Preview(&status); });
+  if (!completed)
+    return;
+  if (!*completed) {
     ShowAgain();
     return;
   }
@@ -360,15 +368,11 @@ void TgvkPrintDlg::btnHtmlClick()
     return;
   hide();
   FReport->HtmlFileName = target;
-  try {
-    RunWithStatus(this, StatusLines, false, true, [this](TGvkStatusDlg &status) {
-      const std::unique_ptr<THtmlWriter> writer = WriterFactory()(*FReport);
-      FReport->WriteHtml(&status, *writer);
-      writer->SaveToFile(FReport->HtmlFileName);
-    });
-  } catch (...) {
-    ShowAgain();
-    throw;
-  }
-  CloseAfterOutput();
+  const bool written = RunJob([this](TGvkStatusDlg &status) {
+                         const std::unique_ptr<THtmlWriter> writer = WriterFactory()(*FReport);
+                         FReport->WriteHtml(&status, *writer);
+                         writer->SaveToFile(FReport->HtmlFileName);
+                       }).has_value();
+  if (written)
+    CloseAfterOutput();
 }

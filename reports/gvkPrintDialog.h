@@ -8,6 +8,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+
+class TGvkStatusDlg;
 
 class QLabel;
 class QPushButton;
@@ -69,6 +72,9 @@ private:
   // Prints and closes the dialog; false when nothing was printed or the dialog stays.
   bool RunPrint(bool testPage);
   // Shows the dialog again after an output that did not close it.
+  // Runs an output job in the status dialog: completed or aborted, or none when it failed
+  // (the error was shown and the dialog is back).
+  std::optional<bool> RunJob(const std::function<void(TGvkStatusDlg &)> &job);
   void ShowAgain();
   void CloseAfterOutput();
 

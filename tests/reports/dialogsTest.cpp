@@ -374,6 +374,23 @@ TEST_F(Dialogs, PrintingToThePdfPrinterWithoutAFileNamePrintsNothing)
   EXPECT_EQ(dialog.result(), 0);
 }
 
+// A print that fails shows its error and brings the dialog back; nothing leaves the
+// button's slot.
+TEST_F(Dialogs, APrintThatCannotBeWrittenShowsTheErrorAndTheDialogAgain)
+{
+  QTemporaryDir folder;
+  TdlgPrnSample dialog;
+  dialog.show();
+  TGvkDialogScript::ChooseFile(folder.filePath(QStringLiteral("missing/sample.pdf")));
+  QTest::mouseClick(dialog.PrintButton(), Qt::LeftButton);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), 0);
+  ASSERT_FALSE(TGvkDialogScript::Shown().isEmpty());
+  EXPECT_TRUE(TGvkDialogScript::Shown().last().contains(QStringLiteral("sample.pdf")))
+      << TGvkDialogScript::Shown().join('|').toStdString();
+  EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("missing"))));
+}
+
 TEST_F(Dialogs, TheNoteEditorGivesBackTextAndFontChoice)
 {
   bool fixed = true;
