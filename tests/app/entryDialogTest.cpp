@@ -67,9 +67,7 @@ QString Shown(TChron time)
 
 bool WaitForFocus(QWidget *widget)
 {
-  for (int i = 0; i < 200 && !widget->hasFocus(); ++i)
-    QTest::qWait(5);
-  return widget->hasFocus();
+  return QTest::qWaitFor([widget] { return widget->hasFocus(); }, 1000);
 }
 
 // ---- Which events get a row

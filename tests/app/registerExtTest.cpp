@@ -142,6 +142,12 @@ TEST_F(RegisterExt, RegistersTheTypesAndTheProgramForTheUser)
                                         QStringLiteral("standard::content-type"), meet});
     EXPECT_TRUE(type.Output.contains(QLatin1String(AquonZipMimeType))) << type.Output.toStdString();
   }
+  QStringList missing;
+  for (const char *tool : {"xmllint", "update-mime-database", "xdg-mime", "gio"})
+    if (!HasTool(tool))
+      missing.append(QString::fromLatin1(tool));
+  if (!missing.isEmpty())
+    GTEST_SKIP() << "not checked without " << missing.join(", ").toStdString();
 }
 
 // The program may lie in any folder: its path is quoted and escaped in the Exec line.
@@ -185,7 +191,7 @@ TEST_F(RegisterExt, TheCommandReportsSuccessOnlyWhenEveryStepWorked)
   EXPECT_TRUE(Shown().first().contains(DataHome)) << Shown().first().toStdString();
 
   if (!HasTool("xdg-mime"))
-    return;
+    GTEST_SKIP() << "xdg-mime (xdg-utils) is not installed: the successful command not checked";
   QFile::remove(DataHome);
   TGvkDialogScript::Clear();
   editor.ActRegisterExt->trigger();

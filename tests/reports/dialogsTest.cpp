@@ -359,9 +359,9 @@ TEST_F(Dialogs, APreviewThatAsksToPrintWritesThePdfAndClosesTheDialog)
   EXPECT_EQ(
       SettingsFile().ReadString(TgvkPrintDlg::PrinterSection, TgvkPrintDlg::KeyCurrent, QString()),
       PdfPrinterName());
-  if (!PdfTool(QStringLiteral("pdfinfo")).isEmpty()) {
-    EXPECT_EQ(PdfPageCount(pdf), 3);
-  }
+  if (PdfTool(QStringLiteral("pdfinfo")).isEmpty())
+    GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed: page count not checked";
+  EXPECT_EQ(PdfPageCount(pdf), 3);
 }
 
 TEST_F(Dialogs, PrintingToThePdfPrinterWithoutAFileNamePrintsNothing)

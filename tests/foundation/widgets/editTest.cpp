@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -353,7 +354,7 @@ TEST_F(EditLeaving, ValidationThatRefusesKeepsTheFocus)
   Enter();
   QTest::keyClicks(Edit, QStringLiteral("x"));
   Leave();
-  EXPECT_TRUE(WaitFor([&] { return Edit->hasFocus(); }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Edit->hasFocus(); }));
   EXPECT_EQ(exits, 0);
   allow = true;
   Leave();
@@ -370,7 +371,7 @@ TEST_F(EditLeaving, DelayedChangeFiresAfterQuietTimeOrOnLeaving)
   Enter();
   QTest::keyClicks(Edit, QStringLiteral("ab"));
   EXPECT_EQ(changes, 0);
-  EXPECT_TRUE(WaitFor([&] { return changes == 1; }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return changes == 1; }));
   Edit->SetDelayInterval(60000);
   QTest::keyClicks(Edit, QStringLiteral("c"));
   EXPECT_TRUE(Edit->IsDelayPending());
@@ -596,7 +597,7 @@ TEST_F(EditLookup, AfterLookupMayOpenTheLookupAgain)
   QTest::keyClick(second->List(), Qt::Key_Return);
   EXPECT_EQ(afterLookups, 2);
   EXPECT_EQ(Edit->Text(), QStringLiteral("A"));
-  EXPECT_TRUE(WaitFor([&] { return first.isNull(); })); // freed once it was done
+  EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); })); // freed once it was done
 }
 
 TEST(LookupListbox, SizedToItsRows)

@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ protected:
   void TearDown() override
   {
     GetSystemX().AllowStartupScreenClose();
-    WaitFor([] { return GetSystemX().StartupScreen() == nullptr; });
+    QTest::qWaitFor([] { return GetSystemX().StartupScreen() == nullptr; });
   }
   static bool Shown() { return GetSystemX().StartupScreen() != nullptr; }
 };
@@ -81,7 +82,7 @@ TEST_F(StartupScreenTest, ShowsAsABorderlessPanelAndTakesTheStatusTexts)
   EXPECT_EQ(screen->LProgressInfo->text(), QString());
 
   system.AllowStartupScreenClose();
-  ASSERT_TRUE(WaitFor([] { return !Shown(); }));
+  ASSERT_TRUE(QTest::qWaitFor([] { return !Shown(); }));
   ShowStatus(QStringLiteral("after the screen")); // no receiver any more: nothing happens
 }
 
@@ -91,7 +92,7 @@ TEST_F(StartupScreenTest, StaysTheMinimumTimeWhenTheProgramIsReadyEarly)
   clock.start();
   GetSystemX().ShowStartupScreen(0.3);
   QTimer::singleShot(50, [] { GetSystemX().AllowStartupScreenClose(); });
-  ASSERT_TRUE(WaitFor([] { return !Shown(); }));
+  ASSERT_TRUE(QTest::qWaitFor([] { return !Shown(); }));
   EXPECT_GE(clock.elapsed(), 300); // not at the first look after the program was ready
 }
 
@@ -103,7 +104,7 @@ TEST_F(StartupScreenTest, ClosesSoonAfterTheProgramIsReadyLate)
   QElapsedTimer clock;
   clock.start();
   GetSystemX().AllowStartupScreenClose();
-  ASSERT_TRUE(WaitFor([] { return !Shown(); }));
+  ASSERT_TRUE(QTest::qWaitFor([] { return !Shown(); }));
   // Within a few 50 ms ticks (with room for a busy machine), not a whole minimum time later.
   EXPECT_LT(clock.elapsed(), 400);
 }
