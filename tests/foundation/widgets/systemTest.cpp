@@ -58,7 +58,7 @@ protected:
   void TearDown() override
   {
     GetSystemX().AllowStartupScreenClose();
-    QTest::qWaitFor([] { return GetSystemX().StartupScreen() == nullptr; });
+    EXPECT_TRUE(QTest::qWaitFor([] { return GetSystemX().StartupScreen() == nullptr; }));
   }
   static bool Shown() { return GetSystemX().StartupScreen() != nullptr; }
 };
