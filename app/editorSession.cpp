@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QStatusBar>
 #include <QUndoStack>
 
 namespace {
@@ -108,6 +109,8 @@ void TFEditor::UpdateUndoActions()
 
 void TFEditor::ShowRestored(int competition, const TAqnObject *club)
 {
+  // A message about the step undone or redone (a deletion, say) no longer holds.
+  statusBar->clearMessage();
   if (competition != CBCompetitions->ItemIndex()) {
     CBCompetitions->SetItemIndex(competition);
     CBCompetitionsChange();

@@ -24,8 +24,6 @@ namespace {
 constexpr int ColumnGap = 8;
 constexpr int LimitColumnWidth = 95;
 constexpr int EventColumnWidth = 180;
-// Chron values at or below this are no time (ten-thousandths of a second).
-constexpr TChron NoTime = 10;
 // "Pflichtzeit %s": the tool tip of a time that misses it.
 constexpr int QualifyingTimeTipText = 98;
 
@@ -150,7 +148,7 @@ void TFEntries::AddRow(const TEntryRow &row)
   // As typed, not only on leaving: the swimmer's time is judged while it is entered.
   connect(edit, &QLineEdit::textChanged, this, [this, n] { UpdateQualifyingWarning(n); });
   const auto limitLabel = [this, n](TChron time, const char *name) -> QLabel * {
-    if (time <= NoTime)
+    if (IsNoTime(time))
       return nullptr;
     auto *limit = new QLabel(ChronToText(time, true).trimmed(), pnlRows);
     limit->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(name)).arg(n + 1));
@@ -225,7 +223,7 @@ void TFEntries::UpdateQualifyingWarning(int row)
   TGvkEdit *edit = FTimeEdits.at(row);
   const TChron limit = PoolLimit(row);
   const TChron typed = edit->AsChron();
-  const bool warn = typed > NoTime && limit > NoTime &&
+  const bool warn = !IsNoTime(typed) && !IsNoTime(limit) &&
                     MissesQualifyingTime(typed, IsTenthsOnlyChron(typed), limit);
   if (warn == edit->Warning())
     return;
@@ -311,7 +309,7 @@ void TFEntries::WriteEntries(TAqnObject &person, bool keepUnshown) const
   auto entries = std::make_unique<TAqnCollection>(aqtENTRIES);
   for (const TGvkEdit *edit : FTimeEdits) {
     const TChron time = edit->AsChron();
-    if (time <= NoTime)
+    if (IsNoTime(time))
       continue;
     TAqnObject *entry = entries->AddNew();
     entry->SetInt(aqtEID, ComponentTag(edit));
@@ -335,7 +333,7 @@ QString UnshownEntryText(const TAquon &document, const TAqnAbstractObject &entry
       text += QStringLiteral(", ") + stage;
   const TChron time = EntryTime(entry);
   return text + QStringLiteral(":  ") +
-         (time > NoTime ? ChronToText(time, true).trimmed() : QStringLiteral("-"));
+         (!IsNoTime(time) ? ChronToText(time, true).trimmed() : QStringLiteral("-"));
 }
 
 int ExecEntriesDialog(TAquon &document, TAqnObject &person)

@@ -1,4 +1,5 @@
 #include "app/person.h"
+#include "format/swimVocabulary.h"
 
 #include "app/editorDialogs.h"
 #include "app/editorTips.h"
@@ -155,7 +156,8 @@ void TFPerson::LoadFields()
   }
   ENation->SetText(FPerson.HasChild(aqtNATION) ? FPerson.GetText(aqtNATION) : ClubNation());
   edtLicense->SetText(FPerson.GetText(aqtLICENSE));
-  rgrGeschlecht->SetItemIndex(FPerson.GetText(aqtSEX) == QLatin1String("F") ? 1 : 0);
+  // A stored "f" or "W" is female as everywhere else; anything not female shows as male.
+  rgrGeschlecht->SetItemIndex(GenderIndex(FPerson.GetText(aqtSEX)) == TGender::Female ? 1 : 0);
   ShowBirthdate(); // also without a date, which sets off no change
   FModified = false;
   FStored = false;
@@ -218,7 +220,7 @@ void TFPerson::Store()
     FPerson.DeleteChild(aqtNATION);
   FPerson.SetText(aqtLICENSE, edtLicense->Text());
   FPerson.SetText(aqtSEX,
-                  rgrGeschlecht->ItemIndex() == 1 ? QStringLiteral("F") : QStringLiteral("M"));
+                  GenderLetter(rgrGeschlecht->ItemIndex() == 1 ? TGender::Female : TGender::Male));
   FStored = true;
   // What was written is no unsaved change any more: a later cancel does not ask.
   FModified = false;

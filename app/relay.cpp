@@ -29,25 +29,7 @@ constexpr int NotGiven = -1;
 
 TGender RelayGender(const TAqnAbstractObject &relay)
 {
-  const QString sex = relay.GetText(aqtSEX);
-  if (sex == QLatin1String("F"))
-    return TGender::Female;
-  if (sex == QLatin1String("M"))
-    return TGender::Male;
-  return TGender::Mixed;
-}
-
-QString SexLetter(TGender gender)
-{
-  switch (gender) {
-  case TGender::Male:
-    return QStringLiteral("M");
-  case TGender::Female:
-    return QStringLiteral("F");
-  case TGender::Mixed:
-    break;
-  }
-  return QStringLiteral("X");
+  return GenderIndex(relay.GetText(aqtSEX));
 }
 
 // A year as the records keep it: negative years of a stored age class mean open.
@@ -93,7 +75,7 @@ TAqnObject *NewRelay(TAqnAbstractObject &relays, const TRelay &record)
 {
   auto relay = std::make_unique<TAqnObject>(aqtRELAY);
   relay->Add(std::make_unique<TAqnCollection>(aqtENTRIES));
-  relay->SetText(aqtSEX, SexLetter(record.Gender));
+  relay->SetText(aqtSEX, GenderLetter(record.Gender));
   relay->SetInt(aqtNUM, record.TeamNumber);
   relay->SetText(aqtNAME, record.Name);
   if (record.FirstYear > 0 || record.LastYear > 0) {

@@ -349,12 +349,7 @@ QString TAquon::AgeGroupText(const TAqnAbstractObject *cat) const
 
 QString TAquon::SexText(const TAqnAbstractObject &element)
 {
-  const QString sex = element.GetText(aqtSEX);
-  if (sex.startsWith(QLatin1String(AqnCodes::SexFemale)))
-    return GenderText(TGender::Female);
-  if (sex.startsWith(QLatin1String(AqnCodes::SexMale)))
-    return GenderText(TGender::Male);
-  return GenderText(TGender::Mixed);
+  return GenderText(GenderIndex(element.GetText(aqtSEX)));
 }
 
 QString TAquon::EntrantName(const TAqnAbstractObject &element, bool withSex)

@@ -645,10 +645,10 @@ private:
       problem(TEntryProblemKind::Eligibility, txTooYoungOrOld);
       return;
     }
-    if (age.Limit <= 0)
+    if (IsNoTime(age.Limit))
       return;
     const TChron time = StoredEntryTime(entryTime);
-    if (time <= 0)
+    if (IsNoTime(time))
       problem(TEntryProblemKind::NoTime, txNoTime, *age.LimitText);
     else if (MissesQualifyingTime(time, IsTenthsOnlyChron(time), age.Limit))
       problem(TEntryProblemKind::QualifyingTime, txQualifyingTime, Time(time), *age.LimitText);
@@ -927,7 +927,7 @@ QString EntryProblemKindName(TEntryProblemKind kind)
 
 bool MissesQualifyingTime(TChron entryTime, bool tenthsOnly, TChron limit)
 {
-  if (limit <= 0 || entryTime <= 0)
+  if (IsNoTime(limit) || IsNoTime(entryTime))
     return false;
   // The hundredths term of a tenths-only time is a marker, not a value: replace it by the
   // slowest hundredth of that tenth.

@@ -160,6 +160,19 @@ TGender GenderIndex(const QString &text)
   return TGender::Mixed;
 }
 
+QString GenderLetter(TGender gender)
+{
+  switch (gender) {
+  case TGender::Male:
+    return QStringLiteral("M");
+  case TGender::Female:
+    return QStringLiteral("F");
+  case TGender::Mixed:
+    break;
+  }
+  return QStringLiteral("X");
+}
+
 QString GenderText(TGender gender)
 {
   return Item(Vocabulary().Genders.Items, int(gender) + 1);

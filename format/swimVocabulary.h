@@ -41,8 +41,11 @@ enum class TGender : std::uint8_t
   Mixed = 2
 };
 
-// Mixed also for an empty or unknown text.
+// The one reading of a stored SEX (persons, events, relays, age groups), without regard to
+// case: M or H male, F, W or D female; mixed also for an empty or unknown text.
 TGender GenderIndex(const QString &text);
+// The letter written for a gender: "M", "F", or "X" for mixed.
+QString GenderLetter(TGender gender);
 QString GenderText(TGender gender);
 // A person may start in an event of mixed gender or of the person's own.
 bool SexAllowed(TGender eventGender, TGender personGender);

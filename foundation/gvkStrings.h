@@ -43,6 +43,13 @@ QString ChronToText(TChron value, bool withHundredths);
 TChron TextToChron(const QString &text);
 // The value marks a time known only to the tenth.
 bool IsTenthsOnlyChron(TChron value);
+// No time: empty, zero or a hundredth of a second, which no swim takes. The entries dialog
+// stores none and the entry check asks for one.
+constexpr TChron NoTimeChron = 10;
+inline bool IsNoTime(TChron value)
+{
+  return value <= NoTimeChron;
+}
 
 // The date in the system locale's long or short date format; empty for an invalid date.
 QString DateToText(bool longFormat, const QDate &date);

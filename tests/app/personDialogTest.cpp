@@ -4,6 +4,7 @@
 #include "app/person.h"
 #include "format/aqnWriter.h"
 #include "format/aquon.h"
+#include "format/swimVocabulary.h"
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/gvkStrings.h"
@@ -140,6 +141,36 @@ TEST_F(PersonDialog, ShowsThePersonAndWritesItOnOk)
   EXPECT_EQ(Person.GetText(aqtLICENSE), QStringLiteral("123456"));
   EXPECT_FALSE(Person.HasChild(aqtNATION));
   EXPECT_EQ(Tips, QList<int>({8}));
+}
+
+// A stored sex is read as everywhere else, whatever its case: "f" and "W" are female and stay
+// female when the person is written back.
+TEST_F(PersonDialog, TheStoredSexIsReadByTheOneRule)
+{
+  struct TCase
+  {
+    const char *Stored;
+    int Shown;
+    const char *Written;
+  } cases[] = {{"F", 1, "F"}, {"f", 1, "F"}, {"W", 1, "F"}, {"w", 1, "F"},
+               {"D", 1, "F"}, {"M", 0, "M"}, {"m", 0, "M"}, {"h", 0, "M"}};
+  for (const TCase &test : cases) {
+    SCOPED_TRACE(test.Stored);
+    Person.SetText(aqtSEX, QString::fromLatin1(test.Stored));
+    int shown = -1;
+    // Another field changes, so the dialog writes the person back.
+    EXPECT_EQ(Edit([&shown, &test](TFPerson &dialog) {
+                shown = dialog.GenderGroup()->ItemIndex();
+                dialog.NameEdit()->SetText(QStringLiteral("Brunner-") +
+                                           QString::fromLatin1(test.Stored));
+                QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+              }),
+              mrOk);
+    EXPECT_EQ(shown, test.Shown);
+    EXPECT_EQ(Person.GetText(aqtSEX), QString::fromLatin1(test.Written));
+    EXPECT_EQ(TAquon::SexText(Person),
+              GenderText(test.Shown == 1 ? TGender::Female : TGender::Male));
+  }
 }
 
 // The nation is the person's own only where it differs from the club's.

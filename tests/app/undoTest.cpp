@@ -150,6 +150,7 @@ TEST_F(Undo, UndoToTheSavedStateClearsTheMarkAndRestoresThePerson)
   EXPECT_TRUE(editor.windowTitle().endsWith(QStringLiteral(" *")));
 
   QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(editor.statusBar->currentMessage().isEmpty()) << "the deletion message is gone";
   EXPECT_FALSE(editor.Session().IsModified());
   EXPECT_FALSE(editor.windowTitle().endsWith(QStringLiteral(" *")));
   EXPECT_EQ(editor.LBPersons->count(), rows);
