@@ -66,10 +66,10 @@ TFAthleteImport::TFAthleteImport(TAthleteImport &athletes, const TAqnObject &clu
   lblClub = new QLabel(club.GetText(aqtNAME), this);
   lblClub->setObjectName(QStringLiteral("lblClub"));
   auto *grid = new QGridLayout;
-  grid->addWidget(NewFormLabel(this, QStringLiteral("LFile"), QStringLiteral("Datei:"), nullptr), 0,
-                  0);
+  grid->addWidget(NewBuddyLabel(this, QStringLiteral("LFile"), QStringLiteral("Datei:"), nullptr),
+                  0, 0);
   grid->addWidget(lblFile, 0, 1);
-  grid->addWidget(NewFormLabel(this, QStringLiteral("LClub"), QStringLiteral("Verein:"), nullptr),
+  grid->addWidget(NewBuddyLabel(this, QStringLiteral("LClub"), QStringLiteral("Verein:"), nullptr),
                   1, 0);
   grid->addWidget(lblClub, 1, 1);
   grid->setColumnStretch(1, 1);

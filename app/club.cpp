@@ -53,17 +53,17 @@ TFClub::TFClub(TAqnObject &club, QWidget *parent)
   ENation = NewEdit(QStringLiteral("ENation"), true);
   ERegion = NewEdit(QStringLiteral("ERegion"), true);
   auto *top = new QGridLayout;
-  top->addWidget(NewFormLabel(this, QStringLiteral("Label1"), QStringLiteral("Name:"), edtClubName),
-                 0, 0);
+  top->addWidget(
+      NewBuddyLabel(this, QStringLiteral("Label1"), QStringLiteral("Name:"), edtClubName), 0, 0);
   top->addWidget(edtClubName, 0, 1);
   top->addWidget(
-      NewFormLabel(this, QStringLiteral("Label2"), QStringLiteral("Abkürzung:"), edtCode), 1, 0);
+      NewBuddyLabel(this, QStringLiteral("Label2"), QStringLiteral("Abkürzung:"), edtCode), 1, 0);
   edtCode->setFixedWidth(CodeFieldWidth * 2);
   top->addWidget(edtCode, 1, 1, Qt::AlignLeft);
-  top->addWidget(NewFormLabel(this, QStringLiteral("Label3"), QStringLiteral("Nation:"), ENation),
+  top->addWidget(NewBuddyLabel(this, QStringLiteral("Label3"), QStringLiteral("Nation:"), ENation),
                  2, 0);
   top->addLayout(CodeRow(ENation), 2, 1);
-  top->addWidget(NewFormLabel(this, QStringLiteral("Label4"), QStringLiteral("Region:"), ERegion),
+  top->addWidget(NewBuddyLabel(this, QStringLiteral("Label4"), QStringLiteral("Region:"), ERegion),
                  3, 0);
   top->addLayout(CodeRow(ERegion), 3, 1);
   top->setColumnStretch(1, 1);
@@ -82,14 +82,14 @@ TFClub::TFClub(TAqnObject &club, QWidget *parent)
   edtInternet = NewEdit(QStringLiteral("edtInternet"), false, grpContact);
   auto *contact = new QGridLayout(grpContact);
   const auto addRow = [&](int row, const QString &name, const QString &caption, TGvkEdit *edit) {
-    contact->addWidget(NewFormLabel(grpContact, name, caption, edit), row, 0);
+    contact->addWidget(NewBuddyLabel(grpContact, name, caption, edit), row, 0);
     contact->addWidget(edit, row, 1);
   };
   addRow(0, QStringLiteral("Label5"), QStringLiteral("Name:"), edtName);
   addRow(1, QStringLiteral("Label6"), QStringLiteral("Vorname:"), edtFName);
   addRow(2, QStringLiteral("Label7"), QStringLiteral("Strasse:"), edtStreet);
   contact->addWidget(
-      NewFormLabel(grpContact, QStringLiteral("Label8"), QStringLiteral("PLZ, Ort:"), edtZIP), 3,
+      NewBuddyLabel(grpContact, QStringLiteral("Label8"), QStringLiteral("PLZ, Ort:"), edtZIP), 3,
       0);
   auto *zipPlace = new QHBoxLayout;
   edtZIP->setFixedWidth(CodeFieldWidth);
@@ -97,7 +97,7 @@ TFClub::TFClub(TAqnObject &club, QWidget *parent)
   zipPlace->addWidget(edtPlace, 1);
   contact->addLayout(zipPlace, 3, 1);
   contact->addWidget(
-      NewFormLabel(grpContact, QStringLiteral("Label9"), QStringLiteral("Kanton:"), EState), 4, 0);
+      NewBuddyLabel(grpContact, QStringLiteral("Label9"), QStringLiteral("Kanton:"), EState), 4, 0);
   contact->addLayout(CodeRow(EState), 4, 1);
   addRow(5, QStringLiteral("Label10"), QStringLiteral("Telefon:"), edtPhone);
   addRow(6, QStringLiteral("Label11"), QStringLiteral("Telefax:"), edtFax);

@@ -36,11 +36,3 @@ QHBoxLayout *TEditForm::NewButtonRow()
   row->addWidget(btnCancel);
   return row;
 }
-
-QLabel *NewFormLabel(QWidget *parent, const QString &name, const QString &caption, QWidget *buddy)
-{
-  auto *label = new QLabel(caption, parent);
-  label->setObjectName(name);
-  label->setBuddy(buddy);
-  return label;
-}

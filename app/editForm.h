@@ -35,5 +35,3 @@ protected:
   QPushButton *btnCancel = nullptr;
 };
 
-// A label with its caption, named for translation, that focuses buddy on its accelerator.
-QLabel *NewFormLabel(QWidget *parent, const QString &name, const QString &caption, QWidget *buddy);

@@ -122,13 +122,6 @@ QLabel *ValueLabel(const QString &name, QWidget *parent)
   return label;
 }
 
-QLabel *NamedLabel(const QString &name, const QString &caption, QWidget *parent)
-{
-  auto *label = new QLabel(caption, parent);
-  label->setObjectName(name);
-  return label;
-}
-
 QToolBar *ActionBar(const QString &name, const QList<QAction *> &actions, QWidget *parent)
 {
   auto *bar = new QToolBar(parent);
@@ -145,9 +138,9 @@ QGroupBox *TotalsGroup(const QString &name, const QString &caption, QLabel *coun
   auto *group = new QGroupBox(caption, parent);
   group->setObjectName(name);
   auto *grid = new QGridLayout(group);
-  grid->addWidget(NamedLabel(name + QStringLiteral("Count"), Text("Meldungen:"), group), 0, 0);
+  grid->addWidget(NewBuddyLabel(group, name + QStringLiteral("Count"), Text("Meldungen:")), 0, 0);
   grid->addWidget(count, 0, 1);
-  grid->addWidget(NamedLabel(name + QStringLiteral("Fee"), Text("Meldegeld:"), group), 1, 0);
+  grid->addWidget(NewBuddyLabel(group, name + QStringLiteral("Fee"), Text("Meldegeld:")), 1, 0);
   grid->addWidget(fee, 1, 1);
   return group;
 }
@@ -341,8 +334,8 @@ QWidget *TFEditor::CreateEntriesPage()
 
   // Left: the captions of the two lists.
   auto *captions = new QVBoxLayout;
-  LVerein = NamedLabel(QStringLiteral("LVerein"), Text("V&erein"), ShtEntries);
-  auto *lPersons = NamedLabel(QStringLiteral("LPersons"), Text("Teil&nehmer:"), ShtEntries);
+  LVerein = NewBuddyLabel(ShtEntries, QStringLiteral("LVerein"), Text("V&erein"));
+  auto *lPersons = NewBuddyLabel(ShtEntries, QStringLiteral("LPersons"), Text("Teil&nehmer:"));
   captions->addWidget(LVerein);
   captions->addSpacing(12);
   captions->addWidget(lPersons);
@@ -377,7 +370,7 @@ QWidget *TFEditor::CreateEntriesPage()
   GBRelays = new QGroupBox(Text("Staffelmeldungen"), PnlEntries);
   GBRelays->setObjectName(QStringLiteral("GBRelays"));
   auto *relays = new QHBoxLayout(GBRelays);
-  lblRelayInfo = NamedLabel(QStringLiteral("lblRelayInfo"), QString(), GBRelays);
+  lblRelayInfo = NewBuddyLabel(GBRelays, QStringLiteral("lblRelayInfo"), QString());
   BRelayEdit = new QToolButton(GBRelays);
   BRelayEdit->setObjectName(QStringLiteral("BRelayEdit"));
   BRelayEdit->setDefaultAction(ActEditRelay);
@@ -405,7 +398,7 @@ QWidget *TFEditor::CreateEntriesPage()
       {ActNewPerson, ActPickPerson, ActEditPerson, ActDeletePerson, ActEditEntries}, right);
   side->addWidget(tbClubs);
   side->addWidget(tbPersons);
-  auto *allClubs = NamedLabel(QStringLiteral("LAllClubs"), Text("Alle Vereine:"), right);
+  auto *allClubs = NewBuddyLabel(right, QStringLiteral("LAllClubs"), Text("Alle Vereine:"));
   QFont bold = allClubs->font();
   bold.setBold(true);
   allClubs->setFont(bold);
@@ -420,7 +413,7 @@ QWidget *TFEditor::CreateEntriesPage()
   side->addWidget(
       TotalsGroup(QStringLiteral("GBRelay"), Text("Staffeln"), LSEntries, LSFee, right));
   auto *total = new QHBoxLayout;
-  total->addWidget(NamedLabel(QStringLiteral("LTotalCaption"), Text("Total:"), right));
+  total->addWidget(NewBuddyLabel(right, QStringLiteral("LTotalCaption"), Text("Total:")));
   total->addWidget(LTotal, 1);
   side->addLayout(total);
   side->addStretch(1);
@@ -447,7 +440,8 @@ QWidget *TFEditor::CreateHelpPage()
   connect(BGerman, &QPushButton::clicked, this, [this] { LoadHelp(GermanLanguage, true); });
   connect(BEnglish, &QPushButton::clicked, this, [this] { LoadHelp(EnglishLanguage, true); });
 
-  auto *order = NamedLabel(QStringLiteral("LNameOrder"), Text("Reihenfolge bei Namen:"), ShtHelp);
+  auto *order =
+      NewBuddyLabel(ShtHelp, QStringLiteral("LNameOrder"), Text("Reihenfolge bei Namen:"));
   CBSwNameOrder = new TGvkComboBox(ShtHelp);
   CBSwNameOrder->setObjectName(QStringLiteral("CBSwNameOrder"));
   CBSwNameOrder->SetStyle(TComboStyle::csDropDownList);

@@ -1,7 +1,6 @@
 #include "app/editorTips.h"
 
-namespace
-{
+namespace {
 TTipReceiver &Receiver()
 {
   static TTipReceiver receiver;

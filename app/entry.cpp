@@ -27,13 +27,6 @@ constexpr int EventColumnWidth = 180;
 // "Pflichtzeit %s": the tool tip of a time that misses it.
 constexpr int QualifyingTimeTipText = 98;
 
-QLabel *NewLabel(QWidget *parent, const QString &name, const QString &text)
-{
-  auto *label = new QLabel(text, parent);
-  label->setObjectName(name);
-  return label;
-}
-
 QString RowText(const TAquon &document, const TAqnAbstractObject &event)
 {
   return QString::number(event.GetInt(aqtNUM)) + QStringLiteral(". ") + document.EventName(event) +
@@ -53,8 +46,8 @@ TFEntries::TFEntries(TAquon &document, TAqnObject &person, QWidget *parent)
   setObjectName(QStringLiteral("FEntries"));
   setWindowTitle(QStringLiteral("Meldungen erfassen"));
 
-  lblSchwimmer = NewLabel(this, QStringLiteral("lblSchwimmer"), QStringLiteral("Schwimmer:"));
-  lblPerson = NewLabel(this, QStringLiteral("lblPerson"), PersonText(person, false));
+  lblSchwimmer = NewBuddyLabel(this, QStringLiteral("lblSchwimmer"), QStringLiteral("Schwimmer:"));
+  lblPerson = NewBuddyLabel(this, QStringLiteral("lblPerson"), PersonText(person, false));
   QFont bold = lblPerson->font();
   bold.setBold(true);
   lblPerson->setFont(bold);
@@ -64,12 +57,12 @@ TFEntries::TFEntries(TAquon &document, TAqnObject &person, QWidget *parent)
 
   pnlTitles = new QWidget(this);
   pnlTitles->setObjectName(QStringLiteral("pnlTitles"));
-  lblEvent = NewLabel(pnlTitles, QStringLiteral("lblEvent"), QStringLiteral("Wettkampf"));
-  lblTime = NewLabel(pnlTitles, QStringLiteral("lblTime"), QStringLiteral("Meldezeit"));
+  lblEvent = NewBuddyLabel(pnlTitles, QStringLiteral("lblEvent"), QStringLiteral("Wettkampf"));
+  lblTime = NewBuddyLabel(pnlTitles, QStringLiteral("lblTime"), QStringLiteral("Meldezeit"));
   lblLimitText =
-      NewLabel(pnlTitles, QStringLiteral("lblLimitText"), QStringLiteral("Pflichtzeit 50m"));
+      NewBuddyLabel(pnlTitles, QStringLiteral("lblLimitText"), QStringLiteral("Pflichtzeit 50m"));
   lblLimitShort =
-      NewLabel(pnlTitles, QStringLiteral("lblLimitShort"), QStringLiteral("Pflichtzeit 25m"));
+      NewBuddyLabel(pnlTitles, QStringLiteral("lblLimitShort"), QStringLiteral("Pflichtzeit 25m"));
   lblLimitText->setAlignment(Qt::AlignCenter);
   lblLimitShort->setAlignment(Qt::AlignCenter);
 

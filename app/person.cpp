@@ -5,6 +5,7 @@
 #include "app/editorTips.h"
 #include "app/nationRegions.h"
 #include "format/aquon.h"
+#include "format/entryRules.h"
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/gvkStrings.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr int PersonTip = 8;
 constexpr int EntriesTip = 10;
-constexpr int OldestBirthYear = 1890;
 constexpr int NationFieldWidth = 70;
 // A YOB below this is no year (0 or garbage) and gives no birth date.
 constexpr int FirstUsableYob = 1001;
@@ -65,31 +65,31 @@ TFPerson::TFPerson(TAquon *document, TAqnObject &person, TAqnObject &club, bool 
   lblClubName->setObjectName(QStringLiteral("lblClubName"));
 
   auto *grid = new QGridLayout;
-  grid->addWidget(NewFormLabel(this, QStringLiteral("Label1"), QStringLiteral("Name:"), edtName), 0,
-                  0);
+  grid->addWidget(NewBuddyLabel(this, QStringLiteral("Label1"), QStringLiteral("Name:"), edtName),
+                  0, 0);
   grid->addWidget(edtName, 0, 1);
   grid->addWidget(
-      NewFormLabel(this, QStringLiteral("Label2"), QStringLiteral("Vorname:"), edtFName), 1, 0);
+      NewBuddyLabel(this, QStringLiteral("Label2"), QStringLiteral("Vorname:"), edtFName), 1, 0);
   grid->addWidget(edtFName, 1, 1);
   grid->addWidget(
-      NewFormLabel(this, QStringLiteral("Label3"), QStringLiteral("Geburtstag:"), EBirthdate), 2,
+      NewBuddyLabel(this, QStringLiteral("Label3"), QStringLiteral("Geburtstag:"), EBirthdate), 2,
       0);
   auto *birth = new QHBoxLayout;
   birth->addWidget(EBirthdate);
   birth->addWidget(LBirthdate, 1);
   grid->addLayout(birth, 2, 1);
   lblLicense =
-      NewFormLabel(this, QStringLiteral("lblLicense"), QStringLiteral("Lizenz:"), edtLicense);
+      NewBuddyLabel(this, QStringLiteral("lblLicense"), QStringLiteral("Lizenz:"), edtLicense);
   grid->addWidget(lblLicense, 3, 0);
   grid->addWidget(edtLicense, 3, 1);
   grid->addWidget(rgrGeschlecht, 4, 0, 1, 2);
-  grid->addWidget(NewFormLabel(this, QStringLiteral("Label5"), QStringLiteral("Nation:"), ENation),
+  grid->addWidget(NewBuddyLabel(this, QStringLiteral("Label5"), QStringLiteral("Nation:"), ENation),
                   5, 0);
   auto *nation = new QHBoxLayout;
   nation->addWidget(ENation);
   nation->addStretch(1);
   grid->addLayout(nation, 5, 1);
-  grid->addWidget(NewFormLabel(this, QStringLiteral("Label6"), QStringLiteral("Verein:"), nullptr),
+  grid->addWidget(NewBuddyLabel(this, QStringLiteral("Label6"), QStringLiteral("Verein:"), nullptr),
                   6, 0);
   grid->addWidget(lblClubName, 6, 1);
   grid->setColumnStretch(1, 1);

@@ -113,9 +113,7 @@ void TfrmPositions::AddLeg(int leg, const QStringList &swimmers)
   edit->setFixedWidth(std::max(edit->width(), 50));
   edit->Lookup().SetItems(swimmers);
   edit->Lookup().SetShowDispLabel(true);
-  auto *label = new QLabel(LegCaption(leg), this);
-  label->setObjectName(QStringLiteral("lblLeg%1").arg(leg));
-  label->setBuddy(edit);
+  QLabel *label = NewBuddyLabel(this, QStringLiteral("lblLeg%1").arg(leg), LegCaption(leg), edit);
   FLegEdits.append(edit);
   FLegLabels.append(label);
 }

@@ -144,15 +144,6 @@ QToolButton *NewSpeedButton(QWidget *parent, const QString &name, QStyle::Standa
   return button;
 }
 
-QLabel *NewLabel(QWidget *parent, const QString &name, const QString &caption,
-                 QWidget *buddy = nullptr)
-{
-  auto *label = new QLabel(caption, parent);
-  label->setObjectName(name);
-  label->setBuddy(buddy);
-  return label;
-}
-
 // Numbers of a few digits need no more room than that.
 void FitDigits(TGvkEdit &edit, int digits)
 {
@@ -271,8 +262,8 @@ TfrmRelay::~TfrmRelay() = default;
 
 void TfrmRelay::BuildControls()
 {
-  lblClub = NewLabel(this, QStringLiteral("lblClub"), QStringLiteral("Verein:"));
-  lblClubName = NewLabel(this, QStringLiteral("lblClubName"), QString());
+  lblClub = NewBuddyLabel(this, QStringLiteral("lblClub"), QStringLiteral("Verein:"));
+  lblClubName = NewBuddyLabel(this, QStringLiteral("lblClubName"), QString());
   QFont bold = lblClubName->font();
   bold.setBold(true);
   lblClubName->setFont(bold);
@@ -284,7 +275,7 @@ void TfrmRelay::BuildControls()
                           QStringLiteral("Neue Staffelmeldung."));
   btnDelete = NewSpeedButton(this, QStringLiteral("btnDelete"), QStyle::SP_TrashIcon,
                              QStringLiteral("Staffelmeldung löschen."));
-  lblCount = NewLabel(this, QStringLiteral("lblCount"), QString());
+  lblCount = NewBuddyLabel(this, QStringLiteral("lblCount"), QString());
   lblCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   auto *head = new QHBoxLayout;
   head->addWidget(lblClub);
@@ -300,13 +291,14 @@ void TfrmRelay::BuildControls()
   edtRelayNr->SetMinValue(1);
   edtRelayNr->SetMaxValue(999);
   FitDigits(*edtRelayNr, 4);
-  lblRelayNr =
-      NewLabel(this, QStringLiteral("lblRelayNr"), QStringLiteral("M&annschaft Nr.:"), edtRelayNr);
+  lblRelayNr = NewBuddyLabel(this, QStringLiteral("lblRelayNr"), QStringLiteral("M&annschaft Nr.:"),
+                             edtRelayNr);
   edtMin = YearEdit(this, QStringLiteral("edtMin"));
-  lblMin = NewLabel(this, QStringLiteral("lblMin"), QStringLiteral("&Jahrgänge von:"), edtMin);
+  lblMin = NewBuddyLabel(this, QStringLiteral("lblMin"), QStringLiteral("&Jahrgänge von:"), edtMin);
   edtMax = YearEdit(this, QStringLiteral("edtMax"));
-  lblMax = NewLabel(this, QStringLiteral("lblMax"), QStringLiteral("b&is:"), edtMax);
-  lblOpen = NewLabel(this, QStringLiteral("lblOpen"), QStringLiteral("(leer = offene Klasse)"));
+  lblMax = NewBuddyLabel(this, QStringLiteral("lblMax"), QStringLiteral("b&is:"), edtMax);
+  lblOpen =
+      NewBuddyLabel(this, QStringLiteral("lblOpen"), QStringLiteral("(leer = offene Klasse)"));
   rgrGeschlecht = new TGvkRadioGroup(QStringLiteral("Geschlecht"), this);
   rgrGeschlecht->setObjectName(QStringLiteral("rgrGeschlecht"));
   rgrGeschlecht->SetItems(
@@ -317,21 +309,24 @@ void TfrmRelay::BuildControls()
   edtNr->SetEditType(TEditType::etInteger);
   edtNr->SetMinValue(0);
   edtNr->SetMaxValue(9999);
-  lblNr = NewLabel(this, QStringLiteral("lblNr"), QStringLiteral("Rennen &Nr.:"), edtNr);
+  lblNr = NewBuddyLabel(this, QStringLiteral("lblNr"), QStringLiteral("Rennen &Nr.:"), edtNr);
   edtRizeit = new TGvkEdit(this);
   edtRizeit->setObjectName(QStringLiteral("edtRizeit"));
   edtRizeit->SetEditType(TEditType::etChron);
-  lblRizeit = NewLabel(this, QStringLiteral("lblRizeit"), QStringLiteral("Melde&zeit:"), edtRizeit);
+  lblRizeit =
+      NewBuddyLabel(this, QStringLiteral("lblRizeit"), QStringLiteral("Melde&zeit:"), edtRizeit);
   edtName = new TGvkEdit(this);
   edtName->setObjectName(QStringLiteral("edtName"));
-  lblName = NewLabel(this, QStringLiteral("lblName"), QStringLiteral("&Bezeichnung:"), edtName);
-  lblNameNote = NewLabel(this, QStringLiteral("lblNameNote"),
-                         QStringLiteral("(nur angeben wenn anders als Vereinsname)"));
+  lblName =
+      NewBuddyLabel(this, QStringLiteral("lblName"), QStringLiteral("&Bezeichnung:"), edtName);
+  lblNameNote = NewBuddyLabel(this, QStringLiteral("lblNameNote"),
+                              QStringLiteral("(nur angeben wenn anders als Vereinsname)"));
   btnPersons = new QPushButton(QStringLiteral("&Schwimmer..."), this);
   btnPersons->setObjectName(QStringLiteral("btnPersons"));
   btnPersons->setToolTip(QStringLiteral("Staffelschwimmer zuweisen."));
-  lblLimitText = NewLabel(this, QStringLiteral("lblLimitText"), QStringLiteral("Pflichtzeit(en):"));
-  lblLimits = NewLabel(this, QStringLiteral("lblLimits"), QString());
+  lblLimitText =
+      NewBuddyLabel(this, QStringLiteral("lblLimitText"), QStringLiteral("Pflichtzeit(en):"));
+  lblLimits = NewBuddyLabel(this, QStringLiteral("lblLimits"), QString());
 
   // Labels in the first column, each row's fields in a line of their own beside them.
   auto *fields = new QGridLayout;

@@ -1,6 +1,7 @@
 #include "format/athleteImport.h"
 
 #include "format/aqnElements.h"
+#include "format/entryRules.h"
 #include "foundation/gvkLanguage.h"
 
 #include <QHash>
@@ -13,7 +14,6 @@ constexpr int FirstProblemText = 70; // TImportProblem::UnclosedQuote; the other
 constexpr int FieldNamesText = 82;
 constexpr int ActionNamesText = 83;
 // The person dialog takes no earlier year either.
-constexpr int OldestBirthYear = 1890;
 
 QString HeaderKey(const QString &name)
 {

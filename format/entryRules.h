@@ -33,6 +33,9 @@ bool IsRelayEntryEvent(const TAqnAbstractObject &event);
 int AgeCheckYear(int yearOfBirth, const QString &calcAgeType, const QString &periodDate);
 // The year of birth of a person: YOB, else the year of BIRTHDATE, else 0.
 int PersonBirthYear(const TAqnAbstractObject &person);
+// The oldest year of birth a swimmer can have; the person dialog and the athlete import
+// refuse an earlier one.
+inline constexpr int OldestBirthYear = 1890;
 
 // The age group of an individual event for that year of birth.
 struct TAgeMatch

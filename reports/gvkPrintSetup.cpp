@@ -53,14 +53,6 @@ TGvkEdit *IntegerEdit(QWidget *parent, const QString &name, int minimum, int max
   return edit;
 }
 
-QLabel *LabelFor(QWidget *parent, const QString &name, const QString &caption, QWidget *buddy)
-{
-  auto *label = new QLabel(caption, parent);
-  label->setObjectName(name);
-  label->setBuddy(buddy);
-  return label;
-}
-
 TGvkMemo *FooterMemo(QWidget *parent, const QString &name, Qt::Alignment alignment)
 {
   auto *memo = new TGvkMemo(parent);
@@ -217,12 +209,14 @@ void TgvkPrintSetupDlg::BuildMarginPage(QWidget *page)
   edtLeft = IntegerEdit(GrRaender, QStringLiteral("edtLeft"), 0, 100);
   edtRight = IntegerEdit(GrRaender, QStringLiteral("edtRight"), 0, 100);
   edtColDist = IntegerEdit(GrRaender, QStringLiteral("edtColDist"), 0, 100);
-  LblTop = LabelFor(GrRaender, QStringLiteral("LblTop"), QStringLiteral("Oben:"), edtTop);
-  LblBottom = LabelFor(GrRaender, QStringLiteral("LblBottom"), QStringLiteral("Unten:"), edtBottom);
-  LblLeft = LabelFor(GrRaender, QStringLiteral("LblLeft"), QStringLiteral("Links:"), edtLeft);
-  LblRight = LabelFor(GrRaender, QStringLiteral("LblRight"), QStringLiteral("Rechts:"), edtRight);
-  LblColDist = LabelFor(GrRaender, QStringLiteral("LblColDist"), QStringLiteral("Spaltenabstand:"),
-                        edtColDist);
+  LblTop = NewBuddyLabel(GrRaender, QStringLiteral("LblTop"), QStringLiteral("Oben:"), edtTop);
+  LblBottom =
+      NewBuddyLabel(GrRaender, QStringLiteral("LblBottom"), QStringLiteral("Unten:"), edtBottom);
+  LblLeft = NewBuddyLabel(GrRaender, QStringLiteral("LblLeft"), QStringLiteral("Links:"), edtLeft);
+  LblRight =
+      NewBuddyLabel(GrRaender, QStringLiteral("LblRight"), QStringLiteral("Rechts:"), edtRight);
+  LblColDist = NewBuddyLabel(GrRaender, QStringLiteral("LblColDist"),
+                             QStringLiteral("Spaltenabstand:"), edtColDist);
   LblColDist->setWordWrap(true);
   auto *margins = new QGridLayout(GrRaender);
   const std::pair<QLabel *, TGvkEdit *> rows[] = {{LblTop, edtTop},
@@ -244,10 +238,10 @@ void TgvkPrintSetupDlg::BuildMarginPage(QWidget *page)
   cbxFixFont = new TGvkFontComboBox(GrSchriften);
   cbxFixFont->setObjectName(QStringLiteral("cbxFixFont"));
   cbxFixFont->SetOptions(TFontComboOption::tfcFixedPitch | TFontComboOption::tfcOnlyTrueType);
-  LblVarFont = LabelFor(GrSchriften, QStringLiteral("LblVarFont"), QStringLiteral("Var - Font:"),
-                        cbxVarFont);
-  LblFixFont = LabelFor(GrSchriften, QStringLiteral("LblFixFont"), QStringLiteral("Fix - Font:"),
-                        cbxFixFont);
+  LblVarFont = NewBuddyLabel(GrSchriften, QStringLiteral("LblVarFont"),
+                             QStringLiteral("Var - Font:"), cbxVarFont);
+  LblFixFont = NewBuddyLabel(GrSchriften, QStringLiteral("LblFixFont"),
+                             QStringLiteral("Fix - Font:"), cbxFixFont);
   auto *fonts = new QVBoxLayout(GrSchriften);
   fonts->addWidget(LblVarFont);
   fonts->addWidget(cbxVarFont);
@@ -258,8 +252,8 @@ void TgvkPrintSetupDlg::BuildMarginPage(QWidget *page)
   GrSpalten->setObjectName(QStringLiteral("GrSpalten"));
   edtColCount = IntegerEdit(GrSpalten, QStringLiteral("edtColCount"), 1, 20);
   edtColCount->setMaximumWidth(60);
-  LblColCount =
-      LabelFor(GrSpalten, QStringLiteral("LblColCount"), QStringLiteral("Anzahl:"), edtColCount);
+  LblColCount = NewBuddyLabel(GrSpalten, QStringLiteral("LblColCount"), QStringLiteral("Anzahl:"),
+                              edtColCount);
   chkHeadPerCol = new TGvkCheckBox(QStringLiteral("Kopf- und Fusszeilen pro Spalte"), GrSpalten);
   chkHeadPerCol->setObjectName(QStringLiteral("chkHeadPerCol"));
   auto *columns = new QGridLayout(GrSpalten);
@@ -277,12 +271,12 @@ void TgvkPrintSetupDlg::BuildMarginPage(QWidget *page)
   EAdrPosTop = IntegerEdit(GrAddrPos, QStringLiteral("EAdrPosTop"), 0, 200);
   EAdrPosLeft = IntegerEdit(GrAddrPos, QStringLiteral("EAdrPosLeft"), 0, 200);
   auto *address = new QGridLayout(GrAddrPos);
-  address->addWidget(LabelFor(GrAddrPos, QStringLiteral("LblAdrPosTop"),
-                              QStringLiteral("von oberem Seitenrand:"), EAdrPosTop),
+  address->addWidget(NewBuddyLabel(GrAddrPos, QStringLiteral("LblAdrPosTop"),
+                                   QStringLiteral("von oberem Seitenrand:"), EAdrPosTop),
                      0, 0);
   address->addWidget(EAdrPosTop, 0, 1);
-  address->addWidget(LabelFor(GrAddrPos, QStringLiteral("LblAdrPosLeft"),
-                              QStringLiteral("von linkem Seitenrand:"), EAdrPosLeft),
+  address->addWidget(NewBuddyLabel(GrAddrPos, QStringLiteral("LblAdrPosLeft"),
+                                   QStringLiteral("von linkem Seitenrand:"), EAdrPosLeft),
                      1, 0);
   address->addWidget(EAdrPosLeft, 1, 1);
 
@@ -325,7 +319,7 @@ void TgvkPrintSetupDlg::BuildFooterPage(QWidget *page)
       {edtRightFoot, QStringLiteral("Fusszeilen (Rechts):")}};
   int row = 0;
   for (const auto &[memo, caption] : memos) {
-    auto *label = LabelFor(page, QStringLiteral("Lbl") + memo->objectName(), caption, memo);
+    auto *label = NewBuddyLabel(page, QStringLiteral("Lbl") + memo->objectName(), caption, memo);
     auto *caret = new QLabel(page);
     caret->setObjectName(QStringLiteral("lblPos") + memo->objectName());
     memo->SetCaretPosControl(caret);
@@ -336,8 +330,8 @@ void TgvkPrintSetupDlg::BuildFooterPage(QWidget *page)
     row += 2;
   }
   auto *percent = new QHBoxLayout;
-  percent->addWidget(LabelFor(page, QStringLiteral("LblFootPFontsize"),
-                              QStringLiteral("Schriftgrösse in Prozent:"), EFootPFontsize));
+  percent->addWidget(NewBuddyLabel(page, QStringLiteral("LblFootPFontsize"),
+                                   QStringLiteral("Schriftgrösse in Prozent:"), EFootPFontsize));
   percent->addWidget(EFootPFontsize);
   percent->addStretch(1);
   percent->addWidget(lblLineCount);
@@ -376,20 +370,20 @@ void TgvkPrintSetupDlg::BuildImagePage(QWidget *page)
   auto *distances = new QLabel(QStringLiteral("Abstände zu Blattrand in Millimeter"), page);
   distances->setObjectName(QStringLiteral("LblImgDistances"));
   grid->addWidget(distances, 1, 0, 1, 4);
-  grid->addWidget(LabelFor(page, QStringLiteral("LblXPos"), QStringLiteral("von links:"), edtXPos),
-                  2, 0);
-  grid->addWidget(edtXPos, 2, 1);
-  grid->addWidget(LabelFor(page, QStringLiteral("LblYPos"), QStringLiteral("von oben:"), edtYPos),
-                  2, 2);
-  grid->addWidget(edtYPos, 2, 3);
   grid->addWidget(
-      LabelFor(page, QStringLiteral("LblScale"), QStringLiteral("Skalierung in %: "), edtScale), 3,
-      0);
+      NewBuddyLabel(page, QStringLiteral("LblXPos"), QStringLiteral("von links:"), edtXPos), 2, 0);
+  grid->addWidget(edtXPos, 2, 1);
+  grid->addWidget(
+      NewBuddyLabel(page, QStringLiteral("LblYPos"), QStringLiteral("von oben:"), edtYPos), 2, 2);
+  grid->addWidget(edtYPos, 2, 3);
+  grid->addWidget(NewBuddyLabel(page, QStringLiteral("LblScale"),
+                                QStringLiteral("Skalierung in %: "), edtScale),
+                  3, 0);
   grid->addWidget(edtScale, 3, 1);
   grid->addWidget(rgrAlignment, 4, 0, 1, 5);
-  grid->addWidget(
-      LabelFor(page, QStringLiteral("LblImgFile"), QStringLiteral("Grafkikdatei:"), edtImgFile), 5,
-      0);
+  grid->addWidget(NewBuddyLabel(page, QStringLiteral("LblImgFile"), QStringLiteral("Grafkikdatei:"),
+                                edtImgFile),
+                  5, 0);
   grid->addWidget(edtImgFile, 5, 1, 1, 4);
 
   connect(lbxImages, &QListWidget::currentRowChanged, this, &TgvkPrintSetupDlg::lbxImagesClick);
@@ -413,8 +407,8 @@ void TgvkPrintSetupDlg::BuildMiscPage(QWidget *page)
   BEditHtt->setToolTip(QStringLiteral(".HTT Template Datei bearbeiten."));
   edtHtmlWidth = IntegerEdit(page, QStringLiteral("edtHtmlWidth"), -1, 1000);
   edtHtmlWidth->setMaximumWidth(60);
-  Label9 = LabelFor(page, QStringLiteral("Label9"),
-                    QStringLiteral("Standardbreite von HTML-Tabellen:"), edtHtmlWidth);
+  Label9 = NewBuddyLabel(page, QStringLiteral("Label9"),
+                         QStringLiteral("Standardbreite von HTML-Tabellen:"), edtHtmlWidth);
   lblHtmlWidth = new QLabel(
       QStringLiteral("(Breite -1: Die HTML-Tabelle wird mit Spaltenbreiten in %-Werten erstellt.)"),
       page);
@@ -422,8 +416,8 @@ void TgvkPrintSetupDlg::BuildMiscPage(QWidget *page)
   lblHtmlWidth->setWordWrap(true);
 
   auto *grid = new QGridLayout(page);
-  grid->addWidget(LabelFor(page, QStringLiteral("LblHtmlFile"),
-                           QStringLiteral("Template für HTML-Ausgabe:"), edtHtmlFile),
+  grid->addWidget(NewBuddyLabel(page, QStringLiteral("LblHtmlFile"),
+                                QStringLiteral("Template für HTML-Ausgabe:"), edtHtmlFile),
                   0, 0, 1, 2);
   grid->addWidget(edtHtmlFile, 1, 0);
   grid->addWidget(BEditHtt, 1, 1);

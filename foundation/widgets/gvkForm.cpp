@@ -360,3 +360,11 @@ int RunModalForm(TGvkForm &form)
   const int result = form.exec();
   return result == QDialog::Rejected ? mrCancel : result;
 }
+
+QLabel *NewBuddyLabel(QWidget *parent, const QString &name, const QString &caption, QWidget *buddy)
+{
+  auto *label = new QLabel(caption, parent);
+  label->setObjectName(name);
+  label->setBuddy(buddy);
+  return label;
+}

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class QLabel;
 class QPushButton;
 class TGvkCustomIniFile;
 class TLanguage;
@@ -148,3 +149,8 @@ template <class TForm, class... TArgs> int ShowModalForm(TArgs &&...args)
   auto form = std::make_unique<TForm>(std::forward<TArgs>(args)...);
   return RunModalForm(*form);
 }
+
+// A label with its caption, named for the language file, whose mnemonic focuses buddy (none:
+// a plain caption).
+QLabel *NewBuddyLabel(QWidget *parent, const QString &name, const QString &caption,
+                      QWidget *buddy = nullptr);
