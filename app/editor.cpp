@@ -18,7 +18,7 @@
 #include "foundation/widgets/gvkLookupListbox.h"
 #include "foundation/widgets/gvkPageControls.h"
 #include "foundation/widgets/gvkWinX.h"
-#include "platform/gui/gvkRtfReader.h"
+#include "foundation/widgets/gvkRtfReader.h"
 
 #include <QAction>
 #include <QApplication>

@@ -13,7 +13,7 @@
 #include "app/eventTree.h"
 #include "app/personList.h"
 #include "app/recovery.h"
-#include "app/registerExt.h"
+#include "platform/registerExt.h"
 #include "format/aqnTotals.h"
 #include "foundation/gvkClasses.h"
 #include "foundation/gvkErrors.h"

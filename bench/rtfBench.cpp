@@ -1,7 +1,7 @@
 // Reading times of generated help pages of 1, 4 and 16 MB, in three shapes: text with a
 // format change every few words, a format change at every character, and groups nested
 // far beyond the depth limit. The time per megabyte stays flat when reading is linear.
-#include "platform/gui/gvkRtfReader.h"
+#include "foundation/widgets/gvkRtfReader.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

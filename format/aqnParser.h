@@ -2,7 +2,7 @@
 // The reader of Aquon files: a small scanner over 4096-byte chunks that builds the
 // element tree and reports every problem, with its line, to the owning document instead
 // of stopping at the first one.
-#include "format/aqnCodePages.h"
+#include "foundation/gvkCodePages.h"
 #include "format/aqnElements.h"
 #include "format/gvkZip.h"
 

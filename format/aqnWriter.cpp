@@ -4,7 +4,7 @@
 #include "format/gvkZip.h"
 #include "foundation/gvkErrors.h"
 #include "foundation/gvkStrings.h"
-#include "platform/platformFiles.h"
+#include "foundation/gvkFiles.h"
 
 #include <QDateTime>
 #include <QDir>

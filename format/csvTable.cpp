@@ -1,6 +1,6 @@
 #include "format/csvTable.h"
 
-#include "format/aqnCodePages.h"
+#include "foundation/gvkCodePages.h"
 #include "foundation/gvkErrors.h"
 
 #include <QFile>

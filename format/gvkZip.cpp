@@ -1,7 +1,7 @@
 #include "format/gvkZip.h"
 
 #include "foundation/gvkErrors.h"
-#include "platform/platformFiles.h"
+#include "foundation/gvkFiles.h"
 
 #include <QDateTime>
 #include <QDir>

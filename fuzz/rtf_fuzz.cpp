@@ -1,6 +1,6 @@
 // Reads the fuzz input as a help page. Whatever the bytes, the reader must return, and the
 // document may hold no character that the text document keeps for its own structure.
-#include "platform/gui/gvkRtfReader.h"
+#include "foundation/widgets/gvkRtfReader.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

@@ -113,6 +113,16 @@ TEST_F(AthleteImportDialog, MappingChangeProblemsAndOkThroughTheClubMenu)
   EXPECT_EQ(editor.Document().PersonById(maxId + 1), nora);
   EXPECT_EQ(nora->GetText(aqtSEX), QStringLiteral("F"));
   EXPECT_TRUE(editor.Session().IsModified());
+
+  // One undo step takes the whole import back, and its persons leave the index.
+  editor.ActUndo->trigger();
+  EXPECT_EQ(editor.LBPersons->count(), 2);
+  EXPECT_EQ(editor.Document().PersonById(maxId + 1), nullptr);
+  EXPECT_FALSE(editor.Session().IsModified());
+  editor.ActRedo->trigger();
+  EXPECT_EQ(editor.LBPersons->count(), 3);
+  ASSERT_NE(editor.Document().PersonById(maxId + 1), nullptr);
+  EXPECT_EQ(editor.Document().PersonById(maxId + 1)->GetText(aqtFNAME), QStringLiteral("Nora"));
 }
 
 TEST_F(AthleteImportDialog, CancelledPreviewChangesNothing)

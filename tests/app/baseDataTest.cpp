@@ -458,6 +458,19 @@ TEST_F(BaseDataWindow, PickCommandsOfferOnlyWhatIsNotShown)
   EXPECT_EQ(editor.LBPersons->count(), 3);
   EXPECT_EQ(editor.SelectedPerson()->GetText(aqtNAME), QStringLiteral("Neu"));
   EXPECT_EQ(editor.SelectedPerson()->GetInt(aqtYOB), 2012);
+
+  // Each pick is one undo step: the person goes, then the club.
+  EXPECT_EQ(editor.Session().UndoStack().undoText(),
+            StepText(TStep::PickPerson, QStringLiteral("Neu Nina")));
+  editor.ActUndo->trigger();
+  EXPECT_EQ(editor.LBPersons->count(), 2);
+  EXPECT_EQ(editor.Session().UndoStack().undoText(),
+            StepText(TStep::PickClub, QStringLiteral("SC Beta")));
+  editor.ActUndo->trigger();
+  EXPECT_EQ(editor.CBClubs->count(), 1);
+  EXPECT_FALSE(editor.Session().IsModified());
+  editor.ActRedo->trigger();
+  EXPECT_EQ(editor.CBClubs->count(), 2);
 }
 
 TEST_F(BaseDataWindow, TheBaseDataCommandShowsTheWindowsBaseData)

@@ -231,13 +231,21 @@ TEST_F(Recovery, EveryProgramKeepsItsOwnCopy)
   Kill(*programB);
   left = TRecoveryCopy::FindLeft();
   ASSERT_EQ(left.size(), 2);
-  EXPECT_EQ(left[0].OriginalFile, meetA) << "oldest first";
-  EXPECT_EQ(left[1].OriginalFile, meetB);
+  EXPECT_LE(left[0].Written, left[1].Written) << "oldest first";
+  EXPECT_EQ((QStringList{left[0].OriginalFile, left[1].OriginalFile}).size(), 2);
+  const bool aFirst = left[0].OriginalFile == meetA;
+  EXPECT_EQ(left[aFirst ? 1 : 0].OriginalFile, meetB);
 
-  // Declined and discarded: A's copy stays, B's goes; the window stays empty.
+  // Declined and discarded: A's copy stays, B's goes; the window stays empty. The two
+  // programs wrote at about the same time, so either may be asked about first.
   TGvkDialogScript::Clear();
-  TGvkDialogScript::AnswerNo();
-  TGvkDialogScript::AnswerDiscard();
+  if (aFirst) {
+    TGvkDialogScript::AnswerNo();
+    TGvkDialogScript::AnswerDiscard();
+  } else {
+    TGvkDialogScript::AnswerDiscard();
+    TGvkDialogScript::AnswerNo();
+  }
   TFEditor &declined = Start();
   EXPECT_EQ(Shown(), (QStringList{Question(left[0]), Question(left[1])}));
   EXPECT_FALSE(declined.Session().IsOpen());

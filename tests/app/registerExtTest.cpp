@@ -3,7 +3,7 @@
 #include "tests/app/editorTestSupport.h"
 
 #include "app/editorTexts.h"
-#include "app/registerExt.h"
+#include "platform/registerExt.h"
 
 #include <QDir>
 #include <QFile>

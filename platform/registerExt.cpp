@@ -1,4 +1,4 @@
-#include "app/registerExt.h"
+#include "platform/registerExt.h"
 
 #include <QDir>
 #include <QFileInfo>

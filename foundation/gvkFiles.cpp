@@ -1,4 +1,4 @@
-#include "platform/platformFiles.h"
+#include "foundation/gvkFiles.h"
 
 #include <QFile>
 #include <QFileDevice>

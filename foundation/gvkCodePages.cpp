@@ -1,4 +1,4 @@
-#include "format/aqnCodePages.h"
+#include "foundation/gvkCodePages.h"
 
 #include <QStringDecoder>
 #include <algorithm>

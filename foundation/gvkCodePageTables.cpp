@@ -1,7 +1,7 @@
 // Generated once with Python's codecs: the characters of bytes 0x80 to 0xFF of the
 // single-byte code pages; bytes 0x00 to 0x7F are ASCII in all of them. A byte a page
 // leaves undefined is taken as the C1 control of its value (0x80 to 0x9F) or U+FFFD.
-#include "format/aqnCodePages.h"
+#include "foundation/gvkCodePages.h"
 
 namespace AqnCodePageTables {
 

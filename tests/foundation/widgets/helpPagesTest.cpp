@@ -1,6 +1,6 @@
 // The help pages beside the program read whole with our reader: every paragraph is text,
 // with no markup left over from a slip in the RTF.
-#include "platform/gui/gvkRtfReader.h"
+#include "foundation/widgets/gvkRtfReader.h"
 
 #include <QFile>
 #include <QRegularExpression>

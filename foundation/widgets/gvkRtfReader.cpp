@@ -1,6 +1,6 @@
-#include "platform/gui/gvkRtfReader.h"
+#include "foundation/widgets/gvkRtfReader.h"
 
-#include "format/aqnCodePages.h"
+#include "foundation/gvkCodePages.h"
 
 #include <QColor>
 #include <QTextBlock>

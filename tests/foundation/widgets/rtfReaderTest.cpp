@@ -1,4 +1,4 @@
-#include "platform/gui/gvkRtfReader.h"
+#include "foundation/widgets/gvkRtfReader.h"
 
 #include <QColor>
 #include <QFile>
