@@ -34,4 +34,3 @@ protected:
   QPushButton *btnOk = nullptr;
   QPushButton *btnCancel = nullptr;
 };
-

@@ -17,8 +17,8 @@
 #include "foundation/widgets/gvkLangSelect.h"
 #include "foundation/widgets/gvkLookupListbox.h"
 #include "foundation/widgets/gvkPageControls.h"
-#include "foundation/widgets/gvkWinX.h"
 #include "foundation/widgets/gvkRtfReader.h"
+#include "foundation/widgets/gvkWinX.h"
 
 #include <QAction>
 #include <QApplication>

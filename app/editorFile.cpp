@@ -13,7 +13,6 @@
 #include "app/eventTree.h"
 #include "app/personList.h"
 #include "app/recovery.h"
-#include "platform/registerExt.h"
 #include "format/aqnTotals.h"
 #include "foundation/gvkClasses.h"
 #include "foundation/gvkErrors.h"
@@ -21,6 +20,7 @@
 #include "foundation/gvkPaths.h"
 #include "foundation/gvkVersion.h"
 #include "foundation/widgets/gvkBox.h"
+#include "platform/registerExt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -145,16 +145,11 @@ void TFEditor::CBCompetitionsChange()
         ShowStatus(text);
     });
     FClubs = &competition->ChildCollection(aqtCLUBS);
-    QStringList clubs;
-    for (const TAqnObject *club : TAqnMembers(*FClubs))
-      clubs.append(ClubText(*club));
-    CBClubs->SetItems(clubs);
-    CBClubs->SetItemIndex(clubs.isEmpty() ? -1 : 0);
   } else {
     TrvEvents->clear();
   }
   UpdateTotals();
-  CBClubsChange();
+  ShowClubs(nullptr);
   statusBar->clearMessage();
   if (competition && (competition->Flags & (ofPersonResults | ofRelayResults)))
     ShowMessageBox(GetLanguage().GetText('E', 40), true);
@@ -227,9 +222,17 @@ QString TFEditor::AskSaveName()
                                    current.isEmpty() ? SaveDialogDir : current, filter, &selected);
   if (chosen.isEmpty())
     return QString();
-  if (QFileInfo(chosen).suffix().isEmpty() && !chosen.endsWith(QLatin1Char('.')))
+  const QFileInfo typed(chosen);
+  if (typed.suffix().isEmpty() && !chosen.endsWith(QLatin1Char('.'))) {
     chosen += selected == plain ? QStringLiteral(".aqe") : QStringLiteral(".aqz");
-  if (!MeetFileFormat(chosen)) {
+    // The dialog asked about the name typed; the file written is another one.
+    if (QFileInfo::exists(chosen) &&
+        !AskYesNo(
+            FormatLanguageText(GetLanguage().GetText('G', 10), {QDir::toNativeSeparators(chosen)})))
+      return QString();
+  }
+  // A name that is only an extension (".aqe") would be a hidden file without a name.
+  if (!MeetFileFormat(chosen) || QFileInfo(chosen).completeBaseName().isEmpty()) {
     ShowMessageBox(
         FormatLanguageText(GetLanguage().GetText('E', 65), {QDir::toNativeSeparators(chosen)}),
         true);
@@ -336,10 +339,12 @@ void TFEditor::OfferRecovery()
     }
     if (answer != TGvkAnswer::Yes)
       continue;
-    if (!OpenFile(left.CopyFileName(), false))
+    // Claimed first: another program started at the same time does not open it as well.
+    std::unique_ptr<TRecoveryCopy> claimed = TRecoveryCopy::Claim(left);
+    if (!claimed || !OpenFile(left.CopyFileName(), false))
       continue;
     // The recovered entries belong to the original file: it is the one to save them as.
-    FSession->AdoptRecovered(left);
+    FSession->AdoptRecovered(std::move(claimed), left.OriginalFile);
     const QFileInfo original(left.OriginalFile);
     SaveDialogDir = original.absolutePath();
     OpenDialogDir = SaveDialogDir;

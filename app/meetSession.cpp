@@ -84,10 +84,8 @@ void TMeetSession::Save(const QString &fileName, const TAqnProgress &progress)
   const auto saved = qScopeGuard([this] { FSaving = false; });
   SaveMeetFile(FDocument, fileName, progress);
   const QString path = QFileInfo(fileName).absoluteFilePath();
-  // Older copies of this file left by earlier runs are outdated now.
+  // Copies of this file left by earlier runs are outdated now.
   TRecoveryCopy::DiscardLeftOf(path);
-  if (!FFileName.isEmpty() && FFileName != path)
-    TRecoveryCopy::DiscardLeftOf(FFileName);
   FModifiedWithoutSteps = false;
   FUndoStack->setClean();
   CleanChanged(true);
@@ -107,14 +105,13 @@ void TMeetSession::Close()
   SetFileName(QString(), QString());
 }
 
-void TMeetSession::AdoptRecovered(const TRecoveryInfo &left)
+void TMeetSession::AdoptRecovered(std::unique_ptr<TRecoveryCopy> copy, const QString &originalFile)
 {
   // The copy just read becomes this session's: it stays until the entries are saved.
-  FRecovery = std::make_unique<TRecoveryCopy>();
-  FRecovery->Adopt(left);
+  FRecovery = std::move(copy);
   FModifiedWithoutSteps = true;
   FUndoStack->resetClean();
-  SetFileName(QFileInfo(left.OriginalFile).absoluteFilePath(), QString());
+  SetFileName(QFileInfo(originalFile).absoluteFilePath(), QString());
   CleanChanged(false);
 }
 

@@ -23,8 +23,9 @@ class TMeetSession : public QObject
   Q_OBJECT
 
 public:
-  // Steps kept for undo; the oldest go first. A step holds at most one club's content (or
-  // a deleted club), so a hundred stay small beside the meet itself.
+  // Steps kept for undo; the oldest go first. A step holds one club's content as it was
+  // before the step (or a deleted club), never the whole meet: about 0.2 MB for a club of
+  // 100 swimmers with their entries (windowBench), 20 MB for a hundred such steps.
   static constexpr int UndoLimit = 100;
   // The recovery copy is written this long after the last change.
   static constexpr int RecoveryDelayMs = 3000;
@@ -52,9 +53,9 @@ public:
   void Save(const QString &fileName, const TAqnProgress &progress = {});
   // Drops the meet, its steps and its recovery copy; the tree is freed on a worker thread.
   void Close();
-  // The meet opened from a left recovery copy: it belongs to the original file, is
-  // modified, and the copy becomes this session's.
-  void AdoptRecovered(const TRecoveryInfo &left);
+  // The meet opened from a left recovery copy (claimed before it was opened): it belongs to
+  // the original file, is modified, and the copy becomes this session's.
+  void AdoptRecovered(std::unique_ptr<TRecoveryCopy> copy, const QString &originalFile);
 
   // Takes the step (already carried out by the caller or carried out by its redo).
   void Push(QUndoCommand *command);

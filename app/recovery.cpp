@@ -72,6 +72,10 @@ TRecoveryCopy::TRecoveryCopy()
                              QLatin1Char('-') + QString::number(quintptr(this), 16));
 }
 
+TRecoveryCopy::TRecoveryCopy(const TRecoveryInfo &info) : FInfo(info)
+{
+}
+
 TRecoveryCopy::~TRecoveryCopy() = default; // the lock goes, a copy on disk stays
 
 bool TRecoveryCopy::Exists() const
@@ -92,9 +96,13 @@ bool TRecoveryCopy::Lock()
 
 void TRecoveryCopy::Write(TAqnObject &root, const QString &originalFile)
 {
+  // The data folder may not exist yet on a first run.
+  QDir().mkpath(QFileInfo(FInfo.Base).absolutePath());
   if (!Lock())
-    throw EGvkError(QStringLiteral("The recovery copy %1 is held by another program.")
-                        .arg(QDir::toNativeSeparators(CopyFileName())));
+    throw EGvkError(QStringLiteral("The recovery copy %1 cannot be written: its lock file %2 "
+                                   "cannot be taken.")
+                        .arg(QDir::toNativeSeparators(CopyFileName()),
+                             QDir::toNativeSeparators(LockFileName(FInfo.Base))));
   SaveAquonFileAs(root, CopyFileName(), TAqnFileFormat::Plain);
   QSaveFile info(InfoFileName());
   const QByteArray text = OriginalKey + originalFile.toUtf8() + '\n' + WrittenKey +
@@ -109,14 +117,10 @@ void TRecoveryCopy::Remove()
   RemoveFiles(FInfo);
 }
 
-bool TRecoveryCopy::Adopt(const TRecoveryInfo &left)
+std::unique_ptr<TRecoveryCopy> TRecoveryCopy::Claim(const TRecoveryInfo &left)
 {
-  std::unique_ptr<QLockFile> lock = NewLock(left.Base);
-  if (!lock->tryLock(0))
-    return false;
-  FLock = std::move(lock);
-  FInfo = left;
-  return true;
+  std::unique_ptr<TRecoveryCopy> copy(new TRecoveryCopy(left));
+  return copy->Lock() ? std::move(copy) : nullptr;
 }
 
 QList<TRecoveryInfo> TRecoveryCopy::FindLeft()
@@ -124,7 +128,8 @@ QList<TRecoveryInfo> TRecoveryCopy::FindLeft()
   QList<TRecoveryInfo> left;
   const QDir folder(DataFolder());
   for (const QString &name :
-       folder.entryList({Prefix + QStringLiteral("*.info")}, QDir::Files, QDir::Name)) {
+       folder.entryList({Prefix + QStringLiteral("*.info"), QStringLiteral("recovery.info")},
+                        QDir::Files, QDir::Name)) {
     TRecoveryInfo info;
     info.Base = folder.filePath(name.chopped(5));
     // A copy whose lock can be taken has no running program; the lock is given back at once.

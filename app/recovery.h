@@ -5,7 +5,8 @@
 //
 // Every running program writes a copy of its own ("recovery-<time>-<process>") and holds a
 // lock file beside it while it runs, so no other program takes, overwrites or removes it; a
-// copy whose lock is free was left by a program that ended without removing it.
+// copy whose lock is free was left by a program that ended without removing it. The single
+// "recovery.aqe" of earlier versions is offered as a left copy too.
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -44,9 +45,9 @@ public:
   void Write(TAqnObject &root, const QString &originalFile);
   // Removes the copy; the name stays this program's.
   void Remove();
-  // Makes a left copy this program's own (its lock is taken): later writes replace it and
-  // Remove removes it. False when another running program holds it.
-  bool Adopt(const TRecoveryInfo &left);
+  // A left copy made this program's own (its lock taken) before it is opened: later writes
+  // replace it and Remove removes it. None when another running program holds it.
+  static std::unique_ptr<TRecoveryCopy> Claim(const TRecoveryInfo &left);
 
   // The copies left by programs that ended without removing them, oldest first; copies of
   // running programs (this one included) are not among them.
@@ -57,6 +58,7 @@ public:
   static void DiscardLeftOf(const QString &originalFile);
 
 private:
+  explicit TRecoveryCopy(const TRecoveryInfo &info);
   bool Lock();
   TRecoveryInfo FInfo;
   std::unique_ptr<QLockFile> FLock; // held from the first write until this program ends

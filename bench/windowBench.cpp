@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QStatusBar>
@@ -165,6 +166,26 @@ int MeasureWindow(const QString &path)
         QStringLiteral("dialog included"));
   Print("  undo", TimeStep([&] { editor.ActUndo->trigger(); }));
   Print("  redo", TimeStep([&] { editor.ActRedo->trigger(); }));
+
+  // What a full undo stack costs: the entries dialog accepted again and again in one club,
+  // each time a step that holds the club's content.
+  const auto residentMb = [] {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+      return 0.0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * 4096 / 1e6 : 0.0;
+  };
+  const double before = residentMb();
+  const int swimmers = editor.LBPersons->count();
+  for (int step = 0; step < 100; ++step) {
+    editor.LBPersons->setCurrentRow(0);
+    TGvkDialogScript::AnswerForm([](TGvkForm &) { return mrOk; });
+    editor.ActEditEntries->trigger();
+  }
+  QApplication::processEvents();
+  std::printf("%-22s %10.1f MB  (resident memory, one club of %d swimmers)\n", "100 steps kept",
+              residentMb() - before, swimmers);
 
   // A zipped save through the window: its progress repaints the status bar.
   QTemporaryDir saveFolder;

@@ -49,6 +49,13 @@ QString ZippedFixture(const QString &fixture, const QString &path)
   return SaveAquonFile(*source.Root(), path, TAqnFileFormat::Zipped);
 }
 
+void WriteBytesTo(const QString &path, const QByteArray &bytes)
+{
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
 std::unique_ptr<TAquon> Reread(const QString &path)
 {
   auto document = std::make_unique<TAquon>();
@@ -125,6 +132,37 @@ TEST_F(EditorFileCommands, SaveAsWritesTheTypedNameInTheFormatOfItsExtension)
     Window.reset();
     TGvkDialogScript::Clear();
   }
+}
+
+// A name typed without an extension gets the type's; when that file exists, the program
+// asks, as the dialog only asked about the name typed.
+TEST_F(EditorFileCommands, SaveAsAsksBeforeReplacingTheFileItsExtensionNames)
+{
+  TFEditor &editor = StartWith("totals.aqe");
+  const QString existing = Scratch.filePath(QStringLiteral("entries.aqe"));
+  WriteBytesTo(existing, "yesterday");
+  editor.CommandDone(new QUndoCommand(QStringLiteral("a change")));
+  SaveAnyway();
+  TGvkDialogScript::ChooseFile(Scratch.filePath(QStringLiteral("entries")));
+  TGvkDialogScript::AnswerNo();
+  EXPECT_FALSE(editor.ActSaveFileAsExecute());
+  EXPECT_EQ(Shown().last(), FormatLanguageText(GetLanguage().GetText('G', 10), {existing}));
+  EXPECT_EQ(FileStart(existing, 100), "yesterday");
+  EXPECT_TRUE(editor.Session().IsModified());
+
+  TGvkDialogScript::Clear();
+  SaveAnyway();
+  TGvkDialogScript::ChooseFile(Scratch.filePath(QStringLiteral("entries")));
+  TGvkDialogScript::AnswerYes();
+  EXPECT_TRUE(editor.ActSaveFileAsExecute());
+  EXPECT_EQ(FileStart(existing, 5), "<?xml");
+
+  // A name that is only an extension is refused.
+  TGvkDialogScript::Clear();
+  SaveAnyway();
+  TGvkDialogScript::ChooseFile(Scratch.filePath(QStringLiteral(".aqe")));
+  EXPECT_FALSE(editor.ActSaveFileAsExecute());
+  EXPECT_FALSE(QFile::exists(Scratch.filePath(QStringLiteral(".aqe"))));
 }
 
 // The question at close, open and quit: Yes saves first, No drops the changes, Cancel and
@@ -458,8 +496,8 @@ protected:
   // The viewer's arguments, once it has run.
   QStringList ViewerArguments() const
   {
-    for (int wait = 0; wait < 100 && !QFile::exists(ArgumentsFile); ++wait)
-      QTest::qWait(50);
+    if (!QTest::qWaitFor([this] { return QFile::exists(ArgumentsFile); }))
+      return {};
     QFile file(ArgumentsFile);
     if (!file.open(QIODevice::ReadOnly))
       return {};
@@ -498,6 +536,15 @@ TEST_F(ViewerTest, ACancelledSaveOrAViewerThatDoesNotStartKeepsTheWindow)
   EXPECT_TRUE(editor.isVisible());
   EXPECT_TRUE(editor.Session().IsModified());
   EXPECT_EQ(editor.CBCompetitions->count(), 1);
+
+  // Cancel at the question: nothing is started, the meet stays as it was.
+  TGvkDialogScript::Clear();
+  TGvkDialogScript::AnswerCancel();
+  editor.ActOpenInViewer->trigger();
+  EXPECT_EQ(Shown(), QStringList{E(23)});
+  EXPECT_TRUE(editor.isVisible());
+  EXPECT_TRUE(editor.Session().IsModified());
+  EXPECT_FALSE(QFile::exists(ArgumentsFile));
 
   SetRunnable(false);
   TGvkDialogScript::Clear();

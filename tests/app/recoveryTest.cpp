@@ -14,6 +14,8 @@
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 
@@ -31,7 +33,8 @@ QString DataFolder()
 // Every recovery file in the data folder, of any program.
 QStringList RecoveryFiles()
 {
-  return QDir(DataFolder()).entryList({QStringLiteral("recovery-*")}, QDir::Files);
+  return QDir(DataFolder())
+      .entryList({QStringLiteral("recovery-*"), QStringLiteral("recovery.*")}, QDir::Files);
 }
 
 void RemoveRecoveryFiles()
@@ -177,6 +180,39 @@ TEST_F(Recovery, CopyFollowsChangesAndGoesWithSaveAndClose)
   // Only the lock of this program's copy name stays while it runs.
   EXPECT_TRUE(RecoveryFiles().filter(QRegularExpression("\\.(aqe|info)$")).isEmpty())
       << RecoveryFiles().join(' ').toStdString();
+}
+
+// On a first run the data folder does not exist yet: the copy makes it.
+TEST_F(Recovery, TheFirstCopyMakesTheDataFolder)
+{
+  QTemporaryDir home;
+  const QByteArray before = qgetenv("QUILLET_HOME");
+  qputenv("QUILLET_HOME", home.filePath(QStringLiteral("new/home")).toLocal8Bit());
+  const auto restore = qScopeGuard([&before] { qputenv("QUILLET_HOME", before); });
+  TAquon meet;
+  meet.LoadFromFile(Fixture("totals.aqe"));
+  ASSERT_TRUE(meet.Errors().isEmpty());
+  TRecoveryCopy copy;
+  ASSERT_NO_THROW(copy.Write(*meet.Root(), Original()));
+  EXPECT_TRUE(QFile::exists(copy.CopyFileName()));
+  EXPECT_TRUE(copy.CopyFileName().startsWith(home.filePath(QStringLiteral("new/home/"))));
+}
+
+// The single copy an earlier version of the program left is offered as well.
+TEST_F(Recovery, TheCopyOfAnEarlierVersionIsOffered)
+{
+  const QString folder = DataFolder();
+  ASSERT_TRUE(QFile::copy(Fixture("totals.aqe"), folder + QStringLiteral("/recovery.aqe")));
+  QFile info(folder + QStringLiteral("/recovery.info"));
+  ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+  info.write("Original=" + Original().toUtf8() + "\nWritten=2026-12-01T10:00:00Z\n");
+  info.close();
+  const QList<TRecoveryInfo> left = TRecoveryCopy::FindLeft();
+  ASSERT_EQ(left.size(), 1);
+  EXPECT_EQ(left[0].OriginalFile, Original());
+  EXPECT_EQ(left[0].CopyFileName(), folder + QStringLiteral("/recovery.aqe"));
+  TRecoveryCopy::Discard(left[0]);
+  EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/recovery.aqe")));
 }
 
 // Runs only as a child process of the tests below.
