@@ -52,7 +52,8 @@ QChar SystemDecimalPoint()
 void TFEditor::ActLoadFileExecute()
 {
   // The file first: cancelling the dialog leaves the open meet as it was.
-  const QString path = AskOpenFileName(QStringLiteral("Open file"), OpenDialogDir, FileFilter);
+  const QString path =
+      AskOpenFileName(GetLanguage().GetText('E', 99, 1), OpenDialogDir, FileFilter);
   if (!path.isEmpty())
     OpenFile(path);
 }
@@ -218,7 +219,7 @@ QString TFEditor::AskSaveName()
   const QString filter =
       plainFirst ? plain + QStringLiteral(";;") + zipped : zipped + QStringLiteral(";;") + plain;
   QString selected = plainFirst ? plain : zipped;
-  QString chosen = AskSaveFileName(QStringLiteral("Save file"),
+  QString chosen = AskSaveFileName(GetLanguage().GetText('E', 99, 2),
                                    current.isEmpty() ? SaveDialogDir : current, filter, &selected);
   if (chosen.isEmpty())
     return QString();

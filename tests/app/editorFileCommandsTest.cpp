@@ -272,7 +272,8 @@ TEST_F(EditorFileCommands, OpenCancelledAtTheFileDialogKeepsTheMeet)
   const int clubs = editor.CBClubs->count();
   TGvkDialogScript::ChooseFile(QString());
   editor.ActLoadFile->trigger();
-  EXPECT_EQ(Shown().size(), 1) << "no question before the file dialog";
+  EXPECT_EQ(Shown(), QStringList{GetLanguage().GetText('E', 99, 1)})
+      << "only the file dialog, in the screen language; no question before it";
   EXPECT_TRUE(editor.Session().IsModified());
   EXPECT_EQ(editor.CBClubs->count(), clubs);
   EXPECT_EQ(editor.Session().FileName(), QFileInfo(Fixture("totals.aqe")).absoluteFilePath());
