@@ -271,6 +271,10 @@ private:
   QString AskSaveName();
   bool SaveTo(const QString &fileName);
   void ShowSaveProgress(int lines);
+  // A progress line of a load or save on this thread, shown with a repaint of the window;
+  // due at most every 40 ms.
+  bool ProgressDue() const;
+  void ShowProgress(const QString &text);
   void MergeIntoBaseData();
   // Offers the recovery copies left by earlier runs, one by one.
   void OfferRecovery();

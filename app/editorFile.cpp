@@ -104,7 +104,6 @@ bool TFEditor::OpenFile(const QString &path, bool remember)
     RememberRecentFile(file.absoluteFilePath());
   }
   CBCompetitions->setFocus();
-  SessionFileChanged();
   return true;
 }
 
@@ -113,17 +112,26 @@ void TFEditor::ShowLoadProgress(int lines)
   // A large meet reports thousands of times; repainting at each report cost about a
   // third of the load. The first reports show at once, later ones at most every 40 ms.
   constexpr int ReportsShownAtOnce = 4;
-  constexpr qint64 RepaintInterval = 40;
-  if (FProgressReports >= ReportsShownAtOnce && FProgressShown.isValid() &&
-      FProgressShown.elapsed() < RepaintInterval)
+  if (FProgressReports >= ReportsShownAtOnce && !ProgressDue())
     return;
   ++FProgressReports;
+  ShowProgress(QStringLiteral("%1 lines read...").arg(std::max(lines, 0) / 100 * 100));
+}
+
+bool TFEditor::ProgressDue() const
+{
+  constexpr qint64 RepaintInterval = 40;
+  return !FProgressShown.isValid() || FProgressShown.elapsed() >= RepaintInterval;
+}
+
+void TFEditor::ShowProgress(const QString &text)
+{
   FProgressShown.start();
-  const QString text = QStringLiteral("%1 lines read...").arg(std::max(lines, 0) / 100 * 100);
   statusBar->showMessage(text);
   if (FStartupLoad)
     ShowStatus(text);
-  // The load runs on this thread: let the window repaint, but take no commands meanwhile.
+  // Loads and saves run on this thread: let the window repaint, but take no commands
+  // meanwhile.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -204,16 +212,14 @@ void TFEditor::CloseMeet()
   FPersons = nullptr;
   FSession->Close();
   CBCompetitionsChange();
-  SessionFileChanged();
 }
 
 QString TFEditor::AskSaveName()
 {
   // The type of the open file is offered first; the extension typed decides, and a name
   // typed without one takes the chosen type's.
-  const QStringList types = GetLanguage().GetText('E', 90).split(QLatin1Char(';'));
-  const QString zipped = types.value(0, QStringLiteral("Aquon, zipped (*.aqz)"));
-  const QString plain = types.value(1, QStringLiteral("Aquon (*.aqe)"));
+  const QString zipped = GetLanguage().GetText('E', 90, 1);
+  const QString plain = GetLanguage().GetText('E', 90, 2);
   const QString current = FSession->FileName();
   const bool plainFirst = MeetFileFormat(current) == TAqnFileFormat::Plain;
   const QString filter =
@@ -289,16 +295,11 @@ bool TFEditor::SaveTo(const QString &fileName)
 
 void TFEditor::ShowSaveProgress(int lines)
 {
-  // Short saves show nothing; a long one shows its lines and lets the window repaint, as
-  // loading does, at most every 40 ms.
+  // Short saves show nothing; a long one shows its lines as loading does.
   constexpr qint64 QuietSave = 300;
-  constexpr qint64 RepaintInterval = 40;
-  if (FSaveStarted.elapsed() < QuietSave ||
-      (FProgressShown.isValid() && FProgressShown.elapsed() < RepaintInterval))
+  if (FSaveStarted.elapsed() < QuietSave || !ProgressDue())
     return;
-  FProgressShown.start();
-  statusBar->showMessage(FormatLanguageText(GetLanguage().GetText('E', 68), {lines}));
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  ShowProgress(FormatLanguageText(GetLanguage().GetText('E', 68), {lines}));
 }
 
 void TFEditor::MergeIntoBaseData()
@@ -349,7 +350,6 @@ void TFEditor::OfferRecovery()
     const QFileInfo original(left.OriginalFile);
     SaveDialogDir = original.absolutePath();
     OpenDialogDir = SaveDialogDir;
-    SessionFileChanged();
     return; // one meet at a time: the other copies wait for the next start
   }
 }
@@ -369,12 +369,10 @@ void TFEditor::ActOpenInViewerExecute()
 {
   if (!FSession->IsOpen())
     return;
-  // The file as it is after the close's question: a save on the way may have written it
-  // under another name.
-  const QString before = FSession->FileName();
   if (!ChangesSettled())
     return;
-  const QString file = FSession->FileName().isEmpty() ? before : FSession->FileName();
+  // Read after the question: a save on the way may have written it under another name.
+  const QString file = FSession->FileName();
   CloseMeet();
   const QString viewer = ProgramDir() + QStringLiteral("/heatboard");
   if (!QProcess::startDetached(viewer, {file})) {

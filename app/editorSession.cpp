@@ -92,9 +92,8 @@ void TFEditor::UpdateUndoActions()
 {
   const QUndoStack &stack = FSession->UndoStack();
   // "Undo %s;Redo %s;Undo;Redo": with the step's name, and without one.
-  const QString texts = GetLanguage().GetText('E', 88);
-  const auto field = [&texts](int i, const QString &fallback) {
-    const QString text = texts.section(QLatin1Char(';'), i, i);
+  const auto field = [](int i, const QString &fallback) {
+    const QString text = GetLanguage().GetText('E', 88, i + 1);
     return text.isEmpty() ? fallback : text;
   };
   ActUndo->setEnabled(stack.canUndo());

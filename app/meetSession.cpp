@@ -30,8 +30,7 @@ TMeetSession::~TMeetSession()
 {
   FRecoveryTimer->stop();
   // A normal end: changes the user kept unsaved were dropped on purpose.
-  if (IsModified() || FRecovery->Exists())
-    FRecovery->Remove();
+  FRecovery->Remove();
   // The steps point into the tree: they go first.
   FUndoStack->clear();
   disconnect(FUndoStack, nullptr, this, nullptr);

@@ -16,7 +16,6 @@ class QUndoCommand;
 class QUndoStack;
 class TAqnTreeDisposal;
 class TRecoveryCopy;
-struct TRecoveryInfo;
 
 class TMeetSession : public QObject
 {

@@ -78,11 +78,6 @@ TRecoveryCopy::TRecoveryCopy(const TRecoveryInfo &info) : FInfo(info)
 
 TRecoveryCopy::~TRecoveryCopy() = default; // the lock goes, a copy on disk stays
 
-bool TRecoveryCopy::Exists() const
-{
-  return QFile::exists(CopyFileName()) || QFile::exists(InfoFileName());
-}
-
 bool TRecoveryCopy::Lock()
 {
   if (FLock)

@@ -36,8 +36,6 @@ public:
 
   QString CopyFileName() const { return FInfo.CopyFileName(); }
   QString InfoFileName() const { return FInfo.InfoFileName(); }
-  // A copy is on disk.
-  bool Exists() const;
 
   // Writes the tree (atomically, plain) and then the side file; throws EGvkError naming the
   // file that could not be written. The side file comes last, so a copy is only offered once

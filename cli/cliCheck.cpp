@@ -1,6 +1,7 @@
 #include "cli/cliArguments.h"
 #include "cli/cliCommands.h"
 #include "cli/cliCommon.h"
+#include "format/aqnMeetFile.h"
 #include "format/entryCheck.h"
 #include "format/swimVocabulary.h"
 #include "foundation/gvkLanguage.h"
@@ -93,7 +94,7 @@ int RunCheck(const QStringList &args)
     return cliUsage;
 
   TAquon document;
-  LoadMeet(document, fileName);
+  OpenMeetFile(document, fileName);
   const qsizetype errors = document.Errors().size();
   std::vector<TEntryProblem> problems;
   if (checkEntries && errors == 0)

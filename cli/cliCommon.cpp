@@ -58,11 +58,6 @@ std::optional<int> EarlyExit(const TCliArguments &arguments, bool inputFile)
   return std::nullopt;
 }
 
-void LoadMeet(TAquon &document, const QString &fileName)
-{
-  OpenMeetFile(document, fileName);
-}
-
 QString OutputNameProblem(const QString &fileName)
 {
   return MeetFileFormat(fileName) ? QString() : MeetFileNameProblem(fileName);

@@ -34,10 +34,6 @@ QString UnreadableFileProblem(const QString &fileName);
 // value names no readable file. Nothing when the command may go on.
 std::optional<int> EarlyExit(const TCliArguments &arguments, bool inputFile);
 
-// Loads and indexes as the program's open command does: with the limits of the
-// settings, LoadFromFile, then, without errors, BuildIndex. The caller inspects the document's
-// message lists.
-void LoadMeet(TAquon &document, const QString &fileName);
 // Empty when `fileName` names an Aquon file to write (.aqe plain, .aqz and the other
 // container extensions zipped); otherwise what is wrong with it, for a usage error.
 QString OutputNameProblem(const QString &fileName);

@@ -1,6 +1,7 @@
 #include "cli/cliArguments.h"
 #include "cli/cliCommands.h"
 #include "cli/cliCommon.h"
+#include "format/aqnMeetFile.h"
 
 int RunConvert(const QStringList &args)
 {
@@ -17,7 +18,7 @@ int RunConvert(const QStringList &args)
   const QString input = arguments.Positional(0);
 
   TAquon document;
-  LoadMeet(document, input);
+  OpenMeetFile(document, input);
   if (!document.Errors().isEmpty() || !document.Root()) {
     PrintMessages(document, Err());
     return Fail(cliFailed, QStringLiteral("%1 has errors; nothing was written").arg(input));

@@ -1,6 +1,7 @@
 #include "cli/cliArguments.h"
 #include "cli/cliCommands.h"
 #include "cli/cliCommon.h"
+#include "format/aqnMeetFile.h"
 #include "format/athleteImport.h"
 #include "foundation/gvkLanguage.h"
 
@@ -55,7 +56,7 @@ int RunImportAthletes(const QStringList &args)
         QStringLiteral("import-athletes: --club CODE is required (%1)").arg(arguments.Synopsis()));
 
   TAquon document;
-  LoadMeet(document, meetName);
+  OpenMeetFile(document, meetName);
   if (!document.Errors().isEmpty() || !document.Root()) {
     PrintMessages(document, Err());
     return Fail(cliFailed, QStringLiteral("%1 has errors; nothing was written").arg(meetName));

@@ -3,6 +3,7 @@
 #include "cli/cliArguments.h"
 #include "cli/cliCommands.h"
 #include "cli/cliCommon.h"
+#include "format/aqnMeetFile.h"
 #include "format/aquon.h"
 #include "foundation/gvkStrings.h"
 
@@ -117,7 +118,7 @@ int RunInfo(const QStringList &args)
   const QString fileName = arguments.Positional(0);
 
   TAquon document;
-  LoadMeet(document, fileName);
+  OpenMeetFile(document, fileName);
   if (!document.Errors().isEmpty()) {
     PrintMessages(document, Err());
     return Fail(cliFailed, QStringLiteral("%1 has errors").arg(fileName));

@@ -75,10 +75,9 @@ protected:
   {
     return QTest::qWaitFor(
         [&editor] {
-          return QFile::exists(
-              QFileInfo(editor.Session().RecoveryCopyFileName()).path() + QLatin1Char('/') +
-              QFileInfo(editor.Session().RecoveryCopyFileName()).completeBaseName() +
-              QStringLiteral(".info"));
+          // The side file comes last: with it the copy is complete.
+          return QFile::exists(editor.Session().RecoveryCopyFileName().chopped(4) +
+                               QStringLiteral(".info"));
         },
         15000);
   }
