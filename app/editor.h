@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <memory>
 
+struct TMeetReportSource;
+
 class QAction;
 class QCloseEvent;
 class QEvent;
@@ -127,6 +129,13 @@ public:
   void ActShowHelpExecute();
   void ActShowTipsExecute();
   void ActTerminateExecute();
+
+  // ---- The reports (editorPrint.cpp)
+  // The print dialogs of the entries report and the event programme.
+  void ActPrintEntriesExecute();
+  void ActPrintEventsExecute();
+  // What the reports print: the selected competition as the window shows it.
+  TMeetReportSource ReportSource();
 
   // ---- The entry check (editorCheck.cpp)
   // The problems of the selected competition's entries in the check list.

@@ -41,12 +41,6 @@ namespace {
 const QString FileFilter = QStringLiteral("Aquon files (*.AQE, *.AQZ) (*.aqe *.aqz *.AQE *.AQZ);;"
                                           "All files (*.*) (*)");
 
-QChar SystemDecimalPoint()
-{
-  const QString point = QLocale::system().decimalPoint();
-  return point.isEmpty() ? QLatin1Char('.') : point.front();
-}
-
 } // namespace
 
 void TFEditor::ActLoadFileExecute()

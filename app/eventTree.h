@@ -1,7 +1,7 @@
 #pragma once
 // The event programme tree of the selected competition: periods, their events and the age
 // groups with qualifying times and fees.
-#include "format/aquon.h"
+#include "format/eventProgramme.h"
 
 #include <QIcon>
 #include <QTreeWidget>
@@ -12,9 +12,6 @@ struct TEventTreeIcons
   QIcon Period, Event, AgeGroup;
 };
 
-// Told the running number of events after each event, so a caller can show progress.
-using TEventScanProgress = std::function<void(int eventsScanned)>;
-
 // Clears the tree and fills it from the document's selected competition (empty without
 // one). Sorts each period's EVENTS by NUM in the document itself, so a save keeps that
 // order.
@@ -23,6 +20,3 @@ void BuildEventTree(QTreeWidget &tree, TAquon &document, const TEventTreeIcons &
 // The PERIOD, EVENT or CAT a node shows (valid while the document keeps it; rebuild or clear
 // the tree before the tree of the document changes); null for a node not made here.
 TAqnAbstractObject *EventTreeElement(const QTreeWidgetItem &item);
-// Periods and events by NUM ascending, age groups youngest first (MAX descending); 0 for
-// elements of different tags.
-int TrvEventsCompare(const TAqnAbstractObject &a, const TAqnAbstractObject &b);

@@ -8,6 +8,8 @@ int RunInfo(const QStringList &args);
 int RunConvert(const QStringList &args);
 int RunGenerate(const QStringList &args);
 int RunImportAthletes(const QStringList &args);
+// Needs a QApplication (main makes one on the offscreen platform for it).
+int RunReport(const QStringList &args);
 
 // The usage text on the given stream; code is returned so callers can end with it.
 int PrintUsage(int code);

@@ -23,6 +23,10 @@ int PrintUsage(int code)
             "                         each skipped row is listed with its problem, exit 1 when\n"
             "                         rows were skipped (OUT is still written), 2 for an\n"
             "                         unknown club\n"
+            "  report entries|events FILE (--pdf OUT | --html OUT) [--competition N]\n"
+            "         [--language de|uk] [--finals] [--details]\n"
+            "                         the entries report or the event programme as the print\n"
+            "                         dialogs make it, with their stored page settings\n"
             "\n"
             "Exit codes: 0 success, 1 errors in the file, entry problems or a failed save,\n"
             "2 wrong arguments or a file that cannot be opened.\n";
@@ -47,6 +51,13 @@ int RunCommand(const QStringList &args)
       return RunGenerate(rest);
     if (command == QLatin1String("import-athletes"))
       return RunImportAthletes(rest);
+    if (command == QLatin1String("report")) {
+#ifdef QUILLET_HAS_REPORTS
+      return RunReport(rest);
+#else
+      return Fail(cliUsage, QStringLiteral("report: this quillet-cli was built without reports"));
+#endif
+    }
     if (command == QLatin1String("help") || command == QLatin1String("--help") ||
         command == QLatin1String("-h"))
       return PrintUsage(cliOk);

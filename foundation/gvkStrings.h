@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <cstdint>
 #include <initializer_list>
 
@@ -37,6 +38,14 @@ QString ToPlainAscii(const QString &text, bool blankOthers);
 // a placeholder without an argument stays as it is.
 QString FillText(QStringView format, std::initializer_list<QStringView> arguments);
 QString FillText(QStringView format, const QStringList &arguments);
+// Fills a language text's printf-style conversions (%d, %s, %f with width and precision,
+// %%) with the arguments in order. A conversion without an argument stays as written, an
+// argument of another type is converted, so a reworded text can never crash the program.
+// Amounts use the system locale's decimal separator.
+QString FormatLanguageText(const QString &format, const QVariantList &arguments);
+
+// The system locale's decimal separator ("." when the locale gives none).
+QChar SystemDecimalPoint();
 
 QString ChronToText(TChron value, bool withHundredths);
 // Throws EGvkOverflow when the minutes carry the value out of the 32-bit range.

@@ -532,6 +532,11 @@ void TGvkReport::PageHead(int pageNumber)
 bool TGvkReport::NewLine(int need)
 {
   LineY += 1;
+  return KeepLines(need);
+}
+
+bool TGvkReport::KeepLines(int need)
+{
   if (FMode == TReportMode::rmHtml)
     return false;
   if (Document.BodyHeight() - Document.FooterHeight() <

@@ -211,6 +211,9 @@ public:
   // --- Layout operations for the handlers.
   void StartExemplar(int skip);
   bool NewLine(int need);
+  // Breaks the page when fewer than need tenths of a line are left below the current line,
+  // without moving down otherwise; true when it broke the page.
+  bool KeepLines(int need);
   void PrintRow(const QStringList &texts, TTextFlags flags = {});
   void PrintCell(int cell, const QString &text, TTextFlags flags = {});
   void SetColumns(const QString &layout);

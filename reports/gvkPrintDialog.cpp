@@ -8,6 +8,7 @@
 #include "foundation/widgets/gvkDialogs.h"
 #include "foundation/widgets/gvkEdit.h"
 #include "foundation/widgets/gvkFileCtrls.h"
+#include "reports/gvkHTML.h"
 #include "reports/gvkPrintPreview.h"
 #include "reports/gvkPrintSetup.h"
 #include "reports/gvkPrinters.h"
@@ -24,12 +25,6 @@
 
 namespace {
 
-THtmlWriterFactory &WriterFactory()
-{
-  static THtmlWriterFactory factory;
-  return factory;
-}
-
 // The output runs with the dialog hidden; whatever ends it, a dialog that did not close
 // comes back.
 constexpr int StatusLines = 2;
@@ -43,16 +38,6 @@ QString HtmlTargetName(const QString &picked)
   const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
   const QString base = dot > 0 ? name.left(dot) : name;
   return QDir(info.path()).filePath(base + QStringLiteral(".htm"));
-}
-
-void SetHtmlWriterFactory(THtmlWriterFactory factory)
-{
-  WriterFactory() = std::move(factory);
-}
-
-bool HasHtmlWriter()
-{
-  return static_cast<bool>(WriterFactory());
 }
 
 const QString TgvkPrintDlg::PrinterSection = QStringLiteral("Printer");
@@ -199,7 +184,7 @@ void TgvkPrintDlg::UpdateButtons()
   const bool printer = CBPrinters->ItemIndex() >= 0;
   btnPrint->setEnabled(printer);
   btnPreview->setEnabled(options.testFlag(TPrnDlgOption::pdCanPreview) && printer);
-  btnHtml->setEnabled((options.testFlag(TPrnDlgOption::pdCanHTML) && HasHtmlWriter()) ||
+  btnHtml->setEnabled(options.testFlag(TPrnDlgOption::pdCanHTML) ||
                       options.testFlag(TPrnDlgOption::pdCanTestPage));
 }
 
@@ -352,8 +337,6 @@ void TgvkPrintDlg::btnHtmlClick()
     RunPrint(true);
     return;
   }
-  if (!HasHtmlWriter())
-    return;
   const TLanguage &language = GetLanguage();
   QString folder = SettingsFile().ReadString(PrinterSection, KeyHtmlDir, QDir::homePath());
   if (!QFileInfo(folder).isDir())
@@ -368,11 +351,8 @@ void TgvkPrintDlg::btnHtmlClick()
     return;
   hide();
   FReport->HtmlFileName = target;
-  const bool written = RunJob([this](TGvkStatusDlg &status) {
-                         const std::unique_ptr<THtmlWriter> writer = WriterFactory()(*FReport);
-                         FReport->WriteHtml(&status, *writer);
-                         writer->SaveToFile(FReport->HtmlFileName);
-                       }).has_value();
+  const bool written =
+      RunJob([this](TGvkStatusDlg &status) { WriteReportHtml(*FReport, &status); }).has_value();
   if (written)
     CloseAfterOutput();
 }

@@ -7,7 +7,6 @@
 #include "reports/gvkPrint.h"
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 class TGvkStatusDlg;
@@ -19,12 +18,6 @@ class TGvkEdit;
 
 // The HTML target for a picked file name: its extension becomes ".htm".
 QString HtmlTargetName(const QString &picked);
-
-// The HTML writer of a run; the HTML export registers it. Without one the HTML button stays
-// disabled.
-using THtmlWriterFactory = std::function<std::unique_ptr<THtmlWriter>(const TGvkReport &report)>;
-void SetHtmlWriterFactory(THtmlWriterFactory factory);
-bool HasHtmlWriter();
 
 class TgvkPrintDlg : public TGvkForm
 {

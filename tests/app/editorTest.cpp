@@ -141,7 +141,7 @@ TEST_F(Editor, UpdateActionsChoosesTheTipAndEnablesTheCommands)
   EXPECT_TRUE(editor.ActEditClub->isEnabled());
   EXPECT_TRUE(editor.ActNewPerson->isEnabled());
   EXPECT_FALSE(editor.ActEditPerson->isEnabled());
-  EXPECT_FALSE(editor.ActPrintEntries->isVisible()); // not built yet: not shown
+  EXPECT_TRUE(editor.ActPrintEntries->isEnabled());
 
   editor.LBPersons->setCurrentRow(0);
   EXPECT_EQ(editor.TipIndex(), 6);

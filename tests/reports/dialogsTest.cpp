@@ -93,9 +93,11 @@ TEST_F(Dialogs, AStoredPrinterThatVanishedSelectsTheCurrentPrinter)
     EXPECT_TRUE(dialog.PrintButton()->isEnabled());
     EXPECT_TRUE(dialog.PreviewButton()->isEnabled());
   }
-  // Without an HTML writer the HTML button has nothing to run.
+  // The HTML button follows the report's permission.
   TdlgPrnSample dialog;
-  EXPECT_EQ(dialog.HtmlButton()->isEnabled(), HasHtmlWriter());
+  EXPECT_TRUE(dialog.HtmlButton()->isEnabled());
+  dialog.Report().SetOptions(TPrnDlgOption::pdCanPreview);
+  EXPECT_FALSE(dialog.HtmlButton()->isEnabled());
   dialog.Report().SetOptions(TPrnDlgOption::pdCanTestPage);
   EXPECT_TRUE(dialog.HtmlButton()->isEnabled());
   EXPECT_EQ(dialog.HtmlButton()->text(), GetLanguage().GetText('G', 56));

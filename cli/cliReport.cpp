@@ -1,0 +1,164 @@
+// quillet-cli report: the entries report or the event programme as PDF or HTML, made as the
+// print dialogs make it, with their stored page settings, on Qt's offscreen platform.
+#include "cli/cliArguments.h"
+#include "cli/cliCommands.h"
+#include "cli/cliCommon.h"
+#include "format/aqnMeetFile.h"
+#include "format/meetTexts.h"
+#include "format/swimVocabulary.h"
+#include "foundation/gvkIniFiles.h"
+#include "foundation/gvkLanguage.h"
+#include "reports/gvkHTML.h"
+#include "reports/gvkPrinters.h"
+#include "reports/meetReports.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPrinter>
+
+#include <memory>
+#include <optional>
+#include <variant>
+
+namespace {
+
+enum class TReportKind
+{
+  Entries,
+  Events
+};
+
+std::optional<TReportKind> ReportKind(const QString &word)
+{
+  if (word == QLatin1String("entries"))
+    return TReportKind::Entries;
+  if (word == QLatin1String("events"))
+    return TReportKind::Events;
+  return std::nullopt;
+}
+
+// The language index of a two-letter code; nothing for an unknown code.
+std::optional<int> LanguageOfCode(const QString &code)
+{
+  for (int index = 0; index < TLanguage::LanguageCount; ++index)
+    if (index != TLanguage::NoLanguage && TLanguage::LanguageCode(index) == code)
+      return index;
+  return std::nullopt;
+}
+
+// Screen and printout language become the one asked for, so that every text of the report
+// (vocabulary included) is in it. False after a message when its file cannot be read.
+bool UseLanguage(const QString &code)
+{
+  TLanguage &language = GetLanguage();
+  if (!code.isEmpty()) {
+    const std::optional<int> index = LanguageOfCode(code);
+    if (!index) {
+      Fail(cliUsage, QStringLiteral("report: unknown language \"%1\" (de or uk)").arg(code));
+      return false;
+    }
+    if (!language.LoadLanguage(*index, false)) {
+      Fail(cliUsage, QStringLiteral("report: the language file %1 cannot be read")
+                         .arg(QDir::toNativeSeparators(language.LanguageFileName(*index))));
+      return false;
+    }
+    language.SetPrintLanguage(*index);
+  }
+  LoadVocabularyTexts(language);
+  return true;
+}
+
+void WritePdf(TGvkReport &report, const QString &fileName)
+{
+  CurrentPrinter().setOutputFileName(QFileInfo(fileName).absoluteFilePath());
+  report.Print(nullptr);
+}
+
+void WriteHtml(TGvkReport &report, const QString &fileName)
+{
+  report.HtmlFileName = QFileInfo(fileName).absoluteFilePath();
+  WriteReportHtml(report, nullptr);
+}
+
+} // namespace
+
+int RunReport(const QStringList &args)
+{
+  TCliArguments arguments(
+      QStringLiteral("report entries|events FILE (--pdf OUT | --html OUT)"),
+      QStringLiteral("Writes the entries report or the event programme of a competition as the "
+                     "print dialogs make it, with their stored page settings."),
+      {{QStringLiteral("KIND"), QStringLiteral("entries or events.")},
+       {QStringLiteral("FILE"), QStringLiteral("The Aquon file to read.")}},
+      {{QStringLiteral("pdf"), QStringLiteral("OUT"), QStringLiteral("Write a PDF file.")},
+       {QStringLiteral("html"), QStringLiteral("OUT"), QStringLiteral("Write an HTML page.")},
+       {QStringLiteral("competition"), QStringLiteral("N"),
+        QStringLiteral("The competition of the file to report, 1 for the first (default 1).")},
+       {QStringLiteral("language"), QStringLiteral("de|uk"),
+        QStringLiteral("The language of the report (default: the printout language of the "
+                       "settings).")},
+       {QStringLiteral("finals"), QString(),
+        QStringLiteral("events: also the events of final rounds.")},
+       {QStringLiteral("details"), QString(),
+        QStringLiteral("events: a line for each age group with its qualifying times.")}});
+  arguments.Parse(args);
+  const std::optional<qint64> competition =
+      arguments.Number(QStringLiteral("competition"), 1, 1000000, 1);
+  if (const auto exit = EarlyExit(arguments, false))
+    return *exit;
+  const std::optional<TReportKind> kind = ReportKind(arguments.Positional(0));
+  if (!kind)
+    return Fail(cliUsage, QStringLiteral("report: the report is entries or events, not \"%1\"")
+                              .arg(arguments.Positional(0)));
+  const QString pdf = arguments.Value(QStringLiteral("pdf"));
+  const QString html = arguments.Value(QStringLiteral("html"));
+  if (pdf.isEmpty() == html.isEmpty())
+    return Fail(cliUsage, QStringLiteral("report: give either --pdf OUT or --html OUT"));
+  const QString input = arguments.Positional(1);
+  if (const QString problem = UnreadableFileProblem(input); !problem.isEmpty())
+    return Fail(cliUsage, problem);
+  if (!UseLanguage(arguments.Value(QStringLiteral("language"))))
+    return cliUsage;
+
+  TAquon document;
+  OpenMeetFile(document, input);
+  if (!document.Errors().isEmpty() || !document.Root()) {
+    PrintMessages(document, Err());
+    return Fail(cliFailed, QStringLiteral("%1 has errors; no report was written").arg(input));
+  }
+  const int competitions = document.Root()->Members(aqtCOMPETITIONS).Count();
+  if (*competition > competitions)
+    return Fail(cliUsage, QStringLiteral("report: %1 has %2 competition(s), not %3")
+                              .arg(input)
+                              .arg(competitions)
+                              .arg(*competition));
+  document.SelectCompetition(int(*competition) - 1);
+  LoadNameDisplay(SettingsFile());
+
+  const TMeetReportSource source = TMeetReportSource::OfDocument(document);
+  TGvkReport report;
+  std::variant<std::monostate, TEntriesReport, TEventsReport> content;
+  if (*kind == TReportKind::Entries) {
+    report.IniVarSection = EntriesReportSection;
+    content.emplace<TEntriesReport>(source).Attach(report);
+  } else {
+    report.IniVarSection = EventsReportSection;
+    auto &events = content.emplace<TEventsReport>(source);
+    events.Options = {arguments.HasFlag(QStringLiteral("finals")),
+                      arguments.HasFlag(QStringLiteral("details"))};
+    events.Attach(report);
+  }
+  // As the print dialog: the paper of the PDF file printer, then the stored settings.
+  if (!pdf.isEmpty()) {
+    SelectPrinter(PdfPrinterName());
+    report.Document.DetectPaper();
+  }
+  report.Document.LoadSettings(report.IniVarSection);
+  if (!pdf.isEmpty())
+    WritePdf(report, pdf);
+  else
+    WriteHtml(report, html);
+  Out() << "wrote " << QDir::toNativeSeparators(pdf.isEmpty() ? html : pdf) << '\n';
+  Out().flush();
+  return cliOk;
+}

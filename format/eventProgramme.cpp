@@ -1,0 +1,178 @@
+#include "format/eventProgramme.h"
+
+#include "format/entryRules.h"
+#include "format/meetTexts.h"
+#include "format/swimVocabulary.h"
+#include "foundation/gvkLanguage.h"
+#include "foundation/gvkStrings.h"
+
+#include <algorithm>
+#include <compare>
+
+namespace {
+
+int IntOf(const TAqnAbstractElement *element, TAqnTag tag)
+{
+  const TAqnAbstractObject *object =
+      element ? const_cast<TAqnAbstractElement *>(element)->AsObject() : nullptr;
+  return object ? object->GetInt(tag) : 0;
+}
+
+int ThreeWay(int a, int b)
+{
+  // Subtracting could overflow with hostile numbers.
+  const std::strong_ordering order = a <=> b;
+  return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
+QString PeriodText(const TAqnObject &period)
+{
+  TAqnAbstractElement *dateElement = period.FindChild(aqtDATE);
+  const TAqnDataElement *date = dateElement ? dateElement->AsData() : nullptr;
+  QString text = FormatLanguageText(
+      GetLanguage().GetText('E', 15),
+      {period.GetInt(aqtNUM), DateToText(true, date ? date->AsDate() : QDate())});
+  const QString time = period.GetText(aqtTIME);
+  if (time.size() >= 4)
+    text += QStringLiteral(", ") + time.left(2) + TimeSeparator() + time.mid(2, 2);
+  else if (!time.isEmpty())
+    text += QStringLiteral(", ") + time;
+  return text;
+}
+
+// The year the ages of a period's age groups are counted against; the competition's year
+// when the period has no valid date, so that ages never come out in the thousands.
+int PeriodYear(const TAqnObject &period, const TAquon &document)
+{
+  TAqnAbstractElement *dateElement = period.FindChild(aqtDATE);
+  const TAqnDataElement *date = dateElement ? dateElement->AsData() : nullptr;
+  const QDate day = date ? date->AsDate() : QDate();
+  return day.isValid() ? day.year() : document.CompetitionYear();
+}
+
+QString LimitText(const TAqnAbstractObject &cat, TAqnTag tag, const QString &format,
+                  const QString &poolMeasure)
+{
+  const TChron time = CatLimit(cat, tag);
+  if (time <= 0)
+    return {};
+  return QStringLiteral(", ") +
+         FormatLanguageText(format, {poolMeasure, ChronToText(time, true).trimmed()});
+}
+
+QString AgeGroupLine(const TAqnAbstractObject &cat, int periodYear, const QString &poolMeasure)
+{
+  const int latest = CatYearBound(cat, aqtMAX);
+  const int earliest = CatYearBound(cat, aqtMIN);
+  const int minimumAge = latest != AqnCodes::NoYearBound ? periodYear - latest : 0;
+  const int maximumAge = earliest != AqnCodes::NoYearBound ? periodYear - earliest : 99;
+  const QString limits = LimitText(cat, aqtSCT, QStringLiteral("25%s: %s"), poolMeasure) +
+                         LimitText(cat, aqtLCT, QStringLiteral("50%s: %s"), poolMeasure);
+  QString text = AgeText(minimumAge, maximumAge);
+  if (const QString name = cat.GetText(aqtNAME); !name.isEmpty())
+    text += QStringLiteral(", ") + name;
+  if (!limits.isEmpty())
+    text += GetLanguage().GetText('E', 16) + limits.mid(2);
+  return text;
+}
+
+QString EventLine(const TAqnObject &event, const TAquon &document)
+{
+  return GetLanguage().GetText('S', 18) +
+         FormatLanguageText(QStringLiteral("%d - %s"),
+                            {event.GetInt(aqtNUM), EventTitle(event, document)});
+}
+
+QString WithFee(const QString &text, const TAqnObject &event)
+{
+  const TAqnAbstractElement *fee = event.FindChild(aqtFEE);
+  if (!fee)
+    return text;
+  return FormatLanguageText(GetLanguage().GetText('E', 17),
+                            {text, fee->GetAttribute(aqaCURRENCY), event.GetInt(aqtFEE) / 100.0});
+}
+
+// Members of a collection sorted by TrvEventsCompare, ties in document order.
+std::vector<TAqnObject *> SortedMembers(const TAqnAbstractObject *collection)
+{
+  std::vector<TAqnObject *> members;
+  if (!collection)
+    return members;
+  for (TAqnObject *member : TAqnMembers(*collection))
+    members.push_back(member);
+  std::stable_sort(members.begin(), members.end(), [](const TAqnObject *a, const TAqnObject *b) {
+    return TrvEventsCompare(*a, *b) < 0;
+  });
+  return members;
+}
+
+void AddEvent(std::vector<TProgrammeNode> &nodes, TAqnObject &event, const TAquon &document,
+              int periodYear)
+{
+  const std::size_t eventIndex = nodes.size();
+  nodes.push_back({1, &event, QString(), periodYear});
+  QString text = EventLine(event, document);
+  const std::vector<TAqnObject *> cats = SortedMembers(event.ChildObject(aqtCATS));
+  if (cats.size() == 1) {
+    text += QStringLiteral(",  ") + AgeGroupLine(*cats.front(), periodYear, document.PoolMeasure());
+  } else {
+    for (TAqnObject *cat : cats)
+      nodes.push_back({2, cat, AgeGroupLine(*cat, periodYear, document.PoolMeasure()), periodYear});
+  }
+  nodes[eventIndex].Text = WithFee(text, event);
+}
+
+} // namespace
+
+QString EventTitle(const TAqnAbstractObject &event, const TAquon &document)
+{
+  QString text = document.EventName(event) + QLatin1Char(' ') + TAquon::SexText(event);
+  // Timed finals and unknown codes have no stage text; no lone ", " then.
+  if (const QString stage = StageText(event, GetLanguage()); !stage.isEmpty())
+    text += QStringLiteral(", ") + stage;
+  return text;
+}
+
+std::vector<TProgrammeNode> EventProgramme(const TAquon &document,
+                                           const TEventScanProgress &progress)
+{
+  std::vector<TProgrammeNode> nodes;
+  TAqnObject *competition = document.Competition();
+  if (!competition)
+    return nodes;
+  int scanned = 0;
+  for (TAqnObject *period : SortedMembers(competition->ChildObject(aqtPERIODS))) {
+    const int periodYear = PeriodYear(*period, document);
+    nodes.push_back({0, period, PeriodText(*period), periodYear});
+    for (TAqnObject *event : SortedMembers(period->ChildObject(aqtEVENTS))) {
+      ++scanned;
+      if (progress)
+        progress(scanned);
+      AddEvent(nodes, *event, document, periodYear);
+    }
+  }
+  return nodes;
+}
+
+void SortProgrammeEvents(TAquon &document)
+{
+  TAqnObject *competition = document.Competition();
+  if (!competition)
+    return;
+  for (TAqnObject *period : competition->Members(aqtPERIODS))
+    if (TAqnAbstractObject *events = period->ChildObject(aqtEVENTS))
+      events->Sort([](const TAqnAbstractElement *a, const TAqnAbstractElement *b) {
+        return ThreeWay(IntOf(a, aqtNUM), IntOf(b, aqtNUM));
+      });
+}
+
+int TrvEventsCompare(const TAqnAbstractObject &a, const TAqnAbstractObject &b)
+{
+  if (a.Tag != b.Tag)
+    return 0;
+  if (a.Tag == aqtPERIOD || a.Tag == aqtEVENT)
+    return ThreeWay(a.GetInt(aqtNUM), b.GetInt(aqtNUM));
+  if (a.Tag == aqtCAT)
+    return ThreeWay(b.GetInt(aqtMAX), a.GetInt(aqtMAX));
+  return 0;
+}

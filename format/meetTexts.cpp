@@ -1,0 +1,61 @@
+#include "format/meetTexts.h"
+
+#include "foundation/gvkIniFiles.h"
+#include "foundation/gvkStrings.h"
+
+#include <QLocale>
+
+bool NameUpperCase = false;
+bool FirstNameFirst = false;
+
+void LoadNameDisplay(const TGvkCustomIniFile &ini)
+{
+  // The main window's persistent controls, stored under their object names.
+  const QString section = QStringLiteral("main");
+  NameUpperCase = ini.ReadBool(section, QStringLiteral("ChkNameUpperCase"), false);
+  FirstNameFirst = ini.ReadInteger(section, QStringLiteral("CBSwNameOrder"), 0) == 1;
+}
+
+namespace {
+
+QDate BirthDate(const TAqnAbstractObject &person)
+{
+  TAqnAbstractElement *birth = person.FindChild(aqtBIRTHDATE);
+  const TAqnDataElement *birthDate = birth ? birth->AsData() : nullptr;
+  return birthDate ? birthDate->AsDate() : QDate();
+}
+
+} // namespace
+
+QString PersonText(const TAqnAbstractObject &person, bool withBirth)
+{
+  QString surname = person.GetText(aqtNAME);
+  if (NameUpperCase)
+    surname = QLocale::system().toUpper(surname);
+  const QString firstName = person.GetText(aqtFNAME);
+  QString text = FirstNameFirst ? firstName + QLatin1Char(' ') + surname
+                                : surname + QLatin1Char(' ') + firstName;
+  if (withBirth) {
+    text += QStringLiteral(", ");
+    // A malformed date would show nothing; the year of birth still tells the age.
+    if (const QDate date = BirthDate(person); date.isValid())
+      text += DateToText(false, date);
+    else
+      text += person.GetText(aqtYOB);
+  }
+  return text;
+}
+
+QString BirthYearText(const TAqnAbstractObject &person)
+{
+  if (const QDate date = BirthDate(person); date.isValid())
+    return IntToZeroPadded(date.year(), 4);
+  return person.GetText(aqtYOB);
+}
+
+QString CompetitionLine(const TAqnAbstractObject &competition)
+{
+  return FormatLanguageText(QStringLiteral("%s,  %s   ( %d %s )"),
+                            {competition.GetText(aqtNAME), competition.GetText(aqtPLACE),
+                             competition.GetInt(aqtPL), competition.GetText(aqtPM)});
+}

@@ -1,0 +1,59 @@
+#include "reports/dlgPrnReports.h"
+
+#include "foundation/widgets/gvkButtons.h"
+#include "foundation/widgets/gvkForm.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+// The settings tag of the events dialog's boxes: saved and loaded with the report's settings.
+constexpr int OptionsTag = 1;
+
+TGvkCheckBox *NewOptionBox(const QString &name, const QString &caption, QWidget *parent)
+{
+  auto *box = new TGvkCheckBox(caption, parent);
+  box->setObjectName(name);
+  box->setLayoutDirection(Qt::RightToLeft); // the caption on the left of the box
+  SetComponentTag(box, OptionsTag);
+  return box;
+}
+
+} // namespace
+
+TdlgPrnEntries::TdlgPrnEntries(const TMeetReportSource &source, QWidget *parent)
+    : TgvkPrintDlg(parent), FEntries(source)
+{
+  setWindowTitle(QStringLiteral("Meldungen drucken"));
+  Report().IniVarSection = EntriesReportSection;
+  FEntries.Attach(Report());
+}
+
+TdlgPrnEvents::TdlgPrnEvents(const TMeetReportSource &source, QWidget *parent)
+    : TgvkPrintDlg(parent), FEvents(source)
+{
+  setWindowTitle(QStringLiteral("Programm drucken"));
+  Report().IniVarSection = EventsReportSection;
+  Report().IniVarID = OptionsTag;
+  auto *options = new QWidget(this);
+  options->setObjectName(QStringLiteral("PnOptions"));
+  chkDoFinals = NewOptionBox(QStringLiteral("chkDoFinals"),
+                             QStringLiteral("&Finalwettkämpfe drucken"), options);
+  chkDoCatDetails = NewOptionBox(QStringLiteral("chkDoCatDetails"),
+                                 QStringLiteral("Details zu &Klassen drucken"), options);
+  auto *row = new QHBoxLayout(options);
+  row->addWidget(chkDoFinals);
+  row->addWidget(chkDoCatDetails);
+  row->addStretch(1);
+  // Above the button row.
+  if (auto *column = qobject_cast<QVBoxLayout *>(layout()))
+    column->insertWidget(column->count() - 1, options);
+  FEvents.Attach(Report());
+  // The boxes count as they stand when the run starts.
+  const auto init = Report().OnInitReport;
+  Report().OnInitReport = [this, init](TGvkReport &report) {
+    FEvents.Options = {chkDoFinals->isChecked(), chkDoCatDetails->isChecked()};
+    init(report);
+  };
+}

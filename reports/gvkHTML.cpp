@@ -1,0 +1,438 @@
+#include "reports/gvkHTML.h"
+
+#include "foundation/gvkErrors.h"
+#include "foundation/gvkFiles.h"
+#include "foundation/gvkPaths.h"
+#include "foundation/gvkStrings.h"
+#include "foundation/widgets/gvkDialogs.h"
+#include "reports/gvkPrintDocument.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace {
+
+const QString FieldSeparator = QStringLiteral(";");
+const QString LineBreakTag = QStringLiteral("<br>");
+
+// The page when neither the template file nor "default.htt" exists.
+const QStringList BuiltInTemplate = {
+    QStringLiteral("<!doctype html public \"-//W3C//DTD HTML 4.0 Transitional//EN\">"),
+    QStringLiteral("<html><head><title>"),
+    QStringLiteral("@TITLE@"),
+    QStringLiteral("</title></head><body><center>"),
+    QStringLiteral("@BODY@"),
+    QStringLiteral("</center></body></html>"),
+};
+
+// Size marks are "@" and a size; Finalize fits them to the table width.
+const QString StyleRule =
+    QStringLiteral(" {font-family: @FONT, helvetica; font-style:normal; font-size: @%1pt;}");
+
+const char *NamedEntity(char32_t c)
+{
+  switch (c) {
+  case U'ä':
+    return "&auml;";
+  case U'ë':
+    return "&euml;";
+  case U'ï':
+    return "&iuml;";
+  case U'ö':
+    return "&ouml;";
+  case U'ü':
+    return "&uuml;";
+  case U'Ä':
+    return "&Auml;";
+  case U'Ö':
+    return "&Ouml;";
+  case U'Ü':
+    return "&Uuml;";
+  case U'á':
+    return "&aacute;";
+  case U'é':
+    return "&eacute;";
+  case U'í':
+    return "&iacute;";
+  case U'ó':
+    return "&oacute;";
+  case U'ú':
+    return "&uacute;";
+  case U'â':
+    return "&acirc;";
+  case U'ê':
+    return "&ecirc;";
+  case U'î':
+    return "&icirc;";
+  case U'ô':
+    return "&ocirc;";
+  case U'û':
+    return "&ucirc;";
+  case U'à':
+    return "&agrave;";
+  case U'è':
+    return "&egrave;";
+  case U'ì':
+    return "&igrave;";
+  case U'ò':
+    return "&ograve;";
+  case U'ù':
+    return "&ugrave;";
+  case U'ç':
+    return "&ccedil;";
+  case U'&':
+    return "&amp;";
+  case U'<':
+    return "&lt;";
+  case U'>':
+    return "&gt;";
+  case U'"':
+    return "&quot;";
+  default:
+    return nullptr;
+  }
+}
+
+// The width of a layout field: the number after its alignment letter, negative as 0.
+int FieldWidth(const QString &field, qsizetype digits = -1)
+{
+  return std::max(field.mid(1, digits).trimmed().toInt(), 0);
+}
+
+// Template files are ours or the user's, in UTF-8; a missing or unreadable one gives none.
+bool ReadLines(const QString &fileName, QStringList &lines)
+{
+  if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
+    return false;
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly))
+    return false;
+  QString text = QString::fromUtf8(file.readAll());
+  if (text.startsWith(QChar(0xFEFF)))
+    text.remove(0, 1);
+  lines = text.split(QLatin1Char('\n'));
+  if (text.isEmpty() || text.endsWith(QLatin1Char('\n')))
+    lines.removeLast();
+  for (QString &line : lines)
+    if (line.endsWith(QLatin1Char('\r')))
+      line.chop(1);
+  return true;
+}
+
+[[noreturn]] void ThrowWriteError(const QString &fileName, const QString &reason)
+{
+  throw EGvkFileError(QStringLiteral("The file \"%1\" cannot be written: %2")
+                          .arg(QDir::toNativeSeparators(fileName), reason));
+}
+
+bool IsLine(const QString &line, QLatin1StringView mark)
+{
+  return line.compare(mark, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+THtmlFile::THtmlFile(int tableWidth, const QString &templateFile, int baseFont)
+    : TableWidth(tableWidth), BaseFont(baseFont), TemplateFile(templateFile),
+      DefaultTemplateFile(InstallationFilePath(QStringLiteral("default.htt")))
+{
+  Reset();
+}
+
+void THtmlFile::Reset()
+{
+  FLines.clear();
+  FontSize = 10;
+  FontName = QStringLiteral("Arial");
+  FState = TState::Free;
+  FTableOpen = false;
+  FCellStates.fill(TCellState::Untouched);
+  for (QString &text : FCellTexts)
+    text.clear();
+  FCellFonts.fill(BaseFont);
+  FLastCell = -1;
+  FLayout.clear();
+  FFinalized = false;
+}
+
+QString THtmlFile::Escape(const QString &text)
+{
+  QString html;
+  html.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    char32_t code = c.unicode();
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+      code = QChar::surrogateToUcs4(c, text.at(i + 1));
+      ++i;
+    } else if (c.isSurrogate()) {
+      code = QChar::ReplacementCharacter; // half a pair is no character
+    }
+    if (const char *entity = NamedEntity(code))
+      html += QLatin1StringView(entity);
+    else if (code < 0x80)
+      html += c;
+    else
+      html += QStringLiteral("&#%1;").arg(static_cast<uint>(code));
+  }
+  return html.replace(QStringLiteral("  "), QStringLiteral("&nbsp;&nbsp;"));
+}
+
+QString THtmlFile::WidthText(int width) const
+{
+  if (TableWidth > 0)
+    return QString::number(MulDiv(width, TableWidth, 1000));
+  return QString::number(width / 10) + QLatin1Char('%');
+}
+
+int THtmlFile::LayoutCellCount() const
+{
+  return std::min(FieldCount(FLayout), CellCount);
+}
+
+void THtmlFile::SetColumns(const QString &layout)
+{
+  qint64 sum = 0;
+  const int fields = FieldCount(layout);
+  for (int i = 1; i <= fields; ++i)
+    sum += FieldWidth(GetToken(layout, FieldSeparator, i, true));
+  QString result = layout;
+  if (sum < 1000)
+    result += QStringLiteral(";L") + QString::number(1000 - sum);
+  if (result != FLayout) {
+    EndTable();
+    FLayout = result;
+    FLastCell = -1;
+  }
+}
+
+void THtmlFile::AddCell(int index, const QString &text, TTextFlags flags)
+{
+  if (index == -1)
+    index = FLastCell + 1;
+  GVK_ASSERT(index >= 0 && index <= MaxCell, "HTML cell index out of range", "gvkHTML");
+  const auto cell = static_cast<std::size_t>(index);
+  FState = TState::RowPending;
+  if (!text.isEmpty()) {
+    if (FCellFonts[cell] != FontSize) {
+      FCellTexts[cell] += QStringLiteral("<em id=f%1>").arg(FontSize);
+      FCellFonts[cell] = FontSize;
+    }
+    FCellStates[cell] = TCellState::HasText;
+    QString html = Escape(text);
+    if (flags.testFlag(TTextFlag::tfBold))
+      html = QStringLiteral("<b>") + html + QStringLiteral("</b>");
+    if (flags.testFlag(TTextFlag::tfItalic))
+      html = QStringLiteral("<i>") + html + QStringLiteral("</i>");
+    if (flags.testFlag(TTextFlag::tfUnderline))
+      html = QStringLiteral("<u>") + html + QStringLiteral("</u>");
+    FCellTexts[cell] += html;
+  }
+  FLastCell = index;
+}
+
+void THtmlFile::NewLine()
+{
+  if (FState == TState::Free || FState == TState::AfterRule) {
+    FLines.append(LineBreakTag);
+    return;
+  }
+  const int cells = LayoutCellCount();
+  for (std::size_t cell = 0; cell < static_cast<std::size_t>(cells); ++cell) {
+    FCellTexts[cell] += LineBreakTag;
+    if (FCellStates[cell] == TCellState::Untouched)
+      FCellStates[cell] = TCellState::LineBreaks;
+  }
+  FState = TState::RowPending;
+}
+
+void THtmlFile::FlushRow()
+{
+  if (FState != TState::RowPending)
+    return;
+  if (!FTableOpen) {
+    FLines.append(QStringLiteral("<table width=%1 border=0 cellspacing=0 cellpadding=0>")
+                      .arg(WidthText(1000)));
+    FTableOpen = true;
+  }
+  std::size_t longest = 0;
+  for (std::size_t cell = 1; cell < CellCount; ++cell)
+    if (FCellTexts[cell].size() > FCellTexts[longest].size())
+      longest = cell;
+
+  QString row;
+  const int fields = LayoutCellCount();
+  for (int c = 1; c <= fields; ++c) {
+    const QString field = GetToken(FLayout, FieldSeparator, c, true);
+    const int width = FieldWidth(field, 4);
+    if (field.isEmpty() || width <= 0)
+      continue;
+    const auto cell = static_cast<std::size_t>(c - 1);
+    QString text = FCellTexts[cell];
+    if (cell == longest) {
+      // Empty lines at the end of the tallest cell keep the spacing below the row.
+      if (text.endsWith(LineBreakTag) && !text.chopped(LineBreakTag.size()).endsWith(LineBreakTag))
+        text.chop(LineBreakTag.size());
+    } else {
+      while (text.endsWith(LineBreakTag))
+        text.chop(LineBreakTag.size());
+    }
+    QString align;
+    if (field.startsWith(QLatin1Char('C')))
+      align = QStringLiteral(" align=center");
+    else if (field.startsWith(QLatin1Char('D')) || field.startsWith(QLatin1Char('R')))
+      align = QStringLiteral(" align=right");
+    if (cell == longest || FCellStates[cell] == TCellState::HasText)
+      row += QStringLiteral("<td%1 width=%2>%3</td>").arg(align, WidthText(width), text);
+    else if (FCellStates[cell] == TCellState::LineBreaks)
+      row += QStringLiteral("<td width=%1>%2</td>").arg(WidthText(width), text);
+    else
+      row += QStringLiteral("<td width=%1> </td>").arg(WidthText(width));
+  }
+  if (!row.isEmpty())
+    FLines << QStringLiteral("<tr valign=top>") << row << QStringLiteral("</tr>");
+
+  FLastCell = -1;
+  for (QString &text : FCellTexts)
+    text.clear();
+  FState = TState::TableOpen;
+  FCellStates.fill(TCellState::Untouched);
+  FCellFonts.fill(BaseFont);
+}
+
+void THtmlFile::EndTable()
+{
+  FlushRow();
+  if (FState == TState::TableOpen) {
+    FLines.append(QStringLiteral("</table>"));
+    FTableOpen = false;
+    FState = TState::Free;
+  }
+}
+
+void THtmlFile::Rule()
+{
+  EndTable();
+  FLines.append(QStringLiteral("<table width=%1 border=0 cellspacing=0 cellpadding=0><tr><td>"
+                               "<hr noshade size=\"1\" color=\"black\"></td></tr></table>")
+                    .arg(WidthText(1000)));
+  FState = TState::AfterRule;
+}
+
+QStringList THtmlFile::TemplateLines() const
+{
+  QStringList lines;
+  if (ReadLines(TemplateFile, lines) || ReadLines(DefaultTemplateFile, lines))
+    return lines;
+  return BuiltInTemplate;
+}
+
+QString THtmlFile::StyleBlock() const
+{
+  QStringList style = {QStringLiteral("<STYLE><!--"),
+                       QStringLiteral("BODY,TABLE,TD") + StyleRule.arg(BaseFont)};
+  for (const int mark : {3, 4, 5, 6, 7})
+    style.append(QStringLiteral("#f%1").arg(mark) + StyleRule.arg(7));
+  for (const int mark : {8, 9, 10, 12})
+    style.append(QStringLiteral("#f%1").arg(mark) + StyleRule.arg(mark));
+  style.append(QStringLiteral("--></STYLE>"));
+  QString block = style.join(CrLf);
+  block.replace(QStringLiteral("@FONT"), FontName);
+
+  // Narrow pages get smaller type, wide ones larger, so a line holds what the report put in.
+  const int w = TableWidth;
+  const char *const marks[] = {"@7", "@8", "@9", "@10", "@12"};
+  const char *const *sizes = nullptr;
+  static const char *const narrow[] = {"5", "6", "7", "8", "10"};
+  static const char *const medium[] = {"6", "7", "8", "9", "12"};
+  static const char *const wide[] = {"8", "9", "10", "11", "14"};
+  if (w == -1 || (w >= 650 && w <= 800))
+    block.remove(QLatin1Char('@'));
+  else if (w >= 1 && w <= 549)
+    sizes = narrow;
+  else if (w >= 550 && w <= 649)
+    sizes = medium;
+  else
+    sizes = wide;
+  if (sizes)
+    for (std::size_t i = 0; i < std::size(marks); ++i)
+      block.replace(QLatin1StringView(marks[i]), QLatin1StringView(sizes[i]));
+  return block;
+}
+
+void THtmlFile::Finalize()
+{
+  if (FFinalized)
+    return;
+  EndTable();
+  QStringList page = TemplateLines();
+  const QString date = Escape(DateToText(false, QDate::currentDate()));
+  qsizetype body = -1;
+  qsizetype anchors = -1;
+  for (qsizetype i = 0; i < page.size(); ++i) {
+    QString &line = page[i];
+    line.replace(QStringLiteral("@DATE@"), date);
+    if (body < 0 && IsLine(line, QLatin1StringView("@BODY@")))
+      body = i;
+    else if (anchors < 0 && IsLine(line, QLatin1StringView("@ANCHORS@")))
+      anchors = i;
+  }
+  // Marks are found before the title goes in, so a title cannot pose as one.
+  if (anchors >= 0)
+    page[anchors].clear();
+  for (QString &line : page)
+    if (IsLine(line, QLatin1StringView("@TITLE@")))
+      line = Escape(Title);
+
+  QStringList lines;
+  lines.append(QStringLiteral("<a name=_top>"));
+  lines += body < 0 ? page : page.mid(0, body);
+  lines += FLines;
+  if (body >= 0)
+    lines += page.mid(body + 1);
+
+  const QString head = CrLf + QStringLiteral("<!-- created with Marovia Software ") +
+                       ApplicationTitle().toUpper() + QStringLiteral("-->") + CrLf + StyleBlock();
+  for (QString &line : lines) {
+    const qsizetype at = line.indexOf(QLatin1StringView("<HEAD>"), 0, Qt::CaseInsensitive);
+    if (at >= 0) {
+      line.insert(at + 6, head);
+      break;
+    }
+  }
+  FLines = lines;
+  FFinalized = true;
+}
+
+void THtmlFile::SaveToFile(const QString &fileName)
+{
+  Finalize();
+  QByteArray bytes;
+  for (const QString &line : std::as_const(FLines))
+    bytes += line.toUtf8() + "\r\n";
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly))
+    ThrowWriteError(fileName, file.errorString());
+  if (file.write(bytes) != bytes.size())
+    ThrowWriteError(fileName, file.errorString());
+  // The content must be on disk before the rename makes it the page.
+  if (const QString error = SyncToDisk(file); !error.isEmpty())
+    ThrowWriteError(fileName, error);
+  if (!file.commit())
+    ThrowWriteError(fileName, file.errorString());
+}
+
+void WriteReportHtml(TGvkReport &report, TGvkStatusDlg *status)
+{
+  const TGvkDocument &document = report.Document;
+  THtmlFile writer(document.Has(TDocumentOption::doChgOrientation) ? document.HTMLWidth : -1,
+                   document.HtmlTemplate, 10);
+  writer.FontName = document.VariableFont;
+  report.WriteHtml(status, writer);
+  writer.SaveToFile(report.HtmlFileName);
+}

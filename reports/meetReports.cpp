@@ -1,0 +1,352 @@
+#include "reports/meetReports.h"
+
+#include "format/aqnTotals.h"
+#include "format/aquon.h"
+#include "format/entryRules.h"
+#include "format/meetTexts.h"
+#include "format/swimVocabulary.h"
+#include "foundation/gvkLanguage.h"
+#include "foundation/gvkStrings.h"
+#include "foundation/gvkVersion.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+const QString ClubLayout = QStringLiteral("L800;R200");
+const QString ContactLayout = QStringLiteral("L600;L400");
+const QString PersonLayout = QStringLiteral("L380;L70;L150;R40;L10;L250;R100");
+const QString WholeLineLayout = QStringLiteral("L1000");
+const QString RelayLayout = QStringLiteral("L380;L220;R40;L10;L250;R100");
+// The header's columns end where the row's limit and fee columns end, its limit title right
+// before the limits; the age group column is wide enough for "12 years and younger" at 90 %.
+const QString ProgrammeHeaderLayout = QStringLiteral("L430;R280;R90;R90;R110");
+const QString ProgrammeLayout = QStringLiteral("L90;L340;L280;R90;R90;R110");
+
+QString Text(int number)
+{
+  return GetLanguage().GetText('E', number);
+}
+
+// Cells with text only: an empty cell prints nothing, on paper and in HTML alike.
+void PrintCells(TGvkReport &report, const QStringList &texts, TTextFlags flags = {})
+{
+  for (int i = 0; i < texts.size(); ++i)
+    if (!texts.at(i).isEmpty())
+      report.PrintCell(i, texts.at(i), flags);
+}
+
+// "SCW - GER": code and nation with every blank between words shown as " - ".
+QString CodeAndNation(const TAqnAbstractObject &club)
+{
+  const QString text =
+      (club.GetText(aqtCODE) + QLatin1Char(' ') + club.GetText(aqtNATION)).trimmed();
+  return ReplaceAll(text, QStringLiteral(" "), QStringLiteral(" - "));
+}
+
+QString EntryTimeText(const TAqnAbstractObject &entry)
+{
+  const TChron time = EntryTime(entry);
+  return IsNoTime(time) ? QString() : ChronToText(time, true).trimmed();
+}
+
+QString EventNumberText(const TAqnAbstractObject *event)
+{
+  return event ? event->GetText(aqtNUM) + QLatin1Char('.') : QString();
+}
+
+// "80 - 99", "- 99", "80 -" or "-": the relay's age class; empty without one.
+QString AgeRangeText(const TAqnAbstractObject &relay)
+{
+  const TAqnAbstractObject *cat = relay.ChildObject(aqtCAT);
+  if (!cat)
+    return {};
+  const int minimum = cat->GetInt(aqtMIN);
+  const int maximum = cat->GetInt(aqtMAX);
+  const QString text = (minimum > 0 ? QString::number(minimum) : QString()) +
+                       QStringLiteral(" - ") + (maximum > 0 ? QString::number(maximum) : QString());
+  return text.trimmed();
+}
+
+// The legs of a relay entry in NUM order. A copy is sorted: the report reads the meet and
+// must not reorder what the next save writes.
+std::vector<const TAqnObject *> LegsInOrder(const TAqnAbstractObject &positions)
+{
+  std::vector<const TAqnObject *> legs;
+  for (const TAqnObject *position : TAqnMembers(positions))
+    legs.push_back(position);
+  std::stable_sort(legs.begin(), legs.end(), [](const TAqnObject *a, const TAqnObject *b) {
+    return a->GetInt(aqtNUM) < b->GetInt(aqtNUM);
+  });
+  return legs;
+}
+
+} // namespace
+
+void SetMeetReportHeads(TGvkReport &report, const QString &title, const QString &competition)
+{
+  TGvkDocument &document = report.Document;
+  document.FirstHeadLeft << title << competition;
+  document.HeadLeft = document.FirstHeadLeft;
+  document.FirstHeadLeft.prepend(ProgramProductName());
+}
+
+TMeetReportSource TMeetReportSource::OfDocument(const TAquon &document)
+{
+  TMeetReportSource source;
+  source.Document = &document;
+  const TAqnObject *competition = document.Competition();
+  if (!competition)
+    return source;
+  source.CompetitionText = CompetitionLine(*competition);
+  source.Clubs = competition->ChildObject(aqtCLUBS);
+  const TAqnTotals totals = ComputeTotals(document);
+  source.IndividualEntries = TAqnTotals::CountText(totals.IndividualCount);
+  source.RelayEntries = TAqnTotals::CountText(totals.RelayCount);
+  source.TotalFee = totals.TotalText(SystemDecimalPoint());
+  return source;
+}
+
+// --- Entries report
+
+void TEntriesReport::Attach(TGvkReport &report)
+{
+  report.OnInitReport = [this](TGvkReport &r) { ReportInitReport(r); };
+  report.OnOneExemplar = [this](TGvkReport &r) { ReportOneExemplar(r); };
+}
+
+void TEntriesReport::ReportInitReport(TGvkReport &report)
+{
+  SetMeetReportHeads(report, Text(29), FSource.CompetitionText);
+}
+
+void TEntriesReport::ReportOneExemplar(TGvkReport &report)
+{
+  report.StartExemplar(15);
+  if (FSource.Clubs) {
+    const TAqnMembers clubs(*FSource.Clubs);
+    const bool ruleAfterEach = clubs.Count() > 1;
+    for (const TAqnObject *club : clubs)
+      PrintClub(report, *club, ruleAfterEach);
+  }
+  report.Skip(5);
+  // Cell 0 starts at the left edge in every layout a club leaves.
+  report.PrintRow({FormatLanguageText(
+      Text(32), {FSource.IndividualEntries, FSource.RelayEntries, FSource.TotalFee})});
+}
+
+void TEntriesReport::PrintClub(TGvkReport &report, const TAqnAbstractObject &club, bool ruleAfter)
+{
+  report.NewLine(100); // a club starts on a new page when fewer than ten lines are left
+  report.SetColumns(ClubLayout);
+  report.SetFontPercent(120);
+  report.PrintRow({club.GetText(aqtNAME), CodeAndNation(club)});
+  report.SetFontPercent(100);
+  report.Skip(5);
+  report.SetColumns(ContactLayout);
+  if (const TAqnAbstractObject *contact = club.ChildObject(aqtCONTACT)) {
+    report.PrintRow({PersonText(*contact, false), Text(30) + contact->GetText(aqtPHONE)});
+    report.PrintRow({contact->GetText(aqtSTREET), Text(31) + contact->GetText(aqtFAX)});
+    report.PrintRow({contact->GetText(aqtZIP) + QLatin1Char(' ') + contact->GetText(aqtPLACE),
+                     contact->GetText(aqtEMAIL)});
+    report.Skip(5);
+    report.DrawRule(3);
+  }
+  report.Skip(5);
+  if (const TAqnAbstractObject *persons = club.ChildObject(aqtPERSONS))
+    PrintPersons(report, *persons);
+  if (const TAqnAbstractObject *relays = club.ChildObject(aqtRELAYS))
+    PrintRelays(report, *relays);
+  if (ruleAfter)
+    report.DrawRule(-1);
+}
+
+void TEntriesReport::PrintPersons(TGvkReport &report, const TAqnAbstractObject &persons)
+{
+  report.SetColumns(PersonLayout);
+  for (const TAqnObject *person : TAqnMembers(persons)) {
+    const QStringList head = {PersonText(*person, false), person->GetText(aqtYOB),
+                              person->GetText(aqtLICENSE)};
+    report.NewLine(20);
+    PrintCells(report, head);
+    if (const TAqnAbstractObject *entries = person->ChildObject(aqtENTRIES)) {
+      // The first entry stands on the person's line; a page break before it repeats the head.
+      if (report.NewLine(10))
+        PrintCells(report, head);
+      bool first = true;
+      for (const TAqnObject *entry : TAqnMembers(*entries)) {
+        // A further entry that does not fit goes on the next page under the head again,
+        // never below the body.
+        if (!first && report.KeepLines(10))
+          PrintCells(report, head);
+        first = false;
+        const TAqnObject *event = FSource.Document->EventById(entry->GetInt(aqtEID));
+        PrintCells(report, {QString(), QString(), QString(), EventNumberText(event), QString(),
+                            event ? FSource.Document->EventName(*event) : QString(),
+                            EntryTimeText(*entry)});
+        report.Skip(10);
+      }
+    } else {
+      report.Skip(10);
+    }
+    report.Skip(5);
+  }
+}
+
+void TEntriesReport::PrintRelays(TGvkReport &report, const TAqnAbstractObject &relays)
+{
+  report.DrawRule(3);
+  report.Skip(5);
+  report.NewLine(70);
+  report.SetColumns(WholeLineLayout);
+  report.PrintRow({Text(33)}, TTextFlag::tfBold);
+  report.Skip(5);
+  report.SetColumns(RelayLayout);
+  for (const TAqnObject *relay : TAqnMembers(relays)) {
+    const QString ageRange = AgeRangeText(*relay);
+    if (const TAqnAbstractObject *entries = relay->ChildObject(aqtENTRIES)) {
+      bool first = true;
+      for (const TAqnObject *entry : TAqnMembers(*entries)) {
+        PrintRelayEntry(report, *relay, *entry, ageRange, first);
+        first = false;
+      }
+    } else {
+      report.Skip(10);
+    }
+    report.Skip(5);
+  }
+}
+
+void TEntriesReport::PrintRelayEntry(TGvkReport &report, const TAqnAbstractObject &relay,
+                                     const TAqnAbstractObject &entry, const QString &ageRange,
+                                     bool first)
+{
+  const TAqnObject *event = FSource.Document->EventById(entry.GetInt(aqtEID));
+  const TAqnAbstractObject *positions = entry.ChildObject(aqtPOSITIONS);
+  const int need = positions ? 9 * TAqnMembers(*positions).Count() + 10 : 10;
+  if (report.NewLine(need) || first)
+    PrintCells(report, {TAquon::EntrantName(relay, true), ageRange});
+  PrintCells(report,
+             {QString(), QString(), EventNumberText(event), QString(),
+              event ? FSource.Document->EventName(*event) : QString(), EntryTimeText(entry)});
+  if (!positions) {
+    report.Skip(10);
+    return;
+  }
+  report.SetFontPercent(90);
+  report.Skip(10);
+  for (const TAqnObject *leg : LegsInOrder(*positions)) {
+    const TAqnObject *person = FSource.Document->PersonById(leg->GetInt(aqtPID));
+    if (!person)
+      continue;
+    report.PrintCell(4, PersonText(*person, false) + QStringLiteral(", ") + BirthYearText(*person),
+                     TTextFlag::tfItalic);
+    report.Skip(10);
+  }
+  report.Skip(3);
+  report.SetFontPercent(100);
+}
+
+// --- Event programme report
+
+void TEventsReport::Attach(TGvkReport &report)
+{
+  report.OnInitReport = [this](TGvkReport &r) { ReportInitReport(r); };
+  report.OnOneExemplar = [this](TGvkReport &r) { ReportOneExemplar(r); };
+}
+
+void TEventsReport::ReportInitReport(TGvkReport &report)
+{
+  SetMeetReportHeads(report, Text(34), FSource.CompetitionText);
+  // Built here, in the printout language, with the functions that build the main window's
+  // tree, so the printout follows the tree.
+  FNodes = FSource.Document ? EventProgramme(*FSource.Document) : std::vector<TProgrammeNode>();
+}
+
+void TEventsReport::CatValues(TRow &row, const TAqnAbstractObject &cat, int periodYear)
+{
+  if (const TChron time = CatLimit(cat, aqtSCT); time > 0)
+    row.ShortCourse = ChronToText(time, true).trimmed();
+  if (const TChron time = CatLimit(cat, aqtLCT); time > 0)
+    row.LongCourse = ChronToText(time, true).trimmed();
+  const int latest = CatYearBound(cat, aqtMAX);
+  const int earliest = CatYearBound(cat, aqtMIN);
+  const int fromAge = latest != AqnCodes::NoYearBound ? periodYear - latest : 0;
+  const int toAge = earliest != AqnCodes::NoYearBound ? periodYear - earliest : 99;
+  row.AgeGroup = AgeText(fromAge, toAge);
+}
+
+void TEventsReport::PrintHeader(TGvkReport &report) const
+{
+  const QString measure = FSource.Document ? FSource.Document->PoolMeasure() : QString();
+  report.SetFontPercent(80);
+  report.SetColumns(ProgrammeHeaderLayout);
+  report.PrintRow({QString(), Text(35), QStringLiteral("25 ") + measure,
+                   QStringLiteral("50 ") + measure, Text(36)});
+  report.SetFontPercent(100);
+}
+
+void TEventsReport::ReportOneExemplar(TGvkReport &report)
+{
+  report.StartExemplar(15);
+  PrintHeader(report);
+  TRow row;
+  QString periodText;
+  int periodYear = 0;
+  bool periodHeaded = false;
+  bool included = false;
+  for (std::size_t i = 0; i < FNodes.size(); ++i) {
+    const TProgrammeNode &node = FNodes[i];
+    row.AgeGroup.clear();
+    row.ShortCourse.clear();
+    row.LongCourse.clear();
+    if (node.Level == 0) {
+      periodText = node.Text;
+      periodYear = node.PeriodYear;
+      periodHeaded = false;
+    } else if (node.Level == 1) {
+      const TAqnObject &event = *node.Element;
+      // Timed finals and heats always; the other rounds only when asked for.
+      included = Options.DoFinals || QStringLiteral("TIM@PRE").contains(event.GetText(aqtTYPE));
+      if (!included)
+        continue;
+      if (!periodHeaded) {
+        report.SetColumns(WholeLineLayout);
+        report.Skip(5);
+        report.NewLine(100);
+        report.SetFontPercent(120);
+        report.PrintRow({periodText}, TTextFlag::tfBold);
+        report.SetFontPercent(90);
+        periodHeaded = true;
+        report.SetColumns(ProgrammeLayout);
+      }
+      // The number and the name alone: the event line's word before the number and its
+      // age group, limits and fee texts would run into the next columns.
+      row.Number = EventNumberText(&event);
+      row.Name = FSource.Document ? EventTitle(event, *FSource.Document) : QString();
+      row.Fee.clear();
+      if (event.FindChild(aqtFEE)) {
+        const TAqnAbstractElement *fee = event.FindChild(aqtFEE);
+        row.Fee = FormatLanguageText(QStringLiteral("%s %.2f"),
+                                     {fee->GetAttribute(aqaCURRENCY), event.GetInt(aqtFEE) / 100.0})
+                      .trimmed();
+      }
+      const TAqnMembers cats = event.Members(aqtCATS);
+      if (cats.Count() == 1) {
+        CatValues(row, **cats.begin(), periodYear);
+      } else if (Options.DoCatDetails && i + 1 < FNodes.size() && FNodes[i + 1].Level == 2) {
+        // The first age group shares the event's line.
+        ++i;
+        CatValues(row, *FNodes[i].Element, periodYear);
+      }
+      report.PrintRow(row.Cells());
+    } else if (node.Level == 2 && included && Options.DoCatDetails) {
+      CatValues(row, *node.Element, periodYear);
+      if (report.NewLine(10))
+        report.PrintRow(row.Cells()); // the event's number, name and fee again on the new page
+      else
+        report.PrintRow({QString(), QString(), row.AgeGroup, row.ShortCourse, row.LongCourse});
+    }
+  }
+}

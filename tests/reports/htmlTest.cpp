@@ -1,0 +1,854 @@
+// The HTML page writer, driven directly and through the report engine: the saved pages are
+// read back with a small tag scanner (the markup is HTML 4, not XML) and their texts decoded
+// by Qt's HTML reader.
+#include "foundation/gvkErrors.h"
+#include "foundation/gvkIniFiles.h"
+#include "foundation/gvkStrings.h"
+#include "foundation/widgets/gvkDialogs.h"
+#include "reports/gvkHTML.h"
+#include "reports/gvkPrintDialog.h"
+#include "tests/foundation/printers.h"
+#include "tests/reports/reportTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTextDocumentFragment>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+struct THtmlCell
+{
+  QString Align;
+  QString Width;
+  QString Inner; // the markup between <td ...> and </td>
+};
+
+struct THtmlTable
+{
+  QString Width;
+  bool IsRule = false;
+  QList<QList<THtmlCell>> Rows;
+};
+
+QMap<QString, QString> Attributes(const QString &text)
+{
+  static const QRegularExpression attribute(QStringLiteral(R"re((\w+)(?:=("[^"]*"|[^\s>]*))?)re"));
+  QMap<QString, QString> result;
+  for (auto it = attribute.globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch match = it.next();
+    QString value = match.captured(2);
+    if (value.startsWith(QLatin1Char('"')))
+      value = value.mid(1, value.size() - 2);
+    result.insert(match.captured(1).toLower(), value);
+  }
+  return result;
+}
+
+// The tables of a page in order. Tables, rows and cells must nest and close properly; a
+// fault there fails the test.
+QList<THtmlTable> ReadTables(const QString &page)
+{
+  static const QRegularExpression tag(QStringLiteral(R"(<(/?)([A-Za-z][A-Za-z0-9]*)([^>]*)>)"));
+  QList<THtmlTable> tables;
+  QStringList open; // table, tr, td
+  THtmlCell cell;
+  qsizetype cellStart = -1;
+  for (auto it = tag.globalMatch(page); it.hasNext();) {
+    const QRegularExpressionMatch match = it.next();
+    const bool closing = !match.captured(1).isEmpty();
+    const QString name = match.captured(2).toLower();
+    const QMap<QString, QString> attributes = Attributes(match.captured(3));
+    if (name == QLatin1String("hr") && open.contains(QLatin1String("td"))) {
+      tables.last().IsRule = true;
+      continue;
+    }
+    if (name != QLatin1String("table") && name != QLatin1String("tr") &&
+        name != QLatin1String("td"))
+      continue;
+    if (closing) {
+      if (open.isEmpty() || open.last() != name) {
+        ADD_FAILURE() << "</" << name.toStdString() << "> closes "
+                      << open.join(QLatin1Char('/')).toStdString();
+        return tables;
+      }
+      open.removeLast();
+      if (name == QLatin1String("td")) {
+        cell.Inner = page.mid(cellStart, match.capturedStart() - cellStart);
+        tables.last().Rows.last().append(cell);
+      }
+      continue;
+    }
+    const QString parent = open.isEmpty() ? QString() : open.last();
+    const bool placed = (name == QLatin1String("table") && parent != QLatin1String("tr")) ||
+                        (name == QLatin1String("tr") && parent == QLatin1String("table")) ||
+                        (name == QLatin1String("td") && parent == QLatin1String("tr"));
+    if (!placed) {
+      ADD_FAILURE() << "<" << name.toStdString() << "> inside "
+                    << open.join(QLatin1Char('/')).toStdString();
+      return tables;
+    }
+    open.append(name);
+    if (name == QLatin1String("table")) {
+      tables.append({attributes.value(QStringLiteral("width")), false, {}});
+    } else if (name == QLatin1String("tr")) {
+      tables.last().Rows.emplaceBack();
+    } else {
+      cell = {
+          attributes.value(QStringLiteral("align")), attributes.value(QStringLiteral("width")), {}};
+      cellStart = match.capturedEnd();
+    }
+  }
+  EXPECT_TRUE(open.isEmpty()) << "left open: " << open.join(QLatin1Char('/')).toStdString();
+  return tables;
+}
+
+// The text a browser shows for a piece of markup, line breaks as "\n" and non-breaking
+// spaces as blanks.
+QString PlainText(const QString &html)
+{
+  QString text = QTextDocumentFragment::fromHtml(html).toPlainText();
+  text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  return text.replace(QChar::Nbsp, QLatin1Char(' '));
+}
+
+QByteArray ReadBytes(const QString &fileName)
+{
+  QFile file(fileName);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << fileName.toStdString();
+  return file.readAll();
+}
+
+void WriteBytes(const QString &fileName, const QByteArray &bytes)
+{
+  QFile file(fileName);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << fileName.toStdString();
+  ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// Sets an environment variable for the life of the object.
+class TScopedEnvironment
+{
+public:
+  TScopedEnvironment(const char *name, const QString &value)
+      : FName(name), FWasSet(qEnvironmentVariableIsSet(name)), FOld(qgetenv(name))
+  {
+    qputenv(name, QFile::encodeName(value));
+  }
+  ~TScopedEnvironment()
+  {
+    if (FWasSet)
+      qputenv(FName, FOld);
+    else
+      qunsetenv(FName);
+  }
+
+private:
+  const char *FName;
+  bool FWasSet;
+  QByteArray FOld;
+};
+
+class Html : public ::testing::Test
+{
+protected:
+  void SetUp() override { ASSERT_TRUE(Dir.isValid()); }
+
+  QString Path(const QString &name) const { return Dir.filePath(name); }
+
+  // A writer built while QUILLET_HOME names a folder of this test, so only a default.htt put
+  // there replaces the one beside the program.
+  std::unique_ptr<THtmlFile> MakeWriter(int tableWidth = -1, const QString &templateFile = {})
+  {
+    QDir().mkpath(Path(QStringLiteral("home")));
+    const TScopedEnvironment home("QUILLET_HOME", Path(QStringLiteral("home")));
+    return std::make_unique<THtmlFile>(tableWidth, templateFile, 10);
+  }
+
+  // A writer that knows no template file: the built-in page serves.
+  std::unique_ptr<THtmlFile> MakeBuiltInWriter(int tableWidth = -1)
+  {
+    std::unique_ptr<THtmlFile> writer = MakeWriter(tableWidth);
+    writer->DefaultTemplateFile = Path(QStringLiteral("no-such-default.htt"));
+    return writer;
+  }
+
+  // Saves the page and reads it back as text; it must be ASCII.
+  QString SaveAndRead(THtmlFile &writer, const QString &name = QStringLiteral("page.htm"))
+  {
+    writer.SaveToFile(Path(name));
+    const QByteArray bytes = ReadBytes(Path(name));
+    for (const char byte : bytes)
+      EXPECT_EQ(static_cast<unsigned char>(byte) & 0x80, 0) << "not ASCII in " << bytes.data();
+    return QString::fromLatin1(bytes);
+  }
+
+  QTemporaryDir Dir;
+};
+
+// The row lines of the body, as the writer collected them.
+QStringList RowsOf(const THtmlFile &writer)
+{
+  QStringList rows;
+  const QStringList &lines = writer.Lines();
+  for (qsizetype i = 1; i < lines.size(); ++i)
+    if (lines.at(i - 1) == QLatin1String("<tr valign=top>"))
+      rows.append(lines.at(i));
+  return rows;
+}
+
+TEST_F(Html, LinesOfOneLayoutShareOneRowAndALayoutChangeStartsANewTable)
+{
+  std::unique_ptr<THtmlFile> writer = MakeBuiltInWriter();
+  writer->SetColumns(QStringLiteral("L800;R200"));
+  for (int line = 1; line <= 3; ++line) {
+    writer->AddCell(0, QStringLiteral("Name %1").arg(line));
+    writer->AddCell(1, QStringLiteral("1:0%1.00").arg(line));
+    writer->NewLine();
+  }
+  writer->SetColumns(QStringLiteral("L800;R200")); // the same layout: the row goes on
+  writer->AddCell(0, QStringLiteral("Name 4"));
+  writer->NewLine();
+  writer->SetColumns(QStringLiteral("L500;R500"));
+  writer->AddCell(-1, QStringLiteral("Left"));
+  writer->AddCell(-1, QStringLiteral("Right"));
+  writer->SetColumns(QStringLiteral("L800;R200"));
+  writer->AddCell(1, QStringLiteral("Back"));
+  EXPECT_EQ(writer->WriterState(), THtmlFile::TState::RowPending);
+  const QList<THtmlTable> tables = ReadTables(SaveAndRead(*writer));
+  EXPECT_FALSE(writer->TableOpen());
+
+  ASSERT_EQ(tables.size(), 3);
+  for (const THtmlTable &table : tables) {
+    EXPECT_EQ(table.Width, QStringLiteral("100%"));
+    EXPECT_FALSE(table.IsRule);
+    ASSERT_EQ(table.Rows.size(), 1);
+    ASSERT_EQ(table.Rows.first().size(), 2);
+  }
+  const QList<THtmlCell> &first = tables.at(0).Rows.first();
+  EXPECT_EQ(first.at(0).Inner, QStringLiteral("Name 1<br>Name 2<br>Name 3<br>Name 4"));
+  EXPECT_EQ(first.at(1).Inner, QStringLiteral("1:01.00<br>1:02.00<br>1:03.00"));
+  EXPECT_EQ(first.at(0).Width, QStringLiteral("80%"));
+  EXPECT_EQ(first.at(1).Width, QStringLiteral("20%"));
+  EXPECT_EQ(first.at(0).Align, QString());
+  EXPECT_EQ(first.at(1).Align, QStringLiteral("right"));
+  EXPECT_EQ(tables.at(1).Rows.first().at(0).Inner, QStringLiteral("Left"));
+  EXPECT_EQ(tables.at(1).Rows.first().at(1).Inner, QStringLiteral("Right"));
+  EXPECT_EQ(tables.at(2).Rows.first().at(0).Inner, QStringLiteral(" ")); // never written
+  EXPECT_EQ(tables.at(2).Rows.first().at(1).Inner, QStringLiteral("Back"));
+}
+
+TEST_F(Html, CellWidthsAreShareOfThePageOrPixels)
+{
+  struct TCase
+  {
+    int TableWidth;
+    const char *Layout;
+    const char *Table;
+    QStringList Cells; // "align:width" of each cell in order
+  };
+  const TCase cases[] = {
+      {-1, "L380;R620", "100%", {":38%", "right:62%"}},
+      {600, "L380;R620", "600", {":228", "right:372"}},
+      // A layout that does not fill the width gets a left-aligned rest.
+      {-1, "C300", "100%", {"center:30%", ":70%"}},
+      {800, "D250;R250", "800", {"right:200", "right:200", ":400"}},
+      // Empty fields and fields of width 0 give no cell; the cells keep their numbers.
+      {-1, "L200;;L0;R300", "100%", {":20%", "right:30%", ":50%"}},
+      // A negative width counts as 0, as in the printed layout.
+      {-1, "L-100;R400", "100%", {"right:40%", ":60%"}},
+      {333, "L1000", "333", {":333"}},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Layout);
+    std::unique_ptr<THtmlFile> writer = MakeBuiltInWriter(c.TableWidth);
+    writer->SetColumns(QString::fromLatin1(c.Layout));
+    for (int cell = 0; cell < 5; ++cell)
+      writer->AddCell(cell, QStringLiteral("c%1").arg(cell));
+    writer->EndTable();
+    const QList<THtmlTable> tables = ReadTables(writer->Lines().join(QLatin1Char('\n')));
+    ASSERT_EQ(tables.size(), 1);
+    EXPECT_EQ(tables.first().Width, QString::fromLatin1(c.Table));
+    QStringList cells;
+    for (const THtmlCell &cell : tables.first().Rows.first())
+      cells.append(cell.Align + QLatin1Char(':') + cell.Width);
+    EXPECT_EQ(cells, c.Cells);
+  }
+  EXPECT_EQ(THtmlFile(600, {}, 10).WidthText(1000), QStringLiteral("600"));
+  EXPECT_EQ(THtmlFile(-1, {}, 10).WidthText(1000), QStringLiteral("100%"));
+  EXPECT_EQ(THtmlFile(0, {}, 10).WidthText(385), QStringLiteral("38%"));
+}
+
+TEST_F(Html, RowsKeepTheLinesAndSpacingOfTheirCells)
+{
+  struct TCase
+  {
+    const char *Name;
+    std::function<void(THtmlFile &)> Write;
+    const char *Row;
+  };
+  const TCase cases[] = {
+      {"a cell never written holds one blank",
+       [](THtmlFile &w) { w.AddCell(0, QStringLiteral("x")); },
+       "<td width=80%>x</td><td width=20%> </td>"},
+      {"a cell of line breaks only is empty",
+       [](THtmlFile &w) {
+         w.AddCell(0, QStringLiteral("x"));
+         w.NewLine();
+         w.AddCell(0, QStringLiteral("y"));
+         w.NewLine();
+       },
+       "<td width=80%>x<br>y</td><td width=20%></td>"},
+      {"empty lines at the end of the tallest cell stay",
+       [](THtmlFile &w) {
+         w.AddCell(1, QStringLiteral("9"));
+         w.AddCell(0, QStringLiteral("x"));
+         w.NewLine();
+         w.NewLine();
+         w.NewLine();
+       },
+       "<td width=80%>x<br><br><br></td><td align=right width=20%>9</td>"},
+      {"of two cells equally long the first is the tallest",
+       [](THtmlFile &w) {
+         w.AddCell(0, QStringLiteral("ab"));
+         w.AddCell(1, QStringLiteral("cd"));
+         w.NewLine();
+         w.NewLine();
+       },
+       "<td width=80%>ab<br><br></td><td align=right width=20%>cd</td>"},
+      {"an empty text writes nothing; a cell outside the layout is not shown",
+       [](THtmlFile &w) {
+         w.AddCell(1, QString());
+         w.AddCell(-1, QStringLiteral("lost")); // cell 2
+       },
+       "<td width=80%> </td><td width=20%> </td>"},
+      {"bold inside italic inside underline",
+       [](THtmlFile &w) {
+         w.AddCell(0, QStringLiteral("bi"), TTextFlag::tfBold | TTextFlag::tfItalic);
+         w.AddCell(1, QStringLiteral("all"),
+                   TTextFlag::tfUnderline | TTextFlag::tfItalic | TTextFlag::tfBold |
+                       TTextFlag::tfLeft);
+       },
+       "<td width=80%><i><b>bi</b></i></td><td align=right "
+       "width=20%><u><i><b>all</b></i></u></td>"},
+      {"a text at 120 % starts with the size mark, which stays open",
+       [](THtmlFile &w) {
+         w.FontSize = 12;
+         w.AddCell(0, QStringLiteral("big"));
+         w.AddCell(0, QStringLiteral("ger"));
+         w.NewLine();
+         w.FontSize = 10;
+         w.AddCell(0, QStringLiteral("normal"));
+         w.AddCell(1, QStringLiteral("n"));
+       },
+       "<td width=80%><em id=f12>bigger<br><em id=f10>normal</td>"
+       "<td align=right width=20%><br>n</td>"},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::unique_ptr<THtmlFile> writer = MakeBuiltInWriter();
+    writer->SetColumns(QStringLiteral("L800;R200"));
+    c.Write(*writer);
+    writer->EndTable();
+    EXPECT_EQ(RowsOf(*writer), QStringList{QString::fromLatin1(c.Row)});
+  }
+}
+
+TEST_F(Html, SizeMarksStartAgainWithEveryRow)
+{
+  std::unique_ptr<THtmlFile> writer = MakeBuiltInWriter();
+  writer->SetColumns(QStringLiteral("L1000"));
+  writer->FontSize = 8;
+  writer->AddCell(0, QStringLiteral("small"));
+  writer->SetColumns(QStringLiteral("L500;L500"));
+  writer->AddCell(1, QStringLiteral("still small"));
+  writer->EndTable();
+  EXPECT_EQ(RowsOf(*writer),
+            (QStringList{QStringLiteral("<td width=100%><em id=f8>small</td>"),
+                         QStringLiteral("<td width=50%> </td>"
+                                        "<td width=50%><em id=f8>still small</td>")}));
+}
+
+TEST_F(Html, TextsFromTheDataAreEscapedAndPureAscii)
+{
+  struct TCase
+  {
+    const char *Text; // UTF-8
+    const char *Html;
+  };
+  const TCase cases[] = {
+      {"Müller  AG", "M&uuml;ller&nbsp;&nbsp;AG"},
+      {"äëïöüÄÖÜáéíóúâêîôûàèìòùç",
+       "&auml;&euml;&iuml;&ouml;&uuml;&Auml;&Ouml;&Uuml;&aacute;&eacute;&iacute;&oacute;&uacute;"
+       "&acirc;&ecirc;&icirc;&ocirc;&ucirc;&agrave;&egrave;&igrave;&ograve;&ugrave;&ccedil;"},
+      {"<script>alert(1)</script> & Co", "&lt;script&gt;alert(1)&lt;/script&gt; &amp; Co"},
+      {"\"Haie\" <b>", "&quot;Haie&quot; &lt;b&gt;"},
+      {"&auml; &#60;", "&amp;auml; &amp;#60;"}, // entities in the data are text
+      {"a   b    c", "a&nbsp;&nbsp; b&nbsp;&nbsp;&nbsp;&nbsp;c"},
+      {"Σπύρος Παπαδόπουλος",
+       "&#931;&#960;&#973;&#961;&#959;&#962; "
+       "&#928;&#945;&#960;&#945;&#948;&#972;&#960;&#959;&#965;&#955;&#959;&#962;"},
+      {"Straße 5 €", "Stra&#223;e 5 &#8364;"},
+      {"Clef \xF0\x9D\x84\x9E!", "Clef &#119070;!"}, // outside the BMP: one reference
+      {"100% @TITLE@ %1", "100% @TITLE@ %1"},
+  };
+  for (const TCase &c : cases) {
+    const QString text = QString::fromUtf8(c.Text);
+    SCOPED_TRACE(c.Text);
+    std::unique_ptr<THtmlFile> writer = MakeBuiltInWriter();
+    writer->SetColumns(QStringLiteral("L1000"));
+    writer->AddCell(0, text);
+    writer->Title = text;
+    const QString page = SaveAndRead(*writer);
+    const QList<THtmlTable> tables = ReadTables(page);
+    ASSERT_EQ(tables.size(), 1);
+    const QString cell = tables.first().Rows.first().first().Inner;
+    EXPECT_EQ(cell, QString::fromUtf8(c.Html));
+    // A browser shows the name as it was, blanks as blanks.
+    EXPECT_EQ(PlainText(cell), text);
+    EXPECT_TRUE(page.contains(QStringLiteral("<title>\r\n") + QString::fromUtf8(c.Html) +
+                              QStringLiteral("\r\n</title>")));
+  }
+  // Half a surrogate pair is no character; it must not reach the page as a byte.
+  std::unique_ptr<THtmlFile> writer = MakeBuiltInWriter();
+  writer->SetColumns(QStringLiteral("L1000"));
+  writer->AddCell(0, QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"));
+  writer->EndTable();
+  EXPECT_EQ(RowsOf(*writer), QStringList{QStringLiteral("<td width=100%>a&#65533;b</td>")});
+}
+
+TEST_F(Html, FreeLineBreaksRulesAndTheStateBetween)
+{
+  std::unique_ptr<THtmlFile> writer = MakeBuiltInWriter(600);
+  writer->NewLine();
+  EXPECT_FALSE(writer->LastWasRule());
+  writer->Rule();
+  EXPECT_TRUE(writer->LastWasRule());
+  writer->NewLine();
+  EXPECT_TRUE(writer->LastWasRule());
+  writer->SetColumns(QStringLiteral("L1000"));
+  writer->AddCell(0, QStringLiteral("x"));
+  EXPECT_FALSE(writer->LastWasRule());
+  EXPECT_FALSE(writer->TableOpen());
+  writer->Rule(); // closes the table first; the layout stays
+  EXPECT_EQ(writer->Layout(), QStringLiteral("L1000"));
+  EXPECT_EQ(writer->LastCell(), -1);
+  writer->AddCell(-1, QStringLiteral("y"));
+  EXPECT_EQ(writer->LastCell(), 0);
+  writer->EndTable();
+  writer->EndTable(); // nothing pending: nothing more
+  const QString rule = QStringLiteral(
+      "<table width=600 border=0 cellspacing=0 cellpadding=0><tr><td><hr noshade size=\"1\" "
+      "color=\"black\"></td></tr></table>");
+  const QString table = QStringLiteral("<table width=600 border=0 cellspacing=0 cellpadding=0>");
+  EXPECT_EQ(writer->Lines(),
+            (QStringList{QStringLiteral("<br>"), rule, QStringLiteral("<br>"), table,
+                         QStringLiteral("<tr valign=top>"), QStringLiteral("<td width=600>x</td>"),
+                         QStringLiteral("</tr>"), QStringLiteral("</table>"), rule, table,
+                         QStringLiteral("<tr valign=top>"), QStringLiteral("<td width=600>y</td>"),
+                         QStringLiteral("</tr>"), QStringLiteral("</table>")}));
+  EXPECT_EQ(writer->WriterState(), THtmlFile::TState::Free);
+
+  writer->Reset();
+  EXPECT_TRUE(writer->Lines().isEmpty());
+  EXPECT_EQ(writer->FontName, QStringLiteral("Arial"));
+  EXPECT_EQ(writer->FontSize, 10);
+}
+
+TEST_F(Html, ACellOutsideTheRangeIsRefused)
+{
+  std::unique_ptr<THtmlFile> writer = MakeBuiltInWriter();
+  writer->SetColumns(QStringLiteral("L1000"));
+  EXPECT_THROW(writer->AddCell(101, QStringLiteral("x")), EGvkAssertion);
+  EXPECT_THROW(writer->AddCell(-2, QStringLiteral("x")), EGvkAssertion);
+  writer->AddCell(100, QStringLiteral("last")); // a cell, though not in this layout
+  EXPECT_THROW(writer->AddCell(-1, QStringLiteral("x")), EGvkAssertion);
+
+  // A layout of more fields than there are cells: the cells there are fill the row.
+  QStringList fields;
+  for (int i = 0; i < 150; ++i)
+    fields.append(QStringLiteral("L5"));
+  writer->SetColumns(fields.join(QLatin1Char(';')) + QStringLiteral(";L250"));
+  writer->AddCell(100, QStringLiteral("x"));
+  writer->NewLine();
+  writer->EndTable();
+  const QList<THtmlTable> tables = ReadTables(writer->Lines().join(QLatin1Char('\n')));
+  ASSERT_EQ(tables.size(), 2);
+  EXPECT_EQ(tables.at(1).Rows.first().size(), THtmlFile::CellCount);
+  EXPECT_EQ(tables.at(1).Rows.first().at(100).Inner, QStringLiteral("x"));
+}
+
+TEST_F(Html, TheStyleBlockFitsTheTypeToTheTableWidth)
+{
+  struct TCase
+  {
+    int TableWidth;
+    int Body, F7, F8, F9, F10, F12; // f3 to f7 share one size
+  };
+  const TCase cases[] = {
+      {-1, 10, 7, 8, 9, 10, 12},  {500, 8, 5, 6, 7, 8, 10},   {1, 8, 5, 6, 7, 8, 10},
+      {549, 8, 5, 6, 7, 8, 10},   {550, 9, 6, 7, 8, 9, 12},   {649, 9, 6, 7, 8, 9, 12},
+      {650, 10, 7, 8, 9, 10, 12}, {800, 10, 7, 8, 9, 10, 12}, {801, 11, 8, 9, 10, 11, 14},
+      {0, 11, 8, 9, 10, 11, 14},  {-2, 11, 8, 9, 10, 11, 14},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.TableWidth);
+    std::unique_ptr<THtmlFile> writer = MakeBuiltInWriter(c.TableWidth);
+    writer->FontName = QStringLiteral("Verdana");
+    writer->Finalize();
+    const QString page = writer->Lines().join(CrLf);
+    const qsizetype start = page.indexOf(QLatin1String("<STYLE><!--"));
+    const qsizetype end = page.indexOf(QLatin1String("--></STYLE>"));
+    ASSERT_TRUE(start > 0 && end > start);
+    const QStringList lines = page.mid(start, end - start).split(CrLf).mid(1);
+    QStringList expected;
+    const auto rule = [](const QString &selector, int size) {
+      return selector +
+             QStringLiteral(" {font-family: Verdana, helvetica; font-style:normal; font-size: "
+                            "%1pt;}")
+                 .arg(size);
+    };
+    expected.append(rule(QStringLiteral("BODY,TABLE,TD"), c.Body));
+    for (const char *mark : {"#f3", "#f4", "#f5", "#f6", "#f7"})
+      expected.append(rule(QString::fromLatin1(mark), c.F7));
+    expected.append(rule(QStringLiteral("#f8"), c.F8));
+    expected.append(rule(QStringLiteral("#f9"), c.F9));
+    expected.append(rule(QStringLiteral("#f10"), c.F10));
+    expected.append(rule(QStringLiteral("#f12"), c.F12));
+    expected.append(QString());
+    EXPECT_EQ(lines, expected);
+  }
+}
+
+// The page around the body: a template of the user's with every mark, and the cases where
+// marks or the head are missing. The head block is checked once and then stands as {HEAD}.
+TEST_F(Html, TheTemplateFramesTheBody)
+{
+  const QString date = THtmlFile::Escape(DateToText(false, QDate::currentDate()));
+  ASSERT_FALSE(date.isEmpty());
+  const QString body = QStringLiteral(
+      "<table width=100% border=0 cellspacing=0 cellpadding=0>\r\n<tr valign=top>\r\n"
+      "<td width=100%>x</td>\r\n</tr>\r\n</table>\r\n");
+  struct TCase
+  {
+    const char *Name;
+    QByteArray Template;
+    const char *Title;
+    QString Page;
+  };
+  const TCase cases[] = {
+      {"every mark",
+       "<!DOCTYPE html>\n<html><Head><title>\n@title@\n</title></head><body>\n"
+       "<p>Stand: @DATE@ / @DATE@</p>\n@ANCHORS@\n@Body@\n<p>f\xC3\xBCr den Verein</p>\n"
+       "@ANCHORS@\n</body></html>\n",
+       "Entries & Co",
+       QStringLiteral("<a name=_top>\r\n<!DOCTYPE html>\r\n<html><Head>{HEAD}<title>\r\n"
+                      "Entries &amp; Co\r\n</title></head><body>\r\n<p>Stand: %1 / %1</p>\r\n"
+                      "\r\n%2<p>f\u00FCr den Verein</p>\r\n@ANCHORS@\r\n</body></html>\r\n")
+           .arg(date, body)},
+      {"no body mark: the template is all head",
+       "<html><head><title>\r\n@TITLE@\r\n</title></head>", "T",
+       QStringLiteral("<a name=_top>\r\n<html><head>{HEAD}<title>\r\nT\r\n</title></head>\r\n%1")
+           .arg(body)},
+      {"no head: no style block", "\xEF\xBB\xBF@BODY@\r\n<p>end</p>", "T",
+       QStringLiteral("<a name=_top>\r\n%1<p>end</p>\r\n").arg(body)},
+      {"a title cannot pose as a mark", "@TITLE@\n@BODY@\n@TITLE@\n", "@BODY@",
+       QStringLiteral("<a name=_top>\r\n@BODY@\r\n%1@BODY@\r\n").arg(body)},
+      {"an empty template", "", "T", QStringLiteral("<a name=_top>\r\n%1").arg(body)},
+  };
+  const QString head = QStringLiteral("\r\n<!-- created with Marovia Software %1-->\r\n"
+                                      "<STYLE><!--\r\n")
+                           .arg(ApplicationTitle().toUpper());
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteBytes(Path(QStringLiteral("user.htt")), c.Template);
+    std::unique_ptr<THtmlFile> writer = MakeBuiltInWriter();
+    writer->TemplateFile = Path(QStringLiteral("user.htt"));
+    writer->Title = QString::fromUtf8(c.Title);
+    writer->SetColumns(QStringLiteral("L1000"));
+    writer->AddCell(0, QStringLiteral("x"));
+    writer->SaveToFile(Path(QStringLiteral("page.htm")));
+    QString page = QString::fromUtf8(ReadBytes(Path(QStringLiteral("page.htm"))));
+    const qsizetype start = page.indexOf(head);
+    if (start >= 0) {
+      const qsizetype end = page.indexOf(QLatin1String("--></STYLE>"), start);
+      ASSERT_GT(end, start);
+      page.replace(start, end + 11 - start, QStringLiteral("{HEAD}"));
+    }
+    EXPECT_EQ(page, c.Page);
+  }
+}
+
+TEST_F(Html, TheTemplateIsTheGivenFileElseDefaultBesideTheProgramElseBuiltIn)
+{
+  const QString home = Path(QStringLiteral("home"));
+  QDir().mkpath(home);
+  const QString given = Path(QStringLiteral("given.htt"));
+  WriteBytes(given, "<p>given</p>\n@BODY@\n");
+  // A default.htt in the current folder is not the program's.
+  WriteBytes(Path(QStringLiteral("default.htt")), "<p>current folder</p>\n@BODY@\n");
+  const QString before = QDir::currentPath();
+  QDir::setCurrent(Dir.path());
+  const auto back = qScopeGuard([&before] { QDir::setCurrent(before); });
+  const QString shipped = QStringLiteral(QUILLET_BIN_DIR "/default.htt");
+  ASSERT_TRUE(QFileInfo::exists(shipped)) << "the build copies data/ beside the binaries";
+
+  struct TCase
+  {
+    const char *Name;
+    QString TemplateFile;
+    QByteArray HomeDefault; // default.htt in QUILLET_HOME; none when null
+    bool NoDefault;         // the program's default is missing too
+    const char *Marker;
+  };
+  const TCase cases[] = {
+      {"the given file", given, "<p>home</p>\n@BODY@\n", false, "<p>given</p>"},
+      {"a missing given file", Path(QStringLiteral("gone.htt")), "<p>home</p>\n@BODY@\n", false,
+       "<p>home</p>"},
+      {"none given", QString(), "<p>home</p>\n@BODY@\n", false, "<p>home</p>"},
+      {"the one beside the program", QString(), QByteArray(), false, "<!doctype html>"},
+      {"built in", Path(QStringLiteral("gone.htt")), QByteArray(), true,
+       "<!doctype html public \"-//W3C//DTD HTML 4.0 Transitional//EN\">"},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    QFile::remove(home + QStringLiteral("/default.htt"));
+    if (!c.HomeDefault.isNull())
+      WriteBytes(home + QStringLiteral("/default.htt"), c.HomeDefault);
+    std::unique_ptr<THtmlFile> writer = MakeWriter(-1, c.TemplateFile);
+    if (c.NoDefault) {
+      writer->DefaultTemplateFile = Path(QStringLiteral("gone/default.htt"));
+    } else if (c.HomeDefault.isNull()) {
+      EXPECT_EQ(QFileInfo(writer->DefaultTemplateFile).canonicalFilePath(),
+                QFileInfo(shipped).canonicalFilePath());
+    }
+    writer->Title = QStringLiteral("Club");
+    writer->Finalize();
+    ASSERT_GE(writer->Lines().size(), 2);
+    EXPECT_EQ(writer->Lines().first(), QStringLiteral("<a name=_top>"));
+    EXPECT_EQ(writer->Lines().at(1), QString::fromLatin1(c.Marker));
+    EXPECT_FALSE(writer->Lines().contains(QStringLiteral("<p>current folder</p>")));
+  }
+}
+
+TEST_F(Html, TheBuiltInPage)
+{
+  std::unique_ptr<THtmlFile> writer = MakeBuiltInWriter();
+  writer->Title = QStringLiteral("Meet");
+  writer->NewLine();
+  QStringList lines = SaveAndRead(*writer).split(CrLf);
+  // The head block: a comment naming the program and the style block right after <head>.
+  ASSERT_GE(lines.size(), 18);
+  EXPECT_EQ(lines.at(2), QStringLiteral("<html><head>"));
+  EXPECT_EQ(
+      lines.at(3),
+      QStringLiteral("<!-- created with Marovia Software %1-->").arg(ApplicationTitle().toUpper()));
+  EXPECT_EQ(lines.at(4), QStringLiteral("<STYLE><!--"));
+  EXPECT_EQ(lines.at(15), QStringLiteral("--></STYLE><title>"));
+  lines.remove(3, 13);
+  lines[2] += QStringLiteral("<title>");
+  EXPECT_EQ(lines,
+            (QStringList{
+                QStringLiteral("<a name=_top>"),
+                QStringLiteral("<!doctype html public \"-//W3C//DTD HTML 4.0 Transitional//EN\">"),
+                QStringLiteral("<html><head><title>"), QStringLiteral("Meet"),
+                QStringLiteral("</title></head><body><center>"), QStringLiteral("<br>"),
+                QStringLiteral("</center></body></html>"), QString()}));
+}
+
+TEST_F(Html, TheShippedTemplateMakesAModernPage)
+{
+  std::unique_ptr<THtmlFile> writer = MakeWriter(600);
+  writer->Title = QStringLiteral("Entries <b>");
+  writer->SetColumns(QStringLiteral("L500;R500"));
+  writer->AddCell(0, QStringLiteral("Anna"));
+  const QString page = SaveAndRead(*writer);
+  const QStringList lines = page.split(CrLf);
+  EXPECT_EQ(lines.at(0), QStringLiteral("<a name=_top>"));
+  EXPECT_EQ(lines.at(1), QStringLiteral("<!doctype html>"));
+  const qsizetype style = page.indexOf(QLatin1String("<STYLE><!--"));
+  const qsizetype charset = page.indexOf(QLatin1String("<meta charset=\"utf-8\">"));
+  EXPECT_TRUE(style > page.indexOf(QLatin1String("<head>"), 0, Qt::CaseInsensitive));
+  EXPECT_GT(charset, style);
+  // A browser honours the encoding declared within the first 1024 bytes.
+  EXPECT_LT(charset, 1024);
+  EXPECT_TRUE(page.contains(QStringLiteral("<title>\r\nEntries &lt;b&gt;\r\n</title>")));
+  EXPECT_TRUE(page.contains(THtmlFile::Escape(DateToText(false, QDate::currentDate()))));
+  for (const char *mark : {"@TITLE@", "@BODY@", "@ANCHORS@", "@DATE@"})
+    EXPECT_FALSE(page.contains(QLatin1String(mark), Qt::CaseInsensitive)) << mark;
+  const QList<THtmlTable> tables = ReadTables(page);
+  ASSERT_EQ(tables.size(), 1);
+  EXPECT_EQ(tables.first().Width, QStringLiteral("600"));
+  EXPECT_EQ(tables.first().Rows.first().first().Inner, QStringLiteral("Anna"));
+}
+
+// A report in HTML mode: its head as a table of bold cells and a rule, its body lines as
+// rows, its footer after a rule, its first head line as the title.
+TEST_F(Html, AReportBecomesTablesOfItsLayouts)
+{
+  const QString club = QStringLiteral("<script>alert(1)</script> & Co");
+  const QString athlete = QStringLiteral("\u0393\u03B9\u03CE\u03C1\u03B3\u03BF\u03C2 "
+                                         "\u03A0\u03B1\u03C0\u03B1\u03B4\u03CC\u03C0\u03BF\u03C5"
+                                         "\u03BB\u03BF\u03C2");
+  TGvkReport report;
+  report.OnInitReport = [&](TGvkReport &r) {
+    r.Document.FirstHeadLeft = QStringList{club, QStringLiteral("Entries")};
+    r.Document.FirstHeadRight = QStringList{QStringLiteral("Page @PAGE@")};
+    r.Document.FootLeft = QStringList{QStringLiteral("left")};
+    r.Document.FootRight = QStringList{QStringLiteral("right")};
+  };
+  report.OnOneExemplar = [&](TGvkReport &r) {
+    r.StartExemplar(0);
+    r.SetColumns(QStringLiteral("L380;R200"));
+    r.PrintRow({athlete, QStringLiteral("1:05.30")});
+    r.PrintRow({QStringLiteral("M\u00FCller  Anna"), QStringLiteral("1:07.00")});
+    r.SetFontPercent(120);
+    r.PrintRow({QStringLiteral("Total")}, TTextFlag::tfBold);
+    r.SetFontPercent(100);
+    r.DrawRule(1);
+    r.SetColumns(QStringLiteral("C1000"));
+    r.PrintRow({QStringLiteral("End")});
+  };
+  std::unique_ptr<THtmlFile> writer = MakeBuiltInWriter();
+  report.WriteHtml(nullptr, *writer);
+  const QString page = SaveAndRead(*writer);
+  EXPECT_FALSE(page.contains(QLatin1String("<script"), Qt::CaseInsensitive));
+  EXPECT_TRUE(page.contains(
+      QStringLiteral("<title>\r\n&lt;script&gt;alert(1)&lt;/script&gt; &amp; Co\r\n</title>")));
+
+  const QList<THtmlTable> tables = ReadTables(page);
+  QStringList kinds;
+  for (const THtmlTable &table : tables)
+    kinds.append(table.IsRule ? QStringLiteral("rule")
+                              : QString::number(table.Rows.first().size()));
+  // Head, rule, body, rule, centred line, rule before the footer, footer.
+  ASSERT_EQ(kinds, (QStringList{QStringLiteral("2"), QStringLiteral("rule"), QStringLiteral("3"),
+                                QStringLiteral("rule"), QStringLiteral("1"), QStringLiteral("rule"),
+                                QStringLiteral("3")}));
+  const QList<THtmlCell> &head = tables.at(0).Rows.first();
+  EXPECT_EQ(head.at(0).Width, QStringLiteral("72%"));
+  EXPECT_EQ(PlainText(head.at(0).Inner), club + QStringLiteral("\nEntries"));
+  EXPECT_EQ(head.at(1).Inner, QStringLiteral("<b>Page 1</b>"));
+  EXPECT_EQ(head.at(1).Align, QStringLiteral("right"));
+
+  const QList<THtmlCell> &body = tables.at(2).Rows.first();
+  EXPECT_EQ(body.at(0).Width, QStringLiteral("38%"));
+  EXPECT_EQ(body.at(1).Width, QStringLiteral("20%"));
+  EXPECT_EQ(body.at(2).Width, QStringLiteral("42%"));
+  EXPECT_EQ(PlainText(body.at(0).Inner), athlete + QStringLiteral("\nM\u00FCller  Anna\nTotal"));
+  EXPECT_TRUE(body.at(0).Inner.endsWith(QStringLiteral("<br><em id=f12><b>Total</b>")))
+      << body.at(0).Inner.toStdString();
+  EXPECT_EQ(body.at(1).Inner, QStringLiteral("1:05.30<br>1:07.00"));
+  EXPECT_EQ(body.at(2).Inner, QString());
+  EXPECT_EQ(tables.at(4).Rows.first().first().Align, QStringLiteral("center"));
+
+  const QList<THtmlCell> &footer = tables.at(6).Rows.first();
+  EXPECT_EQ(PlainText(footer.at(0).Inner), QStringLiteral("left"));
+  EXPECT_EQ(footer.at(1).Inner, QString());
+  EXPECT_EQ(PlainText(footer.at(2).Inner), QStringLiteral("right"));
+  EXPECT_EQ(footer.at(0).Width, QStringLiteral("33%"));
+}
+
+TEST_F(Html, SavingReplacesThePageInOneStepOrNotAtAll)
+{
+  std::unique_ptr<THtmlFile> writer = MakeBuiltInWriter();
+  writer->SetColumns(QStringLiteral("L1000"));
+  writer->AddCell(0, QStringLiteral("new"));
+
+  // A folder that does not exist: an error naming the file, and nothing made.
+  const QString missing = Path(QStringLiteral("missing/page.htm"));
+  try {
+    writer->SaveToFile(missing);
+    ADD_FAILURE() << "no error";
+  } catch (const EGvkFileError &error) {
+    EXPECT_TRUE(error.Message().contains(QDir::toNativeSeparators(missing)))
+        << error.Message().toStdString();
+    EXPECT_TRUE(error.Message().contains(QStringLiteral("cannot be written")));
+  }
+  EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("missing"))));
+
+  // A target that cannot be replaced by a file: the error, and the folder as it was.
+  const QString blocked = Path(QStringLiteral("blocked.htm"));
+  ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral("/inside")));
+  EXPECT_THROW(writer->SaveToFile(blocked), EGvkFileError);
+  EXPECT_TRUE(QFileInfo(blocked + QStringLiteral("/inside")).isDir());
+
+  // An existing page is replaced; saving again writes the same page.
+  const QString target = Path(QStringLiteral("page.htm"));
+  WriteBytes(target, QByteArray("old page, longer than it needs to be ").repeated(200));
+  writer->SaveToFile(target);
+  const QByteArray saved = ReadBytes(target);
+  EXPECT_FALSE(saved.contains("old page"));
+  EXPECT_TRUE(saved.contains("<td width=100%>new</td>"));
+  EXPECT_TRUE(saved.endsWith("</center></body></html>\r\n"));
+  writer->SaveToFile(target);
+  EXPECT_EQ(ReadBytes(target), saved);
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("page.htm")});
+}
+
+// The print dialog writes every report's HTML page: the document's width where the
+// orientation may be chosen, its template and its proportional font.
+TEST_F(Html, ThePrintDialogExportsWithTheDocumentsSettings)
+{
+  UsePdfPrinterWithPaper(QPageSize::A4);
+  const auto clean = qScopeGuard([] {
+    for (const QString &section : {QStringLiteral("TgvkPrintDlg"), TgvkPrintDlg::PrinterSection})
+      SettingsFile().EraseSection(section);
+  });
+  WriteBytes(Path(QStringLiteral("club.htt")), "<html><head></head><body>\n@BODY@\n</body>");
+  struct TCase
+  {
+    bool ChangeOrientation;
+    const char *Table;
+  };
+  for (const TCase c : {TCase{true, "600"}, TCase{false, "100%"}}) {
+    SCOPED_TRACE(c.Table);
+    TgvkPrintDlg dialog;
+    dialog.show();
+    TGvkDocument &document = dialog.Report().Document;
+    document.SetOptions(c.ChangeOrientation ? TGvkDocument::DefaultOptions
+                                            : TDocumentOptions(TDocumentOption::doCanSetMargins));
+    document.HTMLWidth = 600;
+    document.HtmlTemplate = Path(QStringLiteral("club.htt"));
+    document.VariableFont = QStringLiteral("Verdana");
+    dialog.Report().OnOneExemplar = [](TGvkReport &report) {
+      report.StartExemplar(0);
+      report.PrintRow({QStringLiteral("Anna")});
+    };
+    const QString target = Path(QStringLiteral("entries.htm"));
+    QFile::remove(target);
+    TGvkDialogScript::ChooseFile(Path(QStringLiteral("entries.html")));
+    QTest::mouseClick(dialog.HtmlButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), mrOk);
+    const QString page = QString::fromLatin1(ReadBytes(target));
+    EXPECT_TRUE(page.startsWith(QStringLiteral("<a name=_top>\r\n<html><head>\r\n")));
+    EXPECT_TRUE(page.contains(QStringLiteral("{font-family: Verdana, helvetica;")));
+    const QList<THtmlTable> tables = ReadTables(page);
+    ASSERT_FALSE(tables.isEmpty());
+    for (const THtmlTable &table : tables)
+      EXPECT_EQ(table.Width, QString::fromLatin1(c.Table));
+    EXPECT_TRUE(page.contains(QStringLiteral(">Anna</td>")));
+  }
+
+  // A page that cannot be written: the error is shown and the dialog comes back.
+  TgvkPrintDlg dialog;
+  dialog.show();
+  TGvkDialogScript::ChooseFile(Path(QStringLiteral("missing/entries.htm")));
+  QTest::mouseClick(dialog.HtmlButton(), Qt::LeftButton);
+  EXPECT_TRUE(dialog.isVisible());
+  ASSERT_FALSE(TGvkDialogScript::Shown().isEmpty());
+  EXPECT_TRUE(TGvkDialogScript::Shown().last().contains(QStringLiteral("entries.htm")));
+  EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("missing"))));
+}
+
+} // namespace

@@ -1,0 +1,381 @@
+// The entries report and the event programme rendered: PDF words by position, HTML as text.
+#include "reports/dlgPrnReports.h"
+#include "tests/reports/meetReportTestSupport.h"
+
+#include "foundation/gvkIniFiles.h"
+#include "foundation/widgets/gvkButtons.h"
+
+using namespace meetxml;
+
+namespace {
+
+QString E(int number)
+{
+  return GetLanguage().GetText('E', number);
+}
+
+const QString Programme = Period(1, "20270503",
+                                 Event(1, 100, "FR") + Event(2, 50, "BK") + Event(3, 200, "BR") +
+                                     Event(9, 50, "FR", "TIM", QString(), 4));
+
+class EntriesReport : public MeetReportTest
+{
+protected:
+  QString EntriesPdf()
+  {
+    TEntriesReport entries(Source());
+    TGvkReport report;
+    entries.Attach(report);
+    return Pdf(report);
+  }
+  QString EntriesHtml()
+  {
+    TEntriesReport entries(Source());
+    TGvkReport report;
+    entries.Attach(report);
+    return Html(report);
+  }
+};
+
+} // namespace
+
+// A double rule closes every club when there are several, none when there is one.
+TEST_F(EntriesReport, ClubsEndWithADoubleRuleOnlyWhenThereAreSeveral)
+{
+  for (const int clubCount : {1, 2, 3}) {
+    SCOPED_TRACE(clubCount);
+    QString clubs;
+    for (int c = 1; c <= clubCount; ++c)
+      clubs += Club(
+          c, QStringLiteral("Club%1").arg(c),
+          Person(c, QStringLiteral("Swimmer%1").arg(c), "Anna", 2010, Entries({{1, "01:05.00"}})));
+    Load(Meet(Programme, clubs));
+    const QString page = EntriesHtml();
+    const qsizetype closing = page.indexOf(THtmlFile::Escape(E(32)).left(12));
+    ASSERT_GT(closing, 0);
+    for (int c = 1; c <= clubCount; ++c) {
+      const qsizetype start = page.indexOf(QStringLiteral("Club%1").arg(c));
+      const qsizetype next =
+          c < clubCount ? page.indexOf(QStringLiteral("Club%1").arg(c + 1)) : closing;
+      ASSERT_GT(start, 0);
+      EXPECT_EQ(page.mid(start, next - start).count(QStringLiteral("<hr")), clubCount > 1 ? 1 : 0)
+          << c;
+    }
+  }
+}
+
+// Persons take a line per entry (at least one) and half a line of gap; the first entry
+// stands on the person's line, a tenth of a line lower.
+TEST_F(EntriesReport, PersonsTakeALinePerEntryAndAHalfLineGap)
+{
+  if (!HasPdfTools())
+    GTEST_SKIP() << "pdftotext is not installed";
+  Load(Meet(Programme, Club(1, "SC Linien",
+                            Person(1, "Alder", "Anna", 2010,
+                                   Entries({{1, "01:05.11"}, {2, "00:35.22"}, {3, "02:50.33"}})) +
+                                Person(2, "Birk", "Berta", 2011) +
+                                Person(3, "Corti", "Carla", 2012, Entries({{2, "00:40.44"}})) +
+                                Person(4, "Dorn", "Dora", 2013))));
+  TGvkReport measure;
+  const double line = LinePoints(measure);
+  const std::vector<TPdfLine> lines = PdfLines(PdfWords(EntriesPdf()));
+  auto y = [&lines](const char *text) {
+    const TPdfLine *found = LineWith(lines, QString::fromUtf8(text));
+    EXPECT_NE(found, nullptr) << text;
+    return found ? found->Y : -1000.0;
+  };
+  const struct
+  {
+    const char *From, *To;
+    double Lines;
+  } distances[] = {
+      {"Alder", "Birk", 3.7},    {"Birk", "Corti", 1.6},    {"Corti", "Dorn", 1.7},
+      {"Alder", "1:05.11", 0.1}, {"1:05.11", "35.22", 1.0}, {"35.22", "2:50.33", 1.0},
+      {"Corti", "40.44", 0.1},
+  };
+  for (const auto &distance : distances)
+    EXPECT_NEAR((y(distance.To) - y(distance.From)) / line, distance.Lines, 0.05)
+        << distance.From << " -> " << distance.To;
+  // Name and year; the event as number and name.
+  const TPdfLine *alder = LineWith(lines, QStringLiteral("Alder"));
+  ASSERT_NE(alder, nullptr);
+  EXPECT_TRUE(alder->Text.startsWith(QStringLiteral("Alder Anna 2010"))) << qPrintable(alder->Text);
+  const TPdfLine *entry = LineWith(lines, QStringLiteral("1:05.11"));
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->Text, QStringLiteral("1. ") + Document.EventName(*Document.EventById(1)) +
+                             QStringLiteral(" 1:05.11"));
+}
+
+// A page never ends in the middle of a person's entries with entries lost or printed below
+// the body: the entries that do not fit go on the next page under the person's head again.
+TEST_F(EntriesReport, EntriesThatDoNotFitContinueUnderTheRepeatedHead)
+{
+  if (!HasPdfTools())
+    GTEST_SKIP() << "pdftotext is not installed";
+  QString persons;
+  int entryCount = 0;
+  for (int p = 1; p <= 40; ++p) {
+    std::vector<std::pair<int, QString>> entries;
+    for (int e = 0; e < 6; ++e, ++entryCount)
+      entries.push_back({1 + e % 3, QStringLiteral("0%1:%2.%3")
+                                        .arg(1 + e)
+                                        .arg(10 + p, 2, 10, QLatin1Char('0'))
+                                        .arg(10 + e, 2, 10, QLatin1Char('0'))});
+    persons += Person(p, QStringLiteral("Swimmer%1").arg(p, 2, 10, QLatin1Char('0')), "Eva", 2010,
+                      Entries(entries));
+  }
+  Load(Meet(Programme, Club(1, "SC Lang", persons)));
+  TEntriesReport entries(Source());
+  TGvkReport report;
+  entries.Attach(report);
+  const QString pdf = Pdf(report);
+  const double bodyBottom =
+      (report.Document.MarginTop + report.Document.BodyHeight()) * 72.0 / 254.0;
+  const std::vector<TPdfWord> words = PdfWords(pdf);
+  const std::vector<TPdfLine> lines = PdfLines(words);
+  static const QRegularExpression time(QStringLiteral("^\\d:\\d\\d\\.\\d\\d$"));
+  int times = 0;
+  for (const TPdfWord &word : words)
+    if (time.match(word.Text).hasMatch()) {
+      ++times;
+      EXPECT_LE(word.Bottom, bodyBottom + 1) << word.Page << " " << qPrintable(word.Text);
+    }
+  EXPECT_EQ(times, entryCount);
+  const int pages = lines.back().Page;
+  ASSERT_GE(pages, 3);
+  for (int page = 2; page <= pages; ++page) {
+    // The first line with an entry on the page names its swimmer.
+    const auto first = std::find_if(lines.begin(), lines.end(), [page](const TPdfLine &line) {
+      return line.Page == page && line.Text.contains(QStringLiteral("Freestyle")) |
+                                      line.Text.contains(QStringLiteral("Freistil")) |
+                                      line.Text.contains(QStringLiteral("Backstroke")) |
+                                      line.Text.contains(QStringLiteral("Rücken")) |
+                                      line.Text.contains(QStringLiteral("Breaststroke")) |
+                                      line.Text.contains(QStringLiteral("Brust"));
+    });
+    ASSERT_NE(first, lines.end()) << page;
+    EXPECT_TRUE(first->Text.contains(QStringLiteral("Swimmer"))) << qPrintable(first->Text);
+  }
+}
+
+// A relay: name and age class on its first entry line only, legs in NUM order whatever the
+// file says, each with a four-digit year; the meet keeps its own order of the legs.
+TEST_F(EntriesReport, RelayLegsPrintInNumOrderAndTheMeetKeepsItsOrder)
+{
+  if (!HasPdfTools())
+    GTEST_SKIP() << "pdftotext is not installed";
+  const QString legs = Tag("POSITION", Tag("NUM", "3") + Tag("PID", "3")) +
+                       Tag("POSITION", Tag("NUM", "1") + Tag("PID", "1")) +
+                       Tag("POSITION", Tag("NUM", "4") + Tag("PID", "4")) +
+                       Tag("POSITION", Tag("NUM", "2") + Tag("PID", "2"));
+  const QString relay =
+      QStringLiteral("<RELAY id=\"1\">") + Tag("NUM", "1") + Tag("SEX", "F") +
+      Tag("CAT", Tag("MIN", "80") + Tag("MAX", "99")) +
+      Tag("ENTRIES",
+          Tag("ENTRY", Tag("EID", "9") + Tag("TIME", "E00h02:10.00") + Tag("POSITIONS", legs)) +
+              Tag("ENTRY", Tag("EID", "1") + Tag("TIME", "E00h04:40.00"))) +
+      QStringLiteral("</RELAY>");
+  Load(Meet(Programme, Club(1, "SC Staffel",
+                            Person(1, "Leg", "One", 2009, QString(), "20090304") +
+                                Person(2, "Leg", "Two", 2010) + Person(3, "Leg", "Three", 2011) +
+                                Person(4, "Leg", "Four", 2008),
+                            relay)));
+  auto pidOrder = [this] {
+    QList<int> pids;
+    const TAqnObject *club = *Document.Competition()->Members(aqtCLUBS).begin();
+    const TAqnObject *relayObject = *club->Members(aqtRELAYS).begin();
+    const TAqnObject *entry = *relayObject->Members(aqtENTRIES).begin();
+    for (const TAqnObject *position : entry->Members(aqtPOSITIONS))
+      pids << position->GetInt(aqtPID);
+    return pids;
+  };
+  const QList<int> before = pidOrder();
+  const std::vector<TPdfLine> lines = PdfLines(PdfWords(EntriesPdf()));
+  EXPECT_EQ(pidOrder(), before);
+
+  std::vector<double> legY;
+  for (const char *leg : {"Leg One, 2009", "Leg Two, 2010", "Leg Three, 2011", "Leg Four, 2008"}) {
+    const TPdfLine *line = LineWith(lines, QString::fromUtf8(leg));
+    ASSERT_NE(line, nullptr) << leg;
+    legY.push_back(line->Y);
+  }
+  EXPECT_TRUE(std::is_sorted(legY.begin(), legY.end()));
+  int relayNameLines = 0;
+  for (const TPdfLine &line : lines)
+    if (line.Text.contains(QStringLiteral("80 - 99")))
+      ++relayNameLines;
+  EXPECT_EQ(relayNameLines, 1);
+  const TPdfLine *second = LineWith(lines, QStringLiteral("4:40.00"));
+  ASSERT_NE(second, nullptr);
+  EXPECT_FALSE(second->Text.contains(QStringLiteral("80 - 99")));
+}
+
+// Names from an organiser's file are text on the page, never markup, and the page is ASCII.
+TEST_F(EntriesReport, HtmlEscapesNamesFromTheFile)
+{
+  Load(Meet(Programme,
+            Club(1, "<script>alert(1)</script> & Co",
+                 Person(1, QString::fromUtf8("Παπαδοπούλου"), QString::fromUtf8("Ελένη"), 2010,
+                        Entries({{1, "01:05.00"}}))),
+            "m", "<b>Meet</b>"));
+  const QString page = EntriesHtml();
+  EXPECT_TRUE(page.contains(QStringLiteral("&lt;script&gt;alert(1)&lt;/script&gt; &amp; Co")));
+  EXPECT_FALSE(page.contains(QStringLiteral("<script")));
+  EXPECT_FALSE(page.contains(QStringLiteral("<b>Meet")));
+  EXPECT_TRUE(page.contains(QStringLiteral("&#928;&#945;&#960;")));
+  EXPECT_TRUE(std::all_of(page.begin(), page.end(), [](QChar c) { return c.unicode() < 128; }));
+}
+
+namespace {
+
+class EventsReport : public MeetReportTest
+{
+protected:
+  std::vector<TPdfLine> EventsLines(TEventsReportOptions options)
+  {
+    TEventsReport events(Source());
+    events.Options = options;
+    TGvkReport report;
+    events.Attach(report);
+    return PdfLines(PdfWords(Pdf(report)));
+  }
+  static int LinesWith(const std::vector<TPdfLine> &lines, const QString &text)
+  {
+    return int(std::count_if(lines.begin(), lines.end(),
+                             [&text](const TPdfLine &line) { return line.Text.contains(text); }));
+  }
+};
+
+} // namespace
+
+// Final rounds only when asked for; a period left without events prints no line.
+TEST_F(EventsReport, FinalsAndEmptiedPeriodsAreLeftOut)
+{
+  if (!HasPdfTools())
+    GTEST_SKIP() << "pdftotext is not installed";
+  Load(Meet(
+      Period(1, "20270503",
+             Event(1, 100, "FR", "TIM") + Event(2, 50, "BK", "PRE") + Event(3, 50, "BK", "FIN")) +
+          Period(2, "20270504", Event(4, 200, "BR", "FIN")),
+      QString()));
+  for (const bool finals : {false, true}) {
+    SCOPED_TRACE(finals);
+    const std::vector<TPdfLine> lines = EventsLines({finals, false});
+    for (const char *number : {"1.", "2."})
+      EXPECT_NE(LineWith(lines, QString::fromLatin1(number)), nullptr) << number;
+    EXPECT_EQ(LineWith(lines, QStringLiteral("3.")) != nullptr, finals);
+    EXPECT_EQ(LineWith(lines, QStringLiteral("4.")) != nullptr, finals);
+    EXPECT_EQ(LinesWith(lines, QStringLiteral("2027")), finals ? 2 : 1);
+  }
+}
+
+// One age group: one line with its limits. Several: the event line alone without details;
+// with details the youngest group on the event line and a line for each other group.
+TEST_F(EventsReport, AgeGroupsOnTheEventLineAndAsDetails)
+{
+  if (!HasPdfTools())
+    GTEST_SKIP() << "pdftotext is not installed";
+  const QString one = Tag("CATS", Cat(2010, 2012, "01:10.00", "01:08.00"));
+  const QString three = Tag("CATS", Cat(2000, 2009, "02:11.00", "02:01.00") +
+                                        Cat(2013, 2015, "02:33.00", "02:23.00") +
+                                        Cat(2010, 2012, "02:22.00", "02:12.00"));
+  const QString fee = QStringLiteral("<FEE currency=\"CHF\">750</FEE>");
+  Load(Meet(Period(1, "20270503",
+                   Event(1, 100, "FR", "TIM", one + fee) + Event(2, 200, "FR", "TIM", three + fee)),
+            QString()));
+  const QString young = AgeText(2027 - 2015, 2027 - 2013);
+  const QString middle = AgeText(2027 - 2012, 2027 - 2010);
+  const QString old = AgeText(2027 - 2009, 2027 - 2000);
+  for (const bool details : {false, true}) {
+    SCOPED_TRACE(details);
+    const std::vector<TPdfLine> lines = EventsLines({false, details});
+    const TPdfLine *single = LineWith(lines, QStringLiteral("1. "));
+    ASSERT_NE(single, nullptr);
+    for (const QString &text :
+         {middle, QStringLiteral("1:10.00"), QStringLiteral("1:08.00"), QStringLiteral("CHF 7")})
+      EXPECT_TRUE(single->Text.contains(text)) << qPrintable(single->Text);
+    const TPdfLine *several = LineWith(lines, QStringLiteral("2. "));
+    ASSERT_NE(several, nullptr);
+    EXPECT_EQ(several->Text.contains(young), details) << qPrintable(several->Text);
+    EXPECT_EQ(several->Text.contains(QStringLiteral("2:33.00")), details);
+    EXPECT_TRUE(several->Text.contains(QStringLiteral("CHF 7")));
+    EXPECT_EQ(LinesWith(lines, QStringLiteral("2:22.00")), details ? 1 : 0);
+    EXPECT_EQ(LinesWith(lines, QStringLiteral("2:11.00")), details ? 1 : 0);
+    EXPECT_EQ(LinesWith(lines, young), details ? 1 : 0);
+    EXPECT_EQ(LinesWith(lines, old), details ? 1 : 0);
+  }
+}
+
+// An age group line that starts a page brings the event's number, name and fee with it.
+TEST_F(EventsReport, AnAgeGroupLineStartingAPageRepeatsTheEvent)
+{
+  if (!HasPdfTools())
+    GTEST_SKIP() << "pdftotext is not installed";
+  QString cats;
+  for (int year = 1930; year <= 2020; ++year)
+    cats += Cat(year, year, QStringLiteral("01:%1.00").arg(year % 60, 2, 10, QLatin1Char('0')));
+  Load(Meet(Period(1, "20270503",
+                   Event(7, 100, "FR", "TIM",
+                         Tag("CATS", cats) + QStringLiteral("<FEE currency=\"EUR\">500</FEE>"))),
+            QString()));
+  const std::vector<TPdfLine> lines = EventsLines({false, true});
+  const int pages = lines.back().Page;
+  ASSERT_GE(pages, 2);
+  for (int page = 1; page <= pages; ++page) {
+    const auto rows = std::count_if(lines.begin(), lines.end(), [page](const TPdfLine &line) {
+      return line.Page == page && line.Text.startsWith(QStringLiteral("7. ")) &&
+             line.Text.contains(QStringLiteral("EUR 5"));
+    });
+    EXPECT_EQ(rows, 1) << page;
+  }
+}
+
+// The limit headers carry the pool measure, yards included.
+TEST_F(EventsReport, TheTimeHeadersCarryThePoolMeasure)
+{
+  if (!HasPdfTools())
+    GTEST_SKIP() << "pdftotext is not installed";
+  for (const char *measure : {"m", "y"}) {
+    Load(Meet(Period(1, "20270503", Event(1, 100, "FR")), QString(), QString::fromLatin1(measure)));
+    const std::vector<TPdfLine> lines = EventsLines({});
+    const TPdfLine *header = LineWith(lines, E(35));
+    ASSERT_NE(header, nullptr);
+    EXPECT_TRUE(header->Text.contains(QStringLiteral("25 %1 50 %1").arg(QLatin1String(measure))))
+        << qPrintable(header->Text);
+  }
+}
+
+// The two boxes are the dialog's: kept in the settings between runs, and the report follows
+// them as they stand when it runs.
+TEST_F(EventsReport, TheDialogKeepsItsBoxesAndTheReportFollowsThem)
+{
+  SettingsFile().EraseSection(EventsReportSection);
+  Load(Meet(Period(1, "20270503", Event(1, 100, "FR", "TIM") + Event(2, 100, "FR", "FIN")),
+            QString()));
+  const QString file = Dir.filePath(QStringLiteral("programme.htm"));
+  {
+    TdlgPrnEvents dialog(Source());
+    dialog.show();
+    EXPECT_FALSE(dialog.DoFinals()->isChecked());
+    EXPECT_FALSE(dialog.DoCatDetails()->isChecked());
+    dialog.DoFinals()->setChecked(true);
+    dialog.DoCatDetails()->setChecked(true);
+    dialog.SaveSettings();
+    dialog.Report().HtmlFileName = file;
+    WriteReportHtml(dialog.Report(), nullptr);
+  }
+  QFile page(file);
+  ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromUtf8(page.readAll()).contains(QStringLiteral("2.")));
+  EXPECT_TRUE(SettingsFile().ReadBool(EventsReportSection, QStringLiteral("chkDoFinals"), false));
+  TdlgPrnEvents again(Source());
+  again.show();
+  EXPECT_TRUE(again.DoFinals()->isChecked());
+  EXPECT_TRUE(again.DoCatDetails()->isChecked());
+  again.DoFinals()->setChecked(false);
+  again.SaveSettings();
+  TdlgPrnEvents third(Source());
+  third.show();
+  EXPECT_FALSE(third.DoFinals()->isChecked());
+  EXPECT_TRUE(third.DoCatDetails()->isChecked());
+}
