@@ -1,10 +1,13 @@
 // Pictures of the dialogs for a person to look at, in German and English. Runs only when
 // QUILLET_SCREENSHOT_DIR names a folder (for example under Xvfb with the xcb platform).
+#include "format/aqnMeetFile.h"
+#include "format/swimVocabulary.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/widgets/gvkButtons.h"
 #include "foundation/widgets/gvkDialogs.h"
 #include "foundation/widgets/gvkEdit.h"
 #include "foundation/widgets/gvkPageControls.h"
+#include "reports/dlgPrnReports.h"
 #include "reports/gvkNoteEdit.h"
 #include "reports/gvkPrintDialog.h"
 #include "reports/gvkPrintPreview.h"
@@ -27,35 +30,6 @@ void Save(QWidget &widget, const QString &name)
   EXPECT_TRUE(widget.grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
 }
 
-void SampleHandlers(TGvkReport &report)
-{
-  report.Document.FootLeft = QStringList{QStringLiteral("SC Aquarius")};
-  report.Document.FootRight = QStringList{QStringLiteral("@PAGE@")};
-  report.OnInitReport = [](TGvkReport &r) {
-    r.Document.FirstHeadLeft = QStringList{QStringLiteral("Meldungen")};
-    r.Document.HeadLeft = QStringList{QStringLiteral("Meldungen")};
-  };
-  report.OnOneExemplar = [](TGvkReport &r) {
-    r.StartExemplar(10);
-    r.SetColumns(QStringLiteral("L500;L200;D300"));
-    for (int n = 1; n <= 120; ++n)
-      r.PrintRow({QStringLiteral("Schwimmer %1").arg(n), QString::number(2000 + n % 12),
-                  QStringLiteral("%1.%2").arg(30 + n % 40).arg(n % 100, 2, 10, QLatin1Char('0'))});
-  };
-}
-
-class TdlgPrnShot : public TgvkPrintDlg
-{
-  Q_OBJECT
-
-public:
-  TdlgPrnShot()
-  {
-    setWindowTitle(QStringLiteral("Meldungen drucken"));
-    SampleHandlers(Report());
-  }
-};
-
 TEST(Screenshots, OfTheDialogsInGermanAndEnglish)
 {
   const QString folder = qEnvironmentVariable("QUILLET_SCREENSHOT_DIR");
@@ -63,6 +37,9 @@ TEST(Screenshots, OfTheDialogsInGermanAndEnglish)
     GTEST_SKIP() << "QUILLET_SCREENSHOT_DIR is not set: no pictures taken";
   QDir().mkpath(folder);
   UsePdfPrinterWithPaper(QPageSize::A4);
+  TAquon meet;
+  OpenMeetFile(meet, QStringLiteral(QUILLET_BIN_DIR "/samples/sample.aqe"));
+  meet.SelectCompetition(0);
   TLanguage &language = GetLanguage();
   const int screen = language.Language();
   const int printout = language.PrintLanguage();
@@ -73,7 +50,14 @@ TEST(Screenshots, OfTheDialogsInGermanAndEnglish)
     language.SetPrintLanguage(lang);
     const QString suffix = QStringLiteral("-") + TLanguage::LanguageCode(lang);
 
-    TdlgPrnShot dialog;
+    LoadVocabularyTexts(language);
+    const TMeetReportSource source = TMeetReportSource::OfDocument(meet);
+    {
+      TdlgPrnEvents events(source);
+      events.show();
+      Save(events, QStringLiteral("print-events") + suffix);
+    }
+    TdlgPrnEntries dialog(source);
     dialog.show();
     Save(dialog, QStringLiteral("print") + suffix);
 
@@ -115,5 +99,3 @@ TEST(Screenshots, OfTheDialogsInGermanAndEnglish)
 }
 
 } // namespace
-
-#include "screenshotTest.moc"

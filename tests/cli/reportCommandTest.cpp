@@ -1,0 +1,117 @@
+// quillet-cli report: the entries report and the programme as PDF and HTML files, its
+// argument errors, and nothing written when it cannot work.
+#include "tests/cli/cliTestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+const QString Meet = QStringLiteral(QUILLET_TEST_DATA "/app/totals.aqe");
+
+// The text of a PDF file, or an empty text without pdftotext.
+QString PdfText(const QString &pdf)
+{
+  const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  if (tool.isEmpty())
+    return {};
+  QProcess process;
+  process.start(tool, {pdf, QStringLiteral("-")});
+  process.waitForFinished(60000);
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+class ReportCommand : public CliTest
+{
+};
+
+} // namespace
+
+TEST_F(ReportCommand, WrongArgumentsWriteNothing)
+{
+  const QString out = Path(QStringLiteral("out.pdf"));
+  const struct
+  {
+    QStringList Args;
+    const char *Message;
+  } cases[] = {
+      {{"report"}, "report"},
+      {{"report", "results", Meet, "--pdf", out}, "entries or events"},
+      {{"report", "entries", Meet}, "--pdf OUT or --html OUT"},
+      {{"report", "entries", Meet, "--pdf", out, "--html", out + ".htm"},
+       "--pdf OUT or --html OUT"},
+      {{"report", "entries", Path("missing.aqe"), "--pdf", out}, "missing.aqe"},
+      {{"report", "entries", Meet, "--pdf", out, "--competition", "2"}, "1 competition"},
+      {{"report", "entries", Meet, "--pdf", out, "--competition", "0"}, "--competition"},
+      {{"report", "events", Meet, "--pdf", out, "--language", "xx"}, "unknown language"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Args.join(' ').toStdString());
+    const TCliRun run = RunCli(c.Args);
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_TRUE(run.Err.contains(QString::fromUtf8(c.Message))) << run.Err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out));
+    EXPECT_FALSE(QFileInfo::exists(out + ".htm"));
+  }
+}
+
+TEST_F(ReportCommand, AFileWithErrorsOrAnUnwritableTargetGivesNoReport)
+{
+  const QString out = Path(QStringLiteral("errors.htm"));
+  const TCliRun errors =
+      RunCli({"report", "entries", QUILLET_TEST_DATA "/app/errors.aqe", "--html", out});
+  EXPECT_EQ(errors.ExitCode, 1);
+  EXPECT_FALSE(QFileInfo::exists(out));
+  for (const char *option : {"--pdf", "--html"}) {
+    const QString target = Path(QStringLiteral("no-such-folder/report.out"));
+    const TCliRun run = RunCli({"report", "entries", Meet, option, target});
+    EXPECT_EQ(run.ExitCode, 1) << option;
+    EXPECT_FALSE(run.Out.contains(QStringLiteral("wrote"))) << option;
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("report.out"))) << run.Err.toStdString();
+    EXPECT_TRUE(QDir(Path(QString())).entryList(QDir::Files).isEmpty()) << option;
+  }
+}
+
+// The reports in the language asked for; an existing file is replaced.
+TEST_F(ReportCommand, WritesTheReportsAsPdfAndHtml)
+{
+  const struct
+  {
+    QStringList Args;
+    QString Target;
+    const char *Title;
+  } cases[] = {
+      {{"entries", "--language", "de"}, "entries.pdf", "Meldeliste"},
+      {{"entries", "--language", "uk"}, "entries.htm", "Entry list"},
+      {{"events", "--language", "uk", "--details", "--finals"}, "events.pdf", "Event programme"},
+      {{"events", "--language", "de"}, "events.htm", "Wettkampfprogramm"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Target.toStdString());
+    const QString target = Path(c.Target);
+    WriteBytes(target, "old");
+    const bool pdf = c.Target.endsWith(QLatin1String(".pdf"));
+    QStringList args = {"report", c.Args.first(), Meet, pdf ? "--pdf" : "--html", target};
+    args += c.Args.mid(1);
+    const TCliRun run = RunCli(args);
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Out.contains(QStringLiteral("wrote")));
+    const QByteArray bytes = ReadBytes(target);
+    if (pdf) {
+      EXPECT_TRUE(bytes.startsWith("%PDF"));
+      const QString text = PdfText(target);
+      if (!text.isEmpty()) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.Title))) << text.left(300).toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Spring Meet")));
+      }
+    } else {
+      EXPECT_TRUE(bytes.startsWith("<a name=_top>"));
+      EXPECT_TRUE(bytes.contains(c.Title));
+      EXPECT_TRUE(bytes.contains("Spring Meet"));
+    }
+    EXPECT_EQ(QDir(Path(QString())).entryList(QDir::Files).size(),
+              qsizetype(&c - cases + 1)); // no temporary file left beside
+  }
+}
