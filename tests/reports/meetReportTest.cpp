@@ -5,6 +5,9 @@
 #include "foundation/gvkIniFiles.h"
 #include "foundation/widgets/gvkButtons.h"
 
+#include <QProcess>
+#include <QStandardPaths>
+
 using namespace meetxml;
 
 namespace {
@@ -378,4 +381,33 @@ TEST_F(EventsReport, TheDialogKeepsItsBoxesAndTheReportFollowsThem)
   third.show();
   EXPECT_FALSE(third.DoFinals()->isChecked());
   EXPECT_TRUE(third.DoCatDetails()->isChecked());
+}
+
+// The pages are well-formed enough for tidy: no errors, with the built-in template and with
+// the one beside the program.
+TEST_F(EntriesReport, TidyFindsNoErrorsInThePages)
+{
+  const QString tidy = QStandardPaths::findExecutable(QStringLiteral("tidy"));
+  if (tidy.isEmpty())
+    GTEST_SKIP() << "tidy is not installed";
+  Load(Meet(Programme, Club(1, "SC <Tidy> & Co",
+                            Person(1, "Ärger", "Zoë", 2010, Entries({{1, "01:05.00"}})))));
+  const QString missing = Dir.filePath(QStringLiteral("missing.htt"));
+  for (const bool beside : {true, false}) {
+    SCOPED_TRACE(beside);
+    TEntriesReport entries(Source());
+    TGvkReport report;
+    entries.Attach(report);
+    THtmlFile writer(-1, QString(), 10);
+    if (!beside)
+      writer.DefaultTemplateFile = missing; // the built-in template then
+    report.HtmlFileName = Dir.filePath(QStringLiteral("tidy.htm"));
+    report.WriteHtml(nullptr, writer);
+    writer.SaveToFile(report.HtmlFileName);
+    QProcess process;
+    process.start(tidy, {QStringLiteral("-errors"), QStringLiteral("-q"), report.HtmlFileName});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    // 0: clean, 1: warnings only, 2: errors.
+    EXPECT_LT(process.exitCode(), 2) << process.readAllStandardError().toStdString();
+  }
 }
