@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -211,6 +212,14 @@ void THtmlFile::SetColumns(const QString &layout)
   }
 }
 
+void THtmlFile::MarkFont(std::size_t cell)
+{
+  if (FCellFonts[cell] == FontSize)
+    return;
+  FCellTexts[cell] += QStringLiteral("<em id=f%1>").arg(FontSize);
+  FCellFonts[cell] = FontSize;
+}
+
 void THtmlFile::AddCell(int index, const QString &text, TTextFlags flags)
 {
   if (index == -1)
@@ -219,10 +228,7 @@ void THtmlFile::AddCell(int index, const QString &text, TTextFlags flags)
   const auto cell = static_cast<std::size_t>(index);
   FState = TState::RowPending;
   if (!text.isEmpty()) {
-    if (FCellFonts[cell] != FontSize) {
-      FCellTexts[cell] += QStringLiteral("<em id=f%1>").arg(FontSize);
-      FCellFonts[cell] = FontSize;
-    }
+    MarkFont(cell);
     FCellStates[cell] = TCellState::HasText;
     QString html = Escape(text);
     if (flags.testFlag(TTextFlag::tfBold))
@@ -244,12 +250,37 @@ void THtmlFile::NewLine()
   }
   const int cells = LayoutCellCount();
   for (std::size_t cell = 0; cell < static_cast<std::size_t>(cells); ++cell) {
+    // The break in the size of the line's text: a cell left empty on a line of smaller or
+    // larger text would otherwise grow or shrink by a little with each such line, and its
+    // column would drift away from the line it belongs to.
+    MarkFont(cell);
     FCellTexts[cell] += LineBreakTag;
     if (FCellStates[cell] == TCellState::Untouched)
       FCellStates[cell] = TCellState::LineBreaks;
   }
   FState = TState::RowPending;
 }
+
+namespace {
+
+// Removes the line breaks at the end of a cell's text, and the size marks between them,
+// which would mark nothing.
+void ChopTrailingBreaks(QString &text)
+{
+  static const QRegularExpression trailingMark(QStringLiteral("<em id=f\\d+>$"));
+  for (;;) {
+    if (text.endsWith(LineBreakTag)) {
+      text.chop(LineBreakTag.size());
+      continue;
+    }
+    const QRegularExpressionMatch mark = trailingMark.match(text);
+    if (!mark.hasMatch())
+      return;
+    text.chop(mark.capturedLength());
+  }
+}
+
+} // namespace
 
 void THtmlFile::FlushRow()
 {
@@ -279,8 +310,7 @@ void THtmlFile::FlushRow()
       if (text.endsWith(LineBreakTag) && !text.chopped(LineBreakTag.size()).endsWith(LineBreakTag))
         text.chop(LineBreakTag.size());
     } else {
-      while (text.endsWith(LineBreakTag))
-        text.chop(LineBreakTag.size());
+      ChopTrailingBreaks(text);
     }
     QString align;
     if (field.startsWith(QLatin1Char('C')))

@@ -96,6 +96,8 @@ private:
     HasText = 2,
   };
 
+  // Starts the current font size's mark in the cell unless its text is in that size.
+  void MarkFont(std::size_t cell);
   // Emits the pending row; the table opens first when it is not open.
   void FlushRow();
   int LayoutCellCount() const;

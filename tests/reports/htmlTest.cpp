@@ -340,7 +340,8 @@ TEST_F(Html, RowsKeepTheLinesAndSpacingOfTheirCells)
        },
        "<td width=80%><i><b>bi</b></i></td><td align=right "
        "width=20%><u><i><b>all</b></i></u></td>"},
-      {"a text at 120 % starts with the size mark, which stays open",
+      {"a text at 120 % starts with the size mark, which stays open; a cell empty on that "
+       "line breaks in the same size, so its column keeps in line",
        [](THtmlFile &w) {
          w.FontSize = 12;
          w.AddCell(0, QStringLiteral("big"));
@@ -351,7 +352,7 @@ TEST_F(Html, RowsKeepTheLinesAndSpacingOfTheirCells)
          w.AddCell(1, QStringLiteral("n"));
        },
        "<td width=80%><em id=f12>bigger<br><em id=f10>normal</td>"
-       "<td align=right width=20%><br>n</td>"},
+       "<td align=right width=20%><em id=f12><br><em id=f10>n</td>"},
   };
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.Name);
