@@ -140,9 +140,11 @@ int RunReport(const QStringList &args)
   std::variant<std::monostate, TEntriesReport, TEventsReport> content;
   if (*kind == TReportKind::Entries) {
     report.IniVarSection = EntriesReportSection;
+    report.JobCaption = GetLanguage().GetText('E', 29);
     content.emplace<TEntriesReport>(source).Attach(report);
   } else {
     report.IniVarSection = EventsReportSection;
+    report.JobCaption = GetLanguage().GetText('E', 34);
     auto &events = content.emplace<TEventsReport>(source);
     events.Options = {arguments.HasFlag(QStringLiteral("finals")),
                       arguments.HasFlag(QStringLiteral("details"))};

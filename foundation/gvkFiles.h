@@ -11,3 +11,7 @@ QString SyncToDisk(QFileDevice &file);
 // Renames source to target, replacing an existing target atomically: a reader sees the
 // old file or the new one, never a part.
 QString ReplaceFile(const QString &source, const QString &target);
+// Gives a file written under a temporary name the permissions of the file it is about to
+// replace, or those a new file gets (read and write for all, less the process's umask): a
+// temporary file is private to its owner, which the finished file must not stay.
+void TakeOverPermissions(const QString &temporary, const QString &target);

@@ -1,8 +1,10 @@
 #include "reports/gvkPrint.h"
 
 #include "foundation/gvkErrors.h"
+#include "foundation/gvkFiles.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/gvkStrings.h"
+#include "foundation/gvkVersion.h"
 #include "foundation/widgets/gvkDialogs.h"
 #include "reports/gvkPrinters.h"
 #include "reports/gvkStatus.h"
@@ -82,6 +84,7 @@ void TGvkPrinterOutput::BeginJob(const TGvkDocument &document)
   FPrinter.setPageLayout(layout);
   FPrinter.setFullPage(false);
   FPrinter.setDocName(FJobTitle);
+  FPrinter.setCreator(ApplicationTitle().isEmpty() ? ProgramProductName() : ApplicationTitle());
   if (FPrinter.outputFormat() == QPrinter::PdfFormat) {
     FTarget = FPrinter.outputFileName();
     if (FTarget.isEmpty())
@@ -138,8 +141,10 @@ void TGvkPrinterOutput::Finish(bool complete)
   if (FTemporaryFile) {
     const QString temporary = FTemporaryFile->fileName();
     std::error_code error;
-    if (written)
+    if (written) {
+      TakeOverPermissions(temporary, FTarget);
       std::filesystem::rename(temporary.toStdString(), FTarget.toStdString(), error);
+    }
     if (!written || error) {
       FTemporaryFile.reset();
       throw EGvkFileError(PrintJobError(FTarget));
@@ -244,10 +249,15 @@ void TGvkReport::SetInfo(int line, const QString &text)
 
 void TGvkReport::Print(TGvkStatusDlg *status, bool testPage)
 {
-  QString caption;
-  if (auto *form = qobject_cast<QWidget *>(parent()))
+  QString caption = JobCaption;
+  if (auto *form = qobject_cast<QWidget *>(parent()); form && caption.isEmpty())
     caption = form->window()->windowTitle();
-  TGvkPrinterOutput output(CurrentPrinter(), ApplicationTitle() + QStringLiteral(" - ") + caption);
+  QStringList title;
+  for (const QString &part :
+       {ApplicationTitle().isEmpty() ? ProgramProductName() : ApplicationTitle(), caption})
+    if (!part.isEmpty())
+      title << part;
+  TGvkPrinterOutput output(CurrentPrinter(), title.join(QStringLiteral(" - ")));
   PrintTo(status, output, testPage);
 }
 

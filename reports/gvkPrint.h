@@ -185,6 +185,9 @@ public:
 
   int IniVarID = 0;
   QString IniVarSection;
+  // Names the print job (and a PDF's title) after the program; the owning dialog's caption
+  // when empty.
+  QString JobCaption;
   TGvkDocument Document;
 
   TPrnDlgOptions Options() const { return FOptions; }

@@ -116,8 +116,17 @@ void TEntriesReport::Attach(TGvkReport &report)
   report.OnOneExemplar = [this](TGvkReport &r) { ReportOneExemplar(r); };
 }
 
+const QString &TEntriesReport::EventNameOf(const TAqnObject *event)
+{
+  auto known = FEventNames.find(event);
+  if (known == FEventNames.end())
+    known = FEventNames.insert(event, event ? FSource.Document->EventName(*event) : QString());
+  return *known;
+}
+
 void TEntriesReport::ReportInitReport(TGvkReport &report)
 {
+  FEventNames.clear(); // the names of this run's language
   SetMeetReportHeads(report, Text(29), FSource.CompetitionText);
 }
 
@@ -183,8 +192,7 @@ void TEntriesReport::PrintPersons(TGvkReport &report, const TAqnAbstractObject &
         first = false;
         const TAqnObject *event = FSource.Document->EventById(entry->GetInt(aqtEID));
         PrintCells(report, {QString(), QString(), QString(), EventNumberText(event), QString(),
-                            event ? FSource.Document->EventName(*event) : QString(),
-                            EntryTimeText(*entry)});
+                            EventNameOf(event), EntryTimeText(*entry)});
         report.Skip(10);
       }
     } else {
@@ -227,9 +235,8 @@ void TEntriesReport::PrintRelayEntry(TGvkReport &report, const TAqnAbstractObjec
   const int need = positions ? 9 * TAqnMembers(*positions).Count() + 10 : 10;
   if (report.NewLine(need) || first)
     PrintCells(report, {TAquon::EntrantName(relay, true), ageRange});
-  PrintCells(report,
-             {QString(), QString(), EventNumberText(event), QString(),
-              event ? FSource.Document->EventName(*event) : QString(), EntryTimeText(entry)});
+  PrintCells(report, {QString(), QString(), EventNumberText(event), QString(), EventNameOf(event),
+                      EntryTimeText(entry)});
   if (!positions) {
     report.Skip(10);
     return;

@@ -6,6 +6,7 @@
 #include "format/eventProgramme.h"
 #include "reports/gvkPrint.h"
 
+#include <QHash>
 #include <QString>
 
 #include <utility>
@@ -50,8 +51,12 @@ private:
   void PrintRelays(TGvkReport &report, const TAqnAbstractObject &relays);
   void PrintRelayEntry(TGvkReport &report, const TAqnAbstractObject &relay,
                        const TAqnAbstractObject &entry, const QString &ageRange, bool first);
+  // The event's name without age group; empty without an event. Made once per event and
+  // run: a meet's few events carry hundreds of thousands of entries.
+  const QString &EventNameOf(const TAqnObject *event);
 
   TMeetReportSource FSource;
+  QHash<const TAqnObject *, QString> FEventNames;
 };
 
 struct TEventsReportOptions

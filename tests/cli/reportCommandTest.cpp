@@ -92,6 +92,9 @@ TEST_F(ReportCommand, WritesTheReportsAsPdfAndHtml)
     SCOPED_TRACE(c.Target.toStdString());
     const QString target = Path(c.Target);
     WriteBytes(target, "old");
+    // The replaced file's permissions stay, not those of a private temporary file.
+    const QFile::Permissions shared = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(target, shared));
     const bool pdf = c.Target.endsWith(QLatin1String(".pdf"));
     QStringList args = {"report", c.Args.first(), Meet, pdf ? "--pdf" : "--html", target};
     args += c.Args.mid(1);
@@ -111,6 +114,10 @@ TEST_F(ReportCommand, WritesTheReportsAsPdfAndHtml)
       EXPECT_TRUE(bytes.contains(c.Title));
       EXPECT_TRUE(bytes.contains("Spring Meet"));
     }
+    const QFile::Permissions modeBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                        QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFile::permissions(target) & modeBits, shared);
     EXPECT_EQ(QDir(Path(QString())).entryList(QDir::Files).size(),
               qsizetype(&c - cases + 1)); // no temporary file left beside
   }
