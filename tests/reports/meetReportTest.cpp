@@ -211,6 +211,16 @@ TEST_F(EntriesReport, RelayLegsPrintInNumOrderAndTheMeetKeepsItsOrder)
   const TPdfLine *second = LineWith(lines, QStringLiteral("4:40.00"));
   ASSERT_NE(second, nullptr);
   EXPECT_FALSE(second->Text.contains(QStringLiteral("80 - 99")));
+  // Legs at 90 % size, nine tenths of a line apart under their entry; the next entry after
+  // the legs and a small gap.
+  TGvkReport measure;
+  const double line = LinePoints(measure);
+  const TPdfLine *first = LineWith(lines, QStringLiteral("2:10.00"));
+  ASSERT_NE(first, nullptr);
+  EXPECT_NEAR((legY.front() - first->Y) / line, 0.9, 0.1);
+  for (std::size_t i = 1; i < legY.size(); ++i)
+    EXPECT_NEAR((legY[i] - legY[i - 1]) / line, 0.9, 0.05) << i;
+  EXPECT_NEAR((second->Y - first->Y) / line, 4.8, 0.05);
 }
 
 // Names from an organiser's file are text on the page, never markup, and the page is ASCII.
