@@ -48,7 +48,7 @@
 
 namespace {
 
-const QString MainSection = QStringLiteral("main");
+const QString &MainSection = MainWindowSection;
 const QString FilesSection = QStringLiteral("Files");
 constexpr int PersistentTag = 101;
 constexpr int NoImage = -1;
@@ -443,13 +443,13 @@ QWidget *TFEditor::CreateHelpPage()
   auto *order =
       NewBuddyLabel(ShtHelp, QStringLiteral("LNameOrder"), Text("Reihenfolge bei Namen:"));
   CBSwNameOrder = new TGvkComboBox(ShtHelp);
-  CBSwNameOrder->setObjectName(QStringLiteral("CBSwNameOrder"));
+  CBSwNameOrder->setObjectName(NameOrderKey); // its key in the settings
   CBSwNameOrder->SetStyle(TComboStyle::csDropDownList);
   CBSwNameOrder->SetItems({Text("Name/Vorname"), Text("Vorname/Name")});
   SetComponentTag(CBSwNameOrder, PersistentTag);
   order->setBuddy(CBSwNameOrder);
   ChkNameUpperCase = new TGvkCheckBox(Text("Nachname immer in GROSSBUCHSTABEN"), ShtHelp);
-  ChkNameUpperCase->setObjectName(QStringLiteral("ChkNameUpperCase"));
+  ChkNameUpperCase->setObjectName(NameUpperCaseKey);
   SetComponentTag(ChkNameUpperCase, PersistentTag);
   connect(CBSwNameOrder, &QComboBox::activated, this, &TFEditor::UpdateGlobalSettings);
   connect(ChkNameUpperCase, &QCheckBox::clicked, this, &TFEditor::UpdateGlobalSettings);

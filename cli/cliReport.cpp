@@ -46,24 +46,26 @@ std::optional<int> LanguageOfCode(const QString &code)
   return std::nullopt;
 }
 
-// Screen and printout language become the one asked for, so that every text of the report
-// (vocabulary included) is in it. False after a message when its file cannot be read.
+// Screen and printout language become the one asked for, or the printout language of the
+// settings, so that every text of the report, the job title and the vocabulary included, is
+// in one language. False after a message when its file cannot be read.
 bool UseLanguage(const QString &code)
 {
   TLanguage &language = GetLanguage();
+  std::optional<int> index = language.PrintLanguage();
   if (!code.isEmpty()) {
-    const std::optional<int> index = LanguageOfCode(code);
+    index = LanguageOfCode(code);
     if (!index) {
       Fail(cliUsage, QStringLiteral("report: unknown language \"%1\" (de or uk)").arg(code));
       return false;
     }
-    if (!language.LoadLanguage(*index, false)) {
-      Fail(cliUsage, QStringLiteral("report: the language file %1 cannot be read")
-                         .arg(QDir::toNativeSeparators(language.LanguageFileName(*index))));
-      return false;
-    }
-    language.SetPrintLanguage(*index);
   }
+  if (!language.LoadLanguage(*index, false)) {
+    Fail(cliUsage, QStringLiteral("report: the language file %1 cannot be read")
+                       .arg(QDir::toNativeSeparators(language.LanguageFileName(*index))));
+    return false;
+  }
+  language.SetPrintLanguage(*index);
   LoadVocabularyTexts(language);
   return true;
 }

@@ -62,13 +62,9 @@ QString LimitText(const TAqnAbstractObject &cat, TAqnTag tag, const QString &for
 
 QString AgeGroupLine(const TAqnAbstractObject &cat, int periodYear, const QString &poolMeasure)
 {
-  const int latest = CatYearBound(cat, aqtMAX);
-  const int earliest = CatYearBound(cat, aqtMIN);
-  const int minimumAge = latest != AqnCodes::NoYearBound ? periodYear - latest : 0;
-  const int maximumAge = earliest != AqnCodes::NoYearBound ? periodYear - earliest : 99;
   const QString limits = LimitText(cat, aqtSCT, QStringLiteral("25%s: %s"), poolMeasure) +
                          LimitText(cat, aqtLCT, QStringLiteral("50%s: %s"), poolMeasure);
-  QString text = AgeText(minimumAge, maximumAge);
+  QString text = CatAgeText(cat, periodYear);
   if (const QString name = cat.GetText(aqtNAME); !name.isEmpty())
     text += QStringLiteral(", ") + name;
   if (!limits.isEmpty())
@@ -123,6 +119,15 @@ void AddEvent(std::vector<TProgrammeNode> &nodes, TAqnObject &event, const TAquo
 }
 
 } // namespace
+
+QString CatAgeText(const TAqnAbstractObject &cat, int periodYear)
+{
+  const int latest = CatYearBound(cat, aqtMAX);
+  const int earliest = CatYearBound(cat, aqtMIN);
+  const int minimumAge = latest != AqnCodes::NoYearBound ? periodYear - latest : 0;
+  const int maximumAge = earliest != AqnCodes::NoYearBound ? periodYear - earliest : 99;
+  return AgeText(minimumAge, maximumAge);
+}
 
 QString EventTitle(const TAqnAbstractObject &event, const TAquon &document)
 {

@@ -27,6 +27,10 @@ std::vector<TProgrammeNode> EventProgramme(const TAquon &document,
 // Sorts each period's EVENTS by NUM in the document itself, so a save keeps that order.
 void SortProgrammeEvents(TAquon &document);
 
+// The ages of an age group in the period's year as text ("13 - 14 Jahre"); an open bound
+// counts as 0 or 99 years.
+QString CatAgeText(const TAqnAbstractObject &cat, int periodYear);
+
 // The event's name, gender and round ("100m Freistil weiblich, Vorlauf"): the event line
 // without its number.
 QString EventTitle(const TAqnAbstractObject &event, const TAquon &document);

@@ -10,10 +10,8 @@ bool FirstNameFirst = false;
 
 void LoadNameDisplay(const TGvkCustomIniFile &ini)
 {
-  // The main window's persistent controls, stored under their object names.
-  const QString section = QStringLiteral("main");
-  NameUpperCase = ini.ReadBool(section, QStringLiteral("ChkNameUpperCase"), false);
-  FirstNameFirst = ini.ReadInteger(section, QStringLiteral("CBSwNameOrder"), 0) == 1;
+  NameUpperCase = ini.ReadBool(MainWindowSection, NameUpperCaseKey, false);
+  FirstNameFirst = ini.ReadInteger(MainWindowSection, NameOrderKey, 0) == 1;
 }
 
 namespace {

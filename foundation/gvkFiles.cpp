@@ -26,14 +26,32 @@ QString ReplaceFile(const QString &source, const QString &target)
   return {};
 }
 
+namespace {
+
+// The process's umask as the kernel reports it; reading it with umask() would change it for
+// a moment under every other thread.
+mode_t CurrentUmask()
+{
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (status.open(QIODevice::ReadOnly))
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+      if (line.startsWith("Umask:")) {
+        bool ok = false;
+        const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+        if (ok)
+          return mode_t(mask);
+      }
+  return 022; // the common default where the kernel does not say
+}
+
+} // namespace
+
 void TakeOverPermissions(const QString &temporary, const QString &target)
 {
+  // A file that keeps its private permissions is still complete; nothing more to do then.
   if (QFileInfo::exists(target)) {
     QFile::setPermissions(temporary, QFile::permissions(target));
     return;
   }
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  const mode_t mode = 0666 & ~mask;
-  ::chmod(QFile::encodeName(temporary).constData(), mode);
+  ::chmod(QFile::encodeName(temporary).constData(), 0666 & ~CurrentUmask());
 }

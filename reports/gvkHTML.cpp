@@ -1,5 +1,6 @@
 #include "reports/gvkHTML.h"
 
+#include "foundation/gvkCodePages.h"
 #include "foundation/gvkErrors.h"
 #include "foundation/gvkFiles.h"
 #include "foundation/gvkPaths.h"
@@ -105,7 +106,8 @@ int FieldWidth(const QString &field, qsizetype digits = -1)
   return std::max(field.mid(1, digits).trimmed().toInt(), 0);
 }
 
-// Template files are ours or the user's, in UTF-8; a missing or unreadable one gives none.
+// Template files are ours or the user's: UTF-8, or windows-1252 where the bytes are not valid
+// UTF-8 (templates of older versions); a missing or unreadable one gives none.
 bool ReadLines(const QString &fileName, QStringList &lines)
 {
   if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
@@ -113,7 +115,7 @@ bool ReadLines(const QString &fileName, QStringList &lines)
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))
     return false;
-  QString text = QString::fromUtf8(file.readAll());
+  QString text = DecodeText(file.readAll(), TAqnCharset::Undeclared);
   if (text.startsWith(QChar(0xFEFF)))
     text.remove(0, 1);
   lines = text.split(QLatin1Char('\n'));
@@ -161,10 +163,12 @@ void THtmlFile::Reset()
   FFinalized = false;
 }
 
-QString THtmlFile::Escape(const QString &text)
+namespace {
+
+// Calls write with each character of the text as a code point; half a surrogate pair is no
+// character and counts as the replacement character.
+template <class TWrite> void ForEachCodePoint(const QString &text, TWrite write)
 {
-  QString html;
-  html.reserve(text.size());
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar c = text.at(i);
     char32_t code = c.unicode();
@@ -172,15 +176,46 @@ QString THtmlFile::Escape(const QString &text)
       code = QChar::surrogateToUcs4(c, text.at(i + 1));
       ++i;
     } else if (c.isSurrogate()) {
-      code = QChar::ReplacementCharacter; // half a pair is no character
+      code = QChar::ReplacementCharacter;
     }
+    write(code);
+  }
+}
+
+QString Reference(char32_t code)
+{
+  return QStringLiteral("&#%1;").arg(static_cast<uint>(code));
+}
+
+// A template line with its characters outside ASCII as references and its markup as it is, so
+// the page is ASCII whatever encoding the template was written in.
+QString AsciiTemplateLine(const QString &line)
+{
+  QString html;
+  html.reserve(line.size());
+  ForEachCodePoint(line, [&html](char32_t code) {
+    if (code < 0x80)
+      html += QChar(char16_t(code));
+    else
+      html += Reference(code);
+  });
+  return html;
+}
+
+} // namespace
+
+QString THtmlFile::Escape(const QString &text)
+{
+  QString html;
+  html.reserve(text.size());
+  ForEachCodePoint(text, [&html](char32_t code) {
     if (const char *entity = NamedEntity(code))
       html += QLatin1StringView(entity);
     else if (code < 0x80)
-      html += c;
+      html += QChar(char16_t(code));
     else
-      html += QStringLiteral("&#%1;").arg(static_cast<uint>(code));
-  }
+      html += Reference(code);
+  });
   return html.replace(QStringLiteral("  "), QStringLiteral("&nbsp;&nbsp;"));
 }
 
@@ -263,20 +298,24 @@ void THtmlFile::NewLine()
 
 namespace {
 
-// Removes the line breaks at the end of a cell's text, and the size marks between them,
-// which would mark nothing.
-void ChopTrailingBreaks(QString &text)
+// Where the line breaks at the end of a cell's text, and the size marks between them (which
+// mark nothing), begin; breaks tells how many line breaks there are.
+qsizetype TrailingBreaksStart(const QString &text, int &breaks)
 {
   static const QRegularExpression trailingMark(QStringLiteral("<em id=f\\d+>$"));
+  breaks = 0;
+  qsizetype end = text.size();
   for (;;) {
-    if (text.endsWith(LineBreakTag)) {
-      text.chop(LineBreakTag.size());
+    const QString rest = text.left(end);
+    if (rest.endsWith(LineBreakTag)) {
+      end -= LineBreakTag.size();
+      ++breaks;
       continue;
     }
-    const QRegularExpressionMatch mark = trailingMark.match(text);
+    const QRegularExpressionMatch mark = trailingMark.match(rest);
     if (!mark.hasMatch())
-      return;
-    text.chop(mark.capturedLength());
+      return end;
+    end -= mark.capturedLength();
   }
 }
 
@@ -305,13 +344,11 @@ void THtmlFile::FlushRow()
       continue;
     const auto cell = static_cast<std::size_t>(c - 1);
     QString text = FCellTexts[cell];
-    if (cell == longest) {
-      // Empty lines at the end of the tallest cell keep the spacing below the row.
-      if (text.endsWith(LineBreakTag) && !text.chopped(LineBreakTag.size()).endsWith(LineBreakTag))
-        text.chop(LineBreakTag.size());
-    } else {
-      ChopTrailingBreaks(text);
-    }
+    int breaks = 0;
+    const qsizetype trailing = TrailingBreaksStart(text, breaks);
+    // Empty lines at the end of the tallest cell keep the spacing below the row.
+    if (cell != longest || breaks == 1)
+      text.truncate(trailing);
     QString align;
     if (field.startsWith(QLatin1Char('C')))
       align = QStringLiteral(" align=center");
@@ -401,6 +438,8 @@ void THtmlFile::Finalize()
     return;
   EndTable();
   QStringList page = TemplateLines();
+  for (QString &line : page)
+    line = AsciiTemplateLine(line);
   const QString date = Escape(DateToText(false, QDate::currentDate()));
   qsizetype body = -1;
   qsizetype anchors = -1;

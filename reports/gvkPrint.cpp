@@ -4,7 +4,6 @@
 #include "foundation/gvkFiles.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/gvkStrings.h"
-#include "foundation/gvkVersion.h"
 #include "foundation/widgets/gvkDialogs.h"
 #include "reports/gvkPrinters.h"
 #include "reports/gvkStatus.h"
@@ -84,7 +83,7 @@ void TGvkPrinterOutput::BeginJob(const TGvkDocument &document)
   FPrinter.setPageLayout(layout);
   FPrinter.setFullPage(false);
   FPrinter.setDocName(FJobTitle);
-  FPrinter.setCreator(ApplicationTitle().isEmpty() ? ProgramProductName() : ApplicationTitle());
+  FPrinter.setCreator(ApplicationTitle());
   if (FPrinter.outputFormat() == QPrinter::PdfFormat) {
     FTarget = FPrinter.outputFileName();
     if (FTarget.isEmpty())
@@ -253,8 +252,7 @@ void TGvkReport::Print(TGvkStatusDlg *status, bool testPage)
   if (auto *form = qobject_cast<QWidget *>(parent()); form && caption.isEmpty())
     caption = form->window()->windowTitle();
   QStringList title;
-  for (const QString &part :
-       {ApplicationTitle().isEmpty() ? ProgramProductName() : ApplicationTitle(), caption})
+  for (const QString &part : {ApplicationTitle(), caption})
     if (!part.isEmpty())
       title << part;
   TGvkPrinterOutput output(CurrentPrinter(), title.join(QStringLiteral(" - ")));

@@ -185,8 +185,8 @@ public:
 
   int IniVarID = 0;
   QString IniVarSection;
-  // Names the print job (and a PDF's title) after the program; the owning dialog's caption
-  // when empty.
+  // The second part of the print job's name (and a PDF's title), after the program's title;
+  // the owning dialog's caption when empty.
   QString JobCaption;
   TGvkDocument Document;
 

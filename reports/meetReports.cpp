@@ -116,7 +116,7 @@ void TEntriesReport::Attach(TGvkReport &report)
   report.OnOneExemplar = [this](TGvkReport &r) { ReportOneExemplar(r); };
 }
 
-const QString &TEntriesReport::EventNameOf(const TAqnObject *event)
+QString TEntriesReport::EventNameOf(const TAqnObject *event)
 {
   auto known = FEventNames.find(event);
   if (known == FEventNames.end())
@@ -133,7 +133,7 @@ void TEntriesReport::ReportInitReport(TGvkReport &report)
 void TEntriesReport::ReportOneExemplar(TGvkReport &report)
 {
   report.StartExemplar(15);
-  if (FSource.Clubs) {
+  if (FSource.Clubs && FSource.Document) {
     const TAqnMembers clubs(*FSource.Clubs);
     const bool ruleAfterEach = clubs.Count() > 1;
     for (const TAqnObject *club : clubs)
@@ -277,11 +277,7 @@ void TEventsReport::CatValues(TRow &row, const TAqnAbstractObject &cat, int peri
     row.ShortCourse = ChronToText(time, true).trimmed();
   if (const TChron time = CatLimit(cat, aqtLCT); time > 0)
     row.LongCourse = ChronToText(time, true).trimmed();
-  const int latest = CatYearBound(cat, aqtMAX);
-  const int earliest = CatYearBound(cat, aqtMIN);
-  const int fromAge = latest != AqnCodes::NoYearBound ? periodYear - latest : 0;
-  const int toAge = earliest != AqnCodes::NoYearBound ? periodYear - earliest : 99;
-  row.AgeGroup = AgeText(fromAge, toAge);
+  row.AgeGroup = CatAgeText(cat, periodYear);
 }
 
 void TEventsReport::PrintHeader(TGvkReport &report) const
@@ -333,14 +329,14 @@ void TEventsReport::ReportOneExemplar(TGvkReport &report)
       row.Number = EventNumberText(&event);
       row.Name = FSource.Document ? EventTitle(event, *FSource.Document) : QString();
       row.Fee.clear();
-      if (event.FindChild(aqtFEE)) {
-        const TAqnAbstractElement *fee = event.FindChild(aqtFEE);
+      if (const TAqnAbstractElement *fee = event.FindChild(aqtFEE)) {
         row.Fee = FormatLanguageText(QStringLiteral("%s %.2f"),
                                      {fee->GetAttribute(aqaCURRENCY), event.GetInt(aqtFEE) / 100.0})
                       .trimmed();
       }
       const TAqnMembers cats = event.Members(aqtCATS);
       if (cats.Count() == 1) {
+        // The age group stays in its column: the name column no longer carries it.
         CatValues(row, **cats.begin(), periodYear);
       } else if (Options.DoCatDetails && i + 1 < FNodes.size() && FNodes[i + 1].Level == 2) {
         // The first age group shares the event's line.

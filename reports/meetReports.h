@@ -39,7 +39,7 @@ class TEntriesReport
 public:
   explicit TEntriesReport(TMeetReportSource source) : FSource(std::move(source)) {}
 
-  // Assigns the report's handlers; the report must not outlive this object.
+  // Assigns the report's handlers; the report must not run after this object is gone.
   void Attach(TGvkReport &report);
 
   void ReportInitReport(TGvkReport &report);
@@ -53,7 +53,7 @@ private:
                        const TAqnAbstractObject &entry, const QString &ageRange, bool first);
   // The event's name without age group; empty without an event. Made once per event and
   // run: a meet's few events carry hundreds of thousands of entries.
-  const QString &EventNameOf(const TAqnObject *event);
+  QString EventNameOf(const TAqnObject *event);
 
   TMeetReportSource FSource;
   QHash<const TAqnObject *, QString> FEventNames;
@@ -71,11 +71,12 @@ public:
   explicit TEventsReport(TMeetReportSource source) : FSource(std::move(source)) {}
 
   void Attach(TGvkReport &report);
-  // Read at the start of every run, so the dialog's check boxes count as they stand.
-  TEventsReportOptions Options;
 
   void ReportInitReport(TGvkReport &report);
   void ReportOneExemplar(TGvkReport &report);
+
+  // Read while the report runs; the dialog sets them from its boxes as a run starts.
+  TEventsReportOptions Options;
 
 private:
   // The texts of one printed row; number, name and fee stay for the event's age group lines.

@@ -1,6 +1,7 @@
 #include "foundation/widgets/gvkDialogs.h"
 
 #include "foundation/gvkErrors.h"
+#include "foundation/gvkVersion.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -104,7 +105,8 @@ int &CursorDepth()
 
 QString ApplicationTitle()
 {
-  return TitleStore();
+  // Programs without the system services (the command line) go by the product name.
+  return TitleStore().isEmpty() ? ProgramProductName() : TitleStore();
 }
 
 void SetApplicationTitle(const QString &title)

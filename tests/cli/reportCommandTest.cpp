@@ -122,3 +122,22 @@ TEST_F(ReportCommand, WritesTheReportsAsPdfAndHtml)
               qsizetype(&c - cases + 1)); // no temporary file left beside
   }
 }
+
+// Without --language the report speaks the printout language of the settings throughout,
+// headings, event names and the job title alike, whatever the screen language.
+TEST_F(ReportCommand, WithoutALanguageThePrintoutLanguageOfTheSettingsServes)
+{
+  const QString home = Path(QStringLiteral("home"));
+  ASSERT_TRUE(QDir().mkpath(home));
+  WriteBytes(home + QStringLiteral("/quillet.INI"),
+             "[Config]\r\nlbxLanguage=1\r\nlbxPrnLanguage=23\r\n");
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QUILLET_HOME"), home);
+  const QString target = Path(QStringLiteral("entries.htm"));
+  const TCliRun run = RunCli({"report", "entries", Meet, "--html", target}, environment);
+  ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+  const QByteArray page = ReadBytes(target);
+  EXPECT_TRUE(page.contains("Entry list"));
+  EXPECT_TRUE(page.contains("Freestyle"));
+  EXPECT_FALSE(page.contains("Freistil"));
+}

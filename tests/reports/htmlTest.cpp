@@ -340,6 +340,14 @@ TEST_F(Html, RowsKeepTheLinesAndSpacingOfTheirCells)
        },
        "<td width=80%><i><b>bi</b></i></td><td align=right "
        "width=20%><u><i><b>all</b></i></u></td>"},
+      {"the tallest cell keeps two empty lines at its end, size marks between them or not",
+       [](THtmlFile &w) {
+         w.AddCell(0, QStringLiteral("a"));
+         w.NewLine();
+         w.FontSize = 9;
+         w.NewLine();
+       },
+       "<td width=80%>a<br><em id=f9><br></td><td width=20%></td>"},
       {"a text at 120 % starts with the size mark, which stays open; a cell empty on that "
        "line breaks in the same size, so its column keeps in line",
        [](THtmlFile &w) {
@@ -554,7 +562,7 @@ TEST_F(Html, TheTemplateFramesTheBody)
        "Entries & Co",
        QStringLiteral("<a name=_top>\r\n<!DOCTYPE html>\r\n<html><Head>{HEAD}<title>\r\n"
                       "Entries &amp; Co\r\n</title></head><body>\r\n<p>Stand: %1 / %1</p>\r\n"
-                      "\r\n%2<p>f\u00FCr den Verein</p>\r\n@ANCHORS@\r\n</body></html>\r\n")
+                      "\r\n%2<p>f&#252;r den Verein</p>\r\n@ANCHORS@\r\n</body></html>\r\n")
            .arg(date, body)},
       {"no body mark: the template is all head",
        "<html><head><title>\r\n@TITLE@\r\n</title></head>", "T",
@@ -565,6 +573,8 @@ TEST_F(Html, TheTemplateFramesTheBody)
       {"a title cannot pose as a mark", "@TITLE@\n@BODY@\n@TITLE@\n", "@BODY@",
        QStringLiteral("<a name=_top>\r\n@BODY@\r\n%1@BODY@\r\n").arg(body)},
       {"an empty template", "", "T", QStringLiteral("<a name=_top>\r\n%1").arg(body)},
+      {"a template of an older version in windows-1252", "<p>f\xFCr \x80 5</p>\n@BODY@\n", "T",
+       QStringLiteral("<a name=_top>\r\n<p>f&#252;r &#8364; 5</p>\r\n%1").arg(body)},
   };
   const QString head = QStringLiteral("\r\n<!-- created with Marovia Software %1-->\r\n"
                                       "<STYLE><!--\r\n")

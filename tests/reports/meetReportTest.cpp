@@ -42,8 +42,8 @@ protected:
 
 } // namespace
 
-// A double rule closes every club when there are several, none when there is one.
-TEST_F(EntriesReport, ClubsEndWithADoubleRuleOnlyWhenThereAreSeveral)
+// A rule (double on paper) closes every club when there are several, none when there is one.
+TEST_F(EntriesReport, EveryClubEndsWithARuleOnlyWhenThereAreSeveral)
 {
   for (const int clubCount : {1, 2, 3}) {
     SCOPED_TRACE(clubCount);
@@ -146,16 +146,17 @@ TEST_F(EntriesReport, EntriesThatDoNotFitContinueUnderTheRepeatedHead)
   EXPECT_EQ(times, entryCount);
   const int pages = lines.back().Page;
   ASSERT_GE(pages, 3);
+  QStringList events;
+  for (int id = 1; id <= 3; ++id)
+    events << Document.EventName(*Document.EventById(id));
   for (int page = 2; page <= pages; ++page) {
     // The first line with an entry on the page names its swimmer.
-    const auto first = std::find_if(lines.begin(), lines.end(), [page](const TPdfLine &line) {
-      return line.Page == page && line.Text.contains(QStringLiteral("Freestyle")) |
-                                      line.Text.contains(QStringLiteral("Freistil")) |
-                                      line.Text.contains(QStringLiteral("Backstroke")) |
-                                      line.Text.contains(QStringLiteral("Rücken")) |
-                                      line.Text.contains(QStringLiteral("Breaststroke")) |
-                                      line.Text.contains(QStringLiteral("Brust"));
-    });
+    const auto first =
+        std::find_if(lines.begin(), lines.end(), [page, &events](const TPdfLine &line) {
+          return line.Page == page &&
+                 std::any_of(events.begin(), events.end(),
+                             [&line](const QString &event) { return line.Text.contains(event); });
+        });
     ASSERT_NE(first, lines.end()) << page;
     EXPECT_TRUE(first->Text.contains(QStringLiteral("Swimmer"))) << qPrintable(first->Text);
   }
@@ -179,7 +180,7 @@ TEST_F(EntriesReport, RelayLegsPrintInNumOrderAndTheMeetKeepsItsOrder)
               Tag("ENTRY", Tag("EID", "1") + Tag("TIME", "E00h04:40.00"))) +
       QStringLiteral("</RELAY>");
   Load(Meet(Programme, Club(1, "SC Staffel",
-                            Person(1, "Leg", "One", 2009, QString(), "20090304") +
+                            Person(1, "Leg", "One", 2008, QString(), "20090304") +
                                 Person(2, "Leg", "Two", 2010) + Person(3, "Leg", "Three", 2011) +
                                 Person(4, "Leg", "Four", 2008),
                             relay)));
@@ -252,6 +253,18 @@ protected:
     events.Attach(report);
     return PdfLines(PdfWords(Pdf(report)));
   }
+  // The line of the event: its number and name at the start.
+  const TPdfLine *EventLine(const std::vector<TPdfLine> &lines, int id) const
+  {
+    const TAqnObject *event = Document.EventById(id);
+    if (!event)
+      return nullptr;
+    const QString start = QStringLiteral("%1. %2").arg(id).arg(EventTitle(*event, Document));
+    for (const TPdfLine &line : lines)
+      if (line.Text.startsWith(start))
+        return &line;
+    return nullptr;
+  }
   static int LinesWith(const std::vector<TPdfLine> &lines, const QString &text)
   {
     return int(std::count_if(lines.begin(), lines.end(),
@@ -274,11 +287,15 @@ TEST_F(EventsReport, FinalsAndEmptiedPeriodsAreLeftOut)
   for (const bool finals : {false, true}) {
     SCOPED_TRACE(finals);
     const std::vector<TPdfLine> lines = EventsLines({finals, false});
-    for (const char *number : {"1.", "2."})
-      EXPECT_NE(LineWith(lines, QString::fromLatin1(number)), nullptr) << number;
-    EXPECT_EQ(LineWith(lines, QStringLiteral("3.")) != nullptr, finals);
-    EXPECT_EQ(LineWith(lines, QStringLiteral("4.")) != nullptr, finals);
-    EXPECT_EQ(LinesWith(lines, QStringLiteral("2027")), finals ? 2 : 1);
+    for (int event = 1; event <= 4; ++event)
+      EXPECT_EQ(EventLine(lines, event) != nullptr, finals || event <= 2) << event;
+    const std::vector<TProgrammeNode> programme = EventProgramme(Document);
+    for (const TProgrammeNode &node : programme)
+      if (node.Level == 0) {
+        EXPECT_EQ(LineWith(lines, node.Text) != nullptr,
+                  finals || node.Element->GetInt(aqtNUM) == 1)
+            << qPrintable(node.Text);
+      }
   }
 }
 
@@ -302,12 +319,12 @@ TEST_F(EventsReport, AgeGroupsOnTheEventLineAndAsDetails)
   for (const bool details : {false, true}) {
     SCOPED_TRACE(details);
     const std::vector<TPdfLine> lines = EventsLines({false, details});
-    const TPdfLine *single = LineWith(lines, QStringLiteral("1. "));
+    const TPdfLine *single = EventLine(lines, 1);
     ASSERT_NE(single, nullptr);
     for (const QString &text :
          {middle, QStringLiteral("1:10.00"), QStringLiteral("1:08.00"), QStringLiteral("CHF 7")})
       EXPECT_TRUE(single->Text.contains(text)) << qPrintable(single->Text);
-    const TPdfLine *several = LineWith(lines, QStringLiteral("2. "));
+    const TPdfLine *several = EventLine(lines, 2);
     ASSERT_NE(several, nullptr);
     EXPECT_EQ(several->Text.contains(young), details) << qPrintable(several->Text);
     EXPECT_EQ(several->Text.contains(QStringLiteral("2:33.00")), details);
@@ -379,7 +396,8 @@ TEST_F(EventsReport, TheDialogKeepsItsBoxesAndTheReportFollowsThem)
   }
   QFile page(file);
   ASSERT_TRUE(page.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(QString::fromUtf8(page.readAll()).contains(QStringLiteral("2.")));
+  EXPECT_TRUE(QString::fromUtf8(page.readAll())
+                  .contains(THtmlFile::Escape(EventTitle(*Document.EventById(2), Document))));
   EXPECT_TRUE(SettingsFile().ReadBool(EventsReportSection, QStringLiteral("chkDoFinals"), false));
   TdlgPrnEvents again(Source());
   again.show();
@@ -391,6 +409,7 @@ TEST_F(EventsReport, TheDialogKeepsItsBoxesAndTheReportFollowsThem)
   third.show();
   EXPECT_FALSE(third.DoFinals()->isChecked());
   EXPECT_TRUE(third.DoCatDetails()->isChecked());
+  SettingsFile().EraseSection(EventsReportSection);
 }
 
 // The pages are well-formed enough for tidy: no errors, with the built-in template and with
