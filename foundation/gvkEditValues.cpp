@@ -5,6 +5,10 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 namespace {
 
 bool IsAsciiLetter(QChar c)
@@ -251,4 +255,80 @@ QString StoredFloat(double value)
   if (text.endsWith(QLatin1Char('.')))
     text.chop(1);
   return text;
+}
+
+namespace {
+
+bool IsTimeSeparator(QChar c)
+{
+  return c == QLatin1Char(':') || c == QLatin1Char('.') || c == QLatin1Char(',');
+}
+
+// Digits and blanks in the order typed, into the input positions from the left.
+std::optional<TTypedChron> PositionalChron(const QString &typed, bool tensOfMinutes)
+{
+  static constexpr std::array<int, 6> Positions = {0, 1, 3, 4, 6, 7};
+  TTypedChron result{QStringLiteral("__:__.__")};
+  std::size_t next = tensOfMinutes ? 0 : 1;
+  for (const QChar c : typed) {
+    if (next >= Positions.size() || !(IsAsciiDigit(c) || c == QLatin1Char(' ')))
+      return std::nullopt;
+    result.Text[Positions[next++]] = c;
+  }
+  return result;
+}
+
+} // namespace
+
+std::optional<TTypedChron> TypedChronText(const QString &typed, bool tensOfMinutes)
+{
+  if (std::none_of(typed.begin(), typed.end(), IsTimeSeparator))
+    return PositionalChron(typed, tensOfMinutes);
+  // The digits typed between separators, and the separator that ended each run.
+  struct TRun
+  {
+    QString Digits;
+    QChar End;
+  };
+  std::vector<TRun> runs(1);
+  for (const QChar c : typed) {
+    if (IsTimeSeparator(c)) {
+      runs.back().End = c;
+      runs.emplace_back();
+    } else if (IsAsciiDigit(c)) {
+      runs.back().Digits += c;
+    } else if (c != QLatin1Char(' ')) {
+      return std::nullopt;
+    }
+  }
+  QString minutes, seconds, fraction;
+  const bool colon = runs.front().End == QLatin1Char(':');
+  for (std::size_t i = colon ? 1 : 0; i < runs.size(); ++i)
+    if (runs[i].End == QLatin1Char(':'))
+      return std::nullopt; // ":" ends the minutes, which come first
+  if (colon || runs.size() == 3) {
+    if (runs.size() > 3)
+      return std::nullopt;
+    minutes = runs[0].Digits;
+    seconds = runs.size() > 1 ? runs[1].Digits : QString();
+    fraction = runs.size() > 2 ? runs[2].Digits : QString();
+  } else if (runs.size() == 2) {
+    const QString &whole = runs[0].Digits;
+    if (whole.size() > 4)
+      return std::nullopt;
+    minutes = whole.left(std::max<qsizetype>(0, whole.size() - 2));
+    seconds = whole.right(std::min<qsizetype>(2, whole.size()));
+    fraction = runs[1].Digits;
+  } else {
+    return std::nullopt;
+  }
+  if (minutes.size() > 2 || seconds.size() > 2 || fraction.size() > 2)
+    return std::nullopt;
+  TTypedChron result{QStringLiteral("__:__.__")};
+  result.NeedsTens = minutes.size() == 2;
+  const int minutesAt = tensOfMinutes || result.NeedsTens ? 0 : 1;
+  result.Text.replace(minutesAt, minutes.size(), minutes);
+  result.Text.replace(3, seconds.size(), seconds);
+  result.Text.replace(6, fraction.size(), fraction);
+  return result;
 }

@@ -6,6 +6,8 @@
 #include <QFlags>
 #include <QString>
 
+#include <optional>
+
 enum class TEditType
 {
   etString,
@@ -68,6 +70,22 @@ QString DateMask(const QString &normalisedFormat);
 QDate ReadDate(const QString &text, const QString &normalisedFormat);
 QString WriteDate(const QDate &date, const QString &normalisedFormat);
 QString ChronMask(TEditOptions options);
+
+// A time typed key by key into an empty time field, as the field's first eight characters
+// (tens of minutes, minutes, ":", two of seconds, ".", tenths, hundredths), with "_" where
+// nothing was typed (a typed blank stays a blank). Digits and
+// blanks alone fill the positions from the left, the first being a fixed blank without tens
+// of minutes. A typed separator aligns what was typed to the field it ends: ":" ends the
+// minutes; "." or "," ends the seconds, and with three or four digits before it and no ":"
+// the digits in front of the last two are minutes; a second "." means the first one ended
+// the minutes. Each field is filled from its left. Nothing when the keys make no time (a
+// field overflows, a separator too many, another character).
+struct TTypedChron
+{
+  QString Text;
+  bool NeedsTens = false; // the minutes take two digits: the tens position is needed
+};
+std::optional<TTypedChron> TypedChronText(const QString &typed, bool tensOfMinutes);
 
 // A decimal number in the user's format without group separators, with at most precision
 // decimals and no zeros at the end ("0.##" for precision 2; a whole number for 0).

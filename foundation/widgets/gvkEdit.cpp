@@ -427,6 +427,7 @@ QString TGvkEdit::Text() const
 
 void TGvkEdit::SetText(const QString &text)
 {
+  FTypingChron = false; // a value written ends a time being typed
   const QString placed = HasOption(TEditOption::eoSaveMaskChars) || FActiveMask.isEmpty()
                              ? text
                              : FillMask(text, FActiveMask);
@@ -688,6 +689,22 @@ void TGvkEdit::keyPressEvent(QKeyEvent *event)
     QLineEdit::keyPressEvent(event);
     return;
   }
+  if (FEditType == TEditType::etChron) {
+    if (printable && typed.size() == 1 && TypeChronKey(typed.at(0)))
+      return;
+    if (key == Qt::Key_Backspace && FTypingChron && !hasSelectedText() && !FChronKeys.isEmpty()) {
+      ShowTypedChron(FChronKeys.chopped(1));
+      return;
+    }
+    const bool pasting = (key == Qt::Key_Insert && modifiers == Qt::ShiftModifier) ||
+                         (key == Qt::Key_V && modifiers == Qt::ControlModifier);
+    FTypingChron = false;
+    // A pasted time text reads as if it had been typed into the empty field.
+    if (pasting && ShowTypedChron(QGuiApplication::clipboard()->text().trimmed())) {
+      FTypingChron = false;
+      return;
+    }
+  }
   if (key == Qt::Key_Delete && (modifiers & Qt::ShiftModifier)) {
     CopySelection();
     DeleteAt(false);
@@ -713,6 +730,62 @@ void TGvkEdit::keyPressEvent(QKeyEvent *event)
   }
 }
 
+bool TGvkEdit::TypeChronKey(QChar c)
+{
+  const bool timeKey = c.isDigit() || c == QLatin1Char(' ') || QStringLiteral(":.,").contains(c);
+  if (!timeKey)
+    return false;
+  const bool wholeSelected = hasSelectedText() && selectedText().size() >= QLineEdit::text().size();
+  const QString shown = Text().left(8);
+  const bool empty = std::none_of(shown.begin(), shown.end(), [](QChar d) { return d.isDigit(); });
+  if (wholeSelected || (empty && !FTypingChron)) {
+    FChronKeys.clear();
+    FTypingChron = true;
+  }
+  if (!FTypingChron)
+    return false; // a change inside a time shown: the mask's typing
+  if (!ShowTypedChron(FChronKeys + c))
+    QApplication::beep();
+  return true;
+}
+
+bool TGvkEdit::ShowTypedChron(const QString &keys)
+{
+  std::optional<TTypedChron> made = TypedChronText(keys, HasOption(TEditOption::eoAllowZMinuten));
+  if (!made)
+    return false;
+  const TChronPool pool = ChronPool();
+  if (made->NeedsTens && !HasOption(TEditOption::eoAllowZMinuten))
+    SetOptions(Options() | TEditOption::eoAllowZMinuten);
+  QString shown = ApplyMask(QString(), FActiveMask);
+  for (int i = 0; i < int(made->Text.size()) && i < int(shown.size()); ++i)
+    if (IsMaskInput(FActiveMask.at(i)))
+      shown[i] = made->Text.at(i);
+  FMasking = true;
+  setText(shown);
+  FMasking = false;
+  SetChronPool(pool);
+  // The caret behind the last position typed, before the next one.
+  int caret = 0;
+  for (int i = 0; i < int(made->Text.size()); ++i)
+    if (made->Text.at(i) != QLatin1Char('_') && IsMaskInput(FActiveMask.at(i)))
+      caret = i + 1;
+  if (!keys.isEmpty() && QStringLiteral(":.,").contains(keys.back()))
+    caret = int(QLineEdit::text().indexOf(keys.back() == QLatin1Char(':') ? QLatin1Char(':')
+                                                                          : QLatin1Char('.'))) +
+            1;
+  setCursorPosition(caret);
+  FChronKeys = keys;
+  FTypingChron = true;
+  return true;
+}
+
+void TGvkEdit::mousePressEvent(QMouseEvent *event)
+{
+  FTypingChron = false;
+  QLineEdit::mousePressEvent(event);
+}
+
 void TGvkEdit::focusInEvent(QFocusEvent *event)
 {
   QLineEdit::focusInEvent(event);
@@ -731,6 +804,7 @@ void TGvkEdit::focusOutEvent(QFocusEvent *event)
 
 void TGvkEdit::Leave()
 {
+  FTypingChron = false;
   RangeRule();
   if (FEditType == TEditType::etChron)
     SetAsChron(AsChron());

@@ -172,8 +172,14 @@ protected:
   void focusInEvent(QFocusEvent *event) override;
   void focusOutEvent(QFocusEvent *event) override;
   void changeEvent(QEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
 
 private:
+  // A key of a time typed into a time field that was empty or wholly selected: the keys so
+  // far are read as one time text. False for a key the mask's typing handles instead.
+  bool TypeChronKey(QChar c);
+  // Shows the time that the keys make; false (nothing changes) when they make none.
+  bool ShowTypedChron(const QString &keys);
   void RebuildMask();
   void SetWidthFor(int nominalWidth);
   void ApplyMaskKeepingSelection();
@@ -199,6 +205,10 @@ private:
   bool FFocused = false;
   bool FWarning = false;
   bool FMasking = false; // a change of our own: no mask pass on textEdited
+  // The keys of a time being typed into an empty time field; typing it ends with any other
+  // key, a click or leaving the field.
+  bool FTypingChron = false;
+  QString FChronKeys;
   TColors FColors;
   QTimer FDelayTimer;
   std::unique_ptr<TLookup> FLookup;

@@ -373,3 +373,31 @@ INSTANTIATE_TEST_SUITE_P(Languages, EntriesLayout, ::testing::ValuesIn(DialogSho
                          [](const auto &info) { return std::string(info.param.Name); });
 
 } // namespace
+
+// Times typed the way they are written, with a point or a comma, become the entries they say.
+TEST_F(EntriesDialog, TimesTypedWithSeparatorsAreStoredAsWritten)
+{
+  const struct
+  {
+    const char *Typed;
+    const char *Stored;
+  } cases[] = {
+      {"1:02.34", "1:02,34"}, {"1:05,37", "1:05,37"}, {"0:45.1", "0:45,10"}, {"45.1", "0:45,10"},
+      {"45,1", "0:45,10"},    {"58,4", "0:58,40"},    {"105,3", "1:05,30"},  {"1:5,3", "1:05,30"},
+      {"1.05.37", "1:05,37"}, {"4:35.2", "4:35,20"},  {"10234", "10:23,40"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Typed);
+    std::unique_ptr<TAquon> document = Load();
+    TAqnObject &ben = *document->PersonById(Ben);
+    const int result = Edit(*document, ben, [&c](TFEntries &form) {
+      EXPECT_TRUE(WaitForFocus(form.TimeEdit(0)));
+      QTest::keyClicks(form.TimeEdit(0), QString::fromLatin1(c.Typed));
+      QTest::keyClick(form.TimeEdit(0), Qt::Key_Return);
+      QTest::mouseClick(form.SaveButton(), Qt::LeftButton);
+      return form.result();
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(EntriesOf(ben), (std::vector<std::pair<int, TChron>>{{Free100Men, Chron(c.Stored)}}));
+  }
+}

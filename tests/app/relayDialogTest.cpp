@@ -631,3 +631,34 @@ INSTANTIATE_TEST_SUITE_P(Languages, RelayLayout, ::testing::ValuesIn(DialogShots
                          [](const auto &info) { return std::string(info.param.Name); });
 
 } // namespace
+
+// A relay time typed with a point or a comma is stored as written.
+TEST_F(RelayDialog, RelayTimesTypedWithSeparatorsAreStoredAsWritten)
+{
+  const struct
+  {
+    const char *Typed;
+    const char *Stored;
+  } cases[] = {{"4:35.2", "4:35,20"},
+               {"4:35,27", "4:35,27"},
+               {"4.35.2", "4:35,20"},
+               {"435,2", "4:35,20"},
+               {"43520", "43:52,00"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Typed);
+    std::unique_ptr<TAquon> document = Load();
+    const int result = Edit(*document, [&c](TfrmRelay &form) {
+      form.TeamEdit()->SetAsInteger(1);
+      form.GenderGroup()->ItemButton(2)->click();
+      form.EventEdit()->SetAsInteger(Relay4x100);
+      form.TimeEdit()->setFocus();
+      form.TimeEdit()->selectAll();
+      QTest::keyClicks(form.TimeEdit(), QString::fromLatin1(c.Typed));
+      form.EventEdit()->setFocus(); // leaving the time reads it
+      return ClickOk(form);
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(Shapes(Relays(*document)),
+              (std::vector<RelayShape>{{1, "X", 0, 0, {{Relay4x100, Chron(c.Stored)}}}}));
+  }
+}

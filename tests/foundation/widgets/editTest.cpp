@@ -64,10 +64,24 @@ TEST_F(ChronEntry, TypedKeyByKey)
     TChron Value;
     const char *AfterLeaving;
   } cases[] = {
-      {"010234", "01:02.34", 623040, "_1:02.34"},  {" 10234", " 1:02.34", 623040, "_1:02.34"},
-      {"10234", "10:23.4_", 6234000, "10:23.40"},  {"005912", "00:59.12", 591020, "__:59.12"},
-      {"1:5.34", "1_:5_.34", 653040, "_1:05.34"},  {"102345", "10:23.45", 6234050, "10:23.45"},
-      {"1:02.34", "1_:02..3", 603000, "_1:00.30"},
+      {"010234", "01:02.34", 623040, "_1:02.34"},
+      {" 10234", " 1:02.34", 623040, "_1:02.34"},
+      {"10234", "10:23.4_", 6234000, "10:23.40"},
+      {"005912", "00:59.12", 591020, "__:59.12"},
+      {"1:5.34", "1_:5_.34", 653040, "_1:05.34"},
+      {"102345", "10:23.45", 6234050, "10:23.45"},
+      // A separator aligns what was typed to the field it ends, whatever the decimal sign.
+      {"1:02.34", "1_:02.34", 623040, "_1:02.34"},
+      {"1:05,37", "1_:05.37", 653070, "_1:05.37"},
+      {"0:45.1", "0_:45.1_", 451000, "__:45.10"},
+      {"45.1", "__:45.1_", 451000, "__:45.10"},
+      {"45,1", "__:45.1_", 451000, "__:45.10"},
+      {"58,4", "__:58.4_", 584000, "__:58.40"},
+      {"105,3", "1_:05.3_", 653000, "_1:05.30"},
+      {"1:5,3", "1_:5_.3_", 653000, "_1:05.30"},
+      {"1.05.37", "1_:05.37", 653070, "_1:05.37"},
+      {"4:35.2", "4_:35.2_", 2752000, "_4:35.20"},
+      {"12:05.3", "12:05.3_", 7253000, "12:05.30"},
   };
   Edit->SetEditType(TEditType::etChron);
   for (const TCase &c : cases) {
@@ -95,6 +109,32 @@ TEST_F(ChronEntry, WithoutTensOfMinutesTheFirstPositionIsFixed)
   EXPECT_EQ(Field(), QStringLiteral(" 1:02.34"));
   Leave();
   EXPECT_EQ(Edit->AsChron(), 623040);
+}
+
+// Backspace takes back the last key of a time being typed; a pasted time reads as typed; a
+// key that makes no time is refused and changes nothing.
+TEST_F(ChronEntry, TypedTimesTakeBackKeysAndReadPastedTexts)
+{
+  Edit->SetEditType(TEditType::etChron);
+  Enter();
+  QTest::keyClicks(Edit, QStringLiteral("1:07"));
+  QTest::keyClick(Edit, Qt::Key_Backspace);
+  QTest::keyClicks(Edit, QStringLiteral("5,37"));
+  EXPECT_EQ(Field(), QStringLiteral("1_:05.37"));
+  QTest::keyClicks(Edit, QStringLiteral("9:"));
+  EXPECT_EQ(Field(), QStringLiteral("1_:05.37"));
+  Leave();
+  EXPECT_EQ(Edit->AsChron(), 653070);
+
+  for (const char *pasted : {"1:05.37", " 1.05,37 "}) {
+    SCOPED_TRACE(pasted);
+    QGuiApplication::clipboard()->setText(QString::fromLatin1(pasted));
+    Edit->SetAsChron(0);
+    Enter();
+    QTest::keyClick(Edit, Qt::Key_V, Qt::ControlModifier);
+    Leave();
+    EXPECT_EQ(Edit->AsChron(), 653070);
+  }
 }
 
 TEST_F(ChronEntry, ValuesWrittenAndReadBack)
