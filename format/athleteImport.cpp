@@ -115,30 +115,48 @@ void TAthleteImport::SetMapping(int column, TAthleteField field)
     FMapping[column] = field;
 }
 
+namespace {
+
+// A birth year as written: four digits as they stand; two digits (spreadsheets export dates
+// as they show them, "12.03.11") in the century that puts the birth date in the past.
+QDate BirthDateOf(const QString &yearText, int month, int day)
+{
+  const int year = yearText.toInt();
+  if (yearText.size() == 4)
+    return QDate(year, month, day);
+  const QDate recent(2000 + year, month, day);
+  if (recent.isValid() && recent <= QDate::currentDate())
+    return recent;
+  return QDate(1900 + year, month, day);
+}
+
+} // namespace
+
 QDate TAthleteImport::ReadDate(const QString &text) const
 {
-  // Two-digit years are refused: for a birth date the century cannot be told.
   static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
-  static const QRegularExpression dotted(QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4})$"));
-  static const QRegularExpression slashed(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"));
+  static const QRegularExpression dotted(
+      QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4}|\\d{2})$"));
+  static const QRegularExpression slashed(
+      QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4}|\\d{2})$"));
   QRegularExpressionMatch match = iso.match(text);
   if (match.hasMatch())
     return QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
   match = dotted.match(text);
   if (match.hasMatch())
-    return QDate(match.captured(3).toInt(), match.captured(2).toInt(), match.captured(1).toInt());
+    return BirthDateOf(match.captured(3), match.captured(2).toInt(), match.captured(1).toInt());
   match = slashed.match(text);
   if (!match.hasMatch())
     return {};
   const int first = match.captured(1).toInt();
   const int second = match.captured(2).toInt();
-  const int year = match.captured(3).toInt();
+  const QString year = match.captured(3);
   // The locale's order first; a date that only reads the other way (13/04) is taken so.
   const bool monthFirst = FLocale.dateFormat(QLocale::ShortFormat).indexOf(QLatin1Char('M')) <
                           FLocale.dateFormat(QLocale::ShortFormat).indexOf(QLatin1Char('d'));
-  QDate date = monthFirst ? QDate(year, first, second) : QDate(year, second, first);
+  QDate date = monthFirst ? BirthDateOf(year, first, second) : BirthDateOf(year, second, first);
   if (!date.isValid())
-    date = monthFirst ? QDate(year, second, first) : QDate(year, first, second);
+    date = monthFirst ? BirthDateOf(year, second, first) : BirthDateOf(year, first, second);
   return date;
 }
 

@@ -202,7 +202,11 @@ TEST(AthleteImport, EachRowIsReadOrGetsItsFirstProblem)
       {"Adam;Ben;x;03.04.2010;;", P::UnreadableGender, "", QDate(2010, 4, 3), 2010, "x"},
       {"Adam;Ben;m;;;", P::NoBirth, "M", QDate(), 0},
       {"Adam;Ben;m;31.02.2010;;", P::UnreadableDate, "M", QDate(), 0, "31.02.2010"},
-      {"Adam;Ben;m;3.4.10;;", P::UnreadableDate, "M", QDate(), 0, "3.4.10"},
+      // Two-digit years as spreadsheets export them: the century that lies in the past.
+      {"Adam;Ben;m;3.4.10;;", P::None, "M", QDate(2010, 4, 3), 2010},
+      {"Adam;Ben;m;12.03.85;;", P::None, "M", QDate(1985, 3, 12), 1985},
+      {"Adam;Ben;m;31.12.99;2001;", P::None, "M", QDate(1999, 12, 31), 1999},
+      {"Adam;Ben;m;3.4.010;;", P::UnreadableDate, "M", QDate(), 0, "3.4.010"},
       {"Adam;Ben;m;;1850;", P::ImpossibleYear, "M", QDate(), 1850, "1850"},
       {"Adam;Ben;m;;zehn;", P::ImpossibleYear, "M", QDate(), 0, "zehn"},
       {"Adam;Ben;m;;2010;Deutschland", P::UnreadableNation, "M", QDate(), 2010, "Deutschland"},
@@ -245,6 +249,8 @@ TEST(AthleteImport, SlashedDatesFollowTheLocaleUnlessOnlyTheOtherOrderIsADate)
       {QLocale::English, QLocale::UnitedStates, "13/03/2010", QDate(2010, 3, 13)},
       {QLocale::German, QLocale::Germany, "03/13/2010", QDate(2010, 3, 13)},
       {QLocale::German, QLocale::Germany, "13/13/2010", QDate()},
+      {QLocale::English, QLocale::UnitedStates, "03/12/11", QDate(2011, 3, 12)},
+      {QLocale::English, QLocale::UnitedKingdom, "03/12/97", QDate(1997, 12, 3)},
   };
   for (const auto &each : cases) {
     const TAthleteImport athletes = ImportOf(QStringLiteral("Name,Vorname,Sex,Birthdate\nA,B,M,") +
