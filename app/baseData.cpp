@@ -149,8 +149,7 @@ bool TBaseData::MergeClubs(const TAqnAbstractObject &clubs, const TAqnProgress &
 
 void TBaseData::SortClubs()
 {
-  QCollator collator(QLocale::system());
-  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  const QCollator &collator = NameCollator();
   FClubs->Sort([&collator](const TAqnAbstractElement *a, const TAqnAbstractElement *b) {
     const auto *clubA = dynamic_cast<const TAqnAbstractObject *>(a);
     const auto *clubB = dynamic_cast<const TAqnAbstractObject *>(b);

@@ -14,17 +14,6 @@ QString ClubText(const TAqnAbstractObject &club)
 
 namespace {
 
-const QCollator &PersonCollator()
-{
-  // Built once: a collator is costly to make and sorting compares often.
-  static const QCollator collator = [] {
-    QCollator made(QLocale::system());
-    made.setCaseSensitivity(Qt::CaseInsensitive);
-    return made;
-  }();
-  return collator;
-}
-
 QString TextOf(const TAqnAbstractElement *element, TAqnTag tag)
 {
   const TAqnAbstractObject *object =
@@ -34,11 +23,35 @@ QString TextOf(const TAqnAbstractElement *element, TAqnTag tag)
 
 } // namespace
 
+const QCollator &NameCollator()
+{
+  // Made again only when the language it follows changes: a collator is costly to make and
+  // sorting compares often.
+  static const bool systemIsC = QLocale::system().language() == QLocale::C;
+  static QCollator collator;
+  static int madeFor = -2;
+  const int language = systemIsC ? GetLanguage().ScreenLanguage() : -1;
+  if (language != madeFor) {
+    QLocale locale = QLocale::system();
+    // A machine set to C or POSIX orders by character code ("Weißgerber" before "Özdemir");
+    // names are then compared as the screen language's readers expect.
+    if (systemIsC) {
+      const QString code = TLanguage::LanguageCode(language);
+      locale = code == QLatin1String("uk") ? QLocale(QLocale::English, QLocale::UnitedKingdom)
+                                           : QLocale(code);
+    }
+    collator = QCollator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    madeFor = language;
+  }
+  return collator;
+}
+
 int ComparePersons(const TAqnAbstractElement *a, const TAqnAbstractElement *b)
 {
   const TAqnTag first = FirstNameFirst ? aqtFNAME : aqtNAME;
   const TAqnTag second = FirstNameFirst ? aqtNAME : aqtFNAME;
-  const QCollator &collator = PersonCollator();
+  const QCollator &collator = NameCollator();
   const int result = collator.compare(TextOf(a, first), TextOf(b, first));
   return result != 0 ? result : collator.compare(TextOf(a, second), TextOf(b, second));
 }

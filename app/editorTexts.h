@@ -4,13 +4,17 @@
 #include "format/aqnElements.h"
 #include "format/meetTexts.h"
 
+#include <QCollator>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
 // NAME + ",  " + CODE.
 QString ClubText(const TAqnAbstractObject &club);
-// Locale collation without regard to case: surname then first name, or first name then
+// The collation of names, without regard to case: the system locale's, or the screen
+// language's where the system locale is C or POSIX.
+const QCollator &NameCollator();
+// Name collation without regard to case: surname then first name, or first name then
 // surname with FirstNameFirst. Fits TAqnAbstractObject::Sort.
 int ComparePersons(const TAqnAbstractElement *a, const TAqnAbstractElement *b);
 // Sorts the members of a PERSONS collection in place.

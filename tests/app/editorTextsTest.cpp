@@ -1,6 +1,7 @@
 #include "app/editorTexts.h"
 #include "englishTexts.h"
 #include "format/aqnElements.h"
+#include "foundation/gvkLanguage.h"
 #include "foundation/gvkStrings.h"
 
 #include <QLocale>
@@ -56,6 +57,27 @@ TEST_F(EditorTexts, PersonsSortByChosenNameOrderIgnoringCase)
             QStringList({QStringLiteral("Anna Zeller"), QStringLiteral("Berta Adam"),
                          QStringLiteral("Carl Meier"), QStringLiteral("Xaver meier")}));
   EXPECT_EQ(ComparePersons(persons.Items(2), persons.Items(2)), 0);
+}
+
+// Accented letters sort where readers expect them, also on a machine set to C or POSIX,
+// in German and in English.
+TEST_F(EditorTexts, AccentedNamesSortAsReadersExpect)
+{
+  TLanguage &language = GetLanguage();
+  const int screen = language.Language();
+  for (const int index : {1, TLanguage::DefaultLanguage}) {
+    SCOPED_TRACE(index);
+    ASSERT_TRUE(language.LoadLanguage(index, false));
+    TAqnCollection persons(aqtPERSONS);
+    for (const char *surname : {"Weißgerber", "Strauß", "Zeller", "Özdemir", "Sørensen", "adam"})
+      AddPerson(persons, QString::fromUtf8(surname), QStringLiteral("Eva"));
+    SortPersons(persons);
+    EXPECT_EQ(Names(persons),
+              QStringList({QStringLiteral("Eva adam"), QString::fromUtf8("Eva Özdemir"),
+                           QString::fromUtf8("Eva Sørensen"), QString::fromUtf8("Eva Strauß"),
+                           QString::fromUtf8("Eva Weißgerber"), QStringLiteral("Eva Zeller")}));
+  }
+  language.LoadLanguage(screen, false);
 }
 
 TEST_F(EditorTexts, EqualSurnamesOfDifferentCaseOrderByFirstName)
