@@ -211,19 +211,20 @@ bool TFEntries::ShowsQualifyingWarning(int row) const
   return FTimeEdits.at(row)->Warning();
 }
 
-void TFEntries::UpdateQualifyingWarning(int row)
+void ShowQualifyingWarning(TGvkEdit &edit, TChron limit)
 {
-  TGvkEdit *edit = FTimeEdits.at(row);
-  const TChron limit = PoolLimit(row);
-  const TChron typed = edit->AsChron();
+  const TChron typed = edit.AsChron();
   const bool warn = !IsNoTime(typed) && !IsNoTime(limit) &&
                     MissesQualifyingTime(typed, IsTenthsOnlyChron(typed), limit);
-  if (warn == edit->Warning())
-    return;
-  edit->SetWarning(warn);
-  edit->setToolTip(warn ? FormatLanguageText(GetLanguage().GetText('E', QualifyingTimeTipText),
-                                             {ChronToText(limit, true).trimmed()})
-                        : QString());
+  edit.SetWarning(warn);
+  edit.setToolTip(warn ? FormatLanguageText(GetLanguage().GetText('E', QualifyingTimeTipText),
+                                            {ChronToText(limit, true).trimmed()})
+                       : QString());
+}
+
+void TFEntries::UpdateQualifyingWarning(int row)
+{
+  ShowQualifyingWarning(*FTimeEdits.at(row), PoolLimit(row));
 }
 
 void TFEntries::FitHeight()

@@ -95,5 +95,8 @@ private:
 // (EditEntries of the editor's dialogs). Entries for events without a row (finals, events the
 // person no longer may enter) are dropped only when the user agrees.
 int ExecEntriesDialog(TAquon &document, TAqnObject &person);
+// Shows a typed entry time slower than the qualifying time in the warning colour, with the
+// qualifying time as tool tip; a limit of 0 (none) never warns.
+void ShowQualifyingWarning(TGvkEdit &edit, TChron limit);
 // The line that names such an entry in the question: event, stage and time.
 QString UnshownEntryText(const TAquon &document, const TAqnAbstractObject &entry);

@@ -2,6 +2,7 @@
 
 #include "app/editorTexts.h"
 #include "app/editorTips.h"
+#include "app/entry.h"
 #include "format/aquon.h"
 #include "format/entryRules.h"
 #include "foundation/gvkLanguage.h"
@@ -386,6 +387,8 @@ void TfrmRelay::BuildControls()
   connect(btnCancel, &QPushButton::clicked, this, &TfrmRelay::btnCancelClick);
   connect(edtMin, &QLineEdit::textChanged, this, &TfrmRelay::EventListChanged);
   connect(edtMax, &QLineEdit::textChanged, this, &TfrmRelay::EventListChanged);
+  connect(edtMin, &QLineEdit::textChanged, this, &TfrmRelay::UpdateTimeWarning);
+  connect(edtMax, &QLineEdit::textChanged, this, &TfrmRelay::UpdateTimeWarning);
   for (int i = 0; i < rgrGeschlecht->ItemCount(); ++i)
     connect(rgrGeschlecht->ItemButton(i), &QRadioButton::clicked, this,
             &TfrmRelay::EventListChanged);
@@ -395,6 +398,7 @@ void TfrmRelay::BuildControls()
     FEventListCurrent = false;
   });
   edtNr->SetOnDelayChange([this](TGvkEdit &) { edtNrDelayChange(); });
+  connect(edtRizeit, &QLineEdit::textChanged, this, &TfrmRelay::UpdateTimeWarning);
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
     if (now && now->window() == this && qobject_cast<QLineEdit *>(now))
       FieldEntered();
@@ -491,6 +495,18 @@ void TfrmRelay::edtNrDelayChange()
                                             FDocument.PoolMeasure())
                            : QString());
   lblLimitText->setEnabled(!lblLimits->text().isEmpty());
+  UpdateTimeWarning();
+}
+
+void TfrmRelay::UpdateTimeWarning()
+{
+  const TAqnObject *event = FDocument.EventByNumber(TypedInteger(*edtNr));
+  const TAqnObject *competition = FDocument.Competition();
+  ShowQualifyingWarning(*edtRizeit, event && competition
+                                        ? RelayQualifyingTime(*event, TypedInteger(*edtMin),
+                                                              TypedInteger(*edtMax),
+                                                              QualifyingTimeTag(*competition))
+                                        : 0);
 }
 
 void TfrmRelay::btnPrevClick()

@@ -55,6 +55,8 @@ public:
   void btnOkClick();
   void btnCancelClick();
   void edtNrDelayChange();
+  // The entry time in the warning colour while it is slower than the team's qualifying time.
+  void UpdateTimeWarning();
   // Writes the records into the collection (after the dialog was accepted).
   void WriteBack();
 

@@ -29,7 +29,8 @@ enum TMessageText : int
   txMissingLegs = 61,
   txLegWithoutSwimmer = 62,
   txRelaySwimmer = 63, // fields: twice in one team, gender, age class
-  txDuplicatePerson = 64
+  txDuplicatePerson = 64,
+  txRelayTime = 100 // fields: slower than the qualifying time, no entry time
 };
 
 enum TRelaySwimmerField : int
@@ -762,6 +763,17 @@ private:
     const int held = int(std::count(legHeld.begin(), legHeld.end(), true));
     if (held < event.Legs)
       report(TEntryProblemKind::RelayLegs, txMissingLegs, 0, Num(held), Num(event.Legs));
+    // The entry time against the qualifying time of the team's age class, as for persons.
+    const auto [firstYear, lastYear] = RelayTeamYears(relay);
+    const TChron limit = RelayQualifyingTime(*event.Event, firstYear, lastYear, FLimitTag);
+    if (IsNoTime(limit))
+      return;
+    const TChron time = StoredEntryTime(ReadEntry(entry).Time);
+    const QString limitText = ChronToText(limit, true).trimmed();
+    if (IsNoTime(time))
+      report(TEntryProblemKind::NoTime, txRelayTime, 2, limitText);
+    else if (MissesQualifyingTime(time, IsTenthsOnlyChron(time), limit))
+      report(TEntryProblemKind::QualifyingTime, txRelayTime, 1, Time(time), limitText);
   }
 
   // NUM and PID of a relay position (the first of each), in one pass.

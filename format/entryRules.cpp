@@ -170,6 +170,22 @@ const TAqnObject *RelayLimitCat(const TAqnAbstractObject &event, int firstYear, 
   return nullptr;
 }
 
+TChron RelayQualifyingTime(const TAqnAbstractObject &event, int firstYear, int lastYear,
+                           TAqnTag tag)
+{
+  const TAqnObject *cat = RelayLimitCat(event, firstYear, lastYear);
+  return cat ? CatLimit(*cat, tag) : 0;
+}
+
+std::pair<int, int> RelayTeamYears(const TAqnAbstractObject &relay)
+{
+  const TAqnAbstractObject *cat = relay.ChildObject(aqtCAT);
+  if (!cat)
+    return {0, 0};
+  const auto year = [cat](TAqnTag tag) { return std::max(cat->GetInt(tag), 0); };
+  return {year(aqtMIN), year(aqtMAX)};
+}
+
 QString RelayLimitText(const TAqnAbstractObject &event, int firstYear, int lastYear,
                        const QString &poolMeasure)
 {

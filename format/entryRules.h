@@ -7,6 +7,7 @@
 #include "foundation/gvkStrings.h"
 
 #include <QString>
+#include <utility>
 #include <vector>
 
 // A missing or zero year bound of an age group counts as open (-1), as "0" is dropped when a
@@ -72,6 +73,11 @@ std::vector<TAqnObject *> RelayEvents(const TAqnAbstractObject &competition, TGe
 // The first age group of the relay event that the years (0 when not given) do not exclude;
 // null when there is none.
 const TAqnObject *RelayLimitCat(const TAqnAbstractObject &event, int firstYear, int lastYear);
+// The qualifying time (LCT or SCT, as tag says) of that age group; 0 when there is none.
+TChron RelayQualifyingTime(const TAqnAbstractObject &event, int firstYear, int lastYear,
+                           TAqnTag tag);
+// The team's age class of a relay as first and last year of birth, 0 where not given.
+std::pair<int, int> RelayTeamYears(const TAqnAbstractObject &relay);
 // "25m: 4:10,00, 50m: 4:05,00": the qualifying times of that age group, short course first.
 QString RelayLimitText(const TAqnAbstractObject &event, int firstYear, int lastYear,
                        const QString &poolMeasure);

@@ -662,3 +662,33 @@ TEST_F(RelayDialog, RelayTimesTypedWithSeparatorsAreStoredAsWritten)
               (std::vector<RelayShape>{{1, "X", 0, 0, {{Relay4x100, Chron(c.Stored)}}}}));
   }
 }
+
+// A relay time slower than the team's qualifying time shows in the warning colour, as in the
+// entries dialog; a faster one and a team whose event has no qualifying time do not.
+TEST_F(RelayDialog, ASlowerRelayTimeShowsTheWarningColour)
+{
+  std::unique_ptr<TAquon> document = Load({}, ClubRelays);
+  TfrmRelay form(*document, Relays(*document));
+  form.show();
+  ASSERT_EQ(form.EventEdit()->AsInteger(), Relay4x100);
+  EXPECT_FALSE(form.TimeEdit()->Warning()); // 4:12,50 against 4:30,00 (50 m pool)
+  const struct
+  {
+    const char *Typed;
+    bool Warned;
+  } cases[] = {{"4:40.00", true}, {"4:29.99", false}, {"4:30.1", true}, {"4:30.0", false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Typed);
+    form.TimeEdit()->setFocus();
+    form.TimeEdit()->selectAll();
+    QTest::keyClicks(form.TimeEdit(), QString::fromLatin1(c.Typed));
+    EXPECT_EQ(form.TimeEdit()->Warning(), c.Warned);
+    EXPECT_EQ(form.TimeEdit()->toolTip().contains(ChronToText(Chron("4:30,00"), true).trimmed()),
+              c.Warned);
+  }
+  form.EventEdit()->SetAsInteger(Free10x50); // no qualifying time
+  form.EventEdit()->SetText(QString::number(Free10x50));
+  QTest::qWait(1);
+  form.TimeEdit()->SetAsChron(Chron("9:59,00"));
+  EXPECT_FALSE(form.TimeEdit()->Warning());
+}

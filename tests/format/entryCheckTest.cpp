@@ -509,6 +509,58 @@ INSTANTIATE_TEST_SUITE_P(
         RelayCase{"TeamWithoutAgeClass", "M", RelayEntry(1, {1, 2, 7, 4}), 0, 0, {}}),
     [](const auto &info) { return std::string(info.param.Name); });
 
+// A relay's entry time against the qualifying time of the age group its age class falls in,
+// in the pool's course, as for persons: slower or missing is a problem, a team without a
+// fitting age group has none to meet.
+TEST(RelayEntries, EntryTimesMeetTheTeamsQualifyingTime)
+{
+  const struct
+  {
+    const char *Name;
+    const char *Time; // stored without prefix; empty for none
+    int CatMin, CatMax;
+    const char *Expected; // kind, or empty
+  } cases[] = {
+      {"faster", "00h04:00.00", 2000, 2005, ""},
+      {"slower", "00h04:30.00", 2000, 2005, "qualifying-time"},
+      {"slower, older class", "00h04:30.00", 1980, 1999, ""},
+      {"none", "", 2000, 2005, "no-time"},
+      {"no age class, no group to meet", "00h04:30.00", 0, 0, ""},
+  };
+  // Long course (no pool length given): LCT counts.
+  const QByteArray cats = Cat(2000, 2010, "00h04:10.00", "00h03:50.00") + Cat(1980, 1999);
+  QByteArray persons;
+  for (int id = 1; id <= 4; ++id)
+    persons += Person(id, QByteArray("M" + Num(id)).constData(), "M", 2002);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    QByteArray entry = RelayEntry(1, {1, 2, 3, 4});
+    if (*c.Time)
+      entry.replace("</ENTRY>", Tag("TIME", "E" + QByteArray(c.Time)) + "</ENTRY>");
+    const auto document = LoadMeet(
+        Competition({}, Period(1, "20260510", Event(1, "M", 4, cats)),
+                    Club("SC Aqua", persons, Relay(1, "Team A", entry, c.CatMin, c.CatMax))));
+    TEntryCheckOptions options;
+    options.Language = &English();
+    std::vector<TEntryProblem> problems;
+    for (const TEntryProblem &problem : CheckEntries(*document, *document->Competition(), options))
+      if (problem.Kind == TEntryProblemKind::QualifyingTime ||
+          problem.Kind == TEntryProblemKind::NoTime)
+        problems.push_back(problem);
+    if (!*c.Expected) {
+      EXPECT_TRUE(problems.empty()) << (problems.empty() ? "" : qPrintable(problems[0].Message));
+      continue;
+    }
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(EntryProblemKindName(problems[0].Kind), QLatin1String(c.Expected));
+    EXPECT_EQ(problems[0].Relay->GetText(aqtNAME), "Team A");
+    EXPECT_TRUE(problems[0].Message.startsWith(QStringLiteral("SC Aqua, relay Team A: event 1")))
+        << qPrintable(problems[0].Message);
+    EXPECT_TRUE(problems[0].Message.contains(ChronToText(4 * 600000 + 10 * 10000, true).trimmed()))
+        << qPrintable(problems[0].Message);
+  }
+}
+
 TEST(RelayEntries, ProblemNamesTheSwimmer)
 {
   QByteArray persons = Person(1, "Meyer", "M", 2002) + Person(2, "Bauer", "M", 2002);

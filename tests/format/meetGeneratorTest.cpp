@@ -148,7 +148,8 @@ TEST(MeetGenerator, FewEntriesMissTheQualifyingTimeInEitherPool)
         entries += int(Members(person, aqtENTRIES).size());
     std::map<TEntryProblemKind, int> kinds;
     for (const TEntryProblem &problem : CheckEntries(document, *competition))
-      ++kinds[problem.Kind];
+      if (!problem.Relay) // the persons' entries, which the counts below are of
+        ++kinds[problem.Kind];
     const int missed = kinds[TEntryProblemKind::QualifyingTime];
     SCOPED_TRACE(testing::Message() << "seed " << seed << ": " << missed << " of " << entries);
     EXPECT_GT(entries, 2000);
