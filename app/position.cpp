@@ -3,6 +3,8 @@
 #include "app/editorTexts.h"
 #include "app/editorTips.h"
 #include "format/aquon.h"
+#include "foundation/gvkLanguage.h"
+#include "foundation/widgets/gvkDialogs.h"
 #include "foundation/widgets/gvkEdit.h"
 
 #include <QFrame>
@@ -24,7 +26,10 @@ QString LegCaption(int leg)
   return number.left(number.size() - 1) + QLatin1Char('&') + number.right(1) + QLatin1Char(':');
 }
 
-// "id=PersonText" of every person the team's gender allows.
+constexpr int SwimmerTwiceText = 101;
+
+// "id=PersonText" with the birth date or year of every person the team's gender allows, so
+// that namesakes can be told apart.
 QStringList SwimmerItems(const TAqnAbstractObject *persons, TGender teamGender)
 {
   QStringList items;
@@ -32,7 +37,7 @@ QStringList SwimmerItems(const TAqnAbstractObject *persons, TGender teamGender)
     return items;
   for (const TAqnObject *person : TAqnMembers(*persons))
     if (SexAllowed(teamGender, GenderIndex(person->GetText(aqtSEX))))
-      items.append(QString::number(person->Id) + QLatin1Char('=') + PersonText(*person, false));
+      items.append(QString::number(person->Id) + QLatin1Char('=') + PersonText(*person, true));
   return items;
 }
 
@@ -114,6 +119,21 @@ void TfrmPositions::AddLeg(int leg, const QStringList &swimmers)
   edit->Lookup().SetItems(swimmers);
   edit->Lookup().SetShowDispLabel(true);
   QLabel *label = NewBuddyLabel(this, QStringLiteral("lblLeg%1").arg(leg), LegCaption(leg), edit);
+  // A swimmer swims one leg of a team: a second leg is refused where it is typed.
+  edit->SetOnValidate([this, leg](TGvkEdit &typed, bool, bool &canExit) {
+    const QString text = typed.Text().trimmed();
+    if (text.isEmpty())
+      return;
+    for (int other = 1; other <= LegCount(); ++other)
+      if (other != leg && LegEdit(other)->Text().trimmed() == text) {
+        ShowMessageBox(FormatLanguageText(GetLanguage().GetText('E', SwimmerTwiceText),
+                                          {typed.Lookup().DisplayOf(text).value_or(text), other}),
+                       true);
+        typed.SetText(QString());
+        canExit = false;
+        return;
+      }
+  });
   FLegEdits.append(edit);
   FLegLabels.append(label);
 }

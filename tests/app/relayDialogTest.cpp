@@ -692,3 +692,40 @@ TEST_F(RelayDialog, ASlowerRelayTimeShowsTheWarningColour)
   form.TimeEdit()->SetAsChron(Chron("9:59,00"));
   EXPECT_FALSE(form.TimeEdit()->Warning());
 }
+
+// A swimmer typed on a second leg of the team is refused there with a message naming the
+// leg; the choices name the swimmers with their birth, never by number alone.
+TEST_F(RelayDialog, ASwimmerIsRefusedOnASecondLeg)
+{
+  std::unique_ptr<TAquon> document = Load();
+  const TAqnObject *event = document->EventById(Medley4x50);
+  ASSERT_NE(event, nullptr);
+  TRelay record;
+  record.Gender = TGender::Female;
+  record.EventId = Medley4x50;
+  TfrmPositions form(*document, *event, Club(*document).ChildObject(aqtPERSONS), record);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  for (const QString &item : form.LegEdit(1)->Lookup().Items()) {
+    const TAqnObject *person = document->PersonById(item.section(QLatin1Char('='), 0, 0).toInt());
+    ASSERT_NE(person, nullptr);
+    EXPECT_EQ(item.section(QLatin1Char('='), 1), PersonText(*person, true));
+  }
+  TGvkDialogScript::Clear();
+  form.LegEdit(1)->setFocus();
+  QTest::keyClicks(form.LegEdit(1), QString::number(Dora));
+  QTest::keyClick(form.LegEdit(1), Qt::Key_Tab);
+  ASSERT_TRUE(form.LegEdit(2)->hasFocus());
+  QTest::keyClicks(form.LegEdit(2), QString::number(Dora));
+  QTest::keyClick(form.LegEdit(2), Qt::Key_Tab);
+  QTest::qWait(20);
+  const QStringList shown = TGvkDialogScript::Shown();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown.first().contains(PersonText(*document->PersonById(Dora), true)));
+  EXPECT_TRUE(shown.first().contains(QLatin1String("1")));
+  EXPECT_TRUE(form.LegEdit(2)->Text().trimmed().isEmpty());
+  TRelay read;
+  form.ReadLegs(read);
+  EXPECT_EQ(read.Legs[0], Dora);
+  EXPECT_EQ(read.Legs[1], 0);
+}
