@@ -6,6 +6,7 @@
 #include "app/nationRegions.h"
 #include "format/aquon.h"
 #include "format/entryRules.h"
+#include "format/meetTexts.h"
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/gvkStrings.h"
@@ -21,6 +22,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// "A swimmer of that name and year is already in the club" question.
+constexpr int DuplicatePersonText = 102;
 
 constexpr int PersonTip = 8;
 constexpr int EntriesTip = 10;
@@ -197,6 +201,32 @@ bool TFPerson::CheckFields()
   if (!birth.isValid() || birth.year() < OldestBirthYear ||
       (latestYear != 0 && birth.year() > latestYear))
     return refuse(26, EBirthdate);
+  return DuplicateAccepted(birth.year());
+}
+
+bool TFPerson::DuplicateAccepted(int year)
+{
+  const QString surname = edtName->Text().trimmed();
+  const QString firstName = edtFName->Text().trimmed();
+  const auto same = [](const QString &a, const QString &b) {
+    return a.trimmed().compare(b, Qt::CaseInsensitive) == 0;
+  };
+  // Only a name or year typed now: a person kept as it was is not asked about again.
+  if (same(FPerson.GetText(aqtNAME), surname) && same(FPerson.GetText(aqtFNAME), firstName) &&
+      FPerson.GetInt(aqtYOB) == year)
+    return true;
+  const TAqnAbstractObject *persons = FClub.ChildObject(aqtPERSONS);
+  if (!persons)
+    return true;
+  for (const TAqnObject *other : TAqnMembers(*persons))
+    if (other != &FPerson && same(other->GetText(aqtNAME), surname) &&
+        same(other->GetText(aqtFNAME), firstName) && other->GetInt(aqtYOB) == year) {
+      if (AskYesNo(FormatLanguageText(GetLanguage().GetText('E', DuplicatePersonText),
+                                      {PersonText(*other, false), year})))
+        return true;
+      edtName->setFocus();
+      return false;
+    }
   return true;
 }
 

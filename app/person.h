@@ -52,6 +52,10 @@ private:
   QString ClubNation() const;
 
   TAquon *FDocument;
+  // False when the club has a person of the typed names and year and the user does not want
+  // a second one.
+  bool DuplicateAccepted(int year);
+
   TAqnObject &FPerson;
   TAqnObject &FClub;
   bool FShowEntries;

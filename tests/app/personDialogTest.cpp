@@ -523,3 +523,63 @@ TEST(PersonAndClubDialogs, EditedMeetSavesAndReadsBack)
   EXPECT_FALSE(readPersons[1]->HasChild(aqtNATION));
   EXPECT_EQ(readPersons[1]->GetText(aqtSEX), QStringLiteral("M"));
 }
+
+// A second person of the same names (case aside) and year in the club is made only when the
+// user says so; another year, or the person itself kept as it was, asks nothing.
+TEST(PersonDuplicates, ASecondPersonOfTheSameNamesAndYearIsAskedFor)
+{
+  TAquon document;
+  LoadMeet(document, true);
+  TAqnObject club(aqtCLUB);
+  auto *persons = static_cast<TAqnObject *>(club.Add(std::make_unique<TAqnObject>(aqtPERSONS)));
+  auto *existing = static_cast<TAqnObject *>(persons->Add(std::make_unique<TAqnObject>(aqtPERSON)));
+  existing->SetText(aqtNAME, QStringLiteral("Brunner"));
+  existing->SetText(aqtFNAME, QStringLiteral("Lea"));
+  existing->SetText(aqtYOB, QStringLiteral("2011"));
+  const struct
+  {
+    const char *Name;
+    QDate Birth;
+    int Answer; // 0 no question, 1 Yes, 2 No
+  } cases[] = {
+      {"brunner ", QDate(2011, 3, 4), 2},
+      {"Brunner", QDate(2011, 5, 6), 1},
+      {"Brunner", QDate(2012, 3, 4), 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name + std::to_string(c.Answer));
+    TGvkDialogScript::Clear();
+    TAqnObject person(aqtPERSON);
+    TGvkDialogScript::AnswerForm([&](TGvkForm &form) {
+      auto &dialog = dynamic_cast<TFPerson &>(form);
+      dialog.NameEdit()->SetText(QString::fromLatin1(c.Name));
+      dialog.FirstNameEdit()->SetText(QStringLiteral("Lea"));
+      SetDate(dialog, c.Birth);
+      if (c.Answer == 1)
+        TGvkDialogScript::AnswerYes();
+      else if (c.Answer == 2)
+        TGvkDialogScript::AnswerNo();
+      dialog.btnOkClick();
+      QApplication::processEvents();
+      return dialog.result();
+    });
+    const int result = EditPerson(document, person, club, true);
+    EXPECT_EQ(result, c.Answer == 2 ? 0 : mrOk);
+    EXPECT_EQ(TGvkDialogScript::Shown().size(), c.Answer == 0 ? 1 : 2);
+    if (c.Answer != 0) {
+      EXPECT_TRUE(TGvkDialogScript::Shown().last().contains(QStringLiteral("Brunner Lea")));
+    }
+    EXPECT_EQ(TGvkDialogScript::Pending(), 0);
+  }
+  TGvkDialogScript::Clear();
+  // The existing person itself, opened and kept, is not asked about.
+  TGvkDialogScript::AnswerForm([](TGvkForm &form) {
+    auto &dialog = dynamic_cast<TFPerson &>(form);
+    dialog.btnOkClick();
+    return dialog.result();
+  });
+  existing->SetText(aqtBIRTHDATE, QStringLiteral("20110304"));
+  EXPECT_EQ(EditPerson(document, *existing, club, true), mrOk);
+  EXPECT_EQ(TGvkDialogScript::Shown().size(), 1);
+  TGvkDialogScript::Clear();
+}
