@@ -3,6 +3,7 @@
 
 #include "app/editorDialogs.h"
 #include "app/editorTips.h"
+#include "app/entry.h"
 #include "app/nationRegions.h"
 #include "format/aquon.h"
 #include "format/entryRules.h"
@@ -25,6 +26,8 @@ namespace {
 
 // "A swimmer of that name and year is already in the club" question.
 constexpr int DuplicatePersonText = 102;
+// "Entries for events the new gender cannot enter" question.
+constexpr int GenderChangeText = 103;
 
 constexpr int PersonTip = 8;
 constexpr int EntriesTip = 10;
@@ -201,7 +204,39 @@ bool TFPerson::CheckFields()
   if (!birth.isValid() || birth.year() < OldestBirthYear ||
       (latestYear != 0 && birth.year() > latestYear))
     return refuse(26, EBirthdate);
-  return DuplicateAccepted(birth.year());
+  return DuplicateAccepted(birth.year()) && GenderChangeAccepted();
+}
+
+bool TFPerson::GenderChangeAccepted()
+{
+  FHiddenEntries.clear();
+  const TGender gender = rgrGeschlecht->ItemIndex() == 1 ? TGender::Female : TGender::Male;
+  const TAqnAbstractObject *entries = FPerson.ChildObject(aqtENTRIES);
+  if (!FDocument || !entries || GenderIndex(FPerson.GetText(aqtSEX)) == gender)
+    return true;
+  QStringList lines;
+  std::vector<TAqnObject *> hidden;
+  for (TAqnObject *entry : TAqnMembers(*entries)) {
+    const TAqnObject *event = FDocument->EventById(entry->GetInt(aqtEID));
+    if (event && !SexAllowed(GenderIndex(event->GetText(aqtSEX)), gender)) {
+      hidden.push_back(entry);
+      lines << UnshownEntryText(*FDocument, *entry);
+    }
+  }
+  if (hidden.empty())
+    return true;
+  // Yes takes the entries out, No keeps them in the file; Cancel goes back to the gender.
+  switch (AskYesNoCancel(FormatLanguageText(GetLanguage().GetText('E', GenderChangeText),
+                                            {lines.join(QLatin1Char('\n'))}))) {
+  case TGvkAnswer::Yes:
+    FHiddenEntries = std::move(hidden);
+    return true;
+  case TGvkAnswer::No:
+    return true;
+  default:
+    rgrGeschlecht->setFocus();
+    return false;
+  }
 }
 
 bool TFPerson::DuplicateAccepted(int year)
@@ -251,6 +286,10 @@ void TFPerson::Store()
   FPerson.SetText(aqtLICENSE, edtLicense->Text());
   FPerson.SetText(aqtSEX,
                   GenderLetter(rgrGeschlecht->ItemIndex() == 1 ? TGender::Female : TGender::Male));
+  if (TAqnAbstractObject *entries = FPerson.ChildObject(aqtENTRIES))
+    for (TAqnObject *entry : FHiddenEntries)
+      entries->Remove(entry);
+  FHiddenEntries.clear();
   FStored = true;
   // What was written is no unsaved change any more: a later cancel does not ask.
   FModified = false;

@@ -4,6 +4,7 @@
 #include "app/editForm.h"
 
 #include <QDate>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -55,6 +56,10 @@ private:
   // False when the club has a person of the typed names and year and the user does not want
   // a second one.
   bool DuplicateAccepted(int year);
+  // False when a changed gender would hide entries and the user goes back to it; the entries
+  // to take out when the user wants them gone.
+  bool GenderChangeAccepted();
+  std::vector<TAqnObject *> FHiddenEntries;
 
   TAqnObject &FPerson;
   TAqnObject &FClub;

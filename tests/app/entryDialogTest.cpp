@@ -1,7 +1,9 @@
 #include "app/editorDialogs.h"
 #include "app/editorTexts.h"
 #include "app/entry.h"
+#include "app/person.h"
 #include "foundation/gvkLanguage.h"
+#include "foundation/widgets/gvkButtons.h"
 #include "foundation/widgets/gvkDialogs.h"
 #include "foundation/widgets/gvkEdit.h"
 #include "tests/app/dialogShots.h"
@@ -399,5 +401,48 @@ TEST_F(EntriesDialog, TimesTypedWithSeparatorsAreStoredAsWritten)
     });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(EntriesOf(ben), (std::vector<std::pair<int, TChron>>{{Free100Men, Chron(c.Stored)}}));
+  }
+}
+
+// Turning Anna male would hide her women's entries (events 1 and 5): the person dialog lists
+// them first; Yes takes them out, No keeps them in the file, Cancel keeps the dialog open.
+TEST_F(EntriesDialog, AGenderChangeThatHidesEntriesAsksFirst)
+{
+  const struct
+  {
+    void (*Answer)();
+    int Result;
+    const char *Sex;
+    std::vector<int> Events;
+  } cases[] = {
+      {TGvkDialogScript::AnswerYes, mrOk, "M", {}},
+      {TGvkDialogScript::AnswerNo, mrOk, "M", {1, 5}},
+      {TGvkDialogScript::AnswerCancel, 0, "F", {1, 5}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Sex + std::to_string(c.Events.size()));
+    std::unique_ptr<TAquon> document = Load();
+    TAqnObject &anna = *document->PersonById(Anna);
+    auto &club = static_cast<TAqnObject &>(*anna.Parent()->Parent());
+    const QString firstEntry = UnshownEntryText(*document, **anna.Members(aqtENTRIES).begin());
+    TGvkDialogScript::Clear();
+    TGvkDialogScript::AnswerForm([&c](TGvkForm &form) {
+      auto &dialog = dynamic_cast<TFPerson &>(form);
+      dialog.GenderGroup()->ItemButton(0)->click();
+      c.Answer();
+      dialog.btnOkClick();
+      QApplication::processEvents();
+      return dialog.result();
+    });
+    EXPECT_EQ(EditPerson(*document, anna, club, true), c.Result);
+    const QStringList shown = TGvkDialogScript::Shown();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown.last().contains(firstEntry)) << qPrintable(shown.last());
+    std::vector<int> events;
+    for (const auto &[event, time] : EntriesOf(anna))
+      events.push_back(event);
+    EXPECT_EQ(events, c.Events);
+    EXPECT_EQ(anna.GetText(aqtSEX), QLatin1String(c.Sex));
+    TGvkDialogScript::Clear();
   }
 }
