@@ -35,11 +35,8 @@ const QCollator &NameCollator()
     QLocale locale = QLocale::system();
     // A machine set to C or POSIX orders by character code ("Weißgerber" before "Özdemir");
     // names are then compared as the screen language's readers expect.
-    if (systemIsC) {
-      const QString code = TLanguage::LanguageCode(language);
-      locale = code == QLatin1String("uk") ? QLocale(QLocale::English, QLocale::UnitedKingdom)
-                                           : QLocale(code);
-    }
+    if (systemIsC)
+      locale = TLanguage::LanguageLocale(language);
     collator = QCollator(locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     madeFor = language;

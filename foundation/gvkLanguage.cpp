@@ -171,6 +171,13 @@ QString TLanguage::LanguageCode(int index)
   return QLatin1String(LanguageCodes.at(IsLanguageIndex(index) ? index : NoLanguage));
 }
 
+QLocale TLanguage::LanguageLocale(int index)
+{
+  const QString code = LanguageCode(index);
+  return code == QLatin1String("uk") ? QLocale(QLocale::English, QLocale::UnitedKingdom)
+                                     : QLocale(code);
+}
+
 int TLanguage::LanguageFromLocale(const QLocale &locale)
 {
   return LocaleIndex(locale.language(), locale.territory());
@@ -264,6 +271,7 @@ void TLanguage::TakeDateNames() const
 {
   SetDateNames(DateNames(GetText('G', 70)), DateNames(GetText('G', 71)),
                DateNames(GetText('G', 72)), DateNames(GetText('G', 73)));
+  SetLanguageLongDateFormat(LanguageLocale(FLanguage).dateFormat(QLocale::LongFormat));
 }
 
 void TLanguage::BeginPrintLanguage()

@@ -69,6 +69,9 @@ public:
   static bool IsLanguageIndex(int index) { return index >= 0 && index < LanguageCount; }
   // Two-letter code of a language index; "xx" for an index outside 0 .. 24.
   static QString LanguageCode(int index);
+  // The locale of a language's readers ("uk" is British English), for formats and collation
+  // where the system gives none (a system set to C or POSIX).
+  static QLocale LanguageLocale(int index);
   // The language the user's locale asks for; the default language for any other.
   static int LanguageFromLocale(const QLocale &locale);
   // The text of one line of a text section: key dropped, "\N" and "_" decoded.

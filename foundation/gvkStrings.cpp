@@ -432,9 +432,26 @@ QString FormatSeparator(const QString &format, const QString &fallback)
 
 } // namespace
 
+namespace {
+
+QString &LanguageLongDateFormat()
+{
+  static QString format;
+  return format;
+}
+
+} // namespace
+
+void SetLanguageLongDateFormat(const QString &format)
+{
+  LanguageLongDateFormat() = format;
+}
+
 QString DateToText(bool longFormat, const QDate &date)
 {
   const QLocale locale = QLocale::system();
+  if (longFormat && locale.language() == QLocale::C && !LanguageLongDateFormat().isEmpty())
+    return FormatDateText(LanguageLongDateFormat(), date);
   return FormatDateText(locale.dateFormat(longFormat ? QLocale::LongFormat : QLocale::ShortFormat),
                         date);
 }

@@ -60,6 +60,9 @@ inline bool IsNoTime(TChron value)
   return value <= NoTimeChron;
 }
 
+// The long date format of the loaded language ("dddd, d. MMMM yyyy" for German), which long
+// dates take where the system locale is C or POSIX and so has no form of its own.
+void SetLanguageLongDateFormat(const QString &format);
 // The date in the system locale's long or short date format; empty for an invalid date.
 QString DateToText(bool longFormat, const QDate &date);
 // The date in a date format of QLocale's kind (d, dd, ddd, dddd, M .. MMMM, yy, yyyy,

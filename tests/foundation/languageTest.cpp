@@ -464,6 +464,21 @@ TEST_F(LanguageFolder, MonthAndDayNamesReachDateTexts)
   EXPECT_TRUE(DateToText(true, date).contains(march)) << DateToText(true, date).toStdString();
 }
 
+// Where the system locale is C or POSIX (a fresh install, a container) long dates take the
+// screen language's form.
+TEST_F(LanguageFolder, LongDatesTakeTheLanguagesFormOnASystemWithoutOne)
+{
+  if (QLocale::system().language() != QLocale::C)
+    GTEST_SKIP() << "the system locale has its own long date form";
+  InstallRealFiles();
+  const QDate date(2027, 5, 3);
+  TLanguage language(Base(), German);
+  EXPECT_EQ(DateToText(true, date), QStringLiteral("Montag, 3. Mai 2027"));
+  language.LoadLanguage(23, false);
+  EXPECT_EQ(DateToText(true, date), QStringLiteral("Monday, 3 May 2027"));
+  SetLanguageLongDateFormat(QString());
+}
+
 TEST_F(LanguageFolder, DamagedFilesLoadWhatTheyCan)
 {
   InstallRealFiles();

@@ -144,7 +144,12 @@ TEST(PlainAscii, UmlautsBecomeTwoLettersAndAccentsTheirBaseLetter)
 class DateNames : public ::testing::Test
 {
 protected:
-  void TearDown() override { SetDateNames({}, {}, {}, {}); }
+  void SetUp() override { SetLanguageLongDateFormat(QString()); }
+  void TearDown() override
+  {
+    SetDateNames({}, {}, {}, {});
+    SetLanguageLongDateFormat(QString());
+  }
 
   static QStringList Numbered(const char *prefix, int count)
   {
