@@ -21,7 +21,7 @@ struct TVocabulary
   TVocabularyList RelayCounts{1, "Einzel;4 x;5 x;8 x;10 x;2 x;3 x;6 x", {}};
   TVocabularyList Strokes{2, "Freistil;Delphin;Rücken;Brust;Vierlagen;Beinschlag;frei", {}};
   TVocabularyList RelayStrokes{28, "Freistil;Delphin;Rücken;Brust;Vierlagen;Beinschlag;frei", {}};
-  TVocabularyList Genders{3, "Herren;Damen;mixed", {}};
+  TVocabularyList Genders{3, "Herren;Damen;gemischt", {}};
   TVocabularyList OpenCategory{7, "allg.;allg. Kategorie", {}};
   TVocabularyList ExactAge{9, "%s Jahre;AK.  %s", {}};
   TVocabularyList AgeAndYounger{10, "%d Jahre und jünger;AK. %d und jünger", {}};

@@ -98,7 +98,7 @@ TEST_F(EventTree, ShowsPeriodsEventsAndAgeGroupsInOrder)
 
   // One age group: on the event line, open class with both qualifying times.
   const QTreeWidgetItem *event1 = period1->child(0);
-  EXPECT_EQ(event1->text(0), QStringLiteral("Event 1 - Open Race mixed,  ") + AgeText(0, 99) +
+  EXPECT_EQ(event1->text(0), QStringLiteral("Event 1 - Open Race Mixed,  ") + AgeText(0, 99) +
                                  QStringLiteral(", Open - qualifying times: 25m: ") +
                                  ChronToText(653000, true).trimmed() + QStringLiteral(", 50m: ") +
                                  ChronToText(700000, true).trimmed());

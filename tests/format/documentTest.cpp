@@ -307,7 +307,7 @@ TEST_F(Document, AgeGroupTextsFromYearBounds)
       {"<MAX>1908</MAX><MIN>1889</MIN>", "AK.  100 - 119"},
       {"<MAX>1996</MAX><MIN>1995</MIN><NAME>Jugend B</NAME><SEX>F</SEX>",
        "12 - 13 Jahre, Jugend B, Damen"},
-      {"<MAX>1996</MAX><MIN>1995</MIN><SEX>X</SEX>", "12 - 13 Jahre, mixed"},
+      {"<MAX>1996</MAX><MIN>1995</MIN><SEX>X</SEX>", "12 - 13 Jahre, gemischt"},
   };
   for (const Case &c : cases) {
     const std::unique_ptr<TAquon> cat =
@@ -379,7 +379,7 @@ TEST_F(Document, EntrantNames)
           << TAquon::EntrantName(*child->AsObject(), false);
   EXPECT_EQ(names, QStringList({"Meier Anna, 05", "Meier Anna, 05", "Ott Jan, 99", "Ott Jan, 99",
                                 "2. Mannschaft, Damen", "2. Mannschaft", "SV Nord I, Herren",
-                                "SV Nord I", "3. Mannschaft, mixed", "3. Mannschaft"}));
+                                "SV Nord I", "3. Mannschaft, gemischt", "3. Mannschaft"}));
 }
 
 TEST_F(Document, RelaysAreRenumberedAcrossCompetitions)

@@ -109,7 +109,7 @@ TEST_F(SwimTexts, NamesEventsAndGenders)
   EXPECT_EQ(StrokeText(7, true), QString());
   EXPECT_EQ(GenderText(TGender::Male), QStringLiteral("Herren"));
   EXPECT_EQ(GenderText(TGender::Female), QStringLiteral("Damen"));
-  EXPECT_EQ(GenderText(TGender::Mixed), QStringLiteral("mixed"));
+  EXPECT_EQ(GenderText(TGender::Mixed), QStringLiteral("gemischt"));
   EXPECT_EQ(RelayTeamText(2), QStringLiteral("2. Mannschaft"));
 }
 
