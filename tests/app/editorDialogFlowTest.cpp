@@ -181,7 +181,9 @@ protected:
 
   static QString RelayInfo(int relays, int entries)
   {
-    return FormatLanguageText(E(18), {relays, entries});
+    // The text's fields: one relay / several, each with one entry / several.
+    const int field = 1 + (relays != 1 ? 2 : 0) + (entries != 1 ? 1 : 0);
+    return FormatLanguageText(GetLanguage().GetText('E', 18, field), {relays, entries});
   }
 
   // A new person typed into the person dialog: Hoffmann Greta, born 12 May 2001, female.

@@ -210,6 +210,15 @@ TEST_F(EditorTexts, RelayInfoCountsRelaysAndEntries)
   EXPECT_EQ(RelayInfoText(&bare), QStringLiteral("No relay entries"));
   std::unique_ptr<TAqnObject> club = ClubWithRelays();
   EXPECT_EQ(RelayInfoText(club.get()), QStringLiteral("2 relays with 2 entries"));
+  // Singular where there is one.
+  TAqnAbstractObject &relays = *club->ChildObject(aqtRELAYS);
+  TAqnAbstractObject &firstEntries = *relays.Items(0)->AsObject()->ChildObject(aqtENTRIES);
+  firstEntries.Delete(1);
+  EXPECT_EQ(RelayInfoText(club.get()), QStringLiteral("2 relays with 1 entry"));
+  relays.Delete(1);
+  EXPECT_EQ(RelayInfoText(club.get()), QStringLiteral("1 relay with 1 entry"));
+  firstEntries.Add(std::make_unique<TAqnObject>(aqtENTRY));
+  EXPECT_EQ(RelayInfoText(club.get()), QStringLiteral("1 relay with 2 entries"));
 }
 
 TEST_F(EditorTexts, PickLinesHideShownRowsWhateverTheCase)
