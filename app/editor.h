@@ -160,6 +160,8 @@ public:
   void ActEditPersonExecute();
   void ActDeletePersonExecute();
   void ActEditEntriesExecute();
+  // The entries dialog of the selected person, with the event's row focused when given.
+  void EditSelectedPersonEntries(const TAqnObject *focusEvent);
   void ActEditRelayExecute();
   // Athletes from a spreadsheet export into the selected club.
   void ActImportAthletesExecute();

@@ -99,8 +99,15 @@ void TFEditor::OpenEntryProblem(const TEntryProblem &problem)
       EditSelectedClubRelays(relays ? RelayRecordIndex(*relays, problem) : 0);
     } else if (problem.Person && FPersons) {
       SelectPersonRow(problem.Person);
-      if (SelectedPerson() == problem.Person)
-        ActEditPersonExecute();
+      // A problem of one entry time opens the entries at that event; the others the person.
+      const bool timeProblem = problem.Kind == TEntryProblemKind::QualifyingTime ||
+                               problem.Kind == TEntryProblemKind::NoTime;
+      if (SelectedPerson() == problem.Person) {
+        if (timeProblem && problem.Event)
+          EditSelectedPersonEntries(problem.Event);
+        else
+          ActEditPersonExecute();
+      }
     }
   }
   UpdateActions();

@@ -233,6 +233,11 @@ void TFEditor::ActDeletePersonExecute()
 
 void TFEditor::ActEditEntriesExecute()
 {
+  EditSelectedPersonEntries(nullptr);
+}
+
+void TFEditor::EditSelectedPersonEntries(const TAqnObject *focusEvent)
+{
   ShowTip(10);
   TAqnObject *person = SelectedPerson();
   TAqnObject *club = SelectedClub();
@@ -240,7 +245,7 @@ void TFEditor::ActEditEntriesExecute()
     return;
   auto step = std::make_unique<TClubContentCommand>(
       *FSession, *club, StepText(TStep::EditEntries, PersonText(*person, false)));
-  if (EditEntries(Document(), *person) == mrOk) {
+  if (EditEntries(Document(), *person, focusEvent) == mrOk) {
     CommandDone(step.release());
     LBPersons->viewport()->update();
     UpdateTotals();

@@ -16,9 +16,9 @@ int EditPerson(TAqnObject &person, TAqnObject &club, bool showEntries)
 {
   return EditPersonDialog(nullptr, person, club, showEntries);
 }
-int EditEntries(TAquon &document, TAqnObject &person)
+int EditEntries(TAquon &document, TAqnObject &person, const TAqnObject *focusEvent)
 {
-  return ExecEntriesDialog(document, person);
+  return ExecEntriesDialog(document, person, focusEvent);
 }
 int EditRelays(TAquon &document, TAqnCollection &relays, int firstRecord)
 {

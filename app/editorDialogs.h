@@ -14,7 +14,7 @@ int EditClub(TAqnObject &club);
 int EditPerson(TAquon &document, TAqnObject &person, TAqnObject &club, bool showEntries);
 // Without a meet (the base data editor): no entries button, no competition year.
 int EditPerson(TAqnObject &person, TAqnObject &club, bool showEntries);
-int EditEntries(TAquon &document, TAqnObject &person);
+int EditEntries(TAquon &document, TAqnObject &person, const TAqnObject *focusEvent = nullptr);
 // relays: the club's RELAYS, a child of the club (its PERSONS supply the swimmers); the
 // dialog shows the record firstRecord (one per relay entry, in collection order) first.
 int EditRelays(TAquon &document, TAqnCollection &relays, int firstRecord = 0);

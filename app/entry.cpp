@@ -241,11 +241,19 @@ void TFEntries::FitHeight()
   resize(width(), screen > 0 ? std::min(wanted, screen) : wanted);
 }
 
+int TFEntries::RowOfEvent(const TAqnObject *event) const
+{
+  for (int row = 0; row < RowCount(); ++row)
+    if (event && FRows.at(std::size_t(row)).Event == event)
+      return row;
+  return -1;
+}
+
 void TFEntries::showEvent(QShowEvent *event)
 {
   TGvkForm::showEvent(event);
   if (!FTimeEdits.isEmpty())
-    FocusTimeEdit(0);
+    FocusTimeEdit(std::max(0, RowOfEvent(FFocusEvent)));
 }
 
 void TFEntries::FocusTimeEdit(int row)
@@ -330,9 +338,10 @@ QString UnshownEntryText(const TAquon &document, const TAqnAbstractObject &entry
          (!IsNoTime(time) ? ChronToText(time, true).trimmed() : QStringLiteral("-"));
 }
 
-int ExecEntriesDialog(TAquon &document, TAqnObject &person)
+int ExecEntriesDialog(TAquon &document, TAqnObject &person, const TAqnObject *focusEvent)
 {
   TFEntries form(document, person);
+  form.SetFocusEvent(focusEvent);
   const int result = RunModalForm(form);
   if (result != mrOk)
     return result;

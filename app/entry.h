@@ -48,6 +48,12 @@ public:
   // warning colour and the qualifying time as its tool tip.
   bool ShowsQualifyingWarning(int row) const;
 
+  // The row of the event that takes the focus when the dialog shows (the first row when the
+  // event has none).
+  void SetFocusEvent(const TAqnObject *event) { FFocusEvent = event; }
+  // The row of the event; -1 when it has none.
+  int RowOfEvent(const TAqnObject *event) const;
+
   // Puts the times of the person's entries into their rows.
   void FillTimes(const TAqnAbstractObject &person);
   // The entries of the person whose events have no row here.
@@ -77,6 +83,7 @@ private:
   QList<QWidget *> FSeparatorLines;
   int FSeparators = 0;
   int FRowHeight = 21;
+  const TAqnObject *FFocusEvent = nullptr;
 
   QLabel *lblSchwimmer = nullptr;
   QLabel *lblPerson = nullptr;
@@ -94,7 +101,8 @@ private:
 // Shows the dialog for a PERSON of the document's selected competition; 1 saved, 2 cancelled
 // (EditEntries of the editor's dialogs). Entries for events without a row (finals, events the
 // person no longer may enter) are dropped only when the user agrees.
-int ExecEntriesDialog(TAquon &document, TAqnObject &person);
+// With an event, its row has the focus when the dialog opens.
+int ExecEntriesDialog(TAquon &document, TAqnObject &person, const TAqnObject *focusEvent = nullptr);
 // Shows a typed entry time slower than the qualifying time in the warning colour, with the
 // qualifying time as tool tip; a limit of 0 (none) never warns.
 void ShowQualifyingWarning(TGvkEdit &edit, TChron limit);

@@ -3,6 +3,7 @@
 // problems. entrycheck.aqe has four known problems in two clubs; entrycheck-clean.aqe none.
 #include "app/entryCheckList.h"
 #include "app/editorTexts.h"
+#include "app/entry.h"
 #include "app/person.h"
 #include "app/relay.h"
 #include "format/aquon.h"
@@ -274,6 +275,38 @@ TEST_F(EntryCheckList, DoubleClickOpensThePersonDialogAndTheListFollowsTheChange
   EXPECT_EQ(editor.SelectedPerson()->GetText(aqtFNAME), QStringLiteral("Ben"));
   EXPECT_EQ(editor.SelectedPerson()->GetText(aqtSEX), QStringLiteral("F"));
   EXPECT_TRUE(editor.Session().IsModified());
+}
+
+// A problem of one entry time opens the person's entries with that event's time focused.
+TEST_F(EntryCheckList, ATimeProblemOpensTheEntriesAtItsEvent)
+{
+  TFEditor &editor = StartWith("entrycheck.aqe");
+  QString focusedEvent;
+  QString problemEvent;
+  AnswerCheckList([&](TFEntryCheck &list) {
+    TGvkDialogScript::AnswerForm([&focusedEvent](TGvkForm &form) {
+      auto &entries = dynamic_cast<TFEntries &>(form);
+      form.show();
+      QApplication::processEvents();
+      for (int row = 0; row < entries.RowCount(); ++row)
+        if (entries.TimeEdit(row)->hasFocus())
+          focusedEvent = entries.Row(row).Event->GetText(aqtNUM);
+      return mrCancel;
+    });
+    QTreeWidgetItem *anna = LineOf(list, QStringLiteral("Meyer Anna"));
+    EXPECT_TRUE(anna);
+    if (anna)
+      DoubleClick(list, anna);
+    return mrCancel;
+  });
+  for (const TEntryProblem &problem :
+       CheckEntries(editor.Document(), *editor.Document().Competition()))
+    if (problem.Kind == TEntryProblemKind::QualifyingTime && problem.Person &&
+        problem.Person->GetText(aqtNAME) == QLatin1String("Meyer"))
+      problemEvent = QString::number(problem.EventNumber);
+  editor.ActCheckEntries->trigger();
+  EXPECT_FALSE(problemEvent.isEmpty());
+  EXPECT_EQ(focusedEvent, problemEvent);
 }
 
 TEST_F(EntryCheckList, EnterOnARelayProblemOpensTheRelayDialogOfThatClub)

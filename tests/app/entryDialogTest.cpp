@@ -446,3 +446,17 @@ TEST_F(EntriesDialog, AGenderChangeThatHidesEntriesAsksFirst)
     TGvkDialogScript::Clear();
   }
 }
+
+// Opened for an event (from a problem of the entry check), the dialog starts on its row.
+TEST_F(EntriesDialog, OpenedForAnEventItsTimeHasTheFocus)
+{
+  std::unique_ptr<TAquon> document = Load();
+  TFEntries form(*document, *document->PersonById(Anna));
+  ASSERT_GE(form.RowCount(), 3);
+  form.SetFocusEvent(form.Row(2).Event);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  EXPECT_TRUE(WaitForFocus(form.TimeEdit(2)));
+  EXPECT_EQ(form.RowOfEvent(form.Row(2).Event), 2);
+  EXPECT_EQ(form.RowOfEvent(nullptr), -1);
+}
