@@ -17,9 +17,14 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <map>
+
 namespace {
 
 constexpr int SummaryText = 81;
+// "No row can be imported" with the problem of most rows.
+constexpr int NothingToImportText = 104;
 constexpr int OpenCaptionText = 84;
 constexpr int NoRowsText = 85;
 constexpr int UnreadableText = 86;
@@ -41,6 +46,24 @@ QString OneLine(QString text)
 {
   return text.replace(QLatin1String("\r\n"), QStringLiteral(" ⏎ "))
       .replace(QLatin1Char('\n'), QStringLiteral(" ⏎ "));
+}
+
+// The problem text of the first row with the problem most rows have.
+QString MostCommonProblem(const QList<TAthleteRow> &rows)
+{
+  std::map<TImportProblem, int> counts;
+  for (const TAthleteRow &row : rows)
+    if (row.Problem != TImportProblem::None)
+      ++counts[row.Problem];
+  if (counts.empty())
+    return {};
+  const auto most =
+      std::max_element(counts.begin(), counts.end(),
+                       [](const auto &a, const auto &b) { return a.second < b.second; });
+  for (const TAthleteRow &row : rows)
+    if (row.Problem == most->first)
+      return ProblemText(row);
+  return {};
 }
 
 QString SummaryOf(const TImportSummary &summary)
@@ -109,6 +132,7 @@ TFAthleteImport::TFAthleteImport(TAthleteImport &athletes, const TAqnObject &clu
   QFont bold = lblSummary->font();
   bold.setBold(true);
   lblSummary->setFont(bold);
+  lblSummary->setWordWrap(true); // a reason for skipping every row can be long
   QHBoxLayout *buttons = NewButtonRow();
   buttons->insertWidget(0, lblSummary, 1);
 
@@ -175,7 +199,13 @@ void TFAthleteImport::ShowRows()
   grdRows->setRowHeight(0, FColumnChoices.isEmpty() ? grdRows->rowHeight(0)
                                                     : FColumnChoices.first()->sizeHint().height());
   const TImportSummary summary = TAthleteImport::Summarize(rows);
-  lblSummary->setText(SummaryOf(summary));
+  QString text = SummaryOf(summary);
+  // When nothing would be imported the user learns why at once, not row by row.
+  if (!rows.isEmpty() && summary.Added + summary.Updated == 0)
+    text +=
+        QStringLiteral(" - ") + FormatLanguageText(GetLanguage().GetText('E', NothingToImportText),
+                                                   {MostCommonProblem(rows)});
+  lblSummary->setText(text);
   btnOk->setEnabled(summary.Added + summary.Updated > 0);
 }
 

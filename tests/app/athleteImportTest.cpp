@@ -78,6 +78,9 @@ TEST_F(AthleteImportDialog, MappingChangeProblemsAndOkThroughTheClubMenu)
     constexpr int Problem = TFAthleteImport::ProblemColumn;
     // Without a gender column every row lacks the gender.
     EXPECT_EQ(Numbers(preview.SummaryLabel()->text()), (QList<int>{0, 0, 3}));
+    // Nothing to import: the summary says so, with the reason of most rows.
+    EXPECT_TRUE(preview.SummaryLabel()->text().contains(E(74)))
+        << qPrintable(preview.SummaryLabel()->text());
     EXPECT_EQ(Cell(preview, 1, Problem), E(74));
     EXPECT_FALSE(preview.OkButton()->isEnabled());
     EXPECT_EQ(Cell(preview, 3, TFAthleteImport::FirstFileColumn + 4),
@@ -88,6 +91,7 @@ TEST_F(AthleteImportDialog, MappingChangeProblemsAndOkThroughTheClubMenu)
     ChooseField(*gender, TAthleteField::Gender);
     EXPECT_EQ(gender->currentText(), AthleteFieldName(TAthleteField::Gender));
     EXPECT_EQ(Numbers(preview.SummaryLabel()->text()), (QList<int>{1, 1, 1}));
+    EXPECT_FALSE(preview.SummaryLabel()->text().contains(E(74)));
     EXPECT_EQ(Cell(preview, 1, TFAthleteImport::ActionColumn),
               ImportActionText(TImportAction::Update));
     EXPECT_EQ(Cell(preview, 2, TFAthleteImport::ActionColumn),
