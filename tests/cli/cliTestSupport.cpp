@@ -23,20 +23,6 @@ TCliRun RunCli(const QStringList &args, const QProcessEnvironment &environment)
   return run;
 }
 
-QByteArray ReadBytes(const QString &fileName)
-{
-  QFile file(fileName);
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << fileName.toStdString();
-  return file.readAll();
-}
-
-void WriteBytes(const QString &fileName, const QByteArray &bytes)
-{
-  QFile file(fileName);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
 QString CliTest::Generate(const QString &name, int clubs, int persons, int events, int seed)
 {
   const QString fileName = Path(name);

@@ -1,5 +1,7 @@
 #pragma once
 // Runs the built quillet-cli in a private folder and reads what it printed.
+#include "tests/testFiles.h"
+
 #include <QByteArray>
 #include <QProcessEnvironment>
 #include <QString>
@@ -17,8 +19,6 @@ struct TCliRun
 
 // With an environment given, the child gets that one instead of the test's.
 TCliRun RunCli(const QStringList &args, const QProcessEnvironment &environment = {});
-QByteArray ReadBytes(const QString &fileName);
-void WriteBytes(const QString &fileName, const QByteArray &bytes);
 
 class CliTest : public ::testing::Test
 {

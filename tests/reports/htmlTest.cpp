@@ -9,6 +9,7 @@
 #include "reports/gvkPrintDialog.h"
 #include "tests/foundation/printers.h"
 #include "tests/reports/reportTestSupport.h"
+#include "tests/testFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,20 +120,6 @@ QString PlainText(const QString &html)
   text.replace(QChar::LineSeparator, QLatin1Char('\n'));
   text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
   return text.replace(QChar::Nbsp, QLatin1Char(' '));
-}
-
-QByteArray ReadBytes(const QString &fileName)
-{
-  QFile file(fileName);
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << fileName.toStdString();
-  return file.readAll();
-}
-
-void WriteBytes(const QString &fileName, const QByteArray &bytes)
-{
-  QFile file(fileName);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << fileName.toStdString();
-  ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
 // Sets an environment variable for the life of the object.

@@ -8,6 +8,7 @@
 #include "reports/gvkHTML.h"
 #include "reports/meetReports.h"
 #include "tests/reports/reportTestSupport.h"
+#include "tests/testFiles.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -173,10 +174,7 @@ protected:
   void Load(const QString &xml)
   {
     const QString file = Dir.filePath(QStringLiteral("meet.aqe"));
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(xml.toUtf8());
-    out.close();
+    WriteBytes(file, xml.toUtf8());
     OpenMeetFile(Document, file);
     ASSERT_TRUE(Document.Errors().isEmpty()) << qPrintable(Document.Errors().join('\n'));
     Document.SelectCompetition(0);
