@@ -100,10 +100,8 @@ void TFEditor::OpenEntryProblem(const TEntryProblem &problem)
     } else if (problem.Person && FPersons) {
       SelectPersonRow(problem.Person);
       // A problem of one entry time opens the entries at that event; the others the person.
-      const bool timeProblem = problem.Kind == TEntryProblemKind::QualifyingTime ||
-                               problem.Kind == TEntryProblemKind::NoTime;
       if (SelectedPerson() == problem.Person) {
-        if (timeProblem && problem.Event)
+        if (IsEntryTimeProblem(problem.Kind) && problem.Event)
           EditSelectedPersonEntries(problem.Event);
         else
           ActEditPersonExecute();

@@ -26,6 +26,7 @@ constexpr int LimitColumnWidth = 95;
 constexpr int EventColumnWidth = 180;
 // "Pflichtzeit %s": the tool tip of a time that misses it.
 constexpr int QualifyingTimeTipText = 98;
+constexpr int ImplausibleTimeTipText = 106; // fields: too fast, too slow
 
 QString RowText(const TAquon &document, const TAqnAbstractObject &event)
 {
@@ -139,7 +140,7 @@ void TFEntries::AddRow(const TEntryRow &row)
   edit->installEventFilter(this);
   FTimeEdits.append(edit);
   // As typed, not only on leaving: the swimmer's time is judged while it is entered.
-  connect(edit, &QLineEdit::textChanged, this, [this, n] { UpdateQualifyingWarning(n); });
+  connect(edit, &QLineEdit::textChanged, this, [this, n] { UpdateTimeWarning(n); });
   const auto limitLabel = [this, n](TChron time, const char *name) -> QLabel * {
     if (IsNoTime(time))
       return nullptr;
@@ -206,25 +207,33 @@ TChron TFEntries::PoolLimit(int row) const
                                                    : entryRow.ShortCourseLimit;
 }
 
-bool TFEntries::ShowsQualifyingWarning(int row) const
+bool TFEntries::ShowsTimeWarning(int row) const
 {
   return FTimeEdits.at(row)->Warning();
 }
 
-void ShowQualifyingWarning(TGvkEdit &edit, TChron limit)
+void ShowEntryTimeWarning(TGvkEdit &edit, TChron limit, int raceDistance,
+                          const QString &poolMeasure)
 {
   const TChron typed = edit.AsChron();
-  const bool warn = !IsNoTime(typed) && !IsNoTime(limit) &&
-                    MissesQualifyingTime(typed, IsTenthsOnlyChron(typed), limit);
-  edit.SetWarning(warn);
-  edit.setToolTip(warn ? FormatLanguageText(GetLanguage().GetText('E', QualifyingTimeTipText),
-                                            {ChronToText(limit, true).trimmed()})
-                       : QString());
+  QString reason;
+  if (const TTimePlausibility plausible = EntryTimePlausibility(typed, raceDistance);
+      plausible != TTimePlausibility::Plausible)
+    reason = FillText(GetLanguage().GetText('E', ImplausibleTimeTipText,
+                                            plausible == TTimePlausibility::TooFast ? 1 : 2),
+                      {poolMeasure});
+  else if (!IsNoTime(typed) && !IsNoTime(limit) &&
+           MissesQualifyingTime(typed, IsTenthsOnlyChron(typed), limit))
+    reason = FormatLanguageText(GetLanguage().GetText('E', QualifyingTimeTipText),
+                                {ChronToText(limit, true).trimmed()});
+  edit.SetWarning(!reason.isEmpty());
+  edit.setToolTip(reason);
 }
 
-void TFEntries::UpdateQualifyingWarning(int row)
+void TFEntries::UpdateTimeWarning(int row)
 {
-  ShowQualifyingWarning(*FTimeEdits.at(row), PoolLimit(row));
+  ShowEntryTimeWarning(*FTimeEdits.at(row), PoolLimit(row), RaceDistance(*FRows.at(row).Event),
+                       FDocument.PoolMeasure());
 }
 
 void TFEntries::FitHeight()

@@ -46,7 +46,7 @@ public:
   TChron PoolLimit(int row) const;
   // True while the row's typed time misses its qualifying time: the edit then shows the
   // warning colour and the qualifying time as its tool tip.
-  bool ShowsQualifyingWarning(int row) const;
+  bool ShowsTimeWarning(int row) const;
 
   // The row of the event that takes the focus when the dialog shows (the first row when the
   // event has none).
@@ -72,7 +72,7 @@ private:
   void ArrangeColumns();
   void FitHeight();
   void FocusTimeEdit(int row);
-  void UpdateQualifyingWarning(int row);
+  void UpdateTimeWarning(int row);
 
   TAquon &FDocument;
   std::vector<TEntryRow> FRows;
@@ -103,8 +103,10 @@ private:
 // person no longer may enter) are dropped only when the user agrees.
 // With an event, its row has the focus when the dialog opens.
 int ExecEntriesDialog(TAquon &document, TAqnObject &person, const TAqnObject *focusEvent = nullptr);
-// Shows a typed entry time slower than the qualifying time in the warning colour, with the
-// qualifying time as tool tip; a limit of 0 (none) never warns.
-void ShowQualifyingWarning(TGvkEdit &edit, TChron limit);
+// Shows a typed entry time in the warning colour, with the reason as tool tip, when nobody
+// swims the race distance (0: not known) in that time, or when it is slower than the
+// qualifying time (a limit of 0 is none).
+void ShowEntryTimeWarning(TGvkEdit &edit, TChron limit, int raceDistance,
+                          const QString &poolMeasure);
 // The line that names such an entry in the question: event, stage and time.
 QString UnshownEntryText(const TAquon &document, const TAqnAbstractObject &entry);

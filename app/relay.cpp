@@ -502,11 +502,13 @@ void TfrmRelay::UpdateTimeWarning()
 {
   const TAqnObject *event = FDocument.EventByNumber(TypedInteger(*edtNr));
   const TAqnObject *competition = FDocument.Competition();
-  ShowQualifyingWarning(*edtRizeit, event && competition
-                                        ? RelayQualifyingTime(*event, TypedInteger(*edtMin),
-                                                              TypedInteger(*edtMax),
-                                                              QualifyingTimeTag(*competition))
-                                        : 0);
+  ShowEntryTimeWarning(*edtRizeit,
+                       event && competition
+                           ? RelayQualifyingTime(*event, TypedInteger(*edtMin),
+                                                 TypedInteger(*edtMax),
+                                                 QualifyingTimeTag(*competition))
+                           : 0,
+                       event ? RaceDistance(*event) : 0, FDocument.PoolMeasure());
 }
 
 void TfrmRelay::btnPrevClick()

@@ -30,8 +30,15 @@ enum TMessageText : int
   txLegWithoutSwimmer = 62,
   txRelaySwimmer = 63, // fields: twice in one team, gender, age class
   txDuplicatePerson = 64,
-  txRelayTime = 100 // fields: slower than the qualifying time, no entry time
+  txRelayTime = 100,       // fields: slower than the qualifying time, no entry time
+  txImplausibleTime = 105  // fields: person too fast, too slow; relay too fast, too slow
 };
+
+// The field of txImplausibleTime.
+int ImplausibleField(TTimePlausibility plausibility, bool relay)
+{
+  return (plausibility == TTimePlausibility::TooFast ? 1 : 2) + (relay ? 2 : 0);
+}
 
 enum TRelaySwimmerField : int
 {
@@ -97,7 +104,8 @@ struct TEventInfo
   QString Name;
   TGender Gender = TGender::Mixed;
   bool Individual = false;
-  int Legs = 0; // relay size, at most 10
+  int Legs = 0;     // relay size, at most 10
+  int Distance = 0; // of the whole race, 0 when not given
   // The age groups asked for so far, by year from FirstYear on: the entries of an event come
   // from a few dozen years of birth.
   struct TYearMatch
@@ -239,6 +247,7 @@ private:
       info.Gender = GenderIndex(event->GetText(aqtSEX));
       info.Individual = IsIndividualEntryEvent(*event);
       info.Legs = std::min(event->GetInt(aqtDISCNT), 10);
+      info.Distance = RaceDistance(*event);
       FEvents.push_back(std::move(info));
     }
     // By id for the lookup; of two events with one id the first counts.
@@ -646,9 +655,17 @@ private:
       problem(TEntryProblemKind::Eligibility, txTooYoungOrOld);
       return;
     }
+    const TChron time = StoredEntryTime(entryTime);
+    if (const TTimePlausibility plausible = EntryTimePlausibility(time, event.Distance);
+        plausible != TTimePlausibility::Plausible) {
+      AddPersonProblem(TEntryProblemKind::ImplausibleTime, person, &event,
+                       FillText(Text(txImplausibleTime, ImplausibleField(plausible, false)),
+                                {FClubName, name.Get(), event.Number, event.Name, Time(time),
+                                 FDocument.PoolMeasure()}));
+      return; // a slip, not a slow swimmer: the qualifying time says nothing more
+    }
     if (IsNoTime(age.Limit))
       return;
-    const TChron time = StoredEntryTime(entryTime);
     if (IsNoTime(time))
       problem(TEntryProblemKind::NoTime, txNoTime, *age.LimitText);
     else if (MissesQualifyingTime(time, IsTenthsOnlyChron(time), age.Limit))
@@ -763,12 +780,18 @@ private:
     const int held = int(std::count(legHeld.begin(), legHeld.end(), true));
     if (held < event.Legs)
       report(TEntryProblemKind::RelayLegs, txMissingLegs, 0, Num(held), Num(event.Legs));
+    const TChron time = StoredEntryTime(ReadEntry(entry).Time);
+    if (const TTimePlausibility plausible = EntryTimePlausibility(time, event.Distance);
+        plausible != TTimePlausibility::Plausible) {
+      report(TEntryProblemKind::ImplausibleTime, txImplausibleTime,
+             ImplausibleField(plausible, true), Time(time), FDocument.PoolMeasure());
+      return;
+    }
     // The entry time against the qualifying time of the team's age class, as for persons.
     const auto [firstYear, lastYear] = RelayTeamYears(relay);
     const TChron limit = RelayQualifyingTime(*event.Event, firstYear, lastYear, FLimitTag);
     if (IsNoTime(limit))
       return;
-    const TChron time = StoredEntryTime(ReadEntry(entry).Time);
     const QString limitText = ChronToText(limit, true).trimmed();
     if (IsNoTime(time))
       report(TEntryProblemKind::NoTime, txRelayTime, 2, limitText);
@@ -933,8 +956,16 @@ QString EntryProblemKindName(TEntryProblemKind kind)
     return QStringLiteral("relay-swimmer");
   case TEntryProblemKind::DuplicatePerson:
     return QStringLiteral("duplicate-person");
+  case TEntryProblemKind::ImplausibleTime:
+    return QStringLiteral("implausible-time");
   }
   return {};
+}
+
+bool IsEntryTimeProblem(TEntryProblemKind kind)
+{
+  return kind == TEntryProblemKind::QualifyingTime || kind == TEntryProblemKind::NoTime ||
+         kind == TEntryProblemKind::ImplausibleTime;
 }
 
 bool MissesQualifyingTime(TChron entryTime, bool tenthsOnly, TChron limit)

@@ -21,11 +21,15 @@ enum class TEntryProblemKind
   Deadline,
   RelayLegs,
   RelaySwimmer,
-  DuplicatePerson
+  DuplicatePerson,
+  ImplausibleTime // faster or slower than anybody swims the distance: a typing slip
 };
 // "qualifying-time", "no-time", "eligibility", "max-entries", "deadline", "relay-legs",
-// "relay-swimmer", "duplicate-person": the names the command line and JSON print.
+// "relay-swimmer", "duplicate-person", "implausible-time": the names the command line and
+// JSON print.
 QString EntryProblemKindName(TEntryProblemKind kind);
+// A problem of one entry's time (qualifying time, none, implausible): mended in that time.
+bool IsEntryTimeProblem(TEntryProblemKind kind);
 
 struct TEntryProblem
 {

@@ -2,6 +2,9 @@
 
 #include "format/aqnVocabulary.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 constexpr int NotGiven = AqnCodes::NoYearBound;
@@ -61,6 +64,27 @@ TChron EntryTime(const TAqnAbstractObject &entry)
 {
   const TAqnDataElement *time = DataChild(entry, aqtTIME);
   return time ? time->GetTime(aqpEntry) : 0;
+}
+
+int RaceDistance(const TAqnAbstractObject &event)
+{
+  const int distance = event.GetInt(aqtDIS);
+  return distance > 0 ? distance * std::max(1, event.GetInt(aqtDISCNT)) : 0;
+}
+
+TTimePlausibility EntryTimePlausibility(TChron time, int raceDistance)
+{
+  constexpr std::int64_t FastestPer50 = 19 * 10000;      // 19 s
+  constexpr std::int64_t SlowestPer50 = 3 * 600000;      // 3:00
+  if (IsNoTime(time) || raceDistance <= 0)
+    return TTimePlausibility::Plausible;
+  // Compared as time * 50 against the bound * distance, so that no rounding decides.
+  const std::int64_t scaled = std::int64_t(time) * 50;
+  if (scaled < FastestPer50 * raceDistance)
+    return TTimePlausibility::TooFast;
+  if (scaled > SlowestPer50 * raceDistance)
+    return TTimePlausibility::TooSlow;
+  return TTimePlausibility::Plausible;
 }
 
 bool IsIndividualEntryEvent(const TAqnAbstractObject &event)

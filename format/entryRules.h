@@ -23,6 +23,19 @@ TAqnTag QualifyingTimeTag(const TAqnAbstractObject &competition);
 // The TIME of an ENTRY (prefix "E"); 0 when it has none.
 TChron EntryTime(const TAqnAbstractObject &entry);
 
+// The distance a whole race covers: DIS times the number of swimmers (DISCNT); 0 when the
+// event gives no distance.
+int RaceDistance(const TAqnAbstractObject &event);
+// An entry time that nobody swims over the distance: faster than 19 s or slower than 3:00 per
+// 50 (metres or yards alike). Such a time is nearly always a typing slip, a separator left out.
+enum class TTimePlausibility
+{
+  Plausible,
+  TooFast,
+  TooSlow
+};
+TTimePlausibility EntryTimePlausibility(TChron time, int raceDistance);
+
 // TYPE is a stage that takes entries (timed final or preliminary) and DISCNT says one swimmer.
 bool IsIndividualEntryEvent(const TAqnAbstractObject &event);
 // The same for relays: more than one swimmer.

@@ -222,6 +222,11 @@ TEST_F(EntryCheckList, TheCommandAndTheListSpeakTheScreenLanguage)
     EXPECT_EQ(save, QString::fromUtf8(test.Save));
     editor.ActSaveFile->setEnabled(false);
     Window.reset();
+    // Every kind has a name of the language, none shows its command line name.
+    for (int kind = 0; kind <= int(TEntryProblemKind::ImplausibleTime); ++kind) {
+      const auto typed = TEntryProblemKind(kind);
+      EXPECT_NE(EntryProblemKindText(typed), EntryProblemKindName(typed)) << kind;
+    }
   }
 }
 

@@ -202,7 +202,7 @@ TEST_F(EntriesDialog, ATypedTimeSlowerThanTheQualifyingTimeShowsTheWarningColour
   const QColor normal = form.TimeEdit(1)->palette().color(QPalette::Text);
   const QString tip = FormatLanguageText(GetLanguage().GetText('E', 98), {Shown(Chron("1:10,00"))});
   EXPECT_FALSE(tip.isEmpty());
-  EXPECT_TRUE(form.ShowsQualifyingWarning(0));
+  EXPECT_TRUE(form.ShowsTimeWarning(0));
   EXPECT_EQ(edit->toolTip(), tip);
   edit->setFocus();
   ASSERT_TRUE(WaitForFocus(edit));
@@ -211,13 +211,34 @@ TEST_F(EntriesDialog, ATypedTimeSlowerThanTheQualifyingTimeShowsTheWarningColour
     edit->SetAsChron(0);
     edit->setCursorPosition(0);
     QTest::keyClicks(edit, QString::fromLatin1(test.Typed));
-    EXPECT_EQ(form.ShowsQualifyingWarning(0), test.Warned);
+    EXPECT_EQ(form.ShowsTimeWarning(0), test.Warned);
     EXPECT_EQ(edit->toolTip(), test.Warned ? tip : QString());
     EXPECT_EQ(edit->palette().color(QPalette::Text) != normal, test.Warned);
   }
-  // A row without a qualifying time never warns.
-  form.TimeEdit(1)->SetAsChron(Chron("9:59,99"));
-  EXPECT_FALSE(form.ShowsQualifyingWarning(1));
+  // A row without a qualifying time does not warn of it.
+  form.TimeEdit(1)->SetAsChron(Chron("2:59,99"));
+  EXPECT_FALSE(form.ShowsTimeWarning(1));
+  // A time nobody swims over the distance (row 0 is 100 m, row 1 the 200 m medley) is a
+  // typing slip, with or without a qualifying time: it warns with its own reason, also in
+  // place of the qualifying time's.
+  const struct
+  {
+    int Row;
+    const char *Time;
+    int Field; // of the tip: 1 too fast, 2 too slow, 0 plausible
+  } slips[] = {
+      {0, "0:37,99", 1}, {0, "6:00,01", 2},  {0, "32:00,00", 2}, {0, "0:38,00", 0},
+      {1, "1:15,99", 1}, {1, "12:00,01", 2}, {1, "1:16,00", 0},   {1, "12:00,00", 0},
+  };
+  for (const auto &slip : slips) {
+    SCOPED_TRACE(std::string(slip.Time) + " in row " + std::to_string(slip.Row));
+    form.TimeEdit(slip.Row)->SetAsChron(Chron(slip.Time));
+    EXPECT_EQ(form.ShowsTimeWarning(slip.Row), slip.Field != 0);
+    if (slip.Field) {
+      EXPECT_EQ(form.TimeEdit(slip.Row)->toolTip(),
+                FillText(GetLanguage().GetText('E', 106, slip.Field), {QStringLiteral("m")}));
+    }
+  }
 }
 
 // Anna holds an entry for the final (event 5), which has no row.

@@ -246,7 +246,24 @@ INSTANTIATE_TEST_SUITE_P(
                        "M",
                        2008,
                        Entry(1, "00h99:99.99"),
-                       {}},
+                       {"implausible-time:Meyer:1"}}, // not read as a short time
+        // A separator left out: 32 minutes for 100 m is a slip, not a slow swim.
+        IndividualCase{"MinutesForSecondsIsImplausibleNotSlow",
+                       "<PL>50</PL>",
+                       "20260510",
+                       Limit2010,
+                       "M",
+                       2008,
+                       Entry(1, "00h32:00.00"),
+                       {"implausible-time:Meyer:1"}},
+        IndividualCase{"ImplausibleAlsoWithoutQualifyingTime",
+                       "<PL>50</PL>",
+                       "20260510",
+                       Cat(2000, 2010),
+                       "M",
+                       2008,
+                       Entry(1, "00h00:37.99"),
+                       {"implausible-time:Meyer:1"}},
         IndividualCase{"TenthsOnlyWithinTheTenthOfTheLimit",
                        "<PL>50</PL>",
                        "20260510",
@@ -525,6 +542,8 @@ TEST(RelayEntries, EntryTimesMeetTheTeamsQualifyingTime)
       {"slower", "00h04:30.00", 2000, 2005, "qualifying-time"},
       {"slower, older class", "00h04:30.00", 1980, 1999, ""},
       {"none", "", 2000, 2005, "no-time"},
+      {"a slip for 4 x 100 m", "00h45:00.00", 2000, 2005, "implausible-time"},
+      {"a slip, no age class", "00h02:30.00", 0, 0, "implausible-time"},
       {"no age class, no group to meet", "00h04:30.00", 0, 0, ""},
   };
   // Long course (no pool length given): LCT counts.
@@ -545,7 +564,8 @@ TEST(RelayEntries, EntryTimesMeetTheTeamsQualifyingTime)
     std::vector<TEntryProblem> problems;
     for (const TEntryProblem &problem : CheckEntries(*document, *document->Competition(), options))
       if (problem.Kind == TEntryProblemKind::QualifyingTime ||
-          problem.Kind == TEntryProblemKind::NoTime)
+          problem.Kind == TEntryProblemKind::NoTime ||
+          problem.Kind == TEntryProblemKind::ImplausibleTime)
         problems.push_back(problem);
     if (!*c.Expected) {
       EXPECT_TRUE(problems.empty()) << (problems.empty() ? "" : qPrintable(problems[0].Message));
@@ -556,7 +576,10 @@ TEST(RelayEntries, EntryTimesMeetTheTeamsQualifyingTime)
     EXPECT_EQ(problems[0].Relay->GetText(aqtNAME), "Team A");
     EXPECT_TRUE(problems[0].Message.startsWith(QStringLiteral("SC Aqua, relay Team A: event 1")))
         << qPrintable(problems[0].Message);
-    EXPECT_TRUE(problems[0].Message.contains(ChronToText(4 * 600000 + 10 * 10000, true).trimmed()))
+    const bool slip = problems[0].Kind == TEntryProblemKind::ImplausibleTime;
+    EXPECT_TRUE(problems[0].Message.contains(
+        slip ? QStringLiteral("cannot be right")
+             : ChronToText(4 * 600000 + 10 * 10000, true).trimmed()))
         << qPrintable(problems[0].Message);
   }
 }

@@ -240,4 +240,46 @@ TEST(EntryRules, RelayLimitTextNamesShortCourseFirstForTheFirstGroupNotExcluded)
                      ChronToText(TextToChron(QStringLiteral("4:00,00")), true).trimmed()));
 }
 
+// ---- Times nobody swims
+
+TEST(EntryRules, EntryTimesOutsideNineteenSecondsToThreeMinutesPer50AreImplausible)
+{
+  const auto chron = [](int minutes, int seconds, int hundredths) {
+    return TChron(minutes * 600000 + seconds * 10000 + hundredths * 100);
+  };
+  const struct
+  {
+    TChron Time;
+    int Distance;
+    TTimePlausibility Expected;
+  } cases[] = {
+      {chron(0, 19, 0), 50, TTimePlausibility::Plausible},
+      {chron(0, 18, 99), 50, TTimePlausibility::TooFast},
+      {chron(3, 0, 0), 50, TTimePlausibility::Plausible},
+      {chron(3, 0, 1), 50, TTimePlausibility::TooSlow},
+      {chron(32, 0, 0), 50, TTimePlausibility::TooSlow}, // "3200" typed for 32.00
+      {chron(2, 32, 0), 400, TTimePlausibility::Plausible},
+      {chron(2, 31, 99), 400, TTimePlausibility::TooFast}, // a 4 x 100 m relay
+      {chron(90, 0, 0), 1500, TTimePlausibility::Plausible},
+      {chron(90, 0, 1), 1500, TTimePlausibility::TooSlow},
+      {chron(0, 1, 0), 0, TTimePlausibility::Plausible}, // distance unknown
+      {0, 50, TTimePlausibility::Plausible},              // no time
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(EntryTimePlausibility(c.Time, c.Distance), c.Expected)
+        << ChronToText(c.Time, true).toStdString() << " over " << c.Distance;
+}
+
+TEST(EntryRules, RaceDistanceCountsEverySwimmerOfARelay)
+{
+  auto event = std::make_unique<TAqnObject>(aqtEVENT, 1);
+  EXPECT_EQ(RaceDistance(*event), 0);
+  event->SetInt(aqtDIS, 100);
+  EXPECT_EQ(RaceDistance(*event), 100);
+  event->SetInt(aqtDISCNT, 1);
+  EXPECT_EQ(RaceDistance(*event), 100);
+  event->SetInt(aqtDISCNT, 4);
+  EXPECT_EQ(RaceDistance(*event), 400);
+}
+
 } // namespace
