@@ -5,8 +5,9 @@
 #include "format/aquon.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/widgets/gvkDialogs.h"
-#include "foundation/widgets/gvkEdit.h"
 
+#include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -28,17 +29,18 @@ QString LegCaption(int leg)
 
 constexpr int SwimmerTwiceText = 101;
 
-// "id=PersonText" with the birth date or year of every person the team's gender allows, so
-// that namesakes can be told apart.
-QStringList SwimmerItems(const TAqnAbstractObject *persons, TGender teamGender)
+// Person id and PersonText with the birth date or year of every person the team's gender
+// allows, so that namesakes can be told apart.
+QList<std::pair<int, QString>> SwimmerChoices(const TAqnAbstractObject *persons,
+                                              TGender teamGender)
 {
-  QStringList items;
+  QList<std::pair<int, QString>> choices;
   if (!persons)
-    return items;
+    return choices;
   for (const TAqnObject *person : TAqnMembers(*persons))
     if (SexAllowed(teamGender, GenderIndex(person->GetText(aqtSEX))))
-      items.append(QString::number(person->Id) + QLatin1Char('=') + PersonText(*person, true));
-  return items;
+      choices.append({person->Id, PersonText(*person, true)});
+  return choices;
 }
 
 } // namespace
@@ -68,7 +70,7 @@ TfrmPositions::TfrmPositions(const TAquon &document, const TAqnAbstractObject &e
   bevel->setFrameShadow(QFrame::Sunken);
 
   auto *legs = new QGridLayout;
-  legs->setColumnStretch(2, 1);
+  legs->setColumnStretch(1, 1);
   legs->setHorizontalSpacing(6);
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(head);
@@ -76,22 +78,32 @@ TfrmPositions::TfrmPositions(const TAquon &document, const TAqnAbstractObject &e
   layout->addLayout(legs);
   layout->addStretch(1);
 
-  const QStringList swimmers = SwimmerItems(persons, record.Gender);
+  QList<std::pair<int, QString>> swimmers = SwimmerChoices(persons, record.Gender);
+  // A swimmer already on a leg stays a choice of the legs even when the team's gender no
+  // longer allows them, so that closing the dialog drops nobody unasked.
+  for (const int id : record.Legs)
+    if (id > 0 && std::none_of(swimmers.begin(), swimmers.end(),
+                               [id](const auto &choice) { return choice.first == id; }))
+      if (const TAqnObject *person = document.PersonById(id))
+        swimmers.append({id, PersonText(*person, true)});
   const int count = std::min(TRelay::MaxLegs, event.GetInt(aqtDISCNT));
   for (int leg = 1; leg <= count; ++leg) {
     AddLeg(leg, swimmers);
     legs->addWidget(FLegLabels.last(), leg - 1, 0);
-    legs->addWidget(FLegEdits.last(), leg - 1, 1);
-    // The look-up shows the swimmer's name right of the edit; this column keeps room for it.
-    legs->setRowMinimumHeight(leg - 1, FLegEdits.last()->sizeHint().height() + 2);
+    legs->addWidget(FLegBoxes.last(), leg - 1, 1);
   }
-  legs->setColumnMinimumWidth(2, 240);
 
   btnClose = new QPushButton(QStringLiteral("Schliessen"), this);
   btnClose->setObjectName(QStringLiteral("btnClose"));
   btnClose->setDefault(true);
   SetCancelButton(btnClose);
-  connect(btnClose, &QPushButton::clicked, this, [this] { done(mrOk); });
+  connect(btnClose, &QPushButton::clicked, this, [this] {
+    // From the last leg: of two legs with one swimmer, the later one is refused.
+    for (int leg = LegCount(); leg >= 1; --leg)
+      if (RefuseSecondLeg(leg))
+        return;
+    done(mrOk);
+  });
   auto *foot = new QHBoxLayout;
   foot->addStretch(1);
   foot->addWidget(btnClose);
@@ -99,51 +111,70 @@ TfrmPositions::TfrmPositions(const TAquon &document, const TAqnAbstractObject &e
 
   FormLoaded();
   for (int leg = 1; leg <= count; ++leg)
-    if (const int id = record.Legs.at(leg - 1); id > 0)
-      LegEdit(leg)->SetAsInteger(id);
-  if (!FLegEdits.isEmpty())
-    FLegEdits.first()->setFocus(Qt::OtherFocusReason);
+    SetLegSwimmer(leg, record.Legs.at(leg - 1));
+  if (!FLegBoxes.isEmpty())
+    FLegBoxes.first()->setFocus(Qt::OtherFocusReason);
   setMinimumWidth(std::max(300, sizeHint().width()));
 }
 
 TfrmPositions::~TfrmPositions() = default;
 
-void TfrmPositions::AddLeg(int leg, const QStringList &swimmers)
+void TfrmPositions::AddLeg(int leg, const QList<std::pair<int, QString>> &swimmers)
 {
-  auto *edit = new TGvkEdit(this);
-  edit->setObjectName(QStringLiteral("edtLeg%1").arg(leg));
-  edit->SetEditType(TEditType::etInteger);
-  edit->SetMinValue(0);
-  edit->SetMaxValue(999999);
-  edit->setFixedWidth(std::max(edit->width(), 50));
-  edit->Lookup().SetItems(swimmers);
-  edit->Lookup().SetShowDispLabel(true);
-  QLabel *label = NewBuddyLabel(this, QStringLiteral("lblLeg%1").arg(leg), LegCaption(leg), edit);
-  // A swimmer swims one leg of a team: a second leg is refused where it is typed.
-  edit->SetOnValidate([this, leg](TGvkEdit &typed, bool, bool &canExit) {
-    const QString text = typed.Text().trimmed();
-    if (text.isEmpty())
-      return;
-    for (int other = 1; other <= LegCount(); ++other)
-      if (other != leg && LegEdit(other)->Text().trimmed() == text) {
-        ShowMessageBox(FormatLanguageText(GetLanguage().GetText('E', SwimmerTwiceText),
-                                          {typed.Lookup().DisplayOf(text).value_or(text), other}),
-                       true);
-        typed.SetText(QString());
-        canExit = false;
-        return;
-      }
-  });
-  FLegEdits.append(edit);
+  auto *box = new QComboBox(this);
+  box->setObjectName(QStringLiteral("cbxLeg%1").arg(leg));
+  box->addItem(QString(), 0);
+  for (const auto &[id, name] : swimmers)
+    box->addItem(name, id);
+  box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  box->setMinimumContentsLength(24);
+  box->installEventFilter(this);
+  QLabel *label = NewBuddyLabel(this, QStringLiteral("lblLeg%1").arg(leg), LegCaption(leg), box);
+  FLegBoxes.append(box);
   FLegLabels.append(label);
+}
+
+bool TfrmPositions::eventFilter(QObject *watched, QEvent *event)
+{
+  if (event->type() == QEvent::FocusOut)
+    if (const qsizetype index = FLegBoxes.indexOf(watched); index >= 0)
+      RefuseSecondLeg(int(index) + 1);
+  return TGvkForm::eventFilter(watched, event);
+}
+
+bool TfrmPositions::RefuseSecondLeg(int leg)
+{
+  const int swimmer = LegSwimmer(leg);
+  if (swimmer <= 0)
+    return false;
+  for (int other = 1; other <= LegCount(); ++other)
+    if (other != leg && LegSwimmer(other) == swimmer) {
+      QComboBox *box = LegBox(leg);
+      const QString name = box->currentText();
+      box->setCurrentIndex(0);
+      ShowMessageBox(
+          FormatLanguageText(GetLanguage().GetText('E', SwimmerTwiceText), {name, other}), true);
+      box->setFocus(Qt::OtherFocusReason);
+      return true;
+    }
+  return false;
+}
+
+int TfrmPositions::LegSwimmer(int leg) const
+{
+  return LegBox(leg)->currentData().toInt();
+}
+
+void TfrmPositions::SetLegSwimmer(int leg, int personId)
+{
+  QComboBox *box = LegBox(leg);
+  box->setCurrentIndex(std::max(0, box->findData(personId)));
 }
 
 void TfrmPositions::ReadLegs(TRelay &record) const
 {
-  for (int leg = 1; leg <= LegCount(); ++leg) {
-    const QString text = LegEdit(leg)->Text().trimmed();
-    record.Legs.at(leg - 1) = text.isEmpty() ? 0 : LegEdit(leg)->AsInteger();
-  }
+  for (int leg = 1; leg <= LegCount(); ++leg)
+    record.Legs.at(leg - 1) = LegSwimmer(leg);
 }
 
 void EditPositions(const TAquon &document, const TAqnAbstractObject *persons, TRelay &record)

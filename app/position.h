@@ -1,6 +1,6 @@
 #pragma once
 // TfrmPositions assigns the club's swimmers to the legs of one relay entry: one row per
-// swimmer of the event, each with a look-up of the persons whose gender the team allows.
+// swimmer of the event, each a choice of the persons whose gender the team allows, by name.
 #include "format/swimVocabulary.h"
 #include "foundation/gvkStrings.h"
 #include "foundation/widgets/gvkForm.h"
@@ -8,12 +8,13 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <utility>
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 class TAquon;
 class TAqnAbstractObject;
-class TGvkEdit;
 
 // One relay entry of a club while the relay dialog is open: the team, the event it is entered
 // in and the person on each leg.
@@ -44,19 +45,30 @@ public:
                 const TAqnAbstractObject *persons, const TRelay &record, QWidget *parent = nullptr);
   ~TfrmPositions() override;
 
-  int LegCount() const { return int(FLegEdits.size()); }
-  TGvkEdit *LegEdit(int leg) const { return FLegEdits.at(leg - 1); }
+  int LegCount() const { return int(FLegBoxes.size()); }
+  // A leg's choice of swimmers: the first item is none, each other holds a person id as its
+  // data and shows the name with the birth; typing a name's first letters picks it.
+  QComboBox *LegBox(int leg) const { return FLegBoxes.at(leg - 1); }
   QLabel *LegLabel(int leg) const { return FLegLabels.at(leg - 1); }
   QLabel *EventLabel() const { return lblEvent; }
   QLabel *RelayLabel() const { return lblRelay; }
   QPushButton *CloseButton() const { return btnClose; }
-  // The person ids of the edits, 0 for an empty edit, into the record's legs.
+  // The person id chosen for a leg, 0 for none.
+  int LegSwimmer(int leg) const;
+  // Chooses the person for the leg; an id that is not a choice leaves the leg empty.
+  void SetLegSwimmer(int leg, int personId);
+  // The person ids of the legs, 0 for none, into the record's legs.
   void ReadLegs(TRelay &record) const;
 
-private:
-  void AddLeg(int leg, const QStringList &swimmers);
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
-  QList<TGvkEdit *> FLegEdits; // children of the form, like every control below
+private:
+  void AddLeg(int leg, const QList<std::pair<int, QString>> &swimmers);
+  // A swimmer swims one leg of a team: a second leg is refused with a message and emptied.
+  bool RefuseSecondLeg(int leg);
+
+  QList<QComboBox *> FLegBoxes; // children of the form, like every control below
   QList<QLabel *> FLegLabels;
   QLabel *lblEvent = nullptr;
   QLabel *lblRelay = nullptr;

@@ -18,6 +18,7 @@
 #include "foundation/widgets/gvkEdit.h"
 #include "tests/app/entryMeet.h"
 
+#include <QComboBox>
 #include <QBuffer>
 #include <QFile>
 #include <QLocale>
@@ -218,8 +219,12 @@ protected:
     Type(form.NameEdit(), QStringLiteral("Neptun & Friends"));
     Answer<TfrmPositions>([legs](TfrmPositions &positions) {
       ASSERT_EQ(positions.LegCount(), 4);
-      for (int leg = 1; leg <= int(legs.size()); ++leg)
-        Type(positions.LegEdit(leg), QString::number(legs.at(leg - 1)));
+      // Each swimmer chosen by typing the first letters of the name (unique here).
+      for (int leg = 1; leg <= int(legs.size()); ++leg) {
+        QComboBox *box = positions.LegBox(leg);
+        box->setFocus();
+        QTest::keyClicks(box, box->itemText(box->findData(legs.at(leg - 1))).left(2));
+      }
       QTest::mouseClick(positions.CloseButton(), Qt::LeftButton);
     });
     QTest::mouseClick(form.PersonsButton(), Qt::LeftButton);

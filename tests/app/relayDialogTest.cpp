@@ -12,6 +12,7 @@
 #include "tests/app/dialogShots.h"
 #include "tests/app/entryMeet.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -114,6 +115,15 @@ const TAqnObject &EntryAt(const TAqnAbstractObject &relays, int relay, int entry
 QString CountText(int current, int count)
 {
   return FormatLanguageText(GetLanguage().GetText('E', 28), {current, count});
+}
+
+// The person ids a leg offers, in the order shown (the empty choice aside).
+QStringList LegChoiceIds(const QComboBox &box)
+{
+  QStringList ids;
+  for (int item = 1; item < box.count(); ++item)
+    ids.append(box.itemData(item).toString());
+  return ids;
 }
 
 QStringList LookupKeys(TGvkEdit &edit)
@@ -367,8 +377,8 @@ TEST_P(RelayLegs, OneRowPerSwimmerOfTheEventWithTheSwimmersTheTeamAllows)
       legs = positions.LegCount();
       for (int leg = 1; leg <= legs; ++leg)
         captions.append(positions.LegLabel(leg)->text());
-      swimmers = LookupKeys(*positions.LegEdit(1));
-      positions.LegEdit(1)->SetAsInteger(swimmers.isEmpty() ? 0 : swimmers.first().toInt());
+      swimmers = LegChoiceIds(*positions.LegBox(1));
+      positions.SetLegSwimmer(1, swimmers.isEmpty() ? 0 : swimmers.first().toInt());
       return 1;
     });
   form.PersonsButton()->click(); // the strict script fails on an unexpected form
@@ -399,9 +409,9 @@ TEST_F(RelayDialog, LegsTypedInThePositionsDialogAreWrittenUpToTheRelaySize)
     form.EventEdit()->SetAsInteger(Medley4x50);
     TGvkDialogScript::AnswerForm([](TGvkForm &answered) {
       auto &positions = dynamic_cast<TfrmPositions &>(answered);
-      positions.LegEdit(1)->SetAsInteger(Dora);
-      positions.LegEdit(3)->SetAsInteger(Anna);
-      positions.LegEdit(4)->SetAsInteger(777); // nobody
+      positions.SetLegSwimmer(1, Dora);
+      positions.SetLegSwimmer(3, Anna);
+      positions.SetLegSwimmer(4, 777); // nobody: no choice
       QTest::mouseClick(positions.CloseButton(), Qt::LeftButton);
       return positions.result();
     });
@@ -558,7 +568,7 @@ TEST_F(RelayDialog, AMeetEditedThroughTheDialogsReadsBackAsTyped)
     TGvkDialogScript::AnswerForm([](TGvkForm &answered) {
       auto &positions = dynamic_cast<TfrmPositions &>(answered);
       for (int leg = 1; leg <= 3; ++leg)
-        positions.LegEdit(leg)->SetAsInteger(QList<int>{Anna, Clara, Dora}.at(leg - 1));
+        positions.SetLegSwimmer(leg, QList<int>{Anna, Clara, Dora}.at(leg - 1));
       return 1;
     });
     form.PersonsButton()->click();
@@ -693,9 +703,10 @@ TEST_F(RelayDialog, ASlowerRelayTimeShowsTheWarningColour)
   EXPECT_FALSE(form.TimeEdit()->Warning());
 }
 
-// A swimmer typed on a second leg of the team is refused there with a message naming the
-// leg; the choices name the swimmers with their birth, never by number alone.
-TEST_F(RelayDialog, ASwimmerIsRefusedOnASecondLeg)
+// Legs are chosen by name: the choices name the swimmers with their birth, never by number,
+// and typing a name's first letters picks it. A swimmer chosen on a second leg of the team is
+// refused there with a message naming the leg.
+TEST_F(RelayDialog, LegsAreChosenByNameAndASwimmerIsRefusedOnASecondLeg)
 {
   std::unique_ptr<TAquon> document = Load();
   const TAqnObject *event = document->EventById(Medley4x50);
@@ -706,26 +717,39 @@ TEST_F(RelayDialog, ASwimmerIsRefusedOnASecondLeg)
   TfrmPositions form(*document, *event, Club(*document).ChildObject(aqtPERSONS), record);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  for (const QString &item : form.LegEdit(1)->Lookup().Items()) {
-    const TAqnObject *person = document->PersonById(item.section(QLatin1Char('='), 0, 0).toInt());
+  QComboBox *first = form.LegBox(1);
+  EXPECT_TRUE(first->itemText(0).isEmpty());
+  for (int item = 1; item < first->count(); ++item) {
+    const TAqnObject *person = document->PersonById(first->itemData(item).toInt());
     ASSERT_NE(person, nullptr);
-    EXPECT_EQ(item.section(QLatin1Char('='), 1), PersonText(*person, true));
+    EXPECT_EQ(first->itemText(item), PersonText(*person, true));
+    EXPECT_FALSE(first->itemText(item).startsWith(QString::number(person->Id)));
   }
+  const QString dora = PersonText(*document->PersonById(Dora), true);
   TGvkDialogScript::Clear();
-  form.LegEdit(1)->setFocus();
-  QTest::keyClicks(form.LegEdit(1), QString::number(Dora));
-  QTest::keyClick(form.LegEdit(1), Qt::Key_Tab);
-  ASSERT_TRUE(form.LegEdit(2)->hasFocus());
-  QTest::keyClicks(form.LegEdit(2), QString::number(Dora));
-  QTest::keyClick(form.LegEdit(2), Qt::Key_Tab);
+  first->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([first] { return first->hasFocus(); }));
+  QTest::keyClicks(first, dora.left(2));
+  EXPECT_EQ(form.LegSwimmer(1), Dora);
+  QTest::keyClick(first, Qt::Key_Tab);
+  ASSERT_TRUE(form.LegBox(2)->hasFocus());
+  QTest::keyClicks(form.LegBox(2), dora.left(2));
+  EXPECT_EQ(form.LegSwimmer(2), Dora);
+  QTest::keyClick(form.LegBox(2), Qt::Key_Tab);
   QTest::qWait(20);
   const QStringList shown = TGvkDialogScript::Shown();
   ASSERT_EQ(shown.size(), 1);
-  EXPECT_TRUE(shown.first().contains(PersonText(*document->PersonById(Dora), true)));
+  EXPECT_TRUE(shown.first().contains(dora));
   EXPECT_TRUE(shown.first().contains(QLatin1String("1")));
-  EXPECT_TRUE(form.LegEdit(2)->Text().trimmed().isEmpty());
+  EXPECT_EQ(form.LegSwimmer(2), 0);
   TRelay read;
   form.ReadLegs(read);
   EXPECT_EQ(read.Legs[0], Dora);
   EXPECT_EQ(read.Legs[1], 0);
+  // Chosen again on leg 3 and closed at once: the close refuses it as well.
+  form.SetLegSwimmer(3, Dora);
+  TGvkDialogScript::Clear();
+  form.CloseButton()->click();
+  EXPECT_EQ(TGvkDialogScript::Shown().size(), 1);
+  EXPECT_EQ(form.LegSwimmer(3), 0);
 }
