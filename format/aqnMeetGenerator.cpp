@@ -275,7 +275,8 @@ class TMeetBuilder
 {
 public:
   explicit TMeetBuilder(const TAqnMeetPlan &plan)
-      : FPlan(plan), FRandom(plan.Seed), FTimeRandom(plan.Seed ^ 0x9e3779b9u)
+      : FPlan(plan), FRandom(plan.Seed), FTimeRandom(plan.Seed ^ 0x9e3779b9u),
+        FRelayTimeRandom(plan.Seed ^ 0x85ebca6bu)
   {
   }
 
@@ -514,12 +515,20 @@ private:
   TChron EntryTime(const TEventInfo &event, const TPersonInfo &person)
   {
     const TAgeRange *group = AgeGroupOf(event, person.BirthYear);
-    const TChron limit = group ? (FPoolLength >= 50 ? group->LongCourse : group->ShortCourse) : 0;
+    const TChron limit = group ? PoolLimit(*group) : 0;
     if (limit <= 0)
       return SecondsToChron(
           RaceSeconds(event.Shape.Stroke, event.Shape.Distance, person.Female, person.Slowness));
-    const int perMille = Draw(FTimeRandom, 1, 100) <= 3 ? Draw(FTimeRandom, 1005, 1080)
-                                                        : Draw(FTimeRandom, 800, 995);
+    return NearTheLimit(limit, FTimeRandom);
+  }
+  TChron PoolLimit(const TAgeRange &group) const
+  {
+    return FPoolLength >= 50 ? group.LongCourse : group.ShortCourse;
+  }
+  static TChron NearTheLimit(TChron limit, std::mt19937 &random)
+  {
+    const int perMille =
+        Draw(random, 1, 100) <= 3 ? Draw(random, 1005, 1080) : Draw(random, 800, 995);
     return SecondsToChron(limit / 10000.0 * perMille / 1000.0);
   }
 
@@ -603,11 +612,18 @@ private:
   {
     auto *entry = entries->AddNew();
     entry->SetInt(aqtEID, event.Id);
-    double seconds = 0;
-    for (const TPersonInfo *swimmer : legs)
-      seconds +=
-          RaceSeconds(event.Shape.Stroke, event.Shape.Distance, swimmer->Female, swimmer->Slowness);
-    SetTime(entry, aqtTIME, aqpEntry, SecondsToChron(seconds));
+    // Teams are entered as persons are: near the qualifying time of the relay's age group
+    // (the open class, as the teams have none), from a stream of their own.
+    const TChron limit = event.Ages.empty() ? 0 : PoolLimit(event.Ages.front());
+    if (limit > 0) {
+      SetTime(entry, aqtTIME, aqpEntry, NearTheLimit(limit, FRelayTimeRandom));
+    } else {
+      double seconds = 0;
+      for (const TPersonInfo *swimmer : legs)
+        seconds += RaceSeconds(event.Shape.Stroke, event.Shape.Distance, swimmer->Female,
+                               swimmer->Slowness);
+      SetTime(entry, aqtTIME, aqpEntry, SecondsToChron(seconds));
+    }
     auto *positions = AddCollection(entry, aqtPOSITIONS);
     for (int leg = 0; leg < int(legs.size()); ++leg) {
       auto *position = positions->AddNew();
@@ -618,7 +634,8 @@ private:
 
   const TAqnMeetPlan FPlan;
   std::mt19937 FRandom;
-  std::mt19937 FTimeRandom; // entry times alone
+  std::mt19937 FTimeRandom;      // entry times alone
+  std::mt19937 FRelayTimeRandom; // relay entry times alone
   int FYear = 0;
   QDate FFirstDay;
   int FPoolLength = 50;

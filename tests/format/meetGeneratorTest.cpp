@@ -142,14 +142,16 @@ TEST(MeetGenerator, FewEntriesMissTheQualifyingTimeInEitherPool)
     document.SelectCompetition(0);
     const TAqnObject *competition = Competition(*document.Root());
     pools.insert(competition->GetInt(aqtPL));
-    int entries = 0;
-    for (TAqnObject *club : Members(competition, aqtCLUBS))
+    int entries = 0; // of persons and relays
+    for (TAqnObject *club : Members(competition, aqtCLUBS)) {
       for (TAqnObject *person : Members(club, aqtPERSONS))
         entries += int(Members(person, aqtENTRIES).size());
+      for (TAqnObject *relay : Members(club, aqtRELAYS))
+        entries += int(Members(relay, aqtENTRIES).size());
+    }
     std::map<TEntryProblemKind, int> kinds;
     for (const TEntryProblem &problem : CheckEntries(document, *competition))
-      if (!problem.Relay) // the persons' entries, which the counts below are of
-        ++kinds[problem.Kind];
+      ++kinds[problem.Kind];
     const int missed = kinds[TEntryProblemKind::QualifyingTime];
     SCOPED_TRACE(testing::Message() << "seed " << seed << ": " << missed << " of " << entries);
     EXPECT_GT(entries, 2000);
@@ -157,6 +159,7 @@ TEST(MeetGenerator, FewEntriesMissTheQualifyingTimeInEitherPool)
     EXPECT_LT(missed * 100, 6 * entries); // fewer than 6 in 100
     EXPECT_EQ(kinds[TEntryProblemKind::NoTime], 0);
     EXPECT_EQ(kinds[TEntryProblemKind::Eligibility], 0);
+    EXPECT_EQ(kinds[TEntryProblemKind::ImplausibleTime], 0);
   }
   EXPECT_EQ(pools, (std::set<int>{25, 50}));
 }
