@@ -88,6 +88,7 @@ const TActionEntry ActionTable[] = {
   {&TFEditor::ActTerminate, &TFEditor::ActTerminateExecute, "ActTerminate", "Datei", "&Beenden", "Programm beenden.", 0, 1, 0, true},
   {&TFEditor::ActUndo, &TFEditor::ActUndoExecute, "ActUndo", "Bearbeiten", "&Rückgängig", "Den letzten Befehl rückgängig machen.", Qt::Key_Z, NoImage, 0, false},
   {&TFEditor::ActRedo, &TFEditor::ActRedoExecute, "ActRedo", "Bearbeiten", "&Wiederholen", "Den rückgängig gemachten Befehl wiederholen.", 0, NoImage, 0, false},
+  {&TFEditor::ActFindPerson, &TFEditor::ActFindPersonExecute, "ActFindPerson", "Bearbeiten", "Schwimmer &suchen ...", "Einen Schwimmer aller Vereine der Veranstaltung nach dem Namen suchen.", Qt::Key_F, NoImage, 0, false},
   {&TFEditor::ActNewClub, &TFEditor::ActNewClubExecute, "ActNewClub", "Club", "&Neu ...", "Neuer Verein erfassen.", 0, 9, 0, false},
   {&TFEditor::ActPickClub, &TFEditor::ActPickClubExecute, "ActPickClub", "Club", "Auswahl ...", "Verein aus Basisdaten wählen und in Meldungen kopieren.", 0, 18, 0, false},
   {&TFEditor::ActEditClub, &TFEditor::ActEditClubExecute, "ActEditClub", "Club", "&Bearbeiten ...", "Vereinsangaben bearbeiten.", 0, 11, 0, false},
@@ -286,7 +287,8 @@ void TFEditor::CreateMenus()
   MRecent = new QMenu(Text("&Zuletzt geöffnet"), file);
   MRecent->setObjectName(QStringLiteral("MRecent"));
   file->insertMenu(ActSaveFile, MRecent);
-  MEdit = addMenu(QStringLiteral("MEdit"), Text("&Bearbeiten"), {ActUndo, ActRedo});
+  MEdit = addMenu(QStringLiteral("MEdit"), Text("&Bearbeiten"),
+                  {ActUndo, ActRedo, nullptr, ActFindPerson});
   MClub = addMenu(QStringLiteral("MClub"), Text("&Verein"),
                   {ActNewClub, ActPickClub, ActEditClub, ActDeleteClub, nullptr, ActEditRelay,
                    nullptr, ActImportAthletes});
@@ -402,6 +404,30 @@ QWidget *TFEditor::CreateEntriesPage()
   QFont bold = allClubs->font();
   bold.setBold(true);
   allClubs->setFont(bold);
+  // The selected club's part: entries and fees on one line each, so that both fit the bar.
+  auto *thisClub = NewBuddyLabel(right, QStringLiteral("LThisClub"), Text("Gewählter Verein:"));
+  thisClub->setFont(bold);
+  LClubEntries = ValueLabel(QStringLiteral("LClubEntries"), right);
+  LClubFee = ValueLabel(QStringLiteral("LClubFee"), right);
+  LClubRelays = ValueLabel(QStringLiteral("LClubRelays"), right);
+  LClubRelayFee = ValueLabel(QStringLiteral("LClubRelayFee"), right);
+  LClubTotal = ValueLabel(QStringLiteral("LClubTotal"), right);
+  auto *club = new QGridLayout;
+  club->setContentsMargins(0, 0, 0, 0);
+  club->setColumnStretch(1, 1);
+  club->setHorizontalSpacing(10);
+  club->addWidget(NewBuddyLabel(right, QStringLiteral("LClubSingle"), Text("Einzel:")), 0, 0);
+  club->addWidget(LClubEntries, 0, 1);
+  club->addWidget(LClubFee, 0, 2);
+  club->addWidget(NewBuddyLabel(right, QStringLiteral("LClubRelay"), Text("Staffeln:")), 1, 0);
+  club->addWidget(LClubRelays, 1, 1);
+  club->addWidget(LClubRelayFee, 1, 2);
+  club->addWidget(NewBuddyLabel(right, QStringLiteral("LClubTotalCaption"), Text("Total:")), 2,
+                  0);
+  club->addWidget(LClubTotal, 2, 1, 1, 2);
+  side->addSpacing(8);
+  side->addWidget(thisClub);
+  side->addLayout(club);
   side->addSpacing(8);
   side->addWidget(allClubs);
   LEEntries = ValueLabel(QStringLiteral("LEEntries"), right);
@@ -695,6 +721,7 @@ void TFEditor::UpdateActions()
   ActNewClub->setEnabled(newClub);
   ActPickClub->setEnabled(newClub);
   const bool editClub = newClub && clubCount > 0;
+  ActFindPerson->setEnabled(FClubs && clubCount > 0);
   for (QAction *action :
        {ActEditClub, ActDeleteClub, ActEditRelay, ActImportAthletes, ActNewPerson, ActPickPerson})
     action->setEnabled(editClub);

@@ -140,6 +140,7 @@ public:
   // ---- The entry check (editorCheck.cpp)
   // The problems of the selected competition's entries in the check list.
   void ActCheckEntriesExecute();
+  void ActFindPersonExecute();
   // The save's question: true when no competition has problems or the user saves anyway.
   bool EntryProblemsAccepted();
   // Opens the dialog of the problem's person or relay (the competition information for a
@@ -180,6 +181,7 @@ public:
   QAction *ActFileInfo = nullptr;
   QAction *ActCompetitionInfo = nullptr;
   QAction *ActCheckEntries = nullptr;
+  QAction *ActFindPerson = nullptr;
   QAction *ActPrintEvents = nullptr;
   QAction *ActPrintEntries = nullptr;
   QAction *ActOpenInViewer = nullptr;
@@ -231,6 +233,11 @@ public:
   QLabel *LSEntries = nullptr;
   QLabel *LSFee = nullptr;
   QLabel *LTotal = nullptr;
+  QLabel *LClubEntries = nullptr; // the selected club's totals
+  QLabel *LClubFee = nullptr;
+  QLabel *LClubRelays = nullptr;
+  QLabel *LClubRelayFee = nullptr;
+  QLabel *LClubTotal = nullptr;
   QTextBrowser *RtfHelp = nullptr;
   QPushButton *BGerman = nullptr;
   QPushButton *BEnglish = nullptr;

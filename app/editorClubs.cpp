@@ -6,12 +6,14 @@
 #include "app/baseData.h"
 #include "app/editorDialogs.h"
 #include "app/editorTexts.h"
+#include "app/findPerson.h"
 #include "app/meetCommands.h"
 #include "app/meetSession.h"
 #include "app/personList.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/widgets/gvkBox.h"
 #include "foundation/widgets/gvkLookupListbox.h"
+#include "foundation/widgets/gvkPageControls.h"
 
 #include <QAction>
 #include <QCursor>
@@ -40,6 +42,7 @@ void TFEditor::CBClubsChange()
     LBPersons->SetPersons(FPersons);
   }
   UpdateRelayInfo();
+  UpdateTotals();
   UpdateActions();
 }
 
@@ -61,6 +64,23 @@ void TFEditor::SelectPersonRow(const TAqnObject *person)
     }
     ++row;
   }
+}
+
+void TFEditor::ActFindPersonExecute()
+{
+  const TAqnObject *competition = Document().Competition();
+  if (!competition || !FClubs)
+    return;
+  TFFindPerson form(*competition, this);
+  if (RunModalForm(form) != mrOk)
+    return;
+  const TFFindPerson::TFound found = form.Chosen();
+  PgcMain->setCurrentWidget(ShtEntries);
+  if (found.Person && SelectClub(found.Club) && FPersons) {
+    SelectPersonRow(found.Person);
+    LBPersons->setFocus(Qt::OtherFocusReason);
+  }
+  UpdateActions();
 }
 
 void TFEditor::ActNewClubExecute()

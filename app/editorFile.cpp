@@ -167,6 +167,13 @@ void TFEditor::UpdateTotals()
   LEFee->setText(TAqnTotals::AmountText(totals.IndividualFee, point));
   LSFee->setText(TAqnTotals::AmountText(totals.RelayFee, point));
   LTotal->setText(totals.TotalText(point));
+  const TAqnObject *club = FClubs ? SelectedClub() : nullptr;
+  const TAqnTotals ofClub = club ? ComputeClubTotals(Document(), *club) : TAqnTotals();
+  LClubEntries->setText(TAqnTotals::CountText(ofClub.IndividualCount));
+  LClubFee->setText(TAqnTotals::AmountText(ofClub.IndividualFee, point));
+  LClubRelays->setText(TAqnTotals::CountText(ofClub.RelayCount));
+  LClubRelayFee->setText(TAqnTotals::AmountText(ofClub.RelayFee, point));
+  LClubTotal->setText(ofClub.TotalText(point));
 }
 
 bool TFEditor::ChangesSettled()

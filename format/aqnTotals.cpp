@@ -57,6 +57,13 @@ void AddEntries(TEventFees &fees, const TAqnAbstractObject &club, TAqnTag entran
     }
 }
 
+void AddClub(TEventFees &fees, const TAqnAbstractObject &club, TAqnTotals &totals)
+{
+  AddEntries(fees, club, aqtPERSONS, totals.IndividualCount, totals.IndividualFee,
+             totals.Currency);
+  AddEntries(fees, club, aqtRELAYS, totals.RelayCount, totals.RelayFee, totals.Currency);
+}
+
 } // namespace
 
 QString TAqnTotals::CountText(int count)
@@ -90,10 +97,15 @@ TAqnTotals ComputeTotals(const TAquon &document)
   if (!competition)
     return totals;
   TEventFees fees(document);
-  for (const TAqnObject *club : competition->Members(aqtCLUBS)) {
-    AddEntries(fees, *club, aqtPERSONS, totals.IndividualCount, totals.IndividualFee,
-               totals.Currency);
-    AddEntries(fees, *club, aqtRELAYS, totals.RelayCount, totals.RelayFee, totals.Currency);
-  }
+  for (const TAqnObject *club : competition->Members(aqtCLUBS))
+    AddClub(fees, *club, totals);
+  return totals;
+}
+
+TAqnTotals ComputeClubTotals(const TAquon &document, const TAqnAbstractObject &club)
+{
+  TAqnTotals totals;
+  TEventFees fees(document);
+  AddClub(fees, club, totals);
   return totals;
 }

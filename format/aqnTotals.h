@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtGlobal>
 
+class TAqnAbstractObject;
 class TAquon;
 
 struct TAqnTotals
@@ -28,3 +29,5 @@ struct TAqnTotals
 // The totals of the document's selected competition (SelectCompetition after
 // BuildIndex); all zero when none is selected.
 TAqnTotals ComputeTotals(const TAquon &document);
+// The totals of one CLUB of that competition.
+TAqnTotals ComputeClubTotals(const TAquon &document, const TAqnAbstractObject &club);

@@ -84,6 +84,26 @@ TEST_F(TotalsTest, CountsEveryClubAndTakesTheFirstCurrencyMet)
   EXPECT_EQ(totals.Currency, QStringLiteral("EUR"));
 }
 
+// Each club's totals are its part of the competition's: they add up to them.
+TEST_F(TotalsTest, ClubTotalsCountThatClubOnly)
+{
+  const TAqnTotals all = Select(0);
+  const TAqnMembers clubs = Document.Competition()->Members(aqtCLUBS);
+  ASSERT_EQ(clubs.Count(), 2);
+  const TAqnTotals first = ComputeClubTotals(Document, *clubs.At(0));
+  const TAqnTotals second = ComputeClubTotals(Document, *clubs.At(1));
+  EXPECT_EQ(first.IndividualCount, 4);
+  EXPECT_EQ(first.IndividualFee, 800);
+  EXPECT_EQ(first.RelayCount, 2);
+  EXPECT_EQ(first.RelayFee, 2400);
+  EXPECT_EQ(first.Currency, QStringLiteral("EUR"));
+  EXPECT_EQ(second.IndividualCount, 1);
+  EXPECT_EQ(second.IndividualFee, 500);
+  EXPECT_EQ(second.RelayCount, 0);
+  EXPECT_EQ(first.IndividualCount + second.IndividualCount, all.IndividualCount);
+  EXPECT_EQ(first.TotalFee() + second.TotalFee(), all.TotalFee());
+}
+
 TEST_F(TotalsTest, LooksEventsUpInTheSelectedCompetitionOnly)
 {
   const TAqnTotals totals = Select(1);
