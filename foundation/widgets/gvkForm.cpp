@@ -164,7 +164,7 @@ void TGvkForm::FormLoaded()
   if (FAutoSave)
     LoadPlacement();
   FCentered = CenteredBounds(size(), ScreenArea());
-  TLanguage &language = FormLanguage();
+  TLanguage &language = TextLanguage();
   if (language.IsExporting())
     ExportTexts(language);
   TranslateForm(*this, language);
@@ -216,6 +216,11 @@ void TGvkForm::CenterOnScreen()
   if (!FCentered.isValid())
     FCentered = CenteredBounds(size(), ScreenArea());
   move(FCentered.topLeft() + (pos() - geometry().topLeft()));
+}
+
+TLanguage &TGvkForm::TextLanguage() const
+{
+  return FormLanguage();
 }
 
 QRect TGvkForm::ScreenArea() const

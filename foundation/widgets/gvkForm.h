@@ -118,6 +118,9 @@ public:
   void setVisible(bool visible) override;
 
 protected:
+  // The language the form's texts are translated with when it is loaded: the forms' language
+  // (FormLanguage), unless a form works on a language of its own.
+  virtual TLanguage &TextLanguage() const;
   void moveEvent(QMoveEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;

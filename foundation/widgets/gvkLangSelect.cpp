@@ -290,7 +290,7 @@ TgvkFLangSelect::TgvkFLangSelect(TLanguage &language, bool withHelp, QWidget *pa
   lblHlpLanguage->setVisible(withHelp);
 
   // The two lines of the note, wrapped to the width the dialog has.
-  auto *note = new QLabel(QString::fromUtf8("Die neuegewählte Sprache wird erst beim nächsten "
+  auto *note = new QLabel(QString::fromUtf8("Die neu gewählte Sprache wird erst beim nächsten "
                                             "Neustart des Programmes überall korrekt verwendet."),
                           this);
   note->setObjectName(QStringLiteral("lblNote"));

@@ -35,6 +35,10 @@ public:
 
   void btnOkClick();
 
+protected:
+  // The dialog speaks the language of the manager it chooses for.
+  TLanguage &TextLanguage() const override { return FLanguage; }
+
 private:
   TGvkListBox *AddList(const QString &name, const QString &label, int left);
   void FillLists();

@@ -7,6 +7,7 @@
 #include "tests/foundation/widgets/widgetTestHelpers.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -34,11 +35,12 @@ protected:
   }
 
   QString Base() const { return Folder.path() + QStringLiteral("/quillet"); }
-  // Our English language file under the code of the index.
+  // Our German language file for German, our English one under the code of any other index.
   void AddLanguageFile(int index)
   {
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLET_BIN_DIR "/quillet.xuk"),
-                            Base() + QStringLiteral(".x") + TLanguage::LanguageCode(index)));
+    const QString ours = index == German ? QStringLiteral(QUILLET_BIN_DIR "/quillet.xde")
+                                         : QStringLiteral(QUILLET_BIN_DIR "/quillet.xuk");
+    ASSERT_TRUE(QFile::copy(ours, Base() + QStringLiteral(".x") + TLanguage::LanguageCode(index)));
   }
   void AddHelpFile(int index)
   {
@@ -156,6 +158,34 @@ TEST_F(LanguageSelect, TheCurrentLanguageIsStoredWithoutReloading)
   });
   EXPECT_EQ(Stored(TLanguage::KeyLanguage), English);
   EXPECT_EQ(language->Language(), English);
+}
+
+// The dialog is in the language that is loaded, not in the one it was designed in.
+TEST_F(LanguageSelect, SpeaksTheLoadedLanguage)
+{
+  AddLanguageFile(English);
+  AddLanguageFile(German);
+  auto language = Manager();
+  const struct
+  {
+    int Language;
+    const char *Title, *Screen, *Cancel;
+  } cases[] = {{English, "Choose language", "Language of the screen:", "Cancel"},
+               {German, "Sprache auswählen", "Sprache Bildschirmanzeige:", "Abbrechen"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Title);
+    ASSERT_TRUE(language->LoadLanguage(c.Language, false));
+    TgvkFLangSelect form(*language, true);
+    form.show();
+    EXPECT_EQ(form.windowTitle(), QString::fromUtf8(c.Title));
+    EXPECT_EQ(form.findChild<QLabel *>(QStringLiteral("lblLanguage"))->text().remove('&'),
+              QString::fromUtf8(c.Screen));
+    EXPECT_EQ(form.findChild<QPushButton *>(QStringLiteral("btnCancel"))->text().remove('&'),
+              QString::fromUtf8(c.Cancel));
+    // The note still fits its two lines.
+    const QLabel *note = form.findChild<QLabel *>(QStringLiteral("lblNote"));
+    EXPECT_LE(note->heightForWidth(note->width()), note->height());
+  }
 }
 
 TEST_F(LanguageSelect, HelpColumnAndLayout)
