@@ -26,7 +26,7 @@ enum TMessageText : int
   txMaxAllEntries = 58,
   txLimitScope = 59, // field 1 the competition, field 2 a period
   txDeadline = 60,
-  txMissingLegs = 61,
+  txMissingLegs = 61, // fields: one leg held, none or more
   txLegWithoutSwimmer = 62,
   txRelaySwimmer = 63, // fields: twice in one team, gender, age class
   txDuplicatePerson = 64,
@@ -779,7 +779,8 @@ private:
     }
     const int held = int(std::count(legHeld.begin(), legHeld.end(), true));
     if (held < event.Legs)
-      report(TEntryProblemKind::RelayLegs, txMissingLegs, 0, Num(held), Num(event.Legs));
+      report(TEntryProblemKind::RelayLegs, txMissingLegs, held == 1 ? 1 : 2, Num(held),
+             Num(event.Legs));
     const TChron time = StoredEntryTime(ReadEntry(entry).Time);
     if (const TTimePlausibility plausible = EntryTimePlausibility(time, event.Distance);
         plausible != TTimePlausibility::Plausible) {

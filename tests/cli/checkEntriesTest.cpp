@@ -75,7 +75,7 @@ TEST_F(CliTest, CheckEntriesPrintsOneWarningLinePerProblem)
   EXPECT_EQ(
       lines[2].left(60),
       QStringLiteral("warning: [relay-legs] SC Aqua, relay Team A: event 4 (2 x 50m").left(60));
-  EXPECT_TRUE(lines[2].endsWith("only 1 of 2 legs have a swimmer.")) << run.Out.toStdString();
+  EXPECT_TRUE(lines[2].endsWith("only 1 of 2 legs has a swimmer.")) << run.Out.toStdString();
   EXPECT_EQ(lines[3], Path("meet.aqe") + ": 0 errors, 0 warnings, 3 entry problems");
 }
 

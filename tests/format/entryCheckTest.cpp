@@ -603,6 +603,32 @@ TEST(RelayEntries, ProblemNamesTheSwimmer)
                 .arg(problems[0].EventName));
 }
 
+// The count of legs held reads as a sentence: "1 of 4 legs has", "2 of 4 legs have".
+TEST(RelayEntries, MissingLegsMessageAgreesWithTheCount)
+{
+  const struct
+  {
+    std::initializer_list<int> Legs;
+    const char *Ending;
+  } cases[] = {{{1}, "only 1 of 4 legs has a swimmer."},
+               {{1, 2}, "only 2 of 4 legs have a swimmer."},
+               {{}, "only 0 of 4 legs have a swimmer."}};
+  QByteArray persons = Person(1, "Meyer", "M", 2002) + Person(2, "Bauer", "M", 2002);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Ending);
+    const auto document = LoadMeet(
+        Competition({}, Period(1, "20260510", Event(1, "M", 4)),
+                    Club("SC Aqua", persons, Relay(1, "Team A", RelayEntry(1, c.Legs)))));
+    TEntryCheckOptions options;
+    options.Language = &English();
+    const std::vector<TEntryProblem> problems =
+        CheckEntries(*document, *document->Competition(), options);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_TRUE(problems[0].Message.endsWith(QLatin1String(c.Ending)))
+        << problems[0].Message.toStdString();
+  }
+}
+
 // ---- Deadline
 
 TEST(EntryDeadline, HasPassedOnlyAfterItsDay)
