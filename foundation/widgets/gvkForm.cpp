@@ -307,7 +307,7 @@ void TGvkForm::FitInScreen()
                              ? layout()->totalSizeHint()
                              : layout()->totalMinimumSize();
     if (needed.width() > room.width() || needed.height() > room.height())
-      ScrollContent();
+      ScrollContent(needed, room);
   }
   // A minimum larger than the screen gives way; so does a fixed size, when a layout that
   // scrolls carries the content.
@@ -319,7 +319,7 @@ void TGvkForm::FitInScreen()
   FFitting = false;
 }
 
-void TGvkForm::ScrollContent()
+void TGvkForm::ScrollContent(const QSize &needed, const QSize &room)
 {
   auto *box = qobject_cast<QBoxLayout *>(layout());
   if (FScroller || !box || box->direction() != QBoxLayout::TopToBottom || box->count() == 0)
@@ -350,6 +350,14 @@ void TGvkForm::ScrollContent()
   FScroller->setFrameShape(QFrame::NoFrame);
   FScroller->setWidgetResizable(true);
   FScroller->setWidget(content);
+  // Where only one direction lacks room, the content keeps its whole extent in the other,
+  // beside the scroll bar, rather than scrolling both ways.
+  const QSize contentMinimum = content->minimumSizeHint().expandedTo(content->minimumSize());
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FScroller);
+  if (needed.width() + bar <= room.width())
+    FScroller->setMinimumWidth(contentMinimum.width() + bar);
+  if (needed.height() + bar <= room.height())
+    FScroller->setMinimumHeight(contentMinimum.height() + bar);
   box->insertWidget(0, FScroller, 1);
   if (box->sizeConstraint() == QLayout::SetFixedSize) {
     box->setSizeConstraint(QLayout::SetDefaultConstraint);

@@ -143,7 +143,7 @@ protected:
 private:
   void ExportTexts(const TLanguage &language);
   void KeepInScreen();
-  void ScrollContent();
+  void ScrollContent(const QSize &needed, const QSize &room);
   void FollowFrame();
   void ConnectLabelClicks();
   void OpenHelp(int context);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -308,6 +309,10 @@ TEST_F(PlacementTest, ContentTooLargeForTheScreenScrollsAboveTheButtons)
     ExpectInsideTheScreen(form);
     ASSERT_NE(form.ContentScroller(), nullptr);
     EXPECT_TRUE(form.ContentScroller()->isAncestorOf(tall));
+    // Too high only: the content keeps its width beside the scroll bar.
+    if (content.width() < 800) {
+      EXPECT_EQ(form.ContentScroller()->horizontalScrollBar()->maximum(), 0);
+    }
     for (QPushButton *button : {ok, cancel}) {
       EXPECT_TRUE(button->isVisible());
       EXPECT_FALSE(form.ContentScroller()->isAncestorOf(button));
