@@ -108,7 +108,8 @@ TFAthleteImport::TFAthleteImport(TAthleteImport &athletes, const TAqnObject &clu
                           GetLanguage().GetText('E', ColumnCaptionsText, 2)};
   captions += header;
   grdRows->setHorizontalHeaderLabels(captions);
-  grdRows->setMinimumSize(640, 300);
+  // The form opens at least 640 wide; on a small screen the table shrinks and scrolls.
+  grdRows->setMinimumSize(320, 120);
 
   // The column choices stand above the table's columns, in a row of their own.
   QStringList fieldNames;

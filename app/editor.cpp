@@ -353,6 +353,10 @@ QWidget *TFEditor::CreateEntriesPage()
   CBClubs->setObjectName(QStringLiteral("CBClubs"));
   CBClubs->SetStyle(TComboStyle::csDropDownList);
   CBClubs->setMaxVisibleItems(30);
+  // As wide as the page gives, not as the longest club name: on a small screen a long name
+  // would widen the window past it.
+  CBClubs->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  CBClubs->setMinimumContentsLength(10);
   CBClubs->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(CBClubs, &QWidget::customContextMenuRequested, this,
           [this](const QPoint &at) { popClubs->popup(CBClubs->mapToGlobal(at)); });

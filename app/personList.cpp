@@ -35,15 +35,19 @@ public:
     const TAqnAbstractObject *person = FList.PersonAt(index.row());
     const QString count = person ? EntryCountText(*person) : QString();
     const int gap = FList.Columns() > 1 ? 7 : 2;
+    const QFontMetrics metrics = painter->fontMetrics();
     // The count keeps its space even where a larger font makes it wider than the nominal 30
-    // pixels, so a long name never runs into it.
+    // pixels, and two blanks stay free before it: a long name ends in "..." well before the
+    // count instead of reading as one word with it ("2009( 2 )").
+    const int separation = metrics.horizontalAdvance(QStringLiteral("  "));
     const int countSpace =
-        std::max(CountSpace, gap + painter->fontMetrics().horizontalAdvance(count) + TextIndent);
+        std::max(CountSpace, gap + metrics.horizontalAdvance(count) + separation);
     const QRect textRect = option.rect.adjusted(TextIndent, 0, -countSpace, 0);
+    const QString text = metrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
+                                            std::max(textRect.width(), 0));
     painter->save();
     painter->setClipRect(textRect, Qt::IntersectClip);
-    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                      index.data(Qt::DisplayRole).toString());
+    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
     painter->restore();
     if (person)
       painter->drawText(option.rect.adjusted(0, 0, -gap, 0),

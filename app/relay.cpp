@@ -247,7 +247,10 @@ TfrmRelay::TfrmRelay(TAquon &document, TAqnCollection &relays, int firstRecord, 
   edtNr->AfterLookup()(*edtNr, false);
 
   const TAqnAbstractObject *club = relays.Parent();
-  lblClubName->setText(club ? club->GetText(aqtNAME) : QString());
+  lblClubName->SetFullText(club ? club->GetText(aqtNAME) : QString());
+  // Wide enough for the whole name where the screen has the room (the form keeps inside it).
+  if (sizeHint().width() > width())
+    resize(sizeHint().width(), height());
   FRecords = LoadRelayRecords(document, relays);
   if (FRecords.empty())
     FRecords.emplace_back();
@@ -264,7 +267,10 @@ TfrmRelay::~TfrmRelay() = default;
 void TfrmRelay::BuildControls()
 {
   lblClub = NewBuddyLabel(this, QStringLiteral("lblClub"), QStringLiteral("Verein:"));
-  lblClubName = NewBuddyLabel(this, QStringLiteral("lblClubName"), QString());
+  // A long club name ends in "..." with the whole name as its tool tip, instead of widening
+  // the dialog past the screen.
+  lblClubName = new TGvkElidedLabel(this);
+  lblClubName->setObjectName(QStringLiteral("lblClubName"));
   QFont bold = lblClubName->font();
   bold.setBold(true);
   lblClubName->setFont(bold);

@@ -3,6 +3,7 @@
 // one record per (relay team, event) pair, lets the user browse, add, delete and change the
 // records, and on OK rebuilds RELAYS from them.
 #include "app/position.h"
+#include "foundation/widgets/gvkElidedLabel.h"
 #include "foundation/widgets/gvkForm.h"
 
 #include <vector>
@@ -60,7 +61,7 @@ public:
   // Writes the records into the collection (after the dialog was accepted).
   void WriteBack();
 
-  QLabel *ClubNameLabel() const { return lblClubName; }
+  TGvkElidedLabel *ClubNameLabel() const { return lblClubName; }
   QLabel *CountLabel() const { return lblCount; }
   QLabel *LimitsLabel() const { return lblLimits; }
   QLabel *LimitTextLabel() const { return lblLimitText; }
@@ -103,7 +104,7 @@ private:
 
   // Children of the form.
   QLabel *lblClub = nullptr;
-  QLabel *lblClubName = nullptr;
+  TGvkElidedLabel *lblClubName = nullptr;
   QToolButton *btnPrev = nullptr;
   QToolButton *btnNext = nullptr;
   QToolButton *btnNew = nullptr;

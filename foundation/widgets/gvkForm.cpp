@@ -6,7 +6,9 @@
 #include "foundation/widgets/gvkAccelerators.h"
 #include "foundation/widgets/gvkFormTranslator.h"
 
+#include <QBoxLayout>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,8 +16,11 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
+#include <QStyle>
 #include <QUrl>
+#include <QWindow>
 
 namespace {
 
@@ -30,6 +35,27 @@ TGvkForm::THelpViewer &HelpViewerStore()
     QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile));
   };
   return viewer;
+}
+
+// The row of buttons that closes a form (with the space between them and perhaps a label
+// beside them): it stays below the scroll area when the rest of the form has to scroll.
+bool IsButtonRow(QLayoutItem *item)
+{
+  if (qobject_cast<QDialogButtonBox *>(item->widget()))
+    return true;
+  QLayout *row = item->layout();
+  if (!row)
+    return false;
+  int buttons = 0;
+  for (int i = 0; i < row->count(); ++i) {
+    QLayoutItem *part = row->itemAt(i);
+    if (part->spacerItem() || qobject_cast<QLabel *>(part->widget()))
+      continue;
+    if (!qobject_cast<QPushButton *>(part->widget()))
+      return false;
+    ++buttons;
+  }
+  return buttons > 0;
 }
 
 } // namespace
@@ -94,8 +120,25 @@ std::optional<QRect> RestoredBounds(const TGvkPlacement &placement, const QSize 
 
 QRect CenteredBounds(const QSize &size, const QRect &screen)
 {
-  return QRect(screen.x() + (screen.width() - size.width()) / 2,
-               screen.y() + (screen.height() - size.height()) / 2, size.width(), size.height());
+  const QSize fitted = screen.isValid() ? size.boundedTo(screen.size()) : size;
+  return QRect(screen.x() + (screen.width() - fitted.width()) / 2,
+               screen.y() + (screen.height() - fitted.height()) / 2, fitted.width(),
+               fitted.height());
+}
+
+QRect FittedBounds(const QRect &bounds, const QMargins &frame, const QRect &screen)
+{
+  if (!screen.isValid())
+    return bounds;
+  const int roomWidth = std::max(1, screen.width() - frame.left() - frame.right());
+  const int roomHeight = std::max(1, screen.height() - frame.top() - frame.bottom());
+  const int width = std::min(bounds.width(), roomWidth);
+  const int height = std::min(bounds.height(), roomHeight);
+  const int left = std::clamp(bounds.x(), screen.x() + frame.left(),
+                              screen.x() + screen.width() - frame.right() - width);
+  const int top = std::clamp(bounds.y(), screen.y() + frame.top(),
+                             screen.y() + screen.height() - frame.bottom() - height);
+  return QRect(left, top, width, height);
 }
 
 QRect KeptInScreen(const QRect &bounds, const QRect &screen, bool maximised, bool alwaysInScreen,
@@ -236,6 +279,98 @@ bool TGvkForm::IsSizeable() const
   return minimumSize() != maximumSize();
 }
 
+QMargins TGvkForm::FrameMargins() const
+{
+  const QWindow *window = windowHandle();
+  // Known once the window was shown; a screen without window manager has none at all.
+  if (window && (isVisible() || !window->frameMargins().isNull()))
+    return window->frameMargins();
+  const Qt::WindowType type = windowType();
+  if ((windowFlags() & Qt::FramelessWindowHint) || type == Qt::Popup || type == Qt::ToolTip ||
+      type == Qt::SplashScreen)
+    return {};
+  // Before that, room for a title bar and thin borders.
+  const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+  return QMargins(4, std::max(title, 20) + 4, 4, 4);
+}
+
+void TGvkForm::FitInScreen()
+{
+  const QRect screen = ScreenArea();
+  if (FFitting || !isWindow() || !screen.isValid() ||
+      (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+    return;
+  FFitting = true;
+  const QMargins frame = FrameMargins();
+  FFittedFrame = frame;
+  const QSize room(std::max(1, screen.width() - frame.left() - frame.right()),
+                   std::max(1, screen.height() - frame.top() - frame.bottom()));
+  if (layout()) {
+    layout()->activate();
+    // A layout of fixed size makes the form as large as its size hint.
+    const QSize needed = layout()->sizeConstraint() == QLayout::SetFixedSize
+                             ? layout()->totalSizeHint()
+                             : layout()->totalMinimumSize();
+    if (needed.width() > room.width() || needed.height() > room.height())
+      ScrollContent(needed, room);
+  }
+  // A minimum larger than the screen gives way; so does a fixed size, when a layout that
+  // scrolls carries the content.
+  if (minimumWidth() > room.width() || minimumHeight() > room.height())
+    setMinimumSize(minimumSize().boundedTo(room));
+  const QRect fitted = FittedBounds(geometry(), frame, screen);
+  if (fitted != geometry())
+    setGeometry(fitted);
+  FFitting = false;
+}
+
+void TGvkForm::ScrollContent(const QSize &needed, const QSize &room)
+{
+  auto *box = qobject_cast<QBoxLayout *>(layout());
+  if (FScroller || !box || box->direction() != QBoxLayout::TopToBottom || box->count() == 0)
+    return;
+  int scrolled = box->count();
+  if (scrolled > 1 && IsButtonRow(box->itemAt(scrolled - 1)))
+    --scrolled;
+  auto *content = new QWidget;
+  content->setObjectName(QStringLiteral("qt_gvk_scrolled"));
+  auto *inner = new QVBoxLayout(content);
+  inner->setContentsMargins(0, 0, 0, 0);
+  inner->setSpacing(box->spacing());
+  for (int i = 0; i < scrolled; ++i) {
+    const int stretch = box->stretch(0);
+    QLayoutItem *item = box->takeAt(0);
+    if (QWidget *widget = item->widget()) {
+      inner->addWidget(widget, stretch, item->alignment());
+      delete item;
+    } else if (QLayout *nested = item->layout()) {
+      inner->addLayout(nested, stretch);
+    } else {
+      inner->addItem(item);
+      inner->setStretch(inner->count() - 1, stretch);
+    }
+  }
+  FScroller = new QScrollArea(this);
+  FScroller->setObjectName(QStringLiteral("qt_gvk_scroller"));
+  FScroller->setFrameShape(QFrame::NoFrame);
+  FScroller->setWidgetResizable(true);
+  FScroller->setWidget(content);
+  // Where only one direction lacks room, the content keeps its whole extent in the other,
+  // beside the scroll bar, rather than scrolling both ways.
+  const QSize contentMinimum = content->minimumSizeHint().expandedTo(content->minimumSize());
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FScroller);
+  if (needed.width() + bar <= room.width())
+    FScroller->setMinimumWidth(contentMinimum.width() + bar);
+  if (needed.height() + bar <= room.height())
+    FScroller->setMinimumHeight(contentMinimum.height() + bar);
+  box->insertWidget(0, FScroller, 1);
+  if (box->sizeConstraint() == QLayout::SetFixedSize) {
+    box->setSizeConstraint(QLayout::SetDefaultConstraint);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
+  box->activate();
+}
+
 void TGvkForm::LoadControls(TGvkCustomIniFile &ini, const QString &section, int tag)
 {
   for (QObject *component : findChildren<QObject *>())
@@ -297,19 +432,36 @@ void TGvkForm::setVisible(bool visible)
 {
   if (visible && !FLoaded)
     FormLoaded();
+  const bool opening = visible && !isVisible();
+  // Sized for the screen before it is shown, and placed once the dialog has chosen its
+  // position over its parent.
+  if (opening)
+    FitInScreen();
   QDialog::setVisible(visible);
+  if (opening)
+    FitInScreen();
 }
 
 void TGvkForm::moveEvent(QMoveEvent *event)
 {
   QDialog::moveEvent(event);
+  FollowFrame();
   KeepInScreen();
 }
 
 void TGvkForm::resizeEvent(QResizeEvent *event)
 {
   QDialog::resizeEvent(event);
+  FollowFrame();
   KeepInScreen();
+}
+
+void TGvkForm::FollowFrame()
+{
+  // The window manager adds its frame after the window is shown: the window fits again with
+  // the real frame.
+  if (isVisible() && windowHandle() && windowHandle()->frameMargins() != FFittedFrame)
+    FitInScreen();
 }
 
 void TGvkForm::KeepInScreen()

@@ -6,6 +6,7 @@
 #include "foundation/widgets/gvkDialogs.h"
 
 #include <QDialog>
+#include <QMargins>
 #include <QRect>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class TGvkCustomIniFile;
 class TLanguage;
 
@@ -49,7 +51,12 @@ QString PlacementText(const TGvkPlacement &placement);
 // A fixed-size form keeps its current size.
 std::optional<QRect> RestoredBounds(const TGvkPlacement &placement, const QSize &currentSize,
                                     const QRect &screen, bool sizeable);
+// Centred on the screen area; a size larger than the area shrinks to it.
 QRect CenteredBounds(const QSize &size, const QRect &screen);
+// The bounds whose window frame (frame: its margins around the bounds) lies inside the screen
+// area: a size larger than the area shrinks to it, a position outside it moves in. Bounds
+// that fit come back as they are.
+QRect FittedBounds(const QRect &bounds, const QMargins &frame, const QRect &screen);
 // The bounds after a move or resize when the form keeps inside the screen or snaps to it.
 QRect KeptInScreen(const QRect &bounds, const QRect &screen, bool maximised, bool alwaysInScreen,
                    bool snapAtBorder);
@@ -96,6 +103,16 @@ public:
   QRect ScreenArea() const;
   // A form with a fixed size restores only its position.
   bool IsSizeable() const;
+  // Keeps the whole window, frame included, inside the screen area (every form does, each
+  // time it is shown and when its frame becomes known): a form larger than the area shrinks
+  // to it. Where the layout cannot shrink that far, the content above the form's button row
+  // moves into a scroll area, so the buttons stay on the screen.
+  void FitInScreen();
+  // The window frame's margins: the real ones once the window has a frame, else an estimate
+  // of a title bar and borders.
+  QMargins FrameMargins() const;
+  // The scroll area FitInScreen put the content into; null while it needed none.
+  QScrollArea *ContentScroller() const { return FScroller; }
 
   // Loads or saves every IIniPersistent component of the form whose Tag equals tag.
   void LoadControls(TGvkCustomIniFile &ini, const QString &section, int tag);
@@ -129,6 +146,8 @@ protected:
 private:
   void ExportTexts(const TLanguage &language);
   void KeepInScreen();
+  void ScrollContent(const QSize &needed, const QSize &room);
+  void FollowFrame();
   void ConnectLabelClicks();
   void OpenHelp(int context);
 
@@ -140,6 +159,9 @@ private:
   bool FLoaded = false;
   bool FKeeping = false;
   QRect FCentered;
+  bool FFitting = false;
+  QMargins FFittedFrame;
+  QScrollArea *FScroller = nullptr;
 };
 
 // Shows the form modally: 1 (mrOk) when accepted, 2 (mrCancel) when cancelled, or the result

@@ -184,3 +184,69 @@ TEST_F(EditorClubs, TheDialogsShowTheirTipsOnTheWindowsTipPanel)
 }
 
 } // namespace
+
+namespace {
+
+// Columns of the row that hold a dark pixel.
+QList<bool> InkColumns(const QImage &image, const QRect &row)
+{
+  QList<bool> ink;
+  for (int x = row.left(); x <= row.right(); ++x) {
+    bool dark = false;
+    for (int y = row.top(); y <= row.bottom() && !dark; ++y)
+      dark = qGray(image.pixel(x, y)) < 160;
+    ink.append(dark);
+  }
+  return ink;
+}
+
+} // namespace
+
+// A name too long for its column ends well before the person's entry count ("...2009( 2 )"
+// read as one word), in both languages after a live switch of the screen language.
+TEST_F(EditorClubs, LongNamesStayClearOfTheirEntryCountsAfterALanguageSwitch)
+{
+  TFEditor &editor = StartWith("totals.aqe");
+  TAqnObject *zeller = nullptr;
+  for (TAqnObject *person : TAqnMembers(*editor.Persons()))
+    if (person->GetText(aqtNAME) == QStringLiteral("Zeller"))
+      zeller = person;
+  ASSERT_NE(zeller, nullptr);
+  zeller->SetText(aqtNAME, QStringLiteral("Zeller-Wunderlich-Oberhausen-Mecklenburg-Vorpommern"));
+  zeller->SetText(aqtYOB, QStringLiteral("2009"));
+  editor.CBClubsChange();
+  const int before = GetLanguage().Language();
+  for (const int language : {TFEditor::GermanLanguage, TFEditor::EnglishLanguage}) {
+    SCOPED_TRACE(language);
+    ASSERT_TRUE(GetLanguage().LoadLanguage(language, true));
+    for (const int width : {780, 560}) {
+      SCOPED_TRACE(width);
+      editor.resize(width, 500);
+      QTest::qWait(20);
+      TPersonListBox &list = *editor.LBPersons;
+      QImage image(list.viewport()->size(), QImage::Format_RGB32);
+      image.fill(Qt::white);
+      list.viewport()->render(&image);
+      const QFontMetrics metrics(list.font());
+      const int count = metrics.horizontalAdvance(QStringLiteral("( 2 )"));
+      const int blank = metrics.horizontalAdvance(QLatin1Char(' '));
+      for (int row = 0; row < list.count(); ++row) {
+        const QRect rect = list.visualItemRect(list.item(row));
+        const QList<bool> ink = InkColumns(image, rect);
+        // The count: the last inked columns; the name: what is inked before it.
+        int end = int(ink.size()) - 1;
+        while (end >= 0 && !ink[end])
+          --end;
+        const int countLeft = end - count;
+        int nameRight = countLeft;
+        while (nameRight >= 0 && ink[nameRight])
+          --nameRight; // the count's own first column(s)
+        while (nameRight >= 0 && !ink[nameRight])
+          --nameRight;
+        ASSERT_GE(nameRight, 0) << list.item(row)->text().toStdString();
+        EXPECT_GE(countLeft - nameRight, 2 * blank) << list.item(row)->text().toStdString();
+      }
+    }
+  }
+  GetLanguage().LoadLanguage(before, true);
+}

@@ -3,7 +3,14 @@
 #include "tests/foundation/widgets/testForms.h"
 #include "tests/foundation/widgets/widgetTestHelpers.h"
 
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -177,6 +184,35 @@ TEST(PlacementRules, RestoredBoundsOnA1024By768Screen)
             QRect(100, 27, 400, 300));
 }
 
+TEST(PlacementRules, FittedBoundsKeepTheWholeFrameInsideTheScreen)
+{
+  const QRect screen(0, 27, 683, 357); // 1366 x 768 at 200 %, below a panel
+  const QMargins frame(2, 20, 2, 2);
+  struct TCase
+  {
+    QRect Bounds;
+    QRect Expected;
+  } cases[] = {
+      {QRect(100, 80, 400, 200), QRect(100, 80, 400, 200)},    // fits: as it is
+      {QRect(-338, -273, 1560, 1200), QRect(2, 47, 679, 335)}, // the main window at 200 %
+      {QRect(0, 27, 400, 200), QRect(2, 47, 400, 200)},        // its title bar above the area
+      {QRect(500, 300, 400, 200), QRect(281, 182, 400, 200)},  // over the right and bottom
+      {QRect(50, 60, 1880, 880), QRect(2, 47, 679, 335)},      // wider and higher
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Bounds.x() << "," << c.Bounds.y() << " "
+                                    << c.Bounds.width() << "x" << c.Bounds.height());
+    const QRect fitted = FittedBounds(c.Bounds, frame, screen);
+    EXPECT_EQ(fitted, c.Expected);
+    EXPECT_TRUE(screen.contains(fitted.marginsAdded(frame)));
+  }
+  // Without a screen there is nothing to fit to.
+  EXPECT_EQ(FittedBounds(QRect(5, 5, 3000, 3000), frame, QRect()), QRect(5, 5, 3000, 3000));
+  // A form larger than the screen is centred at the screen's size, not beside it.
+  EXPECT_EQ(CenteredBounds(QSize(1560, 1200), screen), screen);
+  EXPECT_EQ(CenteredBounds(QSize(400, 1200), screen), QRect(141, 27, 400, 357));
+}
+
 TEST(PlacementRules, PlacementTextRoundTrip)
 {
   const TGvkPlacement placement{-4, 12, 640, 480, 2};
@@ -215,6 +251,80 @@ TEST_F(PlacementTest, MovedFormSnapsToTheScreenEdge)
   form.show();
   form.move(form.ScreenArea().x() + 12, form.ScreenArea().y() + 200);
   EXPECT_EQ(form.geometry().x(), form.ScreenArea().x());
+}
+
+// The frame of a shown form lies inside the usable screen area.
+void ExpectInsideTheScreen(const TGvkForm &form)
+{
+  const QRect screen = form.screen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(form.frameGeometry()))
+      << form.frameGeometry().x() << "," << form.frameGeometry().y() << " "
+      << form.frameGeometry().width() << "x" << form.frameGeometry().height() << " on "
+      << screen.width() << "x" << screen.height();
+}
+
+TEST_F(PlacementTest, FormLargerThanTheScreenOpensInsideIt)
+{
+  const QString records[] = {
+      QString(),                             // no record: centred
+      QStringLiteral("-40,-30,5000,4000,0"), // a record from a larger screen
+      QStringLiteral("0,0,5000,4000,0"),
+  };
+  for (const QString &record : records) {
+    SCOPED_TRACE(record.toStdString());
+    SettingsFile().EraseSection(Windows);
+    if (!record.isEmpty())
+      Store(QStringLiteral("FSizeable"), record);
+    TSizeableForm form;
+    form.setMinimumSize(2500, 1800); // as the main window's minimum at 200 % would be
+    form.resize(3000, 2000);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ExpectInsideTheScreen(form);
+  }
+}
+
+// A form whose content cannot shrink to the screen scrolls it; the buttons below stay in
+// reach inside the screen.
+TEST_F(PlacementTest, ContentTooLargeForTheScreenScrollsAboveTheButtons)
+{
+  for (const QSize content : {QSize(200, 3000), QSize(3000, 200), QSize(3000, 3000)}) {
+    SCOPED_TRACE(testing::Message() << content.width() << "x" << content.height());
+    TSizeableForm form;
+    auto *tall = new QLineEdit(&form);
+    tall->setMinimumSize(content);
+    auto *ok = new QPushButton(QStringLiteral("OK"), &form);
+    auto *cancel = new QPushButton(QStringLiteral("Abbrechen"), &form);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto *layout = new QVBoxLayout(&form);
+    layout->addWidget(new QLineEdit(&form));
+    layout->addWidget(tall, 1);
+    layout->addLayout(buttons);
+    form.adjustSize();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ExpectInsideTheScreen(form);
+    ASSERT_NE(form.ContentScroller(), nullptr);
+    EXPECT_TRUE(form.ContentScroller()->isAncestorOf(tall));
+    // Too high only: the content keeps its width beside the scroll bar.
+    if (content.width() < 800) {
+      EXPECT_EQ(form.ContentScroller()->horizontalScrollBar()->maximum(), 0);
+    }
+    for (QPushButton *button : {ok, cancel}) {
+      EXPECT_TRUE(button->isVisible());
+      EXPECT_FALSE(form.ContentScroller()->isAncestorOf(button));
+      EXPECT_TRUE(form.rect().contains(QRect(button->mapTo(&form, QPoint()), button->size())));
+    }
+  }
+  // A form that fits keeps its layout as it is.
+  TSizeableForm small;
+  auto *layout = new QVBoxLayout(&small);
+  layout->addWidget(new QLineEdit(&small));
+  small.show();
+  EXPECT_EQ(small.ContentScroller(), nullptr);
 }
 
 // A control of the kind the library's edit controls are: it keeps its text in a section.
