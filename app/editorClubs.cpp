@@ -20,6 +20,12 @@
 #include <QLabel>
 #include <QStatusBar>
 
+namespace {
+
+constexpr int NothingToPickText = 108; // fields: no club, no swimmer left in the base data
+
+} // namespace
+
 TAqnObject *TFEditor::SelectedClub() const
 {
   return FClubs ? TAqnMembers(*FClubs).At(CBClubs->ItemIndex()) : nullptr;
@@ -100,7 +106,9 @@ void TFEditor::ActNewClubExecute()
 void TFEditor::ActPickClubExecute()
 {
   const QStringList lines = WithoutShownRows(BaseClubList(), CBClubs->Items());
-  if (!lines.isEmpty())
+  if (lines.isEmpty())
+    ShowMessageBox(GetLanguage().GetText('E', NothingToPickText, 1), false);
+  else
     ShowPickList(lines, GetLanguage().GetText('E', 41), &TFEditor::PickClubSelected);
 }
 
@@ -184,7 +192,9 @@ void TFEditor::ActPickPersonExecute()
   if (!club)
     return;
   const QStringList lines = WithoutShownRows(BasePersonList(*club), LBPersons->Items());
-  if (!lines.isEmpty())
+  if (lines.isEmpty())
+    ShowMessageBox(GetLanguage().GetText('E', NothingToPickText, 2), false);
+  else
     ShowPickList(lines, GetLanguage().GetText('E', 42), &TFEditor::PickPersonSelected);
 }
 
