@@ -473,25 +473,6 @@ TEST_F(BaseDataWindow, PickCommandsOfferOnlyWhatIsNotShown)
   EXPECT_EQ(editor.CBClubs->count(), 2);
 }
 
-// When everything of the base data is shown already, a pick says so instead of nothing.
-TEST_F(BaseDataWindow, PickingWhenNothingIsLeftSaysWhy)
-{
-  {
-    TBaseData base(TBaseData::DefaultFileName());
-    AddClub(base.Clubs(), "SC Alpha", "ALP", "", {{"Zeller", "Anna", 2010}});
-    base.SetModified();
-    ASSERT_TRUE(base.Save());
-  }
-  TFEditor &editor = StartWith("totals.aqe");
-  TGvkDialogScript::Clear();
-  editor.ActPickClub->trigger();
-  editor.ActPickPerson->trigger();
-  EXPECT_TRUE(editor.PickList.isNull());
-  EXPECT_EQ(Shown(), (QStringList{GetLanguage().GetText('E', 108, 1),
-                                  GetLanguage().GetText('E', 108, 2)}));
-  EXPECT_FALSE(Shown().first().isEmpty());
-}
-
 TEST_F(BaseDataWindow, TheBaseDataCommandShowsTheWindowsBaseData)
 {
   {

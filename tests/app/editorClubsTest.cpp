@@ -116,7 +116,8 @@ TEST_F(EditorClubs, CancelledNewClubAndPersonLeaveNothingBehind)
   EXPECT_EQ(editor.LBPersons->currentRow(), 1); // Adam, Muster, Zeller
 }
 
-TEST_F(EditorClubs, PickCommandsWithNothingToPickDoNothing)
+// With nothing left in the base data to pick, a pick changes nothing and says why.
+TEST_F(EditorClubs, PickCommandsWithNothingToPickChangeNothingAndSayWhy)
 {
   TFEditor &editor = StartWith("totals.aqe");
   editor.ActPickClub->trigger();
@@ -124,7 +125,9 @@ TEST_F(EditorClubs, PickCommandsWithNothingToPickDoNothing)
   EXPECT_TRUE(editor.PickList.isNull());
   EXPECT_EQ(editor.CBClubs->count(), 1);
   EXPECT_EQ(editor.LBPersons->count(), 2);
-  EXPECT_TRUE(Shown().isEmpty());
+  EXPECT_EQ(Shown(), (QStringList{GetLanguage().GetText('E', 108, 1),
+                                  GetLanguage().GetText('E', 108, 2)}));
+  EXPECT_FALSE(Shown().first().isEmpty());
 }
 
 TEST_F(EditorClubs, DoubleClickAreasRouteToEntriesOrPerson)
