@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // The parsed content of an INI text, line by line. Lines keep their original bytes until
@@ -503,9 +504,22 @@ void TGvkIniFile::Save(const TIniText &text)
   QDir().mkpath(info.absolutePath());
   QSaveFile file(FileName());
   const QByteArray bytes = text.ToBytes();
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw EGvkFileError(QStringLiteral("The settings file \"%1\" cannot be written: %2")
-                            .arg(QDir::toNativeSeparators(FileName()), file.errorString()));
+  if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    return;
+  const QString message =
+      QStringLiteral("The settings file \"%1\" cannot be written: %2. Settings changed now "
+                     "(window places, recent files, languages) are not kept.")
+          .arg(QDir::toNativeSeparators(FileName()), file.errorString());
+  if (!FOnWriteFailure)
+    throw EGvkFileError(message);
+  if (!std::exchange(FWriteFailureTold, true))
+    FOnWriteFailure(message);
+}
+
+void TGvkIniFile::SetWriteFailureHandler(TWriteFailureHandler handler)
+{
+  FOnWriteFailure = std::move(handler);
+  FWriteFailureTold = false;
 }
 
 void TGvkIniFile::Read(const std::function<void(const TIniText &)> &read) const

@@ -86,6 +86,13 @@ public:
 
   void Update(const std::function<void()> &changes) override;
 
+  // With a handler, a write that fails does not throw: the old file stays, the change is
+  // dropped and the handler hears the message (file and reason) of the first failure only,
+  // so that a program keeps running, and ends, on a settings file it cannot write. A new
+  // handler hears the next failure again.
+  using TWriteFailureHandler = std::function<void(const QString &message)>;
+  void SetWriteFailureHandler(TWriteFailureHandler handler);
+
 protected:
   void Read(const std::function<void(const TIniText &)> &read) const override;
   void Change(const std::function<bool(TIniText &)> &change) override;
@@ -96,6 +103,8 @@ private:
 
   std::unique_ptr<TIniText> FPending; // the content while an Update runs
   bool FPendingChanged = false;
+  TWriteFailureHandler FOnWriteFailure;
+  bool FWriteFailureTold = false;
 };
 
 // The whole content in memory; writes change only the memory and are never written back.

@@ -1,10 +1,22 @@
 #include "foundation/widgets/gvkApplication.h"
 
 #include "foundation/gvkErrors.h"
+#include "foundation/gvkIniFiles.h"
 #include "foundation/widgets/gvkDialogs.h"
+
+#include <cstdio>
 
 TGvkApplication::TGvkApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
+  SettingsFile().SetWriteFailureHandler([](const QString &message) { ShowErrorMessage(message); });
+}
+
+TGvkApplication::~TGvkApplication()
+{
+  // Settings written after the application (by objects that outlive it) fail quietly.
+  SettingsFile().SetWriteFailureHandler([](const QString &message) {
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+  });
 }
 
 bool TGvkApplication::notify(QObject *receiver, QEvent *event)

@@ -4,6 +4,7 @@
 #include "app/editorImages.h"
 #include "app/editorTexts.h"
 #include "app/personList.h"
+#include "foundation/gvkPaths.h"
 #include "foundation/widgets/gvkBox.h"
 #include "foundation/widgets/gvkButtons.h"
 #include "foundation/widgets/gvkLangSelect.h"
@@ -116,6 +117,32 @@ TEST_F(Editor, CtrlTabSwitchesPagesBothWaysAndWraps)
   EXPECT_EQ(editor.PgcMain->currentIndex(), TFEditor::PageEvents);
   QTest::keyClick(editor.TrvEvents, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(editor.PgcMain->currentIndex(), TFEditor::PageHelp);
+}
+
+// A settings file that cannot be written (its name taken by a folder, which stops root too)
+// is told once, naming it, and the window still closes and goes: nothing is thrown on the way
+// out, where nobody could show it.
+TEST_F(Editor, ASettingsFileThatCannotBeWrittenIsToldOnceAndTheWindowStillCloses)
+{
+  const QString path = SettingsFilePath();
+  const QString aside = path + QStringLiteral(".aside");
+  TFEditor &editor = Start();
+  QFile::remove(aside);
+  ASSERT_TRUE(QFile::rename(path, aside));
+  ASSERT_TRUE(QDir().mkpath(path));
+  // As at a program start: this run has not been told yet.
+  SettingsFile().SetWriteFailureHandler([](const QString &message) { ShowErrorMessage(message); });
+  TGvkDialogScript::Clear();
+  EXPECT_NO_THROW({
+    editor.PgcMain->setCurrentWidget(editor.ShtEntries);
+    editor.close();
+    Window.reset();
+  });
+  const QStringList shown = Shown();
+  QDir().rmdir(path);
+  ASSERT_TRUE(QFile::rename(aside, path));
+  ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
+  EXPECT_TRUE(shown.first().contains(QDir::toNativeSeparators(path)));
 }
 
 TEST_F(Editor, EscapeDoesNotDismissTheWindow)

@@ -322,6 +322,26 @@ TEST_F(IniFileTest, AWriteThatFailsHalfWayKeepsTheOldFile)
       << "no temporary file is left behind";
 }
 
+// A program that cannot write its settings (here the name is taken by a folder, which
+// stops root as well) keeps running: the handler hears file and reason once, nothing throws.
+TEST_F(IniFileTest, WithAHandlerAFailedWriteIsToldOnceAndThrowsNothing)
+{
+  ASSERT_TRUE(QDir().mkpath(FFiles.Path()));
+  TGvkIniFile ini(FFiles.Path());
+  EXPECT_THROW(ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v")),
+               EGvkFileError);
+  QStringList told;
+  ini.SetWriteFailureHandler([&told](const QString &message) { told.append(message); });
+  EXPECT_NO_THROW(ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v")));
+  EXPECT_NO_THROW(ini.WriteInteger(QStringLiteral("S"), QStringLiteral("n"), 2));
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_TRUE(told.first().contains(QDir::toNativeSeparators(FFiles.Path()))) << qPrintable(told[0]);
+  EXPECT_FALSE(told.first().endsWith(QLatin1String(": . Settings changed now (window places, "
+                                                   "recent files, languages) are not kept.")))
+      << "the reason is given";
+  EXPECT_TRUE(QFileInfo(FFiles.Path()).isDir());
+}
+
 TEST_F(IniFileTest, AMultiLineTextIsWrittenWholeOrNotAtAll)
 {
   TGvkIniFile ini(FFiles.Path());
