@@ -10,13 +10,17 @@
 #include "foundation/widgets/gvkDialogs.h"
 
 #include <QCollator>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLockFile>
 
 namespace {
+
+constexpr int BaseDataLockedText = 109;
 
 bool SameText(const QString &a, const QString &b)
 {
@@ -28,6 +32,61 @@ void CopyTexts(const TAqnAbstractObject &source, TAqnAbstractObject &target,
 {
   for (TAqnTag tag : tags)
     target.SetText(tag, source.GetText(tag));
+}
+
+constexpr std::initializer_list<TAqnTag> ClubFields = {aqtCODE, aqtLSC, aqtNATION, aqtNAME};
+constexpr std::initializer_list<TAqnTag> ContactFields = {
+    aqtNAME, aqtFNAME, aqtSTREET, aqtSTREET2, aqtZIP, aqtPLACE, aqtSTATE, aqtPHONE, aqtFAX,
+    aqtEMAIL, aqtINTERNET};
+constexpr std::initializer_list<TAqnTag> PersonFields = {
+    aqtNAME, aqtFNAME, aqtYOB, aqtBIRTHDATE, aqtNATION, aqtLICENSE, aqtSEX};
+
+// What the base data keeps of an object, as one text: two objects with the same text hold the
+// same data.
+QString Fingerprint(const TAqnAbstractObject *object, std::initializer_list<TAqnTag> tags)
+{
+  QString text;
+  if (object)
+    for (TAqnTag tag : tags)
+      text += object->GetText(tag) + QChar(0x1f);
+  return text;
+}
+
+QString ClubFingerprint(const TAqnAbstractObject &club)
+{
+  return Fingerprint(&club, ClubFields) + QChar(0x1e) +
+         Fingerprint(club.ChildObject(aqtCONTACT), ContactFields);
+}
+
+QString PersonFingerprint(const TAqnAbstractObject &person)
+{
+  return Fingerprint(&person, PersonFields);
+}
+
+// The club holds the same data and the same persons as the other.
+bool SameClub(const TAqnAbstractObject &club, const TAqnAbstractObject &other)
+{
+  if (ClubFingerprint(club) != ClubFingerprint(other))
+    return false;
+  const auto persons = [](const TAqnAbstractObject &of) {
+    QStringList prints;
+    for (const TAqnObject *person : of.Members(aqtPERSONS))
+      prints.append(PersonFingerprint(*person));
+    prints.sort();
+    return prints;
+  };
+  return persons(club) == persons(other);
+}
+
+// The digest of the file as it is on disk; empty when it cannot be read.
+QByteArray FileDigest(const QString &fileName)
+{
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly))
+    return {};
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  hash.addData(&file);
+  return hash.result();
 }
 
 // A name beside the file that no file has yet: "clubs.aqb.damaged-20261212-213000".
@@ -48,11 +107,76 @@ TBaseData::TBaseData(const QString &fileName, const TAqnProgress &progress) : FF
   if (QFileInfo::exists(FFileName)) {
     ShowStatus(QStringLiteral("Loading base file ") + FFileName);
     FDocument.LoadFromFile(FFileName, progress);
-    FReadWithErrors = !FDocument.Errors().isEmpty();
+    // A warning may also mean a part left out (a damaged tag skips what it holds).
+    FReadWithProblems = !FDocument.Errors().isEmpty() || !FDocument.Warnings().isEmpty();
   }
   if (!FDocument.Root())
     FDocument.NewDocument(CreatorProductName(), CreatorVersion());
   FClubs = &FDocument.Root()->ChildCollection(aqtCLUBS);
+  RememberWhatIsOnDisk();
+}
+
+void TBaseData::RememberWhatIsOnDisk()
+{
+  FOnDisk = CloneElement(*FClubs);
+  FOnDiskDigest = FileDigest(FFileName);
+}
+
+void TBaseData::TakeOverOtherWrites()
+{
+  const QByteArray digest = FileDigest(FFileName);
+  if (digest.isEmpty() || digest == FOnDiskDigest)
+    return;
+  TAquon theirs;
+  theirs.LoadFromFile(FFileName);
+  const TAqnAbstractObject *theirClubs = theirs.Root() ? theirs.Root()->ChildObject(aqtCLUBS) : nullptr;
+  if (!theirClubs || !theirs.Errors().isEmpty())
+    return; // nothing readable to take over; this copy's data is written
+  const auto &onDisk = dynamic_cast<const TAqnAbstractObject &>(*FOnDisk);
+  for (const TAqnObject *theirClub : TAqnMembers(*theirClubs))
+    TakeOverClub(*theirClub);
+  // Clubs the other copy deleted, unless this copy changed them.
+  for (const TAqnObject *baseClub : TAqnMembers(onDisk))
+    if (!FindClubIn(*theirClubs, *baseClub))
+      if (TAqnObject *ours = FindClub(*baseClub))
+        if (SameClub(*ours, *baseClub))
+          FClubs->Remove(ours);
+}
+
+void TBaseData::TakeOverClub(const TAqnObject &theirClub)
+{
+  const auto &onDisk = dynamic_cast<const TAqnAbstractObject &>(*FOnDisk);
+  const TAqnObject *baseClub = FindClubIn(onDisk, theirClub);
+  TAqnObject *ourClub = FindClub(theirClub);
+  const bool theyChanged = !baseClub || ClubFingerprint(*baseClub) != ClubFingerprint(theirClub);
+  if (!ourClub) {
+    if (baseClub && !theyChanged)
+      return; // this copy deleted it
+    ourClub = FClubs->Add(std::make_unique<TAqnObject>(aqtCLUB));
+    CopyClub(theirClub, *ourClub);
+  } else if (theyChanged && baseClub && ClubFingerprint(*ourClub) == ClubFingerprint(*baseClub)) {
+    CopyClub(theirClub, *ourClub);
+  }
+  for (const TAqnObject *theirPerson : theirClub.Members(aqtPERSONS)) {
+    const TAqnObject *basePerson = baseClub ? FindPerson(*baseClub, *theirPerson) : nullptr;
+    TAqnObject *ourPerson = FindPerson(*ourClub, *theirPerson);
+    const bool personChanged =
+        !basePerson || PersonFingerprint(*basePerson) != PersonFingerprint(*theirPerson);
+    if (!personChanged)
+      continue; // as it was: this copy's state of it stands, deleted or not
+    if (!ourPerson)
+      ourPerson = PersonsOf(*ourClub).Add(std::make_unique<TAqnObject>(aqtPERSON));
+    else if (basePerson && PersonFingerprint(*ourPerson) != PersonFingerprint(*basePerson))
+      continue; // changed here too: this copy's change wins
+    CopyPerson(*theirPerson, *ourPerson);
+  }
+  // Persons the other copy deleted, unless this copy changed them.
+  if (baseClub)
+    for (const TAqnObject *basePerson : baseClub->Members(aqtPERSONS))
+      if (!FindPerson(theirClub, *basePerson))
+        if (TAqnObject *ourPerson = FindPerson(*ourClub, *basePerson))
+          if (PersonFingerprint(*ourPerson) == PersonFingerprint(*basePerson))
+            PersonsOf(*ourClub).Remove(ourPerson);
 }
 
 // What is still pending is written by the owner's close step (Save), never from here.
@@ -70,11 +194,16 @@ TAqnAbstractObject &TBaseData::PersonsOf(TAqnObject &baseClub)
 
 TAqnObject *TBaseData::FindClub(const TAqnAbstractObject &club) const
 {
+  return FindClubIn(*FClubs, club);
+}
+
+TAqnObject *TBaseData::FindClubIn(const TAqnAbstractObject &clubs, const TAqnAbstractObject &club)
+{
   const QString code = club.GetText(aqtCODE);
   const QString nation = club.GetText(aqtNATION);
   const QString name = club.GetText(aqtNAME);
   TAqnObject *found = nullptr;
-  for (TAqnObject *baseClub : TAqnMembers(*FClubs)) {
+  for (TAqnObject *baseClub : TAqnMembers(clubs)) {
     const QString baseCode = baseClub->GetText(aqtCODE);
     const bool byCode = !baseCode.isEmpty() && SameText(baseCode, code) &&
                         SameText(baseClub->GetText(aqtNATION), nation);
@@ -97,7 +226,7 @@ TAqnObject *TBaseData::FindPerson(const TAqnAbstractObject &baseClub,
 
 void TBaseData::CopyClub(const TAqnAbstractObject &source, TAqnAbstractObject &target)
 {
-  CopyTexts(source, target, {aqtCODE, aqtLSC, aqtNATION, aqtNAME});
+  CopyTexts(source, target, ClubFields);
   if (const TAqnAbstractObject *contact = source.ChildObject(aqtCONTACT)) {
     TAqnAbstractObject *targetContact = target.ChildObject(aqtCONTACT);
     if (!targetContact)
@@ -108,9 +237,7 @@ void TBaseData::CopyClub(const TAqnAbstractObject &source, TAqnAbstractObject &t
 
 void TBaseData::CopyContact(const TAqnAbstractObject &source, TAqnAbstractObject &target)
 {
-  CopyTexts(source, target,
-            {aqtNAME, aqtFNAME, aqtSTREET, aqtSTREET2, aqtZIP, aqtPLACE, aqtSTATE, aqtPHONE, aqtFAX,
-             aqtEMAIL, aqtINTERNET});
+  CopyTexts(source, target, ContactFields);
 }
 
 void TBaseData::CopyPerson(const TAqnAbstractObject &source, TAqnAbstractObject &target)
@@ -203,20 +330,33 @@ bool TBaseData::Save(const TAqnProgress &progress)
     return true;
   if (!KeepDamagedFileAside())
     return false;
+  QDir().mkpath(QFileInfo(FFileName).absolutePath());
+  // Another copy of the program may write the same file: one writer at a time, and each
+  // takes over what the other wrote before it writes.
+  QLockFile lock(FFileName + QStringLiteral(".lock"));
+  lock.setStaleLockTime(60 * 1000);
+  if (!lock.tryLock(15 * 1000)) {
+    ShowErrorMessage(FormatLanguageText(
+        GetLanguage().GetText('E', 45),
+        {FormatLanguageText(GetLanguage().GetText('E', BaseDataLockedText),
+                            {QDir::toNativeSeparators(FFileName)})}));
+    return false;
+  }
   try {
-    QDir().mkpath(QFileInfo(FFileName).absolutePath());
+    TakeOverOtherWrites();
     SaveAquonFileAs(Root(), FFileName, TAqnFileFormat::BaseData, {}, progress);
   } catch (const EGvkError &error) {
     ShowErrorMessage(FormatLanguageText(GetLanguage().GetText('E', 45), {error.Message()}));
     return false;
   }
+  RememberWhatIsOnDisk();
   FModified = false;
   return true;
 }
 
 bool TBaseData::KeepDamagedFileAside()
 {
-  if (!FReadWithErrors || !FDamagedCopy.isEmpty() || !QFileInfo::exists(FFileName))
+  if (!FReadWithProblems || !FDamagedCopy.isEmpty() || !QFileInfo::exists(FFileName))
     return true;
   const QString copy = DatedFreeName(FFileName);
   if (!QFile::copy(FFileName, copy)) {

@@ -3,11 +3,15 @@
 // picked into the next meet instead of being typed again. It owns its own Aquon document
 // (a root with the creator record and CLUBS), matches clubs and persons of a meet against
 // it and copies data both ways. Every change is written to disk promptly and atomically, so
-// a crash loses nothing that was merged or edited.
+// a crash loses nothing that was merged or edited. Two running copies of the program share
+// the file: a write takes a lock beside it and first takes over what the other copy wrote
+// since this one read it, so neither drops the other's clubs and persons.
 #include "format/aquon.h"
 #include "foundation/gvkClasses.h"
 
+#include <QByteArray>
 #include <QString>
+#include <memory>
 
 class TBaseData
 {
@@ -32,6 +36,7 @@ public:
   // The last base club with the same non-empty CODE and the same NATION, or else the same
   // NAME (all ignoring case); null when none matches.
   TAqnObject *FindClub(const TAqnAbstractObject &club) const;
+  static TAqnObject *FindClubIn(const TAqnAbstractObject &clubs, const TAqnAbstractObject &club);
   // The last person of the base club with the same NAME and FNAME (ignoring case) and YOB.
   static TAqnObject *FindPerson(const TAqnAbstractObject &baseClub,
                                 const TAqnAbstractObject &person);
@@ -69,11 +74,21 @@ public:
 
 private:
   bool KeepDamagedFileAside();
+  // Takes over what another copy of the program wrote to the file since this one read or
+  // wrote it: clubs and persons it added, changed or deleted, where this copy did not change
+  // the same one (then this copy's wins, as it writes last).
+  void TakeOverOtherWrites();
+  void TakeOverClub(const TAqnObject &theirClub);
+  void RememberWhatIsOnDisk();
 
   TAquon FDocument;
   TAqnAbstractObject *FClubs = nullptr; // in FDocument's tree
+  // The clubs as the file held them when last read or written, and the file's digest then:
+  // what both this copy's and another copy's changes are measured against.
+  std::unique_ptr<TAqnAbstractElement> FOnDisk;
+  QByteArray FOnDiskDigest;
   bool FModified = false;
-  bool FReadWithErrors = false;
+  bool FReadWithProblems = false;
   QString FFileName;
   QString FDamagedCopy;
 };

@@ -13,6 +13,7 @@
 #include "tests/app/editorTestSupport.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -260,6 +261,165 @@ TEST_F(BaseData, ADamagedFileIsKeptAsideOnceBeforeItIsReplaced)
   TAquon written;
   written.LoadFromFile(File);
   EXPECT_TRUE(written.Errors().isEmpty()) << written.Errors().join(QLatin1Char('\n')).toStdString();
+}
+
+// A tag the reader does not know is only a warning, but what it holds is left out: such a
+// file is kept aside as well before the first write replaces it.
+TEST_F(BaseData, AFileReadWithWarningsIsKeptAsideToo)
+{
+  const QByteArray unknownTag =
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<AQUON>\r\n<CLUBS>\r\n<CLUB>\r\n"
+      "<NAME>SC Nord</NAME>\r\n<PERSONX>\r\n<PERSON><NAME>Nord</NAME><FNAME>Nina</FNAME>"
+      "<YOB>2010</YOB></PERSON>\r\n</PERSONX>\r\n</CLUB>\r\n</CLUBS>\r\n</AQUON>\r\n";
+  {
+    QFile file(File);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(unknownTag);
+  }
+  TBaseData base(File);
+  AddClub(Meet, "SV Ost", "SVO", "SUI");
+  ASSERT_TRUE(base.MergeClubs(Meet));
+  ASSERT_FALSE(base.DamagedCopy().isEmpty());
+  EXPECT_EQ(Bytes(base.DamagedCopy()), unknownTag);
+  EXPECT_EQ(ShownStartingWith(Lead(46)), 1);
+}
+
+// ---- Two running copies of the program
+
+QStringList ClubNames(const QString &file)
+{
+  TBaseData base(file);
+  QStringList names;
+  for (const TAqnObject *club : TAqnMembers(base.Clubs()))
+    names << club->GetText(aqtNAME);
+  names.sort();
+  return names;
+}
+
+TAqnObject &PersonOf(TBaseData &base, const char *club, const char *name, const char *firstName,
+                     int yob)
+{
+  TAqnCollection clubs(aqtCLUBS);
+  TAqnObject &key = AddClub(clubs, club, "", "", {{name, firstName, yob}});
+  TAqnObject *baseClub = base.FindClub(key);
+  EXPECT_NE(baseClub, nullptr);
+  TAqnObject *person = TBaseData::FindPerson(*baseClub, *TAqnMembers(TBaseData::PersonsOf(key)).At(0));
+  EXPECT_NE(person, nullptr);
+  return *person;
+}
+
+// Two copies read the same file and write in turn: each keeps what the other added,
+// changed or deleted; where both changed one person, the later write wins.
+TEST_F(BaseData, TwoCopiesKeepEachOthersChanges)
+{
+  {
+    TBaseData first(File);
+    AddClub(first.Clubs(), "SC Alt", "ALT", "GER", {{"Alt", "Anna", 2000}, {"Alt", "Bert", 2001}});
+    first.SetModified();
+    ASSERT_TRUE(first.Save());
+  }
+  TBaseData a(File);
+  TBaseData b(File);
+  TAqnCollection meetA(aqtCLUBS);
+  TAqnCollection meetB(aqtCLUBS);
+  for (int i = 1; i <= 6; ++i) {
+    AddClub(meetA, qPrintable(QStringLiteral("B%1").arg(i)), "", "");
+    AddClub(meetB, qPrintable(QStringLiteral("C%1").arg(i)), "", "");
+  }
+  ASSERT_TRUE(a.MergeClubs(meetA));
+  ASSERT_TRUE(b.MergeClubs(meetB));
+  EXPECT_EQ(ClubNames(File).size(), 13) << ClubNames(File).join(',').toStdString();
+
+  // A deletes Bert and sets Anna's licence; B, not knowing, adds Cora and sets Anna's too.
+  TAqnObject &bert = PersonOf(a, "SC Alt", "Alt", "Bert", 2001);
+  TBaseData::PersonsOf(*a.FindClub(*bert.Parent()->Parent())).Remove(&bert);
+  PersonOf(a, "SC Alt", "Alt", "Anna", 2000).SetText(aqtLICENSE, QStringLiteral("111"));
+  a.SetModified();
+  ASSERT_TRUE(a.Save());
+  TAqnCollection alt(aqtCLUBS);
+  AddClub(alt, "SC Alt", "ALT", "GER", {{"Alt", "Cora", 2002}});
+  PersonOf(b, "SC Alt", "Alt", "Anna", 2000).SetText(aqtLICENSE, QStringLiteral("222"));
+  ASSERT_TRUE(b.MergeClubs(alt));
+
+  TBaseData read(File);
+  EXPECT_EQ(ClubNames(File).size(), 13);
+  TAqnCollection key(aqtCLUBS);
+  TAqnObject *club = read.FindClub(AddClub(key, "SC Alt", "ALT", "GER"));
+  ASSERT_NE(club, nullptr);
+  QStringList persons = Names(TBaseData::PersonsOf(*club));
+  persons.sort();
+  EXPECT_EQ(persons, (QStringList{QStringLiteral("Alt/Anna"), QStringLiteral("Alt/Cora")}));
+  EXPECT_EQ(PersonOf(read, "SC Alt", "Alt", "Anna", 2000).GetText(aqtLICENSE),
+            QStringLiteral("222"));
+  // A copy that deleted a club keeps it deleted, also when the other writes later.
+  TBaseData c(File);
+  TBaseData d(File);
+  c.Clubs().Remove(c.FindClub(AddClub(key, "B1", "", "")));
+  c.SetModified();
+  ASSERT_TRUE(c.Save());
+  TAqnCollection more(aqtCLUBS);
+  AddClub(more, "D1", "", "");
+  ASSERT_TRUE(d.MergeClubs(more));
+  const QStringList names = ClubNames(File);
+  EXPECT_FALSE(names.contains(QStringLiteral("B1")));
+  EXPECT_TRUE(names.contains(QStringLiteral("D1")));
+  EXPECT_EQ(names.size(), 13);
+}
+
+// Two real processes of this test program, each a copy of the program with its base data
+// read before the other wrote: started together, they write at once.
+constexpr char CopyVariable[] = "QUILLET_BASE_DATA_COPY"; // "file|club prefix"
+
+TEST(BaseDataCopy, MergesItsClubsWhenTheGoFileAppears)
+{
+  const QStringList job = qEnvironmentVariable(CopyVariable).split(QLatin1Char('|'));
+  if (job.size() != 2)
+    GTEST_SKIP() << "run by TwoProgramProcessesWritingAtOnceKeepEveryClub";
+  const QString &file = job[0];
+  TBaseData base(file);
+  TAqnCollection meet(aqtCLUBS);
+  for (int i = 1; i <= 6; ++i)
+    AddClub(meet, qPrintable(job[1] + QString::number(i)), "", "");
+  QFile ready(file + QStringLiteral(".ready-") + job[1]);
+  ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
+  ready.close();
+  ASSERT_TRUE(QTest::qWaitFor([&file] { return QFile::exists(file + QStringLiteral(".go")); },
+                              20000));
+  ASSERT_TRUE(base.MergeClubs(meet));
+}
+
+TEST_F(BaseData, TwoProgramProcessesWritingAtOnceKeepEveryClub)
+{
+  std::vector<std::unique_ptr<QProcess>> copies;
+  for (const char *prefix : {"B", "C"}) {
+    auto copy = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(CopyVariable), File + QLatin1Char('|') + QLatin1String(prefix));
+    copy->setProcessEnvironment(environment);
+    copy->setProcessChannelMode(QProcess::MergedChannels);
+    copy->start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=BaseDataCopy.*")});
+    copies.push_back(std::move(copy));
+  }
+  // Both have read the (missing) file before either writes.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [this] {
+        return QFile::exists(File + QStringLiteral(".ready-B")) &&
+               QFile::exists(File + QStringLiteral(".ready-C"));
+      },
+      20000));
+  QFile go(File + QStringLiteral(".go"));
+  ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+  go.close();
+  for (const auto &copy : copies) {
+    ASSERT_TRUE(copy->waitForFinished(30000));
+    const QByteArray output = copy->readAll();
+    EXPECT_EQ(copy->exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+  }
+  EXPECT_EQ(ClubNames(File),
+            (QStringList{"B1", "B2", "B3", "B4", "B5", "B6", "C1", "C2", "C3", "C4", "C5", "C6"}));
+  EXPECT_FALSE(QFile::exists(File + QStringLiteral(".lock")));
 }
 
 // ---- The base data editor
