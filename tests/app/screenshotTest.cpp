@@ -13,6 +13,7 @@
 #include "format/aquon.h"
 #include "format/csvTable.h"
 #include "format/entryCheck.h"
+#include "format/swimVocabulary.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/widgets/gvkButtons.h"
 #include "foundation/widgets/gvkEdit.h"
@@ -116,6 +117,15 @@ protected:
     TGvkDialogScript::SetStrict(true);
     EditorTest::TearDown();
     GetLanguage().LoadLanguage(Screen, true);
+    LoadVocabularyTexts(GetLanguage());
+  }
+
+  // The screen language, with the names of strokes and genders that the main window loads
+  // along with it.
+  static void UseLanguage(int lang)
+  {
+    ASSERT_TRUE(GetLanguage().LoadLanguage(lang, true));
+    LoadVocabularyTexts(GetLanguage());
   }
 
   static QString Suffix(int lang) { return QStringLiteral("-") + TLanguage::LanguageCode(lang); }
@@ -175,7 +185,7 @@ TEST_F(ScreenshotsOf, FindSwimmerAndTheSelectedClubsTotals)
 {
   TFEditor &editor = StartWith("entrycheck.aqe");
   for (const int lang : {German, English}) {
-    ASSERT_TRUE(GetLanguage().LoadLanguage(lang, true));
+    UseLanguage(lang);
     QApplication::processEvents();
     Save(editor, QStringLiteral("editor-entries") + Suffix(lang));
     SCOPED_TRACE("entries page");
@@ -202,7 +212,7 @@ TEST_F(ScreenshotsOf, RelayLegsAndTheSecondLegRefusal)
   record.EventId = Relay4x100;
   record.Legs = {Anna, Ben, Anna};
   for (const int lang : {German, English}) {
-    ASSERT_TRUE(GetLanguage().LoadLanguage(lang, true));
+    UseLanguage(lang);
     TfrmPositions legs(*document, *event, Club(*document).ChildObject(aqtPERSONS), record);
     legs.show();
     Shot(legs, QStringLiteral("relayLegs") + Suffix(lang));
@@ -222,7 +232,7 @@ TEST_F(ScreenshotsOf, ImplausibleEntryTimes)
   TAqnObject *anna = document->PersonById(Anna);
   ASSERT_NE(anna, nullptr);
   for (const int lang : {German, English}) {
-    ASSERT_TRUE(GetLanguage().LoadLanguage(lang, true));
+    UseLanguage(lang);
     TFEntries entries(*document, *anna);
     entries.show();
     ASSERT_GE(entries.RowCount(), 2);
@@ -257,7 +267,7 @@ TEST_F(ScreenshotsOf, ImplausibleEntryTimes)
 TEST_F(ScreenshotsOf, LanguageSelection)
 {
   for (const int lang : {German, English}) {
-    ASSERT_TRUE(GetLanguage().LoadLanguage(lang, true));
+    UseLanguage(lang);
     for (const bool withHelp : {false, true}) {
       TgvkFLangSelect select(GetLanguage(), withHelp);
       select.show();
@@ -285,7 +295,7 @@ TEST_F(ScreenshotsOf, PersonQuestionsAndAnImportWithNothingToImport)
     file.write("Surname,First name,Year of birth\n,Berta,2011\n,Nora,2012\n,Otto,2011\n");
   }
   for (const int lang : {German, English}) {
-    ASSERT_TRUE(GetLanguage().LoadLanguage(lang, true));
+    UseLanguage(lang);
     // A second "Meyer Anna" of 1996.
     TAqnObject twin(aqtPERSON);
     twin.SetText(aqtNAME, QStringLiteral("Meyer"));
