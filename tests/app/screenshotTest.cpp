@@ -200,6 +200,18 @@ TEST_F(ScreenshotsOf, FindSwimmerAndTheSelectedClubsTotals)
   }
 }
 
+// Entries with fees: the amounts of the selected club beside those of all clubs.
+TEST_F(ScreenshotsOf, TotalsWithFees)
+{
+  TFEditor &editor = StartWith("totals.aqe");
+  for (const int lang : {German, English}) {
+    UseLanguage(lang);
+    QApplication::processEvents();
+    Save(editor, QStringLiteral("editor-fees") + Suffix(lang));
+    DialogShots::ExpectCaptionsFit(*editor.ShtEntries);
+  }
+}
+
 TEST_F(ScreenshotsOf, RelayLegsAndTheSecondLegRefusal)
 {
   using namespace EntryMeet;
