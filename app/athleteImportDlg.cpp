@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int SummaryText = 81;
-// "No row can be imported" with the problem of most rows.
+// "No row can be imported" with the problem of most rows; fields: most rows, every row.
 constexpr int NothingToImportText = 104;
 constexpr int OpenCaptionText = 84;
 constexpr int NoRowsText = 85;
@@ -48,9 +48,11 @@ QString OneLine(QString text)
       .replace(QLatin1Char('\n'), QStringLiteral(" ⏎ "));
 }
 
-// The problem text of the first row with the problem most rows have.
-QString MostCommonProblem(const QList<TAthleteRow> &rows)
+// The problem text of the first row with the problem most rows have; every tells whether each
+// row has that problem.
+QString MostCommonProblem(const QList<TAthleteRow> &rows, bool &every)
 {
+  every = false;
   std::map<TImportProblem, int> counts;
   for (const TAthleteRow &row : rows)
     if (row.Problem != TImportProblem::None)
@@ -60,6 +62,7 @@ QString MostCommonProblem(const QList<TAthleteRow> &rows)
   const auto most =
       std::max_element(counts.begin(), counts.end(),
                        [](const auto &a, const auto &b) { return a.second < b.second; });
+  every = most->second == rows.size();
   for (const TAthleteRow &row : rows)
     if (row.Problem == most->first)
       return ProblemText(row);
@@ -136,6 +139,9 @@ TFAthleteImport::TFAthleteImport(TAthleteImport &athletes, const TAqnObject &clu
   lblSummary->setWordWrap(true); // a reason for skipping every row can be long
   QHBoxLayout *buttons = NewButtonRow();
   buttons->insertWidget(0, lblSummary, 1);
+  // The summary takes the room beside the buttons: with the row's stretch beside it, a long
+  // reason wrapped into a narrow column of many lines.
+  delete buttons->takeAt(1);
 
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(grid);
@@ -202,10 +208,13 @@ void TFAthleteImport::ShowRows()
   const TImportSummary summary = TAthleteImport::Summarize(rows);
   QString text = SummaryOf(summary);
   // When nothing would be imported the user learns why at once, not row by row.
-  if (!rows.isEmpty() && summary.Added + summary.Updated == 0)
-    text +=
-        QStringLiteral(" - ") + FormatLanguageText(GetLanguage().GetText('E', NothingToImportText),
-                                                   {MostCommonProblem(rows)});
+  if (!rows.isEmpty() && summary.Added + summary.Updated == 0) {
+    bool every = false;
+    const QString problem = MostCommonProblem(rows, every);
+    text += QStringLiteral(" - ") +
+            FormatLanguageText(GetLanguage().GetText('E', NothingToImportText, every ? 2 : 1),
+                               {problem});
+  }
   lblSummary->setText(text);
   btnOk->setEnabled(summary.Added + summary.Updated > 0);
 }

@@ -309,7 +309,7 @@ void TfrmRelay::BuildControls()
   rgrGeschlecht = new TGvkRadioGroup(QStringLiteral("Geschlecht"), this);
   rgrGeschlecht->setObjectName(QStringLiteral("rgrGeschlecht"));
   rgrGeschlecht->SetItems(
-      {QStringLiteral("&männlich"), QStringLiteral("&weiblich"), QStringLiteral("mi&xed")});
+      {QStringLiteral("&männlich"), QStringLiteral("&weiblich"), QStringLiteral("&gemischt")});
   rgrGeschlecht->SetColumns(3);
   edtNr = new TGvkEdit(this);
   edtNr->setObjectName(QStringLiteral("edtNr"));

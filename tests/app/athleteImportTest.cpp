@@ -170,6 +170,46 @@ TEST_F(AthleteImportDialog, TheBaseDataEditorImportsIntoTheSelectedClub)
   EXPECT_TRUE(base.Modified());
 }
 
+// When no row can be imported the summary tells why: the reason of most rows, or of every row
+// when all share it; it takes the room beside the buttons rather than a narrow column.
+TEST_F(AthleteImportDialog, NothingToImportTellsTheReasonBesideTheButtons)
+{
+  TAqnObject club(aqtCLUB);
+  club.SetText(aqtNAME, QStringLiteral("SV Neptun Bremen"));
+  const struct
+  {
+    const char *Name;
+    QList<QStringList> Rows;
+    int Field; // of the "no row can be imported" text
+  } cases[] = {
+      {"every row lacks the surname",
+       {{"Surname", "First name", "Year of birth"}, {"", "Berta", "2011"}, {"", "Nora", "2012"}},
+       2},
+      {"most rows lack the surname",
+       {{"Surname", "First name", "Year of birth"},
+        {"", "Berta", "2011"},
+        {"", "Nora", "2012"},
+        {"Ohne", "", "2011"}},
+       1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString file = Scratch.filePath(QStringLiteral("nothing.csv"));
+    const QString problem = WriteSpreadsheet(file, c.Rows);
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    TAthleteImport athletes(ReadCsvFile(file));
+    TFAthleteImport form(athletes, club, file);
+    form.show();
+    QApplication::processEvents();
+    const QLabel *summary = form.SummaryLabel();
+    EXPECT_TRUE(summary->text().endsWith(
+        FormatLanguageText(GetLanguage().GetText('E', 104, c.Field), {E(72)})))
+        << summary->text().toStdString();
+    EXPECT_FALSE(form.OkButton()->isEnabled());
+    EXPECT_LE(form.OkButton()->x() - summary->geometry().right(), 20);
+  }
+}
+
 TEST_F(AthleteImportDialog, PreviewLayoutInGermanAndEnglish)
 {
   TAqnObject club(aqtCLUB);

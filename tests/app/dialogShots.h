@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,10 @@ inline void ExpectCaptionsFit(const QWidget &form)
   for (const QLabel *label : form.findChildren<QLabel *>()) {
     if (!label->isVisible() || label->text().isEmpty() || label->wordWrap())
       continue;
-    const int needed = label->fontMetrics().horizontalAdvance(PlainCaption(label->text()));
+    // A caption of several lines needs the width of its widest line.
+    int needed = 0;
+    for (const QString &line : PlainCaption(label->text()).split(QLatin1Char('\n')))
+      needed = std::max(needed, label->fontMetrics().horizontalAdvance(line));
     EXPECT_GE(label->contentsRect().width(), needed)
         << label->objectName().toStdString() << ": " << label->text().toStdString();
   }
