@@ -4,8 +4,11 @@
 #include "format/aquon.h"
 #include "format/gvkZip.h"
 #include "foundation/gvkErrors.h"
+#include "foundation/gvkFiles.h"
 #include "foundation/gvkIniFiles.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
@@ -463,7 +466,8 @@ TAqnReadLimits ReadLimitsFromSettings()
 {
   // A club that receives larger meets than the default raises the limit.
   const int megabytes =
-      SettingsFile().ReadInteger(QStringLiteral("Special"), QStringLiteral("MaxEntryMB"), 1024);
+      SettingsFile().ReadInteger(QStringLiteral("Special"), QStringLiteral("MaxEntryMB"),
+                                 int(TAqnReadLimits().MaxEntrySize >> 20));
   TAqnReadLimits limits;
   if (megabytes >= 1)
     limits.MaxEntrySize = qint64(megabytes) << 20;
@@ -473,15 +477,30 @@ TAqnReadLimits ReadLimitsFromSettings()
 std::unique_ptr<TAqnObject> TAqnParser::ParseContainer(const QString &fileName,
                                                        const TAqnProgress &progress)
 {
-  // The container's private folder holds the unscrambled copy and the extracted entry;
-  // it is removed with `container`, whatever happens.
+  // The archive is read where it lies (or unscrambled in memory), and its entry unpacked into
+  // a temporary file without a name: a program killed while reading leaves no readable copy
+  // of the meet's names and birth dates behind.
   try {
-    TGvkCryptedZipFileReader container(fileName);
-    FScrambled = container.IsScrambled();
+    QFile archiveFile(fileName);
+    if (!archiveFile.open(QIODevice::ReadOnly)) {
+      Report(QStringLiteral("Cannot open the file %1: %2")
+                 .arg(QDir::toNativeSeparators(fileName), archiveFile.errorString()),
+             TAqnMessageKind::Error, false);
+      return nullptr;
+    }
+    QIODevice *archive = &archiveFile;
+    QBuffer unscrambled;
+    FScrambled = IsScrambledHead(archiveFile.peek(2));
+    if (FScrambled) {
+      QByteArray bytes = archiveFile.readAll();
+      ScrambleBytes(bytes);
+      unscrambled.setData(bytes);
+      unscrambled.open(QIODevice::ReadOnly);
+      archive = &unscrambled;
+    }
     TGvkFileList list;
     list.SetMaxEntrySize(FLimits.MaxEntrySize);
-    if (list.ListArchive(container.FileName(), container.WorkDir() + QStringLiteral("*.aqe")) !=
-        TGvkZipResult::Ok) {
+    if (list.ListArchive(*archive, QStringLiteral("*.aqe")) != TGvkZipResult::Ok) {
       Report(list.LastError(), TAqnMessageKind::Error, false);
       return nullptr;
     }
@@ -490,11 +509,21 @@ std::unique_ptr<TAqnObject> TAqnParser::ParseContainer(const QString &fileName,
              false);
       return nullptr;
     }
-    if (list.Extract(container.FileName()) != TGvkZipResult::Ok) {
-      Report(list.LastError(), TAqnMessageKind::Error, false);
+    QFile entry;
+    if (const QString error = OpenUnnamedTemporaryFile(entry); !error.isEmpty()) {
+      Report(error, TAqnMessageKind::Error, false);
       return nullptr;
     }
-    return ParseFile(container.WorkDir() + list.Name(0), progress);
+    if (list.ExtractEntry(*archive, 0, entry) != TGvkZipResult::Ok || !entry.flush() ||
+        !entry.seek(0)) {
+      Report(list.LastError().isEmpty()
+                 ? QStringLiteral("Cannot unpack the meet into the temporary folder %1: %2")
+                       .arg(QDir::toNativeSeparators(QDir::tempPath()), entry.errorString())
+                 : list.LastError(),
+             TAqnMessageKind::Error, false);
+      return nullptr;
+    }
+    return Parse(entry, progress);
   } catch (const EGvkError &error) {
     // A container that cannot even be opened (or unscrambled) is one more load error.
     Report(error.Message(), TAqnMessageKind::Error, false);

@@ -28,10 +28,12 @@ enum class TAqnMessageKind : std::uint8_t
   Warning
 };
 
-// What a container may unpack: a hostile archive must not fill the disk.
+// What a container may unpack: a hostile archive must not fill the disk nor the memory.
+// The largest real meets unpack to a few tens of megabytes.
 struct TAqnReadLimits
 {
-  qint64 MaxEntrySize = TGvkFileList::DefaultMaxEntrySize;
+  static constexpr qint64 DefaultMaxEntrySize = qint64(256) << 20; // 256 MiB
+  qint64 MaxEntrySize = DefaultMaxEntrySize;
 };
 
 // The limits a club set in the settings: [Special] MaxEntryMB, in megabytes; values

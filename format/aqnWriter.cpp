@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringView>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -66,14 +65,11 @@ void SaveAtomically(const QString &target, const TAqnOutputFilter &filter,
     ThrowWriteError(target, file.errorString());
 }
 
-void CopyFile(const QString &source, QIODevice &device, const QString &displayName)
+void CopyDevice(QIODevice &input, QIODevice &device, const QString &displayName)
 {
-  QFile input(source);
-  if (!input.open(QIODevice::ReadOnly))
-    ThrowWriteError(displayName, input.errorString());
   while (!input.atEnd()) {
     const QByteArray block = input.read(CopyBlockSize);
-    if (block.isEmpty() && input.error() != QFileDevice::NoError)
+    if (block.isEmpty())
       ThrowWriteError(displayName, input.errorString());
     WriteAll(device, block, displayName);
   }
@@ -88,21 +84,18 @@ void SavePlain(TAqnObject &root, const QString &target, const TAqnOutputFilter &
                  [&](QIODevice &device) { SaveAquonFile(root, device, target, progress); });
 }
 
-// The text is packed as it is written into an archive in a private temporary folder,
-// which is then copied into place atomically; a failing step raises.
+// The text is packed as it is written into an archive in a temporary file without a name
+// (a killed program leaves nothing readable behind), which is then copied into place
+// atomically; a failing step raises.
 void SaveZipped(TAqnObject &root, const QString &target, const TAqnOutputFilter &filter,
                 const TLineProgress &progress)
 {
-  const QTemporaryDir work;
-  if (!work.isValid())
-    ThrowWriteError(target, work.errorString());
   const QString entry = AquonEntryName(QFileInfo(AquonPlainName(target)).fileName());
-  const QString archive = work.filePath(QStringLiteral("container.zip"));
+  QFile archive;
+  if (const QString error = OpenUnnamedTemporaryFile(archive); !error.isEmpty())
+    ThrowWriteError(target, error);
   {
-    QFile file(archive);
-    if (!file.open(QIODevice::WriteOnly))
-      ThrowWriteError(target, file.errorString());
-    TGvkZipEntryWriter packed(file, entry, QDateTime::currentDateTime());
+    TGvkZipEntryWriter packed(archive, entry, QDateTime::currentDateTime());
     if (!packed.open(QIODevice::WriteOnly))
       ThrowWriteError(target, packed.errorString());
     if (filter) {
@@ -113,10 +106,10 @@ void SaveZipped(TAqnObject &root, const QString &target, const TAqnOutputFilter 
     }
     if (!packed.Finish())
       ThrowWriteError(target, packed.errorString());
-    if (!file.flush())
-      ThrowWriteError(target, file.errorString());
+    if (!archive.flush() || !archive.seek(0))
+      ThrowWriteError(target, archive.errorString());
   }
-  SaveAtomically(target, filter, [&](QIODevice &device) { CopyFile(archive, device, target); });
+  SaveAtomically(target, filter, [&](QIODevice &device) { CopyDevice(archive, device, target); });
 }
 
 } // namespace

@@ -797,6 +797,33 @@ TGvkZipResult TGvkFileList::Extract(QIODevice &archive, const TGvkFileCallback &
   return ExtractFrom(archive, QStringLiteral("(data)"), callback, userData);
 }
 
+TGvkZipResult TGvkFileList::ExtractEntry(QIODevice &archive, int i, QIODevice &target)
+{
+  FLastError.clear();
+  TArchiveSource source{archive, archive.size()};
+  TUnzHandle zip;
+  std::vector<TZipEntry> entries;
+  const QString openError = OpenEntries(source, QStringLiteral("(data)"), zip, entries);
+  if (!openError.isEmpty())
+    return Fail(TGvkZipResult::ReadFailed, openError);
+  QString error;
+  QString path = Name(i);
+  path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  const TZipEntry *entry = FindEntry(entries, path, error);
+  if (!entry)
+    return Fail(TGvkZipResult::ReadFailed,
+                error.isEmpty() ? QStringLiteral("The entry %1 is missing").arg(path) : error);
+  if (const QString refusal = RefusalOf(*entry, FMaxEntrySize); !refusal.isEmpty())
+    return Fail(TGvkZipResult::ReadFailed, refusal);
+  unz64_file_pos position = entry->Position;
+  if (unzGoToFilePos64(zip.get(), &position) != UNZ_OK)
+    return Fail(TGvkZipResult::ReadFailed,
+                QStringLiteral("The entry %1 cannot be read").arg(entry->Name));
+  if (!CopyEntry(zip.get(), *entry, FMaxEntrySize, target, error))
+    return Fail(TGvkZipResult::ReadFailed, error);
+  return TGvkZipResult::Ok;
+}
+
 TGvkZipResult TGvkFileList::ExtractFrom(QIODevice &archive, const QString &displayName,
                                         const TGvkFileCallback &callback, void *userData)
 {
@@ -901,31 +928,50 @@ TGvkCryptedZipFileReader::TGvkCryptedZipFileReader(const QString &fileName)
   FFileName = copy;
 }
 
+bool IsScrambledHead(const QByteArray &head)
+{
+  return head.size() >= 2 && uchar(head[0]) == 0xAF && uchar(head[1]) == 0xB5;
+}
+
 bool IsScrambledFile(const QString &fileName)
 {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))
     throw EGvkFileError(
         QStringLiteral("Cannot open the file %1: %2").arg(fileName, file.errorString()));
-  const QByteArray head = file.read(2);
-  return head.size() == 2 && uchar(head[0]) == 0xAF && uchar(head[1]) == 0xB5;
+  return IsScrambledHead(file.read(2));
 }
 
 namespace {
+
+void ScrambleBlockBytes(char *block)
+{
+  for (int i = 0; i < ScrambleBlockSize; ++i)
+    block[i] = char(uchar(block[i]) ^ uchar(255 - i % 256));
+}
 
 void ScrambleBlock(QFile &file, qint64 offset)
 {
   QByteArray block;
   if (!file.seek(offset) || (block = file.read(ScrambleBlockSize)).size() != ScrambleBlockSize)
     throw EGvkFileError(QStringLiteral("Cannot read the file %1").arg(file.fileName()));
-  for (int i = 0; i < ScrambleBlockSize; ++i)
-    block[i] = char(uchar(block[i]) ^ uchar(255 - i % 256));
+  ScrambleBlockBytes(block.data());
   if (!file.seek(offset) || file.write(block) != ScrambleBlockSize)
     throw EGvkFileError(
         QStringLiteral("Cannot write the file %1: %2").arg(file.fileName(), file.errorString()));
 }
 
 } // namespace
+
+void ScrambleBytes(QByteArray &bytes)
+{
+  if (bytes.size() < ScrambleBlockSize)
+    throw EGvkFileError(
+        QStringLiteral("The archive is too short (%1 bytes) to be a scrambled archive")
+            .arg(bytes.size()));
+  ScrambleBlockBytes(bytes.data());
+  ScrambleBlockBytes(bytes.data() + bytes.size() - ScrambleBlockSize);
+}
 
 void ScrambleFile(const QString &fileName)
 {

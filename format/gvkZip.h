@@ -89,6 +89,10 @@ public:
   TGvkZipResult Extract(QIODevice &archive, const TGvkFileCallback &callback = {},
                         void *userData = nullptr);
 
+  // Writes listed entry i of the archive into target, as Extract checks it (size limit,
+  // encryption, CRC); nothing goes to disk on the way.
+  TGvkZipResult ExtractEntry(QIODevice &archive, int i, QIODevice &target);
+
   // Deletes BaseDir + path of every file.
   TGvkZipResult DeleteFiles();
 
@@ -185,6 +189,10 @@ bool IsScrambledFile(const QString &fileName);
 // EGvkFileError when the file cannot be opened, read or written or is shorter than 1024
 // bytes.
 void ScrambleFile(const QString &fileName);
+// The same on an archive held in memory; throws EGvkFileError when it is too short.
+void ScrambleBytes(QByteArray &bytes);
+// The first bytes mark a scrambled archive.
+bool IsScrambledHead(const QByteArray &head);
 // The system's temporary directory, ending in "/".
 QString TempDir();
 // Creates path and every missing parent; an empty path counts as existing. Returns whether

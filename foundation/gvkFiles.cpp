@@ -1,11 +1,15 @@
 #include "foundation/gvkFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,4 +58,26 @@ void TakeOverPermissions(const QString &temporary, const QString &target)
     return;
   }
   ::chmod(QFile::encodeName(temporary).constData(), 0666 & ~CurrentUmask());
+}
+
+QString OpenUnnamedTemporaryFile(QFile &file)
+{
+  const QByteArray folder = QFile::encodeName(QDir::tempPath());
+  int handle = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (handle < 0) {
+    // A file system without unnamed files: a private name, removed before anything is written.
+    QByteArray name = folder + "/quillet-XXXXXX";
+    handle = ::mkostemp(name.data(), O_CLOEXEC);
+    if (handle >= 0)
+      ::unlink(name.constData());
+  }
+  if (handle < 0)
+    return QStringLiteral("Cannot create a temporary file in %1: %2")
+        .arg(QDir::toNativeSeparators(QDir::tempPath()), QString::fromLocal8Bit(std::strerror(errno)));
+  if (!file.open(handle, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+    ::close(handle);
+    return QStringLiteral("Cannot use a temporary file in %1: %2")
+        .arg(QDir::toNativeSeparators(QDir::tempPath()), file.errorString());
+  }
+  return {};
 }

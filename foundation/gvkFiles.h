@@ -4,6 +4,7 @@
 // reason.
 #include <QString>
 
+class QFile;
 class QFileDevice;
 
 // Flushes Qt's buffer and waits until the file's content is on the disk.
@@ -15,3 +16,8 @@ QString ReplaceFile(const QString &source, const QString &target);
 // replace, or those a new file gets (read and write for all, less the process's umask): a
 // temporary file is private to its owner, which the finished file must not stay.
 void TakeOverPermissions(const QString &temporary, const QString &target);
+// Opens a file for reading and writing in the temporary folder that has no name from the
+// start (or loses it at once where the file system cannot do that): nothing of what is
+// written to it can be found on disk, also after the program was killed, and its space is
+// freed when it is closed. Only the owner could read it anyway (mode 0600).
+QString OpenUnnamedTemporaryFile(QFile &file);

@@ -1,9 +1,13 @@
 #include "tests/cli/cliTestSupport.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QThread>
 
 namespace {
 
@@ -35,6 +39,38 @@ TEST_F(CliTest, ConvertPlainToZippedToPlainKeepsTheMeet)
   };
   EXPECT_EQ(competitions(after), competitions(before));
   EXPECT_TRUE(competitions(after).toArray().size() == 1);
+}
+
+// A program killed while it reads or writes a zipped meet leaves nothing readable in the
+// temporary folder: its unpacked meet and its new archive have no name there. The folder is
+// looked at while the program works, and after it was killed at several moments.
+TEST_F(CliTest, KilledWhileZippingOrUnzippingLeavesNoFileInTheTemporaryFolder)
+{
+  const QString zipped = Generate("big.aqz", 80, 40000, 60, 3); // two seconds to convert
+  QTemporaryDir temporary;
+  ASSERT_TRUE(temporary.isValid());
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+  const auto leftOver = [&temporary] {
+    return QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+  };
+  for (const int killAfter : {100, 900, 1700}) { // reading, parsing, writing
+    SCOPED_TRACE(killAfter);
+    QProcess run;
+    run.setProcessEnvironment(environment);
+    run.start(QStringLiteral(QUILLET_BIN_DIR "/quillet-cli"),
+              {QStringLiteral("convert"), zipped, Path(QStringLiteral("copy.aqz"))});
+    ASSERT_TRUE(run.waitForStarted());
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < killAfter && run.state() == QProcess::Running) {
+      EXPECT_EQ(leftOver(), QStringList());
+      QThread::msleep(5);
+    }
+    run.kill();
+    run.waitForFinished();
+    EXPECT_EQ(leftOver(), QStringList());
+  }
 }
 
 } // namespace

@@ -67,13 +67,18 @@ TEST_F(ReaderContainer, ZippedFilesOfEveryContainerExtension)
     SCOPED_TRACE(name);
     const QString archive = ZippedMeet(QString::fromLatin1(name));
     TAquon document;
-    bool unpackedHere = false; // the entry is unpacked below TMPDIR while it is read
+    // The entry is unpacked below TMPDIR into a file without a name: nothing can be found
+    // there even while it is read (and so nothing after a kill).
+    bool namedHere = false;
+    int reports = 0;
     document.LoadFromFile(archive, [&](int) {
-      unpackedHere = !QDir(Path(QStringLiteral("tmp")))
-                          .isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+      ++reports;
+      namedHere = namedHere || !QDir(Path(QStringLiteral("tmp")))
+                                    .isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     });
     ExpectMeet(document);
-    EXPECT_TRUE(unpackedHere);
+    EXPECT_GT(reports, 0);
+    EXPECT_FALSE(namedHere);
     EXPECT_FALSE(document.IsDunelle());
     EXPECT_EQ(document.FileName(), QString::fromLatin1(name));
   }
