@@ -17,10 +17,12 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLockFile>
+#include <utility>
 
 namespace {
 
 constexpr int BaseDataLockedText = 109;
+constexpr int BaseDataUnusableText = 110;
 
 bool SameText(const QString &a, const QString &b)
 {
@@ -104,7 +106,18 @@ QString DatedFreeName(const QString &fileName)
 
 TBaseData::TBaseData(const QString &fileName, const TAqnProgress &progress) : FFileName(fileName)
 {
-  if (QFileInfo::exists(FFileName)) {
+  const QFileInfo info(FFileName);
+  if (info.exists() && !info.isFile()) {
+    FUnusableReason = info.isDir() ? QStringLiteral("it is a folder")
+                                   : QStringLiteral("it is no regular file");
+  } else if (info.exists()) {
+    QFile probe(FFileName);
+    if (!probe.open(QIODevice::ReadOnly))
+      FUnusableReason = probe.errorString();
+  }
+  if (!FUnusableReason.isEmpty()) {
+    // Neither read nor replaced: what lies there is not ours to overwrite.
+  } else if (info.exists()) {
     ShowStatus(QStringLiteral("Loading base file ") + FFileName);
     FDocument.LoadFromFile(FFileName, progress);
     // A warning may also mean a part left out (a damaged tag skips what it holds).
@@ -328,6 +341,12 @@ bool TBaseData::Save(const TAqnProgress &progress)
 {
   if (!FModified)
     return true;
+  if (!FUnusableReason.isEmpty()) {
+    if (!std::exchange(FUnusableTold, true))
+      ShowErrorMessage(FormatLanguageText(GetLanguage().GetText('E', BaseDataUnusableText),
+                                          {QDir::toNativeSeparators(FFileName), FUnusableReason}));
+    return false;
+  }
   if (!KeepDamagedFileAside())
     return false;
   QDir().mkpath(QFileInfo(FFileName).absolutePath());

@@ -89,6 +89,9 @@ private:
   QByteArray FOnDiskDigest;
   bool FModified = false;
   bool FReadWithProblems = false;
+  // Why the file cannot be used at all (a folder, unreadable), told once at the first write.
+  QString FUnusableReason;
+  bool FUnusableTold = false;
   QString FFileName;
   QString FDamagedCopy;
 };

@@ -233,6 +233,25 @@ TEST_F(BaseData, AWriteErrorIsShownAndTheChangesStayPending)
   EXPECT_EQ(ShownStartingWith(Lead(45)), 2);
 }
 
+// A base data path taken by a folder is named with the reason, once per run, and left as it
+// is: no copy of it is attempted and nothing replaces it.
+TEST_F(BaseData, APathThatIsAFolderIsNamedOnceAndLeftAlone)
+{
+  ASSERT_TRUE(QDir().mkpath(File));
+  AddClub(Meet, "SC Nord", "SCN", "GER");
+  TBaseData base(File);
+  EXPECT_FALSE(base.MergeClubs(Meet));
+  EXPECT_FALSE(base.Save());
+  const QStringList shown = TGvkDialogScript::Shown();
+  ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
+  EXPECT_EQ(shown.first(),
+            FormatLanguageText(E(110), {QDir::toNativeSeparators(File), QStringLiteral("it is a folder")}));
+  EXPECT_TRUE(QFileInfo(File).isDir());
+  EXPECT_EQ(QDir(Scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("clubs.aqb")})
+      << "no damaged copy, no lock left";
+}
+
 TEST_F(BaseData, ADamagedFileIsKeptAsideOnceBeforeItIsReplaced)
 {
   const QByteArray damaged = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<AQUON>\r\n"
