@@ -2,6 +2,7 @@
 
 #include "format/aqnWriter.h"
 #include "foundation/gvkErrors.h"
+#include "foundation/gvkFiles.h"
 #include "foundation/gvkPaths.h"
 
 #include <QCoreApplication>
@@ -102,9 +103,14 @@ void TRecoveryCopy::Write(TAqnObject &root, const QString &originalFile)
   QSaveFile info(InfoFileName());
   const QByteArray text = OriginalKey + originalFile.toUtf8() + '\n' + WrittenKey +
                           QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toLatin1() + '\n';
-  if (!info.open(QIODevice::WriteOnly) || info.write(text) != text.size() || !info.commit())
+  QString reason;
+  if (!info.open(QIODevice::WriteOnly))
+    reason = info.errorString();
+  else if (reason = WriteAll(info, text); reason.isEmpty() && !info.commit())
+    reason = info.errorString();
+  if (!reason.isEmpty())
     throw EGvkError(QStringLiteral("The recovery copy %1 cannot be written: %2")
-                        .arg(QDir::toNativeSeparators(InfoFileName()), info.errorString()));
+                        .arg(QDir::toNativeSeparators(InfoFileName()), reason));
 }
 
 void TRecoveryCopy::Remove()

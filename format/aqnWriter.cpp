@@ -40,8 +40,8 @@ QString WithExtension(const QString &fileName, const QString &extension)
 
 void WriteAll(QIODevice &device, const QByteArray &bytes, const QString &displayName)
 {
-  if (device.write(bytes) != bytes.size())
-    ThrowWriteError(displayName, device.errorString());
+  if (const QString error = ::WriteAll(device, bytes); !error.isEmpty())
+    ThrowWriteError(displayName, error);
 }
 
 // Writes `target` through a temporary file in its folder, renamed into place once the

@@ -569,7 +569,7 @@ private:
         const std::lock_guard lock(FMutex);
         FFailed = true;
         FError = QStringLiteral("Cannot write %1 into the archive: %2")
-                     .arg(FEntryName, FArchive.errorString());
+                     .arg(FEntryName, WriteFailureReason(FArchive));
         FWaiting.clear();
         FChanged.notify_all();
         return;
@@ -667,7 +667,7 @@ bool TGvkZipEntryWriter::Finish()
   FZip = nullptr;
   close();
   if (!entryClosed || !archiveClosed)
-    return Fail(QStringLiteral("Cannot write the archive: %1").arg(FArchive.errorString()));
+    return Fail(QStringLiteral("Cannot write the archive: %1").arg(WriteFailureReason(FArchive)));
   return true;
 }
 
@@ -741,7 +741,7 @@ bool CopyEntry(void *zip, const TZipEntry &entry, qint64 maxEntrySize, QIODevice
     }
     crc = crc32(crc, reinterpret_cast<const Bytef *>(buffer.data()), uInt(n));
     if (target.write(buffer.data(), n) != n) {
-      error = QStringLiteral("Cannot write %1: %2").arg(entry.Name, target.errorString());
+      error = QStringLiteral("Cannot write %1: %2").arg(entry.Name, WriteFailureReason(target));
       return false;
     }
   }

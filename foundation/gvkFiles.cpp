@@ -1,9 +1,11 @@
 #include "foundation/gvkFiles.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QIODevice>
 
 #include <cerrno>
 #include <cstdio>
@@ -80,4 +82,31 @@ QString OpenUnnamedTemporaryFile(QFile &file)
         .arg(QDir::toNativeSeparators(QDir::tempPath()), file.errorString());
   }
   return {};
+}
+
+QString WriteFailureReason(QIODevice &device)
+{
+  QString reason = device.errorString();
+  // A buffered file whose write stopped short says "Unknown error"; flushing what is left in
+  // its buffer makes the system say why.
+  if (auto *file = qobject_cast<QFileDevice *>(&device); file && !file->flush())
+    reason = file->errorString();
+  return reason.isEmpty() ? QStringLiteral("the data could not be written") : reason;
+}
+
+QString WriteAll(QIODevice &device, const char *data, qint64 size)
+{
+  qint64 done = 0;
+  while (done < size) {
+    const qint64 written = device.write(data + done, size - done);
+    if (written <= 0)
+      return WriteFailureReason(device);
+    done += written;
+  }
+  return {};
+}
+
+QString WriteAll(QIODevice &device, const QByteArray &bytes)
+{
+  return WriteAll(device, bytes.constData(), bytes.size());
 }

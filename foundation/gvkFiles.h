@@ -4,9 +4,17 @@
 // reason.
 #include <QString>
 
+class QByteArray;
 class QFile;
 class QFileDevice;
+class QIODevice;
 
+// Writes all bytes, or returns the system's reason why not. A write that stops short (a full
+// disk) is tried again, so that the reason comes from the system instead of "Unknown error".
+QString WriteAll(QIODevice &device, const char *data, qint64 size);
+// Why the last write to the device failed, in the system's words where it can be learnt.
+QString WriteFailureReason(QIODevice &device);
+QString WriteAll(QIODevice &device, const QByteArray &bytes);
 // Flushes Qt's buffer and waits until the file's content is on the disk.
 QString SyncToDisk(QFileDevice &file);
 // Renames source to target, replacing an existing target atomically: a reader sees the

@@ -1,6 +1,7 @@
 #include "foundation/gvkIniFiles.h"
 
 #include "foundation/gvkErrors.h"
+#include "foundation/gvkFiles.h"
 #include "foundation/gvkPaths.h"
 #include "foundation/gvkStrings.h"
 
@@ -504,12 +505,17 @@ void TGvkIniFile::Save(const TIniText &text)
   QDir().mkpath(info.absolutePath());
   QSaveFile file(FileName());
   const QByteArray bytes = text.ToBytes();
-  if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+  QString reason;
+  if (!file.open(QIODevice::WriteOnly))
+    reason = file.errorString();
+  else if (reason = WriteAll(file, bytes); reason.isEmpty() && !file.commit())
+    reason = file.errorString();
+  if (reason.isEmpty())
     return;
   const QString message =
       QStringLiteral("The settings file \"%1\" cannot be written: %2. Settings changed now "
                      "(window places, recent files, languages) are not kept.")
-          .arg(QDir::toNativeSeparators(FileName()), file.errorString());
+          .arg(QDir::toNativeSeparators(FileName()), reason);
   if (!FOnWriteFailure)
     throw EGvkFileError(message);
   if (!std::exchange(FWriteFailureTold, true))

@@ -1,5 +1,7 @@
 #include "platform/registerExt.h"
 
+#include "foundation/gvkFiles.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -32,8 +34,13 @@ QString WriteWholeFile(const QString &path, const QByteArray &bytes)
     return QStringLiteral("The folder %1 could not be created.")
         .arg(QFileInfo(path).absolutePath());
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    return QStringLiteral("%1 could not be written: %2").arg(path, file.errorString());
+  QString reason;
+  if (!file.open(QIODevice::WriteOnly))
+    reason = file.errorString();
+  else if (reason = WriteAll(file, bytes); reason.isEmpty() && !file.commit())
+    reason = file.errorString();
+  if (!reason.isEmpty())
+    return QStringLiteral("%1 could not be written: %2").arg(path, reason);
   return {};
 }
 

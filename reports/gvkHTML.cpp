@@ -487,8 +487,8 @@ void THtmlFile::SaveToFile(const QString &fileName)
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly))
     ThrowWriteError(fileName, file.errorString());
-  if (file.write(bytes) != bytes.size())
-    ThrowWriteError(fileName, file.errorString());
+  if (const QString error = WriteAll(file, bytes); !error.isEmpty())
+    ThrowWriteError(fileName, error);
   // The content must be on disk before the rename makes it the page.
   if (const QString error = SyncToDisk(file); !error.isEmpty())
     ThrowWriteError(fileName, error);

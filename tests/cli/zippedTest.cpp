@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QThread>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -70,6 +72,31 @@ TEST_F(CliTest, KilledWhileZippingOrUnzippingLeavesNoFileInTheTemporaryFolder)
     run.kill();
     run.waitForFinished();
     EXPECT_EQ(leftOver(), QStringList());
+  }
+}
+
+// A disk that fills while a meet is written (a file size limit here, which the system
+// reports as a full disk is reported) gives the system's reason and the file's name, and
+// leaves no file under the name: plain and zipped alike.
+TEST_F(CliTest, AFullDiskNamesTheFileAndTheSystemsReason)
+{
+  const QString meet = Generate("meet.aqe", 6, 1200, 30, 4);
+  for (const char *target : {"out.aqe", "out.aqz"}) {
+    SCOPED_TRACE(target);
+    const QString output = Path(QString::fromLatin1(target));
+    QProcess run;
+    // SIGXFSZ ignored, as a full disk sends none: the write fails with EFBIG instead.
+    run.start(QStringLiteral("/bin/sh"),
+              {QStringLiteral("-c"),
+               QStringLiteral("trap '' XFSZ; ulimit -f 16; exec \"$0\" convert \"$1\" \"$2\""),
+               QStringLiteral(QUILLET_BIN_DIR "/quillet-cli"), meet, output});
+    ASSERT_TRUE(run.waitForFinished(60000));
+    const QString err = QString::fromUtf8(run.readAllStandardError());
+    EXPECT_EQ(run.exitCode(), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains(output)) << err.toStdString();
+    EXPECT_TRUE(err.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << err.toStdString();
+    EXPECT_FALSE(err.contains(QLatin1String("Unknown error"))) << err.toStdString();
+    EXPECT_FALSE(QFile::exists(output));
   }
 }
 
