@@ -99,7 +99,13 @@ void TRecoveryCopy::Write(TAqnObject &root, const QString &originalFile)
                                    "cannot be taken.")
                         .arg(QDir::toNativeSeparators(CopyFileName()),
                              QDir::toNativeSeparators(LockFileName(FInfo.Base))));
-  SaveAquonFileAs(root, CopyFileName(), TAqnFileFormat::Plain);
+  try {
+    SaveAquonFileAs(root, CopyFileName(), TAqnFileFormat::Plain);
+  } catch (const EGvkError &error) {
+    // Said as what it is: the user did not save anything just now.
+    throw EGvkError(QStringLiteral("The recovery copy of the unsaved entries cannot be written: %1")
+                        .arg(error.Message()));
+  }
   QSaveFile info(InfoFileName());
   const QByteArray text = OriginalKey + originalFile.toUtf8() + '\n' + WrittenKey +
                           QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toLatin1() + '\n';

@@ -514,12 +514,14 @@ std::unique_ptr<TAqnObject> TAqnParser::ParseContainer(const QString &fileName,
       Report(error, TAqnMessageKind::Error, false);
       return nullptr;
     }
-    if (list.ExtractEntry(*archive, 0, entry) != TGvkZipResult::Ok || !entry.flush() ||
-        !entry.seek(0)) {
-      Report(list.LastError().isEmpty()
-                 ? QStringLiteral("Cannot unpack the meet into the temporary folder %1: %2")
-                       .arg(QDir::toNativeSeparators(QDir::tempPath()), entry.errorString())
-                 : list.LastError(),
+    const bool extracted = list.ExtractEntry(*archive, 0, entry) == TGvkZipResult::Ok;
+    if (!extracted && entry.error() == QFileDevice::NoError) {
+      Report(list.LastError(), TAqnMessageKind::Error, false); // the archive's fault
+      return nullptr;
+    }
+    if (!extracted || !entry.flush() || !entry.seek(0)) {
+      Report(QStringLiteral("Cannot unpack the meet into the temporary folder %1: %2")
+                 .arg(QDir::toNativeSeparators(QDir::tempPath()), WriteFailureReason(entry)),
              TAqnMessageKind::Error, false);
       return nullptr;
     }

@@ -5,6 +5,7 @@
 
 #include "app/editorTexts.h"
 #include "app/recovery.h"
+#include "foundation/gvkErrors.h"
 #include "format/aquon.h"
 #include "foundation/gvkPaths.h"
 
@@ -195,6 +196,25 @@ TEST_F(Recovery, TheFirstCopyMakesTheDataFolder)
   ASSERT_NO_THROW(copy.Write(*meet.Root(), Original()));
   EXPECT_TRUE(QFile::exists(copy.CopyFileName()));
   EXPECT_TRUE(copy.CopyFileName().startsWith(home.filePath(QStringLiteral("new/home/"))));
+}
+
+// A copy that cannot be written (its name taken by a folder) says that it is about the
+// recovery copy, and which file.
+TEST_F(Recovery, AFailedCopySaysItIsTheRecoveryCopy)
+{
+  TAquon meet;
+  meet.LoadFromFile(Fixture("totals.aqe"));
+  ASSERT_TRUE(meet.Errors().isEmpty());
+  TRecoveryCopy copy;
+  ASSERT_TRUE(QDir().mkpath(copy.CopyFileName()));
+  const auto cleanUp = qScopeGuard([&copy] { QDir(copy.CopyFileName()).removeRecursively(); });
+  try {
+    copy.Write(*meet.Root(), Original());
+    ADD_FAILURE() << "no error";
+  } catch (const EGvkError &error) {
+    EXPECT_TRUE(error.Message().startsWith(QLatin1String("The recovery copy"))) << qPrintable(error.Message());
+    EXPECT_TRUE(error.Message().contains(QDir::toNativeSeparators(copy.CopyFileName())));
+  }
 }
 
 // The single copy an earlier version of the program left is offered as well.
