@@ -15,3 +15,7 @@ QString ReplaceFile(const QString &source, const QString &target);
 // replace, or those a new file gets (read and write for all, less the process's umask): a
 // temporary file is private to its owner, which the finished file must not stay.
 void TakeOverPermissions(const QString &temporary, const QString &target);
+// Empty when fileName names a regular file (or a link to one), or nothing at all; otherwise
+// what it is instead ("a folder", "a device", ...): reading a device or a pipe may block or
+// never end, so such a name is refused before it is opened.
+QString NotAFileProblem(const QString &fileName);
