@@ -149,6 +149,7 @@ TFAthleteImport::TFAthleteImport(TAthleteImport &athletes, const TAqnObject &clu
   layout->addLayout(buttons);
 
   FormLoaded();
+  ShowFileRows();
   ShowRows();
   FitToColumns();
 }
@@ -168,36 +169,24 @@ void TFAthleteImport::FitToColumns()
 
 TFAthleteImport::~TFAthleteImport() = default;
 
-void TFAthleteImport::ShowRows()
+void TFAthleteImport::ShowFileRows()
 {
-  const QList<TAthleteRow> rows = FAthletes.Rows(FClub);
-  // Row 0 holds the column choices; the rows below are made anew.
-  grdRows->setRowCount(1);
-  grdRows->setRowCount(int(rows.size()) + 1);
+  // The file's cells are the same whatever the mapping: made once, never again.
+  const TCsvTable &table = FAthletes.Table();
+  const int rowCount = FAthletes.DataRowCount();
+  grdRows->setRowCount(rowCount + 1);
   QStringList lines = {QString()};
-  for (int column = 0; column < FColumnChoices.size(); ++column)
-    FColumnChoices[column]->SetItemIndex(int(FAthletes.Mapping().at(column)));
-  for (int i = 0; i < rows.size(); ++i) {
-    const TAthleteRow &row = rows[i];
-    const int tableRow = i + 1;
-    lines.append(QString::number(row.Line));
-    grdRows->setItem(tableRow, ActionColumn, ReadOnlyItem(ImportActionText(row.Action)));
-    const QString problem = ProblemText(row);
-    grdRows->setItem(tableRow, ProblemColumn, ReadOnlyItem(problem));
-    for (int column = 0; column < row.Fields.size() && column < FColumnChoices.size(); ++column)
-      grdRows->setItem(tableRow, FirstFileColumn + column,
-                       ReadOnlyItem(OneLine(row.Fields[column])));
-    if (row.Action == TImportAction::Skip)
-      for (int column = 0; column < grdRows->columnCount(); ++column) {
-        QTableWidgetItem *item = grdRows->item(tableRow, column);
-        if (!item)
-          grdRows->setItem(tableRow, column, item = ReadOnlyItem(QString()));
-        item->setBackground(SkippedRowColor);
-        item->setForeground(Qt::black);
-        item->setToolTip(problem);
-      }
+  for (int i = 0; i < rowCount; ++i) {
+    const qsizetype record = i + 1;
+    lines.append(QString::number(table.Line(record)));
+    const qsizetype fieldCount =
+        std::min(table.FieldCount(record), qsizetype(FColumnChoices.size()));
+    for (qsizetype column = 0; column < fieldCount; ++column)
+      grdRows->setItem(i + 1, FirstFileColumn + int(column),
+                       ReadOnlyItem(OneLine(table.Field(record, column))));
   }
   grdRows->setVerticalHeaderLabels(lines);
+  FShownProblems = QStringList(rowCount);
   grdRows->resizeColumnsToContents();
   for (int column = 0; column < FColumnChoices.size(); ++column)
     grdRows->setColumnWidth(FirstFileColumn + column,
@@ -205,6 +194,40 @@ void TFAthleteImport::ShowRows()
                                      FColumnChoices[column]->sizeHint().width()));
   grdRows->setRowHeight(0, FColumnChoices.isEmpty() ? grdRows->rowHeight(0)
                                                     : FColumnChoices.first()->sizeHint().height());
+}
+
+void TFAthleteImport::ShowRows()
+{
+  const QList<TAthleteRow> rows = FAthletes.Rows(FClub);
+  for (int column = 0; column < FColumnChoices.size(); ++column)
+    FColumnChoices[column]->SetItemIndex(int(FAthletes.Mapping().at(column)));
+  for (int i = 0; i < rows.size(); ++i) {
+    const TAthleteRow &row = rows[i];
+    const int tableRow = i + 1;
+    const bool skipped = row.Action == TImportAction::Skip;
+    const QString problem = ProblemText(row);
+    grdRows->setItem(tableRow, ActionColumn, ReadOnlyItem(ImportActionText(row.Action)));
+    grdRows->setItem(tableRow, ProblemColumn, ReadOnlyItem(problem));
+    // The file's cells of a row are only touched when its problem changed: one change of a
+    // column's meaning leaves most rows as they were.
+    const bool changed = problem != FShownProblems[i];
+    FShownProblems[i] = problem;
+    for (int column = 0; column < grdRows->columnCount(); ++column) {
+      if (column >= FirstFileColumn && !changed)
+        break;
+      QTableWidgetItem *item = grdRows->item(tableRow, column);
+      if (!item) {
+        if (!skipped)
+          continue;
+        grdRows->setItem(tableRow, column, item = ReadOnlyItem(QString()));
+      }
+      item->setBackground(skipped ? QBrush(SkippedRowColor) : QBrush());
+      item->setForeground(skipped ? QBrush(Qt::black) : QBrush());
+      item->setToolTip(skipped ? problem : QString());
+    }
+  }
+  grdRows->resizeColumnToContents(ActionColumn);
+  grdRows->resizeColumnToContents(ProblemColumn);
   const TImportSummary summary = TAthleteImport::Summarize(rows);
   QString text = SummaryOf(summary);
   // When nothing would be imported the user learns why at once, not row by row.
@@ -240,8 +263,10 @@ int ImportAthletes(TAqnObject &club, const std::function<void(TAqnObject &person
   TCsvTable table;
   try {
     table = ReadCsvFile(fileName);
-  } catch (const EGvkFileError &) {
-    ShowErrorMessage(FormatLanguageText(language.GetText('E', UnreadableText), {fileName}));
+  } catch (const EGvkFileError &error) {
+    // The reason as well: a folder or a pipe chosen by mistake says what it is.
+    ShowErrorMessage(FormatLanguageText(language.GetText('E', UnreadableText), {fileName}) +
+                     QLatin1Char('\n') + error.Message());
     return mrCancel;
   }
   TAthleteImport athletes(std::move(table));

@@ -23,7 +23,7 @@ public:
   ~TFAthleteImport() override;
 
   void btnOkClick() override;
-  // Reads the rows again with the current mapping and shows them.
+  // Reads the rows again with the current mapping and shows what happens to each.
   void ShowRows();
 
   QTableWidget *RowsTable() const { return grdRows; }
@@ -36,12 +36,15 @@ public:
   static constexpr int FirstFileColumn = 2;
 
 private:
+  // The file's rows as read, once.
+  void ShowFileRows();
   void ColumnChoiceChange(int column);
   void FitToColumns();
 
   TAthleteImport &FAthletes;
   const TAqnObject &FClub;
   QList<TGvkComboBox *> FColumnChoices;
+  QStringList FShownProblems; // of each data row, as its cells show it
 
   // Children of the form.
   QLabel *lblFile = nullptr;

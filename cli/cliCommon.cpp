@@ -2,6 +2,7 @@
 
 #include "format/aqnMeetFile.h"
 
+#include "foundation/gvkFiles.h"
 #include "foundation/gvkVersion.h"
 
 #include <QFileInfo>
@@ -31,8 +32,9 @@ QString UnreadableFileProblem(const QString &fileName)
   const QFileInfo info(fileName);
   if (!info.exists())
     return QStringLiteral("cannot open %1: no such file").arg(fileName);
-  if (info.isDir())
-    return QStringLiteral("cannot open %1: it is a folder").arg(fileName);
+  // A device or a pipe would be read for ever, or wait for a writer.
+  if (const QString problem = NotAFileProblem(fileName); !problem.isEmpty())
+    return QStringLiteral("cannot open %1: %2").arg(fileName, problem);
   if (!info.isReadable())
     return QStringLiteral("cannot open %1: permission denied").arg(fileName);
   return {};

@@ -68,6 +68,9 @@ int RunImportAthletes(const QStringList &args)
   document.SelectCompetition(found.Competition);
 
   const TAthleteImport athletes(ReadCsvFile(csvName));
+  for (const int line : athletes.Table().ReplacedLines)
+    Out() << csvName << ':' << line
+          << ": warning: bytes that are not UTF-8 were replaced by U+FFFD\n";
   if (athletes.DataRowCount() <= 0)
     return Fail(cliFailed, GetLanguage().GetText('E', 85));
   for (const TAthleteRow &row : athletes.Rows(*found.Club))

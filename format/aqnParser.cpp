@@ -435,10 +435,16 @@ bool TAqnParser::IsCDataStart()
   return true;
 }
 
-QString TAqnParser::DecodedToken() const
+QString TAqnParser::DecodedToken()
 {
-  const QString text = DecodeText(QByteArrayView(FTokenText), FCharset);
-  return FTokenIsLiteral ? text : DecodeXmlEntities(text);
+  bool replaced = false;
+  const QString text = DecodeText(QByteArrayView(FTokenText), FCharset, &replaced);
+  const QString value = FTokenIsLiteral ? text : DecodeXmlEntities(text);
+  // Saved again, the value keeps its U+FFFD: the user must learn where the damage is.
+  if (replaced)
+    Report(QStringLiteral("Bytes that are not UTF-8 replaced by U+FFFD: \"%1\" !").arg(value),
+           TAqnMessageKind::Warning);
+  return value;
 }
 
 // ---- tree building
@@ -446,6 +452,13 @@ QString TAqnParser::DecodedToken() const
 std::unique_ptr<TAqnObject> TAqnParser::Parse(const QString &fileName, const TAqnProgress &progress)
 {
   FScrambled = false;
+  // Refused before it is opened: opening a pipe waits for a writer, reading a device may
+  // never end.
+  if (const QString problem = NotAFileProblem(fileName); !problem.isEmpty()) {
+    Report(QStringLiteral("Can not open %1: %2 !").arg(QDir::toNativeSeparators(fileName), problem),
+           TAqnMessageKind::Error, false);
+    return nullptr;
+  }
   if (IsAquonContainerName(fileName))
     return ParseContainer(fileName, progress);
   return ParseFile(fileName, progress);

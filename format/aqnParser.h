@@ -145,7 +145,8 @@ private:
   void NextDeclaration(); // after "<!"
   void SkipElement();
   bool IsCDataStart();
-  QString DecodedToken() const;
+  // Warns when bytes of a UTF-8 file had to be replaced.
+  QString DecodedToken();
   QString TokenName() const { return QString::fromLatin1(FTokenText); }
 
   // Tree building.

@@ -15,10 +15,13 @@ constexpr int FieldNamesText = 82;
 constexpr int ActionNamesText = 83;
 // The person dialog takes no earlier year either.
 
+// Without a regular expression: a file may have a million header names.
 QString HeaderKey(const QString &name)
 {
-  QString key = name.trimmed().toLower();
-  key.remove(QRegularExpression(QStringLiteral("[\\s_.\\-]")));
+  QString key;
+  for (const QChar c : name.toLower())
+    if (!c.isSpace() && c != QLatin1Char('_') && c != QLatin1Char('.') && c != QLatin1Char('-'))
+      key += c;
   return key;
 }
 
@@ -91,11 +94,13 @@ void SetProblem(TAthleteRow &row, TImportProblem problem, const QString &value =
 TAthleteImport::TAthleteImport(TCsvTable table, const QLocale &locale)
     : FTable(std::move(table)), FLocale(locale)
 {
+  // Only the first column of a field's name gives it.
+  bool given[AthleteFieldCount] = {};
   for (const QString &name : Header()) {
     const TAthleteField field = FieldOfHeader(name);
-    FMapping.append(field != TAthleteField::Ignored && FMapping.contains(field)
-                        ? TAthleteField::Ignored
-                        : field);
+    const bool first = field != TAthleteField::Ignored && !given[int(field)];
+    given[int(field)] = true;
+    FMapping.append(first ? field : TAthleteField::Ignored);
   }
 }
 
@@ -106,7 +111,7 @@ TAthleteField TAthleteImport::FieldOfHeader(const QString &name)
 
 QStringList TAthleteImport::Header() const
 {
-  return FTable.Records.isEmpty() ? QStringList() : FTable.Records.first().Fields;
+  return FTable.RecordCount() == 0 ? QStringList() : FTable.Fields(0);
 }
 
 void TAthleteImport::SetMapping(int column, TAthleteField field)
@@ -160,21 +165,27 @@ QDate TAthleteImport::ReadDate(const QString &text) const
   return date;
 }
 
-TAthleteRow TAthleteImport::ReadRow(const TCsvRecord &record) const
+TAthleteRow TAthleteImport::ReadRow(qsizetype record, const QList<int> &columns) const
 {
   TAthleteRow row;
-  row.Line = record.Line;
-  row.Fields = record.Fields;
-  if (record.Unterminated)
+  row.Line = FTable.Line(record);
+  const qsizetype fieldCount = FTable.FieldCount(record);
+  if (FTable.Unterminated(record))
     SetProblem(row, TImportProblem::UnclosedQuote);
-  else if (record.Fields.size() != FMapping.size())
+  else if (fieldCount != FMapping.size())
     SetProblem(row, TImportProblem::FieldCount);
   QString values[AthleteFieldCount];
-  for (int column = 0; column < FMapping.size() && column < record.Fields.size(); ++column) {
-    // A line break inside a cell is no part of a name: one line, single blanks.
+  for (const int column : columns) {
+    if (column >= fieldCount)
+      break;
     QString &value = values[int(FMapping[column])];
-    value = (value + QLatin1Char(' ') + record.Fields[column]).simplified();
+    if (!value.isEmpty())
+      value += QLatin1Char(' ');
+    value += FTable.Field(record, column);
   }
+  // A line break inside a cell is no part of a name: one line, single blanks.
+  for (QString &value : values)
+    value = value.simplified();
   const auto value = [&values](TAthleteField field) { return values[int(field)]; };
 
   row.Surname = value(TAthleteField::Surname);
@@ -210,9 +221,15 @@ QList<TAthleteRow> TAthleteImport::Rows(const TAqnAbstractObject &club) const
   for (TAqnObject *person : club.Members(aqtPERSONS)) // the last one wins, as in the base data
     persons.insert(PersonMatchKey(*person), person);
   QHash<QString, int> earlierLines;
+  // Columns without a field are not even looked at: a wide file costs no more per row.
+  QList<int> columns;
+  for (int column = 0; column < FMapping.size(); ++column)
+    if (FMapping[column] != TAthleteField::Ignored)
+      columns.append(column);
   QList<TAthleteRow> rows;
-  for (qsizetype i = 1; i < FTable.Records.size(); ++i) {
-    TAthleteRow row = ReadRow(FTable.Records[i]);
+  rows.reserve(FTable.RecordCount());
+  for (qsizetype i = 1; i < FTable.RecordCount(); ++i) {
+    TAthleteRow row = ReadRow(i, columns);
     if (row.Problem == TImportProblem::None) {
       const QString key = PersonMatchKey(row.Surname, row.FirstName, row.Yob);
       if (const auto earlier = earlierLines.constFind(key); earlier != earlierLines.cend()) {

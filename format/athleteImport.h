@@ -53,8 +53,7 @@ enum class TImportAction
 
 struct TAthleteRow
 {
-  int Line = 0;       // in the file, from 1
-  QStringList Fields; // as read
+  int Line = 0; // in the file, from 1
   QString Surname;
   QString FirstName;
   QString Sex; // "M", "F" or empty when the file has no gender column
@@ -92,7 +91,9 @@ public:
   // Several columns may give one field: their texts are joined with a blank (a second
   // first name); a gender or date given twice is then unreadable, and the row says so.
   void SetMapping(int column, TAthleteField field);
-  int DataRowCount() const { return int(FTable.Records.size()) - 1; }
+  int DataRowCount() const { return int(FTable.RecordCount()) - 1; }
+  // The rows as read: record i + 1 holds data row i.
+  const TCsvTable &Table() const { return FTable; }
 
   // Every data row read with the mapping and matched against club's PERSONS.
   QList<TAthleteRow> Rows(const TAqnAbstractObject &club) const;
@@ -103,7 +104,8 @@ public:
                        const std::function<void(TAqnObject &person)> &added = {}) const;
 
 private:
-  TAthleteRow ReadRow(const TCsvRecord &record) const;
+  // columns: those with a field, in order.
+  TAthleteRow ReadRow(qsizetype record, const QList<int> &columns) const;
   QDate ReadDate(const QString &text) const;
 
   TCsvTable FTable;

@@ -2,7 +2,9 @@
 
 #include "foundation/gvkCodePages.h"
 #include "foundation/gvkErrors.h"
+#include "foundation/gvkFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <array>
 
@@ -24,118 +26,204 @@ qsizetype SkipLineBreak(QStringView text, qsizetype at)
   return at + 1;
 }
 
-// Reads records one after the other; a quote left open takes back the record's first line.
+// A field as its bytes stand in the file: a field that starts with a quote is read up to its
+// closing quote, with a doubled quote as one; what follows the closing quote is kept as it
+// stands, as spreadsheets read such fields.
+QString FieldText(QStringView raw, bool asItStands)
+{
+  if (asItStands || raw.isEmpty() || raw.front() != Quote)
+    return raw.toString();
+  QString field;
+  field.reserve(raw.size());
+  qsizetype at = 1;
+  while (at < raw.size()) {
+    if (raw[at] == Quote) {
+      if (at + 1 < raw.size() && raw[at + 1] == Quote) {
+        field += Quote;
+        at += 2;
+        continue;
+      }
+      field += raw.sliced(at + 1);
+      return field;
+    }
+    field += raw[at++];
+  }
+  return field;
+}
+
+// The lines, counted as the scanner counts them, whose bytes are not all UTF-8.
+QList<int> LinesNotUtf8(QByteArrayView bytes)
+{
+  QList<int> lines;
+  int line = 1;
+  qsizetype start = 0;
+  for (qsizetype at = 0; at <= bytes.size(); ++at) {
+    const bool atEnd = at == bytes.size();
+    if (!atEnd && bytes[at] != '\n' && bytes[at] != '\r')
+      continue;
+    if (!bytes.sliced(start, at - start).isValidUtf8())
+      lines.append(line);
+    if (!atEnd && bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n')
+      ++at;
+    ++line;
+    start = at + 1;
+  }
+  return lines;
+}
+
+} // namespace
+
+// Finds where records and fields lie, one pass over the text; a quote left open takes back
+// the record's first line. (After such a record no later one can stay open: its quotes all
+// pair up, so the pass stays linear.)
 class TCsvScanner
 {
 public:
-  TCsvScanner(QStringView text, QChar separator) : FText(text), FSeparator(separator) {}
-
-  QList<TCsvRecord> ReadAll()
+  // The table keeps the text: its fields are read from it.
+  TCsvScanner(TCsvTable &table, QString text)
+      : FTable(table), FText(table.FText), FSeparator(table.Separator)
   {
-    QList<TCsvRecord> records;
-    while (FAt < FText.size()) {
-      TCsvRecord record = ReadRecord();
-      const bool blank = record.Fields.size() == 1 && record.Fields.first().isEmpty();
-      if (!blank || record.Unterminated)
-        records.append(std::move(record));
-    }
-    return records;
+    table.FText = std::move(text);
+  }
+
+  void ReadAll()
+  {
+    FTable.FRecords.clear();
+    while (FAt < FText.size())
+      ReadRecord();
+    TCsvTable::TRecordSpan end;
+    end.Start = end.End = FText.size();
+    end.FirstField = FTable.FFieldStarts.size();
+    FTable.FRecords.push_back(end);
   }
 
 private:
-  TCsvRecord ReadRecord()
+  void ReadRecord()
   {
     const qsizetype start = FAt;
     const int startLine = FLine;
-    TCsvRecord record;
-    record.Line = startLine;
-    QString field;
+    std::vector<std::uint32_t> &fields = FTable.FFieldStarts;
+    const std::size_t firstField = fields.size();
+    fields.push_back(0);
+    const QChar *text = FText.constData();
+    const qsizetype size = FText.size();
+    qsizetype end = size;
     bool quoted = false;
     bool fieldStart = true;
-    while (FAt < FText.size()) {
-      const QChar c = FText.at(FAt);
+    while (FAt < size) {
+      const QChar c = text[FAt];
       if (quoted) {
         if (c == Quote) {
-          if (FAt + 1 < FText.size() && FText.at(FAt + 1) == Quote) {
-            field += Quote;
+          if (FAt + 1 < size && text[FAt + 1] == Quote) {
             FAt += 2;
           } else {
             quoted = false;
             ++FAt;
           }
-          continue;
-        }
-        if (IsLineBreak(c)) {
-          const qsizetype next = SkipLineBreak(FText, FAt);
-          field += FText.sliced(FAt, next - FAt);
-          FAt = next;
+        } else if (IsLineBreak(c)) {
+          FAt = SkipLineBreak(FText, FAt);
           ++FLine;
-          continue;
+        } else {
+          ++FAt;
         }
-        field += c;
-        ++FAt;
         continue;
       }
       if (c == FSeparator) {
-        record.Fields.append(field);
-        field.clear();
+        fields.push_back(std::uint32_t(FAt + 1 - start));
         fieldStart = true;
         ++FAt;
         continue;
       }
       if (IsLineBreak(c)) {
+        end = FAt;
         FAt = SkipLineBreak(FText, FAt);
         ++FLine;
-        record.Fields.append(field);
-        return record;
+        break;
       }
-      if (c == Quote && fieldStart) {
+      if (c == Quote && fieldStart)
         quoted = true;
-      } else {
-        // Text after a closing quote, or a quote inside an unquoted field, is kept as it
-        // stands: spreadsheets read such fields the same way.
-        field += c;
-      }
       fieldStart = false;
       ++FAt;
     }
-    if (quoted)
-      return DamagedRecord(start, startLine);
-    record.Fields.append(field);
-    return record;
+    if (quoted) {
+      fields.resize(firstField);
+      DamagedRecord(start, startLine);
+      return;
+    }
+    const bool blank = fields.size() == firstField + 1 &&
+                       FieldText(QStringView(FText).sliced(start, end - start), false).isEmpty();
+    if (blank) {
+      fields.pop_back();
+      return;
+    }
+    FTable.FRecords.push_back({start, end, firstField, startLine, false});
   }
 
   // The open quote would swallow the rest of the file: the record is its first line alone,
   // split at every separator, and reading goes on with the next line.
-  TCsvRecord DamagedRecord(qsizetype start, int startLine)
+  void DamagedRecord(qsizetype start, int startLine)
   {
     qsizetype end = start;
     while (end < FText.size() && !IsLineBreak(FText.at(end)))
       ++end;
-    TCsvRecord record;
-    record.Line = startLine;
-    record.Unterminated = true;
-    for (QStringView part : FText.sliced(start, end - start).split(FSeparator))
-      record.Fields.append(part.toString());
+    std::vector<std::uint32_t> &fields = FTable.FFieldStarts;
+    const std::size_t firstField = fields.size();
+    fields.push_back(0);
+    for (qsizetype at = start; at < end; ++at)
+      if (FText.at(at) == FSeparator)
+        fields.push_back(std::uint32_t(at + 1 - start));
+    FTable.FRecords.push_back({start, end, firstField, startLine, true});
     FAt = end < FText.size() ? SkipLineBreak(FText, end) : end;
     FLine = startLine + 1;
-    return record;
   }
 
-  QStringView FText;
+  TCsvTable &FTable;
+  const QString &FText;
   QChar FSeparator;
   qsizetype FAt = 0;
   int FLine = 1;
 };
 
-} // namespace
+TCsvRecord TCsvTable::Record(qsizetype record) const
+{
+  return {Fields(record), Line(record), Unterminated(record)};
+}
 
-QString DecodeSpreadsheetBytes(QByteArrayView bytes)
+QString TCsvTable::Field(qsizetype record, qsizetype column) const
+{
+  const qsizetype count = FieldCount(record);
+  if (column < 0 || column >= count)
+    return {};
+  const TRecordSpan &span = FRecords[std::size_t(record)];
+  const std::size_t first = span.FirstField + std::size_t(column);
+  const qsizetype begin = span.Start + FFieldStarts[first];
+  const qsizetype end = column + 1 < count ? span.Start + FFieldStarts[first + 1] - 1 : span.End;
+  return FieldText(QStringView(FText).sliced(begin, end - begin), span.Unterminated);
+}
+
+QStringList TCsvTable::Fields(qsizetype record) const
+{
+  QStringList fields;
+  const qsizetype count = FieldCount(record);
+  fields.reserve(count);
+  for (qsizetype column = 0; column < count; ++column)
+    fields.append(Field(record, column));
+  return fields;
+}
+
+QString DecodeSpreadsheetBytes(QByteArrayView bytes, QList<int> *replacedLines)
 {
   static constexpr char Bom[] = "\xEF\xBB\xBF";
-  if (bytes.startsWith(QByteArrayView(Bom, 3)))
+  TAqnCharset charset = TAqnCharset::Undeclared;
+  if (bytes.startsWith(QByteArrayView(Bom, 3))) {
     bytes = bytes.sliced(3);
-  return DecodeText(bytes, TAqnCharset::Undeclared);
+    charset = TAqnCharset::Utf8;
+  }
+  bool replaced = false;
+  QString text = DecodeText(bytes, charset, &replaced);
+  if (replacedLines)
+    *replacedLines = replaced ? LinesNotUtf8(bytes) : QList<int>();
+  return text;
 }
 
 QChar DetectSeparator(QStringView text)
@@ -161,23 +249,46 @@ QChar DetectSeparator(QStringView text)
   return candidates[best];
 }
 
-TCsvTable ReadCsvText(QStringView text, QChar separator)
+TCsvTable ReadCsvText(QString text, QChar separator)
 {
+  // Field positions are counted in 32 bits; ReadCsvFile takes no larger file.
+  GVK_ASSERT(text.size() < qsizetype(UINT32_MAX), "CSV text too long", "csvTable");
   TCsvTable table;
   table.Separator = separator.isNull() ? DetectSeparator(text) : separator;
-  table.Records = TCsvScanner(text, table.Separator).ReadAll();
+  TCsvScanner(table, std::move(text)).ReadAll();
   return table;
 }
 
 TCsvTable ReadCsvBytes(QByteArrayView bytes)
 {
-  return ReadCsvText(DecodeSpreadsheetBytes(bytes));
+  QList<int> replacedLines;
+  TCsvTable table = ReadCsvText(DecodeSpreadsheetBytes(bytes, &replacedLines));
+  table.ReplacedLines = std::move(replacedLines);
+  return table;
 }
 
 TCsvTable ReadCsvFile(const QString &fileName)
 {
+  const QString name = QDir::toNativeSeparators(fileName);
+  if (const QString problem = NotAFileProblem(fileName); !problem.isEmpty())
+    throw EGvkFileError(QStringLiteral("%1: %2").arg(name, problem));
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))
-    throw EGvkFileError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
-  return ReadCsvBytes(file.readAll());
+    throw EGvkFileError(QStringLiteral("%1: %2").arg(name, file.errorString()));
+  if (file.size() > MaxCsvFileSize)
+    throw EGvkFileError(
+        QStringLiteral("%1: the file is larger than 2 GiB, too large for a table of swimmers")
+            .arg(name));
+  QList<int> replacedLines;
+  QString text;
+  {
+    // The bytes are let go before the records are found: only the text stays.
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+      throw EGvkFileError(QStringLiteral("%1: %2").arg(name, file.errorString()));
+    text = DecodeSpreadsheetBytes(bytes, &replacedLines);
+  }
+  TCsvTable table = ReadCsvText(std::move(text));
+  table.ReplacedLines = std::move(replacedLines);
+  return table;
 }

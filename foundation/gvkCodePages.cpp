@@ -91,17 +91,26 @@ std::optional<TAqnCharset> CharsetByName(QByteArrayView name)
   return std::nullopt;
 }
 
-QString DecodeText(QByteArrayView bytes, TAqnCharset charset)
+QString DecodeText(QByteArrayView bytes, TAqnCharset charset, bool *replaced)
 {
+  if (replaced)
+    *replaced = false;
   if (IsAscii(bytes))
     return QString::fromLatin1(bytes);
   if (charset == TAqnCharset::Undeclared || charset == TAqnCharset::Utf8) {
-    // A file labelled (or left unlabelled) as UTF-8 that is not valid UTF-8 comes, in
-    // practice, from a Windows program writing its ANSI code page.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(bytes);
     if (!utf8.hasError())
       return text;
+    if (charset == TAqnCharset::Utf8) {
+      // The file says UTF-8: the decoder's U+FFFD stands for each bad sequence, and the
+      // characters around it keep their meaning.
+      if (replaced)
+        *replaced = true;
+      return text;
+    }
+    // A file left unlabelled that is not valid UTF-8 comes, in practice, from a Windows
+    // program writing its ANSI code page.
     return DecodeSingleByte(bytes, AqnCodePageTables::Windows1252);
   }
   return DecodeSingleByte(bytes, TableOf(charset));

@@ -21,7 +21,10 @@ enum class TAqnCharset
 
 // The character set of an encoding name as declared (any case); nothing when unknown.
 std::optional<TAqnCharset> CharsetByName(QByteArrayView name);
-QString DecodeText(QByteArrayView bytes, TAqnCharset charset);
+// Declared UTF-8 keeps every valid character and turns each byte sequence that is not UTF-8
+// into U+FFFD, setting *replaced; undeclared bytes that are not valid UTF-8 are read as
+// windows-1252 as a whole.
+QString DecodeText(QByteArrayView bytes, TAqnCharset charset, bool *replaced = nullptr);
 
 namespace AqnCodePageTables {
 // The characters of the bytes 0x80 to 0xFF.

@@ -110,3 +110,19 @@ QString WriteAll(QIODevice &device, const QByteArray &bytes)
 {
   return WriteAll(device, bytes.constData(), bytes.size());
 }
+
+QString NotAFileProblem(const QString &fileName)
+{
+  struct stat status = {};
+  if (::stat(QFile::encodeName(fileName).constData(), &status) != 0 || S_ISREG(status.st_mode))
+    return {};
+  if (S_ISDIR(status.st_mode))
+    return QStringLiteral("it is a folder, not a file");
+  if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+    return QStringLiteral("it is a device, not a file");
+  if (S_ISFIFO(status.st_mode))
+    return QStringLiteral("it is a pipe (FIFO), not a file");
+  if (S_ISSOCK(status.st_mode))
+    return QStringLiteral("it is a socket, not a file");
+  return QStringLiteral("it is not a regular file");
+}

@@ -29,3 +29,7 @@ void TakeOverPermissions(const QString &temporary, const QString &target);
 // written to it can be found on disk, also after the program was killed, and its space is
 // freed when it is closed. Only the owner could read it anyway (mode 0600).
 QString OpenUnnamedTemporaryFile(QFile &file);
+// Empty when fileName names a regular file (or a link to one), or nothing at all; otherwise
+// what it is instead ("a folder", "a device", ...): reading a device or a pipe may block or
+// never end, so such a name is refused before it is opened.
+QString NotAFileProblem(const QString &fileName);

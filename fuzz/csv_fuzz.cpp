@@ -28,9 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
           table.Separator == QLatin1Char('\t'));
   // Records are in file order: the preview and the command line name rows by these lines.
   int line = 0;
-  for (const TCsvRecord &record : table.Records) {
-    Require(record.Line > line);
-    line = record.Line;
+  for (qsizetype record = 0; record < table.RecordCount(); ++record) {
+    Require(table.Line(record) > line);
+    line = table.Line(record);
+    Require(table.FieldCount(record) >= 1);
   }
 
   TAthleteImport import(table, QLocale::c());

@@ -9,11 +9,13 @@
 #include "app/personList.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <sys/stat.h>
 
 namespace {
 
@@ -86,9 +88,17 @@ TEST_F(AthleteImportDialog, MappingChangeProblemsAndOkThroughTheClubMenu)
     EXPECT_EQ(Cell(preview, 3, TFAthleteImport::FirstFileColumn + 4),
               QStringLiteral("line one ⏎ line two"));
 
+    constexpr int FileColumn = TFAthleteImport::FirstFileColumn;
+    const QTableWidgetItem *noraCell = preview.RowsTable()->item(2, FileColumn);
+    EXPECT_EQ(noraCell->background().color(), QColor(255, 220, 220));
+
     // The user maps the third column to the gender, by the keyboard.
     TGvkComboBox *gender = preview.ColumnChoice(2);
     ChooseField(*gender, TAthleteField::Gender);
+    // The file's cells are kept, not made anew; a row that is now taken loses its colour.
+    EXPECT_EQ(preview.RowsTable()->item(2, FileColumn), noraCell);
+    EXPECT_EQ(noraCell->background(), QBrush());
+    EXPECT_TRUE(noraCell->toolTip().isEmpty());
     EXPECT_EQ(gender->currentText(), AthleteFieldName(TAthleteField::Gender));
     EXPECT_EQ(Numbers(preview.SummaryLabel()->text()), (QList<int>{1, 1, 1}));
     EXPECT_FALSE(preview.SummaryLabel()->text().contains(E(74)));
@@ -144,6 +154,16 @@ TEST_F(AthleteImportDialog, CancelledPreviewChangesNothing)
   TGvkDialogScript::ChooseFile(empty);
   editor.ActImportAthletes->trigger();
   EXPECT_TRUE(Shown().contains(E(85))) << Shown().join('|').toStdString();
+  EXPECT_FALSE(editor.Session().IsModified());
+
+  // A pipe chosen by mistake is refused at once, and the message says what it is.
+  const QString pipe = Scratch.filePath(QStringLiteral("pipe.csv"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  TGvkDialogScript::ChooseFile(pipe);
+  editor.ActImportAthletes->trigger();
+  EXPECT_TRUE(
+      Shown().join('|').contains(pipe + QStringLiteral(": it is a pipe (FIFO), not a file")))
+      << Shown().join('|').toStdString();
   EXPECT_FALSE(editor.Session().IsModified());
 }
 

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -166,6 +167,37 @@ TEST_F(CliHostileTest, HostileFilesEndWithAMessageAndLeaveNothingBehind)
     EXPECT_TRUE(IsEmptyFolder(result.TmpDir)) << "temporary files left behind";
   }
   EXPECT_FALSE(QFile::exists(Path(QStringLiteral("evil.aqe"))));
+}
+
+// A device or a pipe would be read for ever, or wait for a writer: check refuses them at once,
+// plain or zipped by name, with a message naming the file.
+TEST_F(CliHostileTest, NoRegularFileIsChecked)
+{
+  const QString plainPipe = Path(QStringLiteral("pipe.aqe"));
+  const QString zippedPipe = Path(QStringLiteral("pipe.aqz"));
+  for (const QString &fifo : {plainPipe, zippedPipe})
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString folder = Path(QStringLiteral("folder.aqe"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const struct
+  {
+    QString File;
+    const char *What;
+  } cases[] = {
+      {QStringLiteral("/dev/zero"), "a device"},
+      {plainPipe, "a pipe (FIFO)"},
+      {zippedPipe, "a pipe (FIFO)"},
+      {folder, "a folder"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.File.toStdString());
+    const TPrivateRun result = CheckPrivately(c.File);
+    EXPECT_FALSE(result.Run.Crashed);
+    EXPECT_EQ(result.Run.ExitCode, 2);
+    EXPECT_EQ(result.Run.Err, QStringLiteral("quillet-cli: cannot open %1: it is %2, not a file\n")
+                                  .arg(c.File, QLatin1String(c.What)));
+    EXPECT_TRUE(IsEmptyFolder(result.TmpDir)) << "temporary files left behind";
+  }
 }
 
 // The settings file is the user's to damage: a garbage or cut-short quillet.INI (or a

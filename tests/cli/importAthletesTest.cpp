@@ -3,7 +3,9 @@
 #include "tests/cli/cliTestSupport.h"
 #include "tests/spreadsheetExport.h"
 
+#include <QDir>
 #include <QFile>
+#include <sys/stat.h>
 
 namespace {
 
@@ -144,6 +146,62 @@ TEST_F(ImportAthletesCli, WrongArgumentsAndAnUnknownClubAreUsageErrors)
   const TCliRun help = RunCli({"import-athletes", "--help"});
   EXPECT_EQ(help.ExitCode, 0);
   EXPECT_TRUE(help.Out.startsWith("Usage: quillet-cli import-athletes")) << help.Out.toStdString();
+}
+
+// A device, a pipe or a folder given for the table or the meet ends the command at once with
+// a message that names it; nothing is written.
+TEST_F(ImportAthletesCli, NoRegularFileIsOpenedForTheTableOrTheMeet)
+{
+  const QString csv = Spreadsheet();
+  const QString meet = Path("meet.aqe");
+  const QString out = Path("out.aqe");
+  const QString csvPipe = Path("pipe.csv");
+  const QString meetPipe = Path("pipe.aqz");
+  for (const QString &fifo : {csvPipe, meetPipe})
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString folder = Path("folder.csv");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const struct
+  {
+    QString Table;
+    QString Meet;
+    QString Refused;
+    const char *What;
+  } cases[] = {
+      {"/dev/zero", meet, "/dev/zero", "a device"}, {csvPipe, meet, csvPipe, "a pipe (FIFO)"},
+      {folder, meet, folder, "a folder"},           {csv, meetPipe, meetPipe, "a pipe (FIFO)"},
+      {csv, "/dev/zero", "/dev/zero", "a device"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Refused.toStdString());
+    const TCliRun run = RunCli({"import-athletes", c.Table, c.Meet, out, "--club", "SVT"});
+    EXPECT_FALSE(run.Crashed);
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_EQ(run.Err, QStringLiteral("quillet-cli: cannot open %1: it is %2, not a file\n")
+                           .arg(c.Refused, QLatin1String(c.What)));
+    EXPECT_FALSE(QFile::exists(out));
+  }
+}
+
+// A table marked as UTF-8 with a byte that is not: the line is warned about, the byte becomes
+// U+FFFD, the rest of the name and the other fields are kept.
+TEST_F(ImportAthletesCli, BadBytesOfAUtf8TableAreReplacedAndTheirLineWarned)
+{
+  const QString csv = Path("athletes.csv");
+  WriteBytes(csv, "\xEF\xBB\xBFNachname;Vorname;Geschlecht;Jahrgang\r\n"
+                  "M\xFCller;J\xC3\xB6rg;m;2010\r\n"
+                  "Sch\xC3\xB6n;Eva;w;2011\r\n");
+  const TCliRun run =
+      RunCli({"import-athletes", csv, Path("meet.aqe"), Path("out.aqe"), "--club", "SVT"});
+  ASSERT_EQ(run.ExitCode, 0) << run.Out.toStdString() << run.Err.toStdString();
+  EXPECT_TRUE(run.Out.startsWith(
+      csv + ":2: warning: bytes that are not UTF-8 were replaced by U+FFFD\n2 added"))
+      << run.Out.toStdString();
+  const QString meet = Written("out.aqe");
+  const QString muller = PersonBlock(meet, 10);
+  EXPECT_TRUE(muller.contains("<NAME>M&#65533;ller</NAME>")) << muller.toStdString();
+  EXPECT_TRUE(muller.contains("<FNAME>J\u00F6rg</FNAME>")) << muller.toStdString();
+  EXPECT_TRUE(PersonBlock(meet, 11).contains("<NAME>Sch\u00F6n</NAME>")) << meet.toStdString();
 }
 
 } // namespace

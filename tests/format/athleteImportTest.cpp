@@ -5,8 +5,10 @@
 #include "foundation/gvkLanguage.h"
 #include "tests/spreadsheetExport.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -44,8 +46,8 @@ protected:
 QList<QStringList> FieldsOf(const TCsvTable &table)
 {
   QList<QStringList> rows;
-  for (const TCsvRecord &record : table.Records)
-    rows.append(record.Fields);
+  for (qsizetype record = 0; record < table.RecordCount(); ++record)
+    rows.append(table.Fields(record));
   return rows;
 }
 
@@ -69,10 +71,10 @@ TEST_F(SpreadsheetTest, EveryDialectAndEncodingReadsBackTheSameFields)
         Write(TrickyRows, QString::fromLatin1(each.Dialect), QString::fromLatin1(each.Encoding)));
     EXPECT_EQ(table.Separator, QLatin1Char(each.Separator));
     EXPECT_EQ(FieldsOf(table), TrickyRows);
-    ASSERT_EQ(table.Records.size(), 4);
+    ASSERT_EQ(table.RecordCount(), 4);
     // The line break inside a field moves the next record's line on.
-    EXPECT_EQ(table.Records[2].Line, 3);
-    EXPECT_EQ(table.Records[3].Line, 5);
+    EXPECT_EQ(table.Record(2).Line, 3);
+    EXPECT_EQ(table.Record(3).Line, 5);
   }
 }
 
@@ -108,7 +110,7 @@ TEST(CsvTable, QuotingEdgesAndBlankLines)
       QChar(','));
   EXPECT_EQ(FieldsOf(table),
             (QList<QStringList>{{"a", "b"}, {"x\"y", ""}, {"abcd", "e\"f"}, {"last", "no break"}}));
-  EXPECT_EQ(table.Records[1].Line, 3);
+  EXPECT_EQ(table.Record(1).Line, 3);
 }
 
 TEST_F(SpreadsheetTest, AnUnclosedQuoteDamagesItsOwnLineOnly)
@@ -117,18 +119,126 @@ TEST_F(SpreadsheetTest, AnUnclosedQuoteDamagesItsOwnLineOnly)
       Write({Header, {"Adam", "Ben", "m", "01.01.2010", ""}}, QStringLiteral("excel"),
             QStringLiteral("utf-8"),
             QStringLiteral("\"Broken,Carl,m,02.02.2010,\r\nDoe,Dana,w,03.03.2011,\r\n")));
-  ASSERT_EQ(table.Records.size(), 4);
-  EXPECT_FALSE(table.Records[1].Unterminated);
-  EXPECT_TRUE(table.Records[2].Unterminated);
-  EXPECT_EQ(table.Records[2].Line, 3);
-  EXPECT_FALSE(table.Records[3].Unterminated);
-  EXPECT_EQ(table.Records[3].Fields, (QStringList{"Doe", "Dana", "w", "03.03.2011", ""}));
-  EXPECT_EQ(table.Records[3].Line, 4);
+  ASSERT_EQ(table.RecordCount(), 4);
+  EXPECT_FALSE(table.Record(1).Unterminated);
+  EXPECT_TRUE(table.Record(2).Unterminated);
+  EXPECT_EQ(table.Record(2).Line, 3);
+  EXPECT_FALSE(table.Record(3).Unterminated);
+  EXPECT_EQ(table.Record(3).Fields, (QStringList{"Doe", "Dana", "w", "03.03.2011", ""}));
+  EXPECT_EQ(table.Record(3).Line, 4);
 }
 
 TEST(CsvTable, AFileThatCannotBeReadIsAnError)
 {
   EXPECT_THROW(ReadCsvFile(QStringLiteral("/nonexistent/athletes.csv")), EGvkFileError);
+}
+
+// A device or a pipe would be read for ever or wait for a writer: each is refused before it
+// is opened, by a message that names it and says what it is.
+TEST(CsvTable, WhatIsNoRegularFileIsRefusedAtOnce)
+{
+  QTemporaryDir dir;
+  const QString fifo = dir.filePath(QStringLiteral("athletes.csv"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const struct
+  {
+    QString Name;
+    const char *What;
+  } cases[] = {
+      {QStringLiteral("/dev/zero"), "device"},
+      {fifo, "pipe"},
+      {dir.path(), "folder"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name.toStdString());
+    try {
+      ReadCsvFile(c.Name);
+      ADD_FAILURE() << "read";
+    } catch (const EGvkFileError &error) {
+      EXPECT_TRUE(error.Message().startsWith(c.Name + QStringLiteral(": "))) << error.what();
+      EXPECT_TRUE(error.Message().contains(QLatin1String(c.What))) << error.what();
+    }
+  }
+}
+
+// With a byte order mark the file says it is UTF-8: a byte that is not becomes U+FFFD and its
+// line is told; the characters around it stay. Without the mark the whole file is taken for
+// Windows-1252 when it is not UTF-8, as before.
+TEST(CsvTable, BadBytesOfAUtf8FileAreReplacedAndTheirLinesTold)
+{
+  // A field over two lines moves the line on; a cut sequence at the end is bad as well.
+  const QByteArray acrossLines =
+      "\xEF\xBB\xBFName;Vorname\r\n\"a\r\nb\";x\r\n\xE2\x82;\xC3\xBC\xC3";
+  const struct
+  {
+    const char *What;
+    QByteArray Bytes;
+    QStringList SecondRecord;
+    QList<int> ReplacedLines;
+  } cases[] = {
+      {"marked, one bad byte",
+       "\xEF\xBB\xBFName;Vorname\r\nM\xFCller;J\xC3\xB6rg\r\n",
+       {QStringLiteral(u"M\uFFFDller"), QStringLiteral(u"Jörg")},
+       {2}},
+      {"marked, sound",
+       "\xEF\xBB\xBFName;Vorname\nM\xC3\xBCller;J\xC3\xB6rg\n",
+       {QStringLiteral(u"Müller"), QStringLiteral(u"Jörg")},
+       {}},
+      {"marked, after a line break in a field",
+       acrossLines,
+       {QStringLiteral("a\r\nb"), QStringLiteral("x")},
+       {4}},
+      {"unmarked",
+       "Name;Vorname\nM\xFCller;J\xF6rg\n",
+       {QStringLiteral(u"Müller"), QStringLiteral(u"Jörg")},
+       {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.What);
+    const TCsvTable table = ReadCsvBytes(c.Bytes);
+    ASSERT_GE(table.RecordCount(), 2);
+    EXPECT_EQ(table.Fields(1), c.SecondRecord);
+    EXPECT_EQ(table.ReplacedLines, c.ReplacedLines);
+  }
+  const TCsvTable cut = ReadCsvBytes(acrossLines);
+  ASSERT_EQ(cut.RecordCount(), 3);
+  // Each byte of a cut sequence is replaced.
+  EXPECT_EQ(cut.Fields(2),
+            (QStringList{QStringLiteral(u"\uFFFD\uFFFD"), QStringLiteral(u"ü\uFFFD")}));
+  EXPECT_EQ(cut.Line(2), 4);
+}
+
+// A million columns in a header and three rows: the columns without a field are passed over,
+// the mapped ones at both ends are read, and a row short of columns says so.
+TEST(AthleteImport, AWideFileReadsItsMappedColumnsAtBothEnds)
+{
+  constexpr int Columns = 1000000;
+  const auto line = [](const QString &first, const QString &filler, const QString &last,
+                       int columns) {
+    QString text = first;
+    for (int column = 2; column < columns; ++column)
+      text += QLatin1Char(';') + filler;
+    return text + QLatin1Char(';') + last + QLatin1Char('\n');
+  };
+  QString text = line(QStringLiteral("Name;Vorname;Geschlecht;Jahrgang"), QStringLiteral("x"),
+                      QStringLiteral("Nation"), Columns - 3);
+  text += line(QStringLiteral("Adam;Ben;m;2010"), QString(), QStringLiteral("aut"), Columns - 3);
+  text += line(QStringLiteral("Berg;Cleo;w;2011"), QStringLiteral("1"), QStringLiteral("GER"),
+               Columns - 3);
+  text += line(QStringLiteral("Cole;Dora;w;2012"), QString(), QStringLiteral("ITA"), Columns - 4);
+  const TAthleteImport athletes(ReadCsvText(text), QLocale(QLocale::German));
+  ASSERT_EQ(athletes.ColumnCount(), Columns);
+  EXPECT_EQ(athletes.Mapping().at(Columns - 1), TAthleteField::Nation);
+  EXPECT_EQ(athletes.Mapping().at(Columns / 2), TAthleteField::Ignored);
+  TAqnObject club(aqtCLUB);
+  const QList<TAthleteRow> rows = athletes.Rows(club);
+  ASSERT_EQ(rows.size(), 3);
+  EXPECT_EQ(rows[0].Action, TImportAction::Add);
+  EXPECT_EQ(rows[0].Nation, QStringLiteral("AUT"));
+  EXPECT_EQ(rows[1].Nation, QStringLiteral("GER"));
+  EXPECT_EQ(rows[1].Yob, 2011);
+  EXPECT_EQ(rows[2].Problem, TImportProblem::FieldCount);
+  EXPECT_EQ(athletes.Table().Field(2, Columns - 2), QStringLiteral("1"));
 }
 
 TEST(AthleteImport, HeaderNamesInGermanAndEnglish)

@@ -1,10 +1,12 @@
 #include "format/aquon.h"
 #include "tests/format/readerTestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -179,6 +181,37 @@ TEST(ReaderMessages, FileThatCannotBeOpened)
   EXPECT_EQ(document.Root(), nullptr);
   EXPECT_EQ(document.Errors(), QStringList{"Can not open file !"});
   EXPECT_EQ(document.FileName(), QStringLiteral("meet.aqe"));
+}
+
+// Opening a pipe waits for a writer and reading a device never ends: neither is opened, plain
+// or by a container's name, and the message names the file.
+TEST(ReaderMessages, WhatIsNoRegularFileIsRefusedAtOnce)
+{
+  QTemporaryDir dir;
+  const QString pipe = dir.filePath(QStringLiteral("meet.aqe"));
+  const QString zippedPipe = dir.filePath(QStringLiteral("meet.aqz"));
+  for (const QString &fifo : {pipe, zippedPipe})
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString folder = dir.filePath(QStringLiteral("folder.aqz"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const struct
+  {
+    QString Name;
+    const char *What;
+  } cases[] = {
+      {QStringLiteral("/dev/zero"), "a device"},
+      {pipe, "a pipe (FIFO)"},
+      {zippedPipe, "a pipe (FIFO)"},
+      {folder, "a folder"},
+  };
+  for (const auto &c : cases) {
+    TAquon document;
+    document.LoadFromFile(c.Name);
+    EXPECT_EQ(document.Root(), nullptr) << c.What;
+    EXPECT_EQ(document.Errors(),
+              QStringList{QStringLiteral("Can not open %1: it is %2, not a file !")
+                              .arg(c.Name, QLatin1String(c.What))});
+  }
 }
 
 TEST(ReaderMessages, UnknownCharacterSetIsAWarning)
@@ -461,6 +494,53 @@ TEST(Reader, UndeclaredTextIsUtf8OrWindows1252)
     ASSERT_TRUE(document->Root()) << c.Bytes.toHex().toStdString();
     EXPECT_EQ(document->Root()->GetText(aqtNAME), c.Expected);
   }
+}
+
+// A file that says it is UTF-8 keeps every valid character of a value with a bad byte; the
+// byte becomes U+FFFD, and a warning with the line says so.
+TEST(Reader, BadBytesOfAUtf8FileAreReplacedWithAWarning)
+{
+  const QByteArray declared = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"; // line 1
+  const struct
+  {
+    const char *What;
+    QByteArray Prolog;
+    QByteArray Bytes;
+    QString Expected;
+    QStringList Warnings;
+  } cases[] = {
+      {"bad byte",
+       declared,
+       "M\xFCller",
+       QStringLiteral(u"M\uFFFDller"),
+       {QStringLiteral(u"Line 4: Bytes that are not UTF-8 replaced by U+FFFD: \"M\uFFFDller\" !")}},
+      {"bad byte among good ones",
+       declared,
+       "J\xC3\xB6rg M\xFCller",
+       QStringLiteral(u"Jörg M\uFFFDller"),
+       {QStringLiteral(
+           u"Line 4: Bytes that are not UTF-8 replaced by U+FFFD: \"Jörg M\uFFFDller\" !")}},
+      {"byte order mark",
+       "\xEF\xBB\xBF",
+       "M\xFCller &amp; S\xC3\xB6hne",
+       QStringLiteral(u"M\uFFFDller & Söhne"),
+       {QStringLiteral(
+           u"Line 3: Bytes that are not UTF-8 replaced by U+FFFD: \"M\uFFFDller & Söhne\" !")}},
+      {"sound", declared, "M\xC3\xBCller", QStringLiteral(u"Müller"), {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.What);
+    const auto document = LoadBytes(c.Prolog + Head + "<NAME>" + c.Bytes + "</NAME>\n" + Tail);
+    ASSERT_TRUE(document->Root());
+    EXPECT_EQ(document->Root()->GetText(aqtNAME), c.Expected);
+    EXPECT_EQ(document->Warnings(), c.Warnings);
+    EXPECT_TRUE(document->Errors().isEmpty());
+  }
+  // Attribute values alike.
+  const auto document = LoadBytes(declared + Head + "<NAME nation=\"\xFC\">x</NAME>\n" + Tail);
+  EXPECT_EQ(document->Root()->Child(aqtNAME, false)->GetAttribute(aqaNATION),
+            QStringLiteral(u"\uFFFD"));
+  EXPECT_EQ(document->Warnings().size(), 1);
 }
 
 // A small complete meet: a comment, an event with a category, a club with one entry.
