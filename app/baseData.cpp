@@ -22,6 +22,10 @@
 namespace {
 
 constexpr int BaseDataLockedText = 109;
+// A copy holds the lock only while it reads or writes, never while it shows a message; a lock
+// older than this is one a killed copy left.
+constexpr int StaleLockTime = 5 * 60 * 1000;
+constexpr int LockWait = 15 * 1000;
 constexpr int BaseDataUnusableText = 110;
 
 bool SameText(const QString &a, const QString &b)
@@ -115,9 +119,13 @@ TBaseData::TBaseData(const QString &fileName, const TAqnProgress &progress) : FF
     if (!probe.open(QIODevice::ReadOnly))
       FUnusableReason = probe.errorString();
   }
-  if (!FUnusableReason.isEmpty()) {
-    // Neither read nor replaced: what lies there is not ours to overwrite.
-  } else if (info.exists()) {
+  // With a reason set the file is neither read nor replaced: it is not ours to overwrite.
+  // Read and fingerprinted under the writers' lock: what is remembered as on disk is what
+  // was read, also when another copy writes meanwhile.
+  QLockFile lock(FFileName + QStringLiteral(".lock"));
+  lock.setStaleLockTime(StaleLockTime);
+  const bool locked = FUnusableReason.isEmpty() && lock.tryLock(LockWait);
+  if (FUnusableReason.isEmpty() && info.exists()) {
     ShowStatus(QStringLiteral("Loading base file ") + FFileName);
     FDocument.LoadFromFile(FFileName, progress);
     // A warning may also mean a part left out (a damaged tag skips what it holds).
@@ -127,6 +135,8 @@ TBaseData::TBaseData(const QString &fileName, const TAqnProgress &progress) : FF
     FDocument.NewDocument(CreatorProductName(), CreatorVersion());
   FClubs = &FDocument.Root()->ChildCollection(aqtCLUBS);
   RememberWhatIsOnDisk();
+  if (locked)
+    lock.unlock();
 }
 
 void TBaseData::RememberWhatIsOnDisk()
@@ -143,11 +153,24 @@ void TBaseData::TakeOverOtherWrites()
   TAquon theirs;
   theirs.LoadFromFile(FFileName);
   const TAqnAbstractObject *theirClubs = theirs.Root() ? theirs.Root()->ChildObject(aqtCLUBS) : nullptr;
-  if (!theirClubs || !theirs.Errors().isEmpty())
-    return; // nothing readable to take over; this copy's data is written
+  const bool clean = theirClubs && theirs.Errors().isEmpty() && theirs.Warnings().isEmpty();
+  if (!clean) {
+    // The other copy's file did not read cleanly: it is kept aside before this one replaces
+    // it, and what was left out of it counts as nothing deleted.
+    const QString copy = DatedFreeName(FFileName);
+    if (!QFile::copy(FFileName, copy))
+      throw EGvkFileError(QStringLiteral("%1 could not be kept as %2 before it is replaced")
+                              .arg(QDir::toNativeSeparators(FFileName),
+                                   QDir::toNativeSeparators(copy)));
+    FTakeOverCopy = copy;
+    if (!theirClubs || !theirs.Errors().isEmpty())
+      return;
+  }
   const auto &onDisk = dynamic_cast<const TAqnAbstractObject &>(*FOnDisk);
   for (const TAqnObject *theirClub : TAqnMembers(*theirClubs))
-    TakeOverClub(*theirClub);
+    TakeOverClub(*theirClub, clean);
+  if (!clean)
+    return;
   // Clubs the other copy deleted, unless this copy changed them.
   for (const TAqnObject *baseClub : TAqnMembers(onDisk))
     if (!FindClubIn(*theirClubs, *baseClub))
@@ -156,15 +179,15 @@ void TBaseData::TakeOverOtherWrites()
           FClubs->Remove(ours);
 }
 
-void TBaseData::TakeOverClub(const TAqnObject &theirClub)
+void TBaseData::TakeOverClub(const TAqnObject &theirClub, bool withDeletions)
 {
   const auto &onDisk = dynamic_cast<const TAqnAbstractObject &>(*FOnDisk);
   const TAqnObject *baseClub = FindClubIn(onDisk, theirClub);
   TAqnObject *ourClub = FindClub(theirClub);
   const bool theyChanged = !baseClub || ClubFingerprint(*baseClub) != ClubFingerprint(theirClub);
   if (!ourClub) {
-    if (baseClub && !theyChanged)
-      return; // this copy deleted it
+    if (baseClub && SameClub(*baseClub, theirClub))
+      return; // this copy deleted it, the other did not touch it
     ourClub = FClubs->Add(std::make_unique<TAqnObject>(aqtCLUB));
     CopyClub(theirClub, *ourClub);
   } else if (theyChanged && baseClub && ClubFingerprint(*ourClub) == ClubFingerprint(*baseClub)) {
@@ -184,7 +207,7 @@ void TBaseData::TakeOverClub(const TAqnObject &theirClub)
     CopyPerson(*theirPerson, *ourPerson);
   }
   // Persons the other copy deleted, unless this copy changed them.
-  if (baseClub)
+  if (baseClub && withDeletions)
     for (const TAqnObject *basePerson : baseClub->Members(aqtPERSONS))
       if (!FindPerson(theirClub, *basePerson))
         if (TAqnObject *ourPerson = FindPerson(*ourClub, *basePerson))
@@ -215,15 +238,17 @@ TAqnObject *TBaseData::FindClubIn(const TAqnAbstractObject &clubs, const TAqnAbs
   const QString code = club.GetText(aqtCODE);
   const QString nation = club.GetText(aqtNATION);
   const QString name = club.GetText(aqtNAME);
-  TAqnObject *found = nullptr;
+  TAqnObject *byCode = nullptr;
+  TAqnObject *byName = nullptr;
   for (TAqnObject *baseClub : TAqnMembers(clubs)) {
     const QString baseCode = baseClub->GetText(aqtCODE);
-    const bool byCode = !baseCode.isEmpty() && SameText(baseCode, code) &&
-                        SameText(baseClub->GetText(aqtNATION), nation);
-    if (byCode || SameText(baseClub->GetText(aqtNAME), name))
-      found = baseClub;
+    if (!baseCode.isEmpty() && SameText(baseCode, code) &&
+        SameText(baseClub->GetText(aqtNATION), nation))
+      byCode = baseClub;
+    else if (SameText(baseClub->GetText(aqtNAME), name))
+      byName = baseClub;
   }
-  return found;
+  return byCode ? byCode : byName;
 }
 
 TAqnObject *TBaseData::FindPerson(const TAqnAbstractObject &baseClub,
@@ -352,23 +377,32 @@ bool TBaseData::Save(const TAqnProgress &progress)
   QDir().mkpath(QFileInfo(FFileName).absolutePath());
   // Another copy of the program may write the same file: one writer at a time, and each
   // takes over what the other wrote before it writes.
-  QLockFile lock(FFileName + QStringLiteral(".lock"));
-  lock.setStaleLockTime(60 * 1000);
-  if (!lock.tryLock(15 * 1000)) {
-    ShowErrorMessage(FormatLanguageText(
-        GetLanguage().GetText('E', 45),
-        {FormatLanguageText(GetLanguage().GetText('E', BaseDataLockedText),
-                            {QDir::toNativeSeparators(FFileName)})}));
+  QString failure;
+  {
+    QLockFile lock(FFileName + QStringLiteral(".lock"));
+    lock.setStaleLockTime(StaleLockTime);
+    if (!lock.tryLock(LockWait)) {
+      failure = lock.error() == QLockFile::LockFailedError
+                    ? FormatLanguageText(GetLanguage().GetText('E', BaseDataLockedText),
+                                         {QDir::toNativeSeparators(FFileName)})
+                    : QStringLiteral("%1.lock cannot be made").arg(QDir::toNativeSeparators(FFileName));
+    } else {
+      try {
+        TakeOverOtherWrites();
+        SaveAquonFileAs(Root(), FFileName, TAqnFileFormat::BaseData, {}, progress);
+        RememberWhatIsOnDisk();
+      } catch (const EGvkError &error) {
+        failure = error.Message();
+      }
+    }
+  } // the lock goes before any message: the other copy must not wait for the user
+  if (!FTakeOverCopy.isEmpty())
+    ShowMessageBox(FormatLanguageText(GetLanguage().GetText('E', 46), {std::exchange(FTakeOverCopy, QString())}),
+                   true);
+  if (!failure.isEmpty()) {
+    ShowErrorMessage(FormatLanguageText(GetLanguage().GetText('E', 45), {failure}));
     return false;
   }
-  try {
-    TakeOverOtherWrites();
-    SaveAquonFileAs(Root(), FFileName, TAqnFileFormat::BaseData, {}, progress);
-  } catch (const EGvkError &error) {
-    ShowErrorMessage(FormatLanguageText(GetLanguage().GetText('E', 45), {error.Message()}));
-    return false;
-  }
-  RememberWhatIsOnDisk();
   FModified = false;
   return true;
 }

@@ -78,7 +78,8 @@ private:
   // wrote it: clubs and persons it added, changed or deleted, where this copy did not change
   // the same one (then this copy's wins, as it writes last).
   void TakeOverOtherWrites();
-  void TakeOverClub(const TAqnObject &theirClub);
+  // withDeletions: what the other copy's file lacks was deleted (not left out by damage).
+  void TakeOverClub(const TAqnObject &theirClub, bool withDeletions);
   void RememberWhatIsOnDisk();
 
   TAquon FDocument;
@@ -92,6 +93,7 @@ private:
   // Why the file cannot be used at all (a folder, unreadable), told once at the first write.
   QString FUnusableReason;
   bool FUnusableTold = false;
+  QString FTakeOverCopy; // the other copy's file kept aside during this write, to be told
   QString FFileName;
   QString FDamagedCopy;
 };

@@ -29,20 +29,26 @@ QString FoundText(int count)
 
 QString NameSearchText(const QString &text)
 {
+  // Marks go before the case is folded ("İ" is "I" and a dot); letters that carry no mark to
+  // drop are spelt as a reader without them types them.
+  QString bare;
+  const QString decomposed = text.normalized(QString::NormalizationForm_KD);
+  bare.reserve(decomposed.size());
+  for (const QChar c : decomposed)
+    if (c.category() != QChar::Mark_NonSpacing && c.category() != QChar::Mark_SpacingCombining)
+      bare += c;
   QString folded;
-  const QString decomposed = text.toCaseFolded().normalized(QString::NormalizationForm_KD);
-  folded.reserve(decomposed.size());
-  for (const QChar c : decomposed) {
-    if (c.category() == QChar::Mark_NonSpacing || c.category() == QChar::Mark_SpacingCombining)
-      continue;
-    if (c == QChar(u'ß'))
-      folded += QStringLiteral("ss");
-    else if (c == QChar(u'ø'))
-      folded += QLatin1Char('o');
-    else if (c == QChar(u'æ'))
-      folded += QStringLiteral("ae");
-    else
-      folded += c;
+  for (const QChar c : bare.toCaseFolded()) {
+    switch (c.unicode()) {
+    case u'ß': folded += QStringLiteral("ss"); break;
+    case u'ø': folded += QLatin1Char('o'); break;
+    case u'æ': folded += QStringLiteral("ae"); break;
+    case u'œ': folded += QStringLiteral("oe"); break;
+    case u'ı': folded += QLatin1Char('i'); break;
+    case u'ł': folded += QLatin1Char('l'); break;
+    case u'đ': folded += QLatin1Char('d'); break;
+    default: folded += c;
+    }
   }
   return folded.simplified();
 }

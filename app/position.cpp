@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -97,13 +98,7 @@ TfrmPositions::TfrmPositions(const TAquon &document, const TAqnAbstractObject &e
   btnClose->setObjectName(QStringLiteral("btnClose"));
   btnClose->setDefault(true);
   SetCancelButton(btnClose);
-  connect(btnClose, &QPushButton::clicked, this, [this] {
-    // From the last leg: of two legs with one swimmer, the later one is refused.
-    for (int leg = LegCount(); leg >= 1; --leg)
-      if (RefuseSecondLeg(leg))
-        return;
-    done(mrOk);
-  });
+  connect(btnClose, &QPushButton::clicked, this, [this] { done(mrOk); });
   auto *foot = new QHBoxLayout;
   foot->addStretch(1);
   foot->addWidget(btnClose);
@@ -134,9 +129,19 @@ void TfrmPositions::AddLeg(int leg, const QList<std::pair<int, QString>> &swimme
   FLegLabels.append(label);
 }
 
+void TfrmPositions::done(int result)
+{
+  // However the dialog is closed (Close, Escape, the window's button), the legs are read
+  // back: from the last leg, of two legs with one swimmer the later one is refused first.
+  for (int leg = LegCount(); leg >= 1; --leg)
+    if (RefuseSecondLeg(leg))
+      return;
+  TGvkForm::done(result);
+}
+
 bool TfrmPositions::eventFilter(QObject *watched, QEvent *event)
 {
-  if (event->type() == QEvent::FocusOut)
+  if (event->type() == QEvent::FocusOut && !FRefusing)
     if (const qsizetype index = FLegBoxes.indexOf(watched); index >= 0)
       RefuseSecondLeg(int(index) + 1);
   return TGvkForm::eventFilter(watched, event);
@@ -149,6 +154,8 @@ bool TfrmPositions::RefuseSecondLeg(int leg)
     return false;
   for (int other = 1; other <= LegCount(); ++other)
     if (other != leg && LegSwimmer(other) == swimmer) {
+      // The message takes the focus: that is no leaving of another leg.
+      const QScopedValueRollback refusing(FRefusing, true);
       QComboBox *box = LegBox(leg);
       const QString name = box->currentText();
       box->setCurrentIndex(0);

@@ -60,6 +60,8 @@ public:
   // The person ids of the legs, 0 for none, into the record's legs.
   void ReadLegs(TRelay &record) const;
 
+  void done(int result) override;
+
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -68,6 +70,7 @@ private:
   // A swimmer swims one leg of a team: a second leg is refused with a message and emptied.
   bool RefuseSecondLeg(int leg);
 
+  bool FRefusing = false;       // a refusal's message is showing
   QList<QComboBox *> FLegBoxes; // children of the form, like every control below
   QList<QLabel *> FLegLabels;
   QLabel *lblEvent = nullptr;

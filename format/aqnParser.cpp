@@ -442,7 +442,7 @@ QString TAqnParser::DecodedToken()
   const QString value = FTokenIsLiteral ? text : DecodeXmlEntities(text);
   // Saved again, the value keeps its U+FFFD: the user must learn where the damage is.
   if (replaced)
-    Report(QStringLiteral("Bytes that are not UTF-8 replaced by U+FFFD: \"%1\" !").arg(value),
+    Report(QStringLiteral("Bytes that are not UTF-8, read as: \"%1\" !").arg(value),
            TAqnMessageKind::Warning);
   return value;
 }
@@ -505,6 +505,15 @@ std::unique_ptr<TAqnObject> TAqnParser::ParseContainer(const QString &fileName,
     QBuffer unscrambled;
     FScrambled = IsScrambledHead(archiveFile.peek(2));
     if (FScrambled) {
+      // Unscrambled in memory: an archive larger than the entry it may hold is refused first.
+      if (archiveFile.size() > FLimits.MaxEntrySize + (qint64(1) << 20)) {
+        Report(QStringLiteral("The archive %1 is too large (%2 bytes; the limit is %3 bytes)")
+                   .arg(QDir::toNativeSeparators(fileName))
+                   .arg(archiveFile.size())
+                   .arg(FLimits.MaxEntrySize),
+               TAqnMessageKind::Error, false);
+        return nullptr;
+      }
       QByteArray bytes = archiveFile.readAll();
       ScrambleBytes(bytes);
       unscrambled.setData(bytes);

@@ -68,8 +68,11 @@ TChron EntryTime(const TAqnAbstractObject &entry)
 
 int RaceDistance(const TAqnAbstractObject &event)
 {
-  const int distance = event.GetInt(aqtDIS);
-  return distance > 0 ? distance * std::max(1, event.GetInt(aqtDISCNT)) : 0;
+  // No race is longer than 25 km: larger values (from a damaged file) count as not given.
+  constexpr std::int64_t LongestRace = 25000;
+  const std::int64_t distance =
+      std::int64_t(event.GetInt(aqtDIS)) * std::clamp(event.GetInt(aqtDISCNT), 1, 10);
+  return distance > 0 && distance <= LongestRace ? int(distance) : 0;
 }
 
 TTimePlausibility EntryTimePlausibility(TChron time, int raceDistance)

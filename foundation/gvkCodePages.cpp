@@ -103,11 +103,16 @@ QString DecodeText(QByteArrayView bytes, TAqnCharset charset, bool *replaced)
     if (!utf8.hasError())
       return text;
     if (charset == TAqnCharset::Utf8) {
-      // The file says UTF-8: the decoder's U+FFFD stands for each bad sequence, and the
-      // characters around it keep their meaning.
       if (replaced)
         *replaced = true;
-      return text;
+      // The file says UTF-8. A value with UTF-8 letters in it keeps them, and the decoder's
+      // U+FFFD stands for each bad sequence. A value without any was written by a program
+      // that only claims UTF-8 and writes its Windows code page: read that way, its letters
+      // survive instead of all becoming U+FFFD.
+      const bool anyUtf8Letter = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() >= 0x80 && c.unicode() != 0xFFFD;
+      });
+      return anyUtf8Letter ? text : DecodeSingleByte(bytes, AqnCodePageTables::Windows1252);
     }
     // A file left unlabelled that is not valid UTF-8 comes, in practice, from a Windows
     // program writing its ANSI code page.

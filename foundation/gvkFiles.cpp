@@ -73,9 +73,11 @@ QString OpenUnnamedTemporaryFile(QFile &file)
     if (handle >= 0)
       ::unlink(name.constData());
   }
-  if (handle < 0)
+  if (handle < 0) {
+    const int error = errno; // before anything else may change it
     return QStringLiteral("Cannot create a temporary file in %1: %2")
-        .arg(QDir::toNativeSeparators(QDir::tempPath()), QString::fromLocal8Bit(std::strerror(errno)));
+        .arg(QDir::toNativeSeparators(QDir::tempPath()), QString::fromLocal8Bit(std::strerror(error)));
+  }
   if (!file.open(handle, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
     ::close(handle);
     return QStringLiteral("Cannot use a temporary file in %1: %2")

@@ -134,10 +134,13 @@ QRect FittedBounds(const QRect &bounds, const QMargins &frame, const QRect &scre
   const int roomHeight = std::max(1, screen.height() - frame.top() - frame.bottom());
   const int width = std::min(bounds.width(), roomWidth);
   const int height = std::min(bounds.height(), roomHeight);
-  const int left = std::clamp(bounds.x(), screen.x() + frame.left(),
-                              screen.x() + screen.width() - frame.right() - width);
-  const int top = std::clamp(bounds.y(), screen.y() + frame.top(),
-                             screen.y() + screen.height() - frame.bottom() - height);
+  const int leftMost = screen.x() + frame.left();
+  const int topMost = screen.y() + frame.top();
+  // A frame wider than the screen leaves no room: the window's left and top edges win.
+  const int left = std::clamp(bounds.x(), leftMost,
+                              std::max(leftMost, screen.x() + screen.width() - frame.right() - width));
+  const int top = std::clamp(bounds.y(), topMost,
+                             std::max(topMost, screen.y() + screen.height() - frame.bottom() - height));
   return QRect(left, top, width, height);
 }
 
@@ -319,8 +322,14 @@ void TGvkForm::FitInScreen()
   if (minimumWidth() > room.width() || minimumHeight() > room.height())
     setMinimumSize(minimumSize().boundedTo(room));
   const QRect fitted = FittedBounds(geometry(), frame, screen);
-  if (fitted != geometry())
+  // Before its first showing only the size is fitted: a move would keep a dialog from being
+  // placed over its parent.
+  if (!isVisible() && !testAttribute(Qt::WA_Moved)) {
+    if (fitted.size() != size())
+      resize(fitted.size());
+  } else if (fitted != geometry()) {
     setGeometry(fitted);
+  }
   FFitting = false;
 }
 

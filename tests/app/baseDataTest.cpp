@@ -8,6 +8,8 @@
 #include "app/editorTexts.h"
 #include "app/person.h"
 #include "app/personList.h"
+#include "format/aqnWriter.h"
+#include "format/gvkZip.h"
 #include "foundation/widgets/gvkEdit.h"
 #include "tests/app/dialogShots.h"
 #include "tests/app/editorTestSupport.h"
@@ -439,6 +441,44 @@ TEST_F(BaseData, TwoProgramProcessesWritingAtOnceKeepEveryClub)
   EXPECT_EQ(ClubNames(File),
             (QStringList{"B1", "B2", "B3", "B4", "B5", "B6", "C1", "C2", "C3", "C4", "C5", "C6"}));
   EXPECT_FALSE(QFile::exists(File + QStringLiteral(".lock")));
+}
+
+// The other copy's file reads with a warning (a tag that hides a person): it is kept aside
+// before this copy writes, and the hidden person is not taken for deleted.
+TEST_F(BaseData, AnOtherCopysDamagedFileIsKeptAsideAndLosesNothing)
+{
+  {
+    TBaseData first(File);
+    AddClub(first.Clubs(), "SC Alt", "ALT", "GER", {{"Alt", "Anna", 2000}, {"Alt", "Bert", 2001}});
+    first.SetModified();
+    ASSERT_TRUE(first.Save());
+  }
+  TBaseData base(File);
+  // The other copy's file: the same base, Bert inside a tag the reader does not know.
+  const QString plain = Scratch.filePath(QStringLiteral("plain.aqe"));
+  SaveAquonFileAs(base.Root(), plain, TAqnFileFormat::Plain);
+  QByteArray damaged = Bytes(plain);
+  const qsizetype bert = damaged.indexOf("Bert");
+  ASSERT_GT(bert, 0);
+  damaged.insert(damaged.indexOf("</PERSON>", bert) + 9, "</HIDDEN>");
+  damaged.insert(damaged.lastIndexOf("<PERSON", bert), "<HIDDEN>");
+  {
+    QFile file(File);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    TGvkZipEntryWriter packed(file, QStringLiteral("clubs.aqe"), QDateTime::currentDateTime());
+    ASSERT_TRUE(packed.open(QIODevice::WriteOnly));
+    packed.write(damaged);
+    ASSERT_TRUE(packed.Finish());
+  }
+  AddClub(Meet, "SC Neu", "NEU", "GER");
+  ASSERT_TRUE(base.MergeClubs(Meet));
+  EXPECT_EQ(ShownStartingWith(Lead(46)), 1);
+  TBaseData read(File);
+  TAqnCollection key(aqtCLUBS);
+  TAqnObject *club = read.FindClub(AddClub(key, "SC Alt", "ALT", "GER"));
+  ASSERT_NE(club, nullptr);
+  EXPECT_EQ(Names(TBaseData::PersonsOf(*club)).size(), 2);
+  EXPECT_TRUE(read.FindClub(AddClub(key, "SC Neu", "NEU", "GER")));
 }
 
 // ---- The base data editor

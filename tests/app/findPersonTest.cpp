@@ -33,6 +33,8 @@ TEST(FindPerson, TypedWordsMatchPartsOfEitherNameCapitalsAndAccentsAside)
       {"Strauß", "Eva", "strauss", true},
       {"Sørensen", "Lars", "sorensen", true},
       {"Çelik", "Ayşe", "celik ayse", true},
+      {"Yıldız", "İlayda", "yildiz ilayda", true},
+      {"Wójcik", "Łukasz", "wojcik lukasz", true},
       {"Meyer", "Anna", "", false},
       {"Meyer", "Anna", "xyz", false},
   };

@@ -752,4 +752,11 @@ TEST_F(RelayDialog, LegsAreChosenByNameAndASwimmerIsRefusedOnASecondLeg)
   form.CloseButton()->click();
   EXPECT_EQ(TGvkDialogScript::Shown().size(), 1);
   EXPECT_EQ(form.LegSwimmer(3), 0);
+  // And when the window is closed by its own button (reject): one refusal, the later leg.
+  form.SetLegSwimmer(4, Dora);
+  TGvkDialogScript::Clear();
+  form.reject();
+  EXPECT_EQ(TGvkDialogScript::Shown().size(), 1);
+  EXPECT_EQ(form.LegSwimmer(4), 0);
+  EXPECT_EQ(form.LegSwimmer(1), Dora);
 }

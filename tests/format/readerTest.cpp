@@ -497,7 +497,8 @@ TEST(Reader, UndeclaredTextIsUtf8OrWindows1252)
 }
 
 // A file that says it is UTF-8 keeps every valid character of a value with a bad byte; the
-// byte becomes U+FFFD, and a warning with the line says so.
+// byte becomes U+FFFD, and a warning with the line says so. A value without any UTF-8 letter
+// is read as Windows-1252, with the warning too.
 TEST(Reader, BadBytesOfAUtf8FileAreReplacedWithAWarning)
 {
   const QByteArray declared = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"; // line 1
@@ -509,23 +510,25 @@ TEST(Reader, BadBytesOfAUtf8FileAreReplacedWithAWarning)
     QString Expected;
     QStringList Warnings;
   } cases[] = {
-      {"bad byte",
+      // Not one UTF-8 letter: a program that writes its Windows code page under the UTF-8
+      // label; read so, nothing is lost.
+      {"only Windows-1252 bytes",
        declared,
        "M\xFCller",
-       QStringLiteral(u"M\uFFFDller"),
-       {QStringLiteral(u"Line 4: Bytes that are not UTF-8 replaced by U+FFFD: \"M\uFFFDller\" !")}},
+       QStringLiteral(u"Müller"),
+       {QStringLiteral(u"Line 4: Bytes that are not UTF-8, read as: \"Müller\" !")}},
       {"bad byte among good ones",
        declared,
        "J\xC3\xB6rg M\xFCller",
        QStringLiteral(u"Jörg M\uFFFDller"),
        {QStringLiteral(
-           u"Line 4: Bytes that are not UTF-8 replaced by U+FFFD: \"Jörg M\uFFFDller\" !")}},
+           u"Line 4: Bytes that are not UTF-8, read as: \"Jörg M\uFFFDller\" !")}},
       {"byte order mark",
        "\xEF\xBB\xBF",
        "M\xFCller &amp; S\xC3\xB6hne",
        QStringLiteral(u"M\uFFFDller & Söhne"),
        {QStringLiteral(
-           u"Line 3: Bytes that are not UTF-8 replaced by U+FFFD: \"M\uFFFDller & Söhne\" !")}},
+           u"Line 3: Bytes that are not UTF-8, read as: \"M\uFFFDller & Söhne\" !")}},
       {"sound", declared, "M\xC3\xBCller", QStringLiteral(u"Müller"), {}},
   };
   for (const auto &c : cases) {
@@ -537,9 +540,10 @@ TEST(Reader, BadBytesOfAUtf8FileAreReplacedWithAWarning)
     EXPECT_TRUE(document->Errors().isEmpty());
   }
   // Attribute values alike.
-  const auto document = LoadBytes(declared + Head + "<NAME nation=\"\xFC\">x</NAME>\n" + Tail);
+  const auto document =
+      LoadBytes(declared + Head + "<NAME nation=\"\xC3\xA4\xFC\">x</NAME>\n" + Tail);
   EXPECT_EQ(document->Root()->Child(aqtNAME, false)->GetAttribute(aqaNATION),
-            QStringLiteral(u"\uFFFD"));
+            QStringLiteral(u"ä\uFFFD"));
   EXPECT_EQ(document->Warnings().size(), 1);
 }
 
