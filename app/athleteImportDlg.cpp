@@ -25,6 +25,19 @@ namespace {
 constexpr int SummaryText = 81;
 // "No row can be imported" with the problem of most rows; fields: most rows, every row.
 constexpr int NothingToImportText = 104;
+constexpr int NotUtf8LinesText = 111;
+constexpr int NotUtf8LinesShown = 10; // more are summed up as "..."
+
+// "3, 7, 12" of the lines where bytes that were not UTF-8 were replaced.
+QString LineList(const QList<int> &lines)
+{
+  QStringList texts;
+  for (qsizetype i = 0; i < lines.size() && i < NotUtf8LinesShown; ++i)
+    texts.append(QString::number(lines[i]));
+  if (lines.size() > NotUtf8LinesShown)
+    texts.append(QStringLiteral("..."));
+  return texts.join(QStringLiteral(", "));
+}
 constexpr int OpenCaptionText = 84;
 constexpr int NoRowsText = 85;
 constexpr int UnreadableText = 86;
@@ -238,6 +251,10 @@ void TFAthleteImport::ShowRows()
             FormatLanguageText(GetLanguage().GetText('E', NothingToImportText, every ? 2 : 1),
                                {problem});
   }
+  // A file that says it is UTF-8 but is not, in places: the user checks those names.
+  if (const QList<int> &lines = FAthletes.Table().ReplacedLines; !lines.isEmpty())
+    text += QLatin1Char('\n') + FormatLanguageText(GetLanguage().GetText('E', NotUtf8LinesText),
+                                                   {LineList(lines)});
   lblSummary->setText(text);
   btnOk->setEnabled(summary.Added + summary.Updated > 0);
 }

@@ -230,6 +230,31 @@ TEST_F(AthleteImportDialog, NothingToImportTellsTheReasonBesideTheButtons)
   }
 }
 
+// A table marked as UTF-8 (byte order mark) with bytes that are not: the preview names the
+// lines, so that the user checks those names before importing them.
+TEST_F(AthleteImportDialog, LinesWithBytesThatAreNotUtf8AreNamed)
+{
+  TAqnObject club(aqtCLUB);
+  club.SetText(aqtNAME, QStringLiteral("SV Neptun Bremen"));
+  const QString file = Scratch.filePath(QStringLiteral("marked.csv"));
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("\xEF\xBB\xBFSurname;First name;Year of birth;Gender\r\n"
+              "M\xFCller;Anna;2011;F\r\n"
+              "Schulz;Ben;2010;M\r\n"
+              "Wei\xDF;Clara;2012;F\r\n");
+  }
+  TAthleteImport athletes(ReadCsvFile(file));
+  TFAthleteImport form(athletes, club, file);
+  form.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(form.SummaryLabel()->text().endsWith(
+      FormatLanguageText(E(111), {QStringLiteral("2, 4")})))
+      << form.SummaryLabel()->text().toStdString();
+  EXPECT_TRUE(form.OkButton()->isEnabled());
+}
+
 TEST_F(AthleteImportDialog, PreviewLayoutInGermanAndEnglish)
 {
   TAqnObject club(aqtCLUB);
