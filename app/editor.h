@@ -98,6 +98,7 @@ public:
   void ShowLoadProgress(int lines);
   void CBCompetitionsChange();
   void UpdateTotals();
+  void UpdateClubTotals(); // the selected club's alone: a club switch changes no other
   // Closes the open file, asking first whether unsaved changes are to be saved. False when
   // the user cancelled, or wanted them saved and the save did not happen: the file then
   // stays open as it was.

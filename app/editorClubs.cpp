@@ -48,7 +48,7 @@ void TFEditor::CBClubsChange()
     LBPersons->SetPersons(FPersons);
   }
   UpdateRelayInfo();
-  UpdateTotals();
+  UpdateClubTotals();
   UpdateActions();
 }
 

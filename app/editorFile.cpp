@@ -158,22 +158,33 @@ void TFEditor::CBCompetitionsChange()
     ShowMessageBox(GetLanguage().GetText('E', 40), true);
 }
 
+namespace {
+
+void ShowTotals(const TAqnTotals &totals, QLabel *entries, QLabel *fee, QLabel *relays,
+                QLabel *relayFee, QLabel *total)
+{
+  const QChar point = SystemDecimalPoint();
+  entries->setText(TAqnTotals::CountText(totals.IndividualCount));
+  fee->setText(TAqnTotals::AmountText(totals.IndividualFee, point));
+  relays->setText(TAqnTotals::CountText(totals.RelayCount));
+  relayFee->setText(TAqnTotals::AmountText(totals.RelayFee, point));
+  total->setText(totals.TotalText(point));
+}
+
+} // namespace
+
 void TFEditor::UpdateTotals()
 {
-  const TAqnTotals totals = FClubs ? ComputeTotals(Document()) : TAqnTotals();
-  const QChar point = SystemDecimalPoint();
-  LEEntries->setText(TAqnTotals::CountText(totals.IndividualCount));
-  LSEntries->setText(TAqnTotals::CountText(totals.RelayCount));
-  LEFee->setText(TAqnTotals::AmountText(totals.IndividualFee, point));
-  LSFee->setText(TAqnTotals::AmountText(totals.RelayFee, point));
-  LTotal->setText(totals.TotalText(point));
+  ShowTotals(FClubs ? ComputeTotals(Document()) : TAqnTotals(), LEEntries, LEFee, LSEntries,
+             LSFee, LTotal);
+  UpdateClubTotals();
+}
+
+void TFEditor::UpdateClubTotals()
+{
   const TAqnObject *club = FClubs ? SelectedClub() : nullptr;
-  const TAqnTotals ofClub = club ? ComputeClubTotals(Document(), *club) : TAqnTotals();
-  LClubEntries->setText(TAqnTotals::CountText(ofClub.IndividualCount));
-  LClubFee->setText(TAqnTotals::AmountText(ofClub.IndividualFee, point));
-  LClubRelays->setText(TAqnTotals::CountText(ofClub.RelayCount));
-  LClubRelayFee->setText(TAqnTotals::AmountText(ofClub.RelayFee, point));
-  LClubTotal->setText(ofClub.TotalText(point));
+  ShowTotals(club ? ComputeClubTotals(Document(), *club) : TAqnTotals(), LClubEntries, LClubFee,
+             LClubRelays, LClubRelayFee, LClubTotal);
 }
 
 bool TFEditor::ChangesSettled()

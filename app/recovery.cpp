@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace {
@@ -106,15 +105,9 @@ void TRecoveryCopy::Write(TAqnObject &root, const QString &originalFile)
     throw EGvkError(QStringLiteral("The recovery copy of the unsaved entries cannot be written: %1")
                         .arg(error.Message()));
   }
-  QSaveFile info(InfoFileName());
   const QByteArray text = OriginalKey + originalFile.toUtf8() + '\n' + WrittenKey +
                           QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toLatin1() + '\n';
-  QString reason;
-  if (!info.open(QIODevice::WriteOnly))
-    reason = info.errorString();
-  else if (reason = WriteAll(info, text); reason.isEmpty() && !info.commit())
-    reason = info.errorString();
-  if (!reason.isEmpty())
+  if (const QString reason = WriteFileAtomically(InfoFileName(), text); !reason.isEmpty())
     throw EGvkError(QStringLiteral("The recovery copy %1 cannot be written: %2")
                         .arg(QDir::toNativeSeparators(InfoFileName()), reason));
 }

@@ -6,6 +6,7 @@
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -127,4 +128,14 @@ QString NotAFileProblem(const QString &fileName)
   if (S_ISSOCK(status.st_mode))
     return QStringLiteral("it is a socket, not a file");
   return QStringLiteral("it is not a regular file");
+}
+
+QString WriteFileAtomically(const QString &fileName, const QByteArray &bytes)
+{
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly))
+    return file.errorString();
+  if (QString reason = WriteAll(file, bytes); !reason.isEmpty())
+    return reason;
+  return file.commit() ? QString() : file.errorString();
 }

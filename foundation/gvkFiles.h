@@ -12,6 +12,9 @@ class QIODevice;
 // Writes all bytes, or returns the system's reason why not. A write that stops short (a full
 // disk) is tried again, so that the reason comes from the system instead of "Unknown error".
 QString WriteAll(QIODevice &device, const char *data, qint64 size);
+// Replaces the file by bytes in one step (a temporary file renamed into place), or returns
+// the system's reason and leaves the old file as it was.
+QString WriteFileAtomically(const QString &fileName, const QByteArray &bytes);
 // Why the last write to the device failed, in the system's words where it can be learnt.
 QString WriteFailureReason(QIODevice &device);
 QString WriteAll(QIODevice &device, const QByteArray &bytes);

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <optional>
@@ -503,13 +502,7 @@ void TGvkIniFile::Save(const TIniText &text)
 {
   const QFileInfo info(FileName());
   QDir().mkpath(info.absolutePath());
-  QSaveFile file(FileName());
-  const QByteArray bytes = text.ToBytes();
-  QString reason;
-  if (!file.open(QIODevice::WriteOnly))
-    reason = file.errorString();
-  else if (reason = WriteAll(file, bytes); reason.isEmpty() && !file.commit())
-    reason = file.errorString();
+  const QString reason = WriteFileAtomically(FileName(), text.ToBytes());
   if (reason.isEmpty())
     return;
   const QString message =

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QXmlStreamWriter>
 
@@ -33,13 +32,7 @@ QString WriteWholeFile(const QString &path, const QByteArray &bytes)
   if (!QDir().mkpath(QFileInfo(path).absolutePath()))
     return QStringLiteral("The folder %1 could not be created.")
         .arg(QFileInfo(path).absolutePath());
-  QSaveFile file(path);
-  QString reason;
-  if (!file.open(QIODevice::WriteOnly))
-    reason = file.errorString();
-  else if (reason = WriteAll(file, bytes); reason.isEmpty() && !file.commit())
-    reason = file.errorString();
-  if (!reason.isEmpty())
+  if (const QString reason = WriteFileAtomically(path, bytes); !reason.isEmpty())
     return QStringLiteral("%1 could not be written: %2").arg(path, reason);
   return {};
 }

@@ -94,6 +94,15 @@ protected:
     TGvkDialogScript::Clear();
   }
 
+  // A base data file with SC Alt and two persons, Anna (2000) and Bert (2001).
+  void WriteAltClub()
+  {
+    TBaseData first(File);
+    AddClub(first.Clubs(), "SC Alt", "ALT", "GER", {{"Alt", "Anna", 2000}, {"Alt", "Bert", 2001}});
+    first.SetModified();
+    ASSERT_TRUE(first.Save());
+  }
+
   QTemporaryDir Scratch;
   QString File = Scratch.filePath(QStringLiteral("clubs.aqb"));
   TAqnCollection Meet{aqtCLUBS};
@@ -333,12 +342,7 @@ TAqnObject &PersonOf(TBaseData &base, const char *club, const char *name, const 
 // changed or deleted; where both changed one person, the later write wins.
 TEST_F(BaseData, TwoCopiesKeepEachOthersChanges)
 {
-  {
-    TBaseData first(File);
-    AddClub(first.Clubs(), "SC Alt", "ALT", "GER", {{"Alt", "Anna", 2000}, {"Alt", "Bert", 2001}});
-    first.SetModified();
-    ASSERT_TRUE(first.Save());
-  }
+  WriteAltClub();
   TBaseData a(File);
   TBaseData b(File);
   TAqnCollection meetA(aqtCLUBS);
@@ -447,12 +451,7 @@ TEST_F(BaseData, TwoProgramProcessesWritingAtOnceKeepEveryClub)
 // before this copy writes, and the hidden person is not taken for deleted.
 TEST_F(BaseData, AnOtherCopysDamagedFileIsKeptAsideAndLosesNothing)
 {
-  {
-    TBaseData first(File);
-    AddClub(first.Clubs(), "SC Alt", "ALT", "GER", {{"Alt", "Anna", 2000}, {"Alt", "Bert", 2001}});
-    first.SetModified();
-    ASSERT_TRUE(first.Save());
-  }
+  WriteAltClub();
   TBaseData base(File);
   // The other copy's file: the same base, Bert inside a tag the reader does not know.
   const QString plain = Scratch.filePath(QStringLiteral("plain.aqe"));
