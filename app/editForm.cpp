@@ -22,14 +22,11 @@ void TEditForm::reject()
 
 QHBoxLayout *TEditForm::NewButtonRow()
 {
-  btnOk = new QPushButton(QStringLiteral("OK"), this);
-  btnOk->setObjectName(QStringLiteral("btnOk"));
-  btnOk->setDefault(true);
-  btnCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  const TOkCancelButtons okCancel = NewOkCancelButtons(*this);
+  btnOk = okCancel.Ok;
+  btnCancel = okCancel.Cancel;
   connect(btnOk, &QPushButton::clicked, this, &TEditForm::btnOkClick);
   connect(btnCancel, &QPushButton::clicked, this, &TEditForm::btnCancelClick);
-  SetCancelButton(btnCancel);
   auto *row = new QHBoxLayout;
   row->addStretch(1);
   row->addWidget(btnOk);

@@ -83,12 +83,9 @@ TFFindPerson::TFFindPerson(const TAqnAbstractObject &competition, QWidget *paren
   lbxFound->setMinimumHeight(lbxFound->fontMetrics().height() * 10);
   lblCount = new QLabel(this);
   lblCount->setObjectName(QStringLiteral("lblCount"));
-  btnOk = new QPushButton(QStringLiteral("OK"), this);
-  btnOk->setObjectName(QStringLiteral("btnOk"));
-  btnOk->setDefault(true);
-  btnCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  SetCancelButton(btnCancel);
+  const TOkCancelButtons okCancel = NewOkCancelButtons(*this);
+  btnOk = okCancel.Ok;
+  btnCancel = okCancel.Cancel;
 
   auto *find = new QHBoxLayout;
   find->addWidget(lblFind);

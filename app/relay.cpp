@@ -363,12 +363,9 @@ void TfrmRelay::BuildControls()
   limits->addWidget(lblLimitText);
   limits->addWidget(lblLimits, 1);
 
-  btnOk = new QPushButton(QStringLiteral("OK"), this);
-  btnOk->setObjectName(QStringLiteral("btnOk"));
-  btnOk->setDefault(true);
-  btnCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  SetCancelButton(btnCancel);
+  const TOkCancelButtons okCancel = NewOkCancelButtons(*this);
+  btnOk = okCancel.Ok;
+  btnCancel = okCancel.Cancel;
   auto *foot = new QHBoxLayout;
   foot->addStretch(1);
   foot->addWidget(btnOk);

@@ -534,3 +534,15 @@ QLabel *NewBuddyLabel(QWidget *parent, const QString &name, const QString &capti
   label->setBuddy(buddy);
   return label;
 }
+
+TOkCancelButtons NewOkCancelButtons(TGvkForm &form)
+{
+  TOkCancelButtons buttons;
+  buttons.Ok = new QPushButton(QStringLiteral("OK"), &form);
+  buttons.Ok->setObjectName(QStringLiteral("btnOk"));
+  buttons.Ok->setDefault(true);
+  buttons.Cancel = new QPushButton(QStringLiteral("Abbrechen"), &form);
+  buttons.Cancel->setObjectName(QStringLiteral("btnCancel"));
+  form.SetCancelButton(buttons.Cancel);
+  return buttons;
+}

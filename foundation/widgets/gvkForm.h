@@ -177,5 +177,13 @@ template <class TForm, class... TArgs> int ShowModalForm(TArgs &&...args)
 
 // A label with its caption, named for the language file, whose mnemonic focuses buddy (none:
 // a plain caption).
+// The OK button (the default) and the Cancel button (the form's cancel button) of a form,
+// named btnOk and btnCancel as the language files know them.
+struct TOkCancelButtons
+{
+  QPushButton *Ok = nullptr;
+  QPushButton *Cancel = nullptr;
+};
+TOkCancelButtons NewOkCancelButtons(TGvkForm &form);
 QLabel *NewBuddyLabel(QWidget *parent, const QString &name, const QString &caption,
                       QWidget *buddy = nullptr);
