@@ -27,6 +27,10 @@ int PrintUsage(int code)
             "         [--language de|uk] [--finals] [--details]\n"
             "                         the entries report or the event programme as the print\n"
             "                         dialogs make it, with their stored page settings\n"
+            "  update-check [--url BASE]\n"
+            "                         ask the update service for the newest version; exit 0\n"
+            "                         up to date, 1 an update exists, 2 no answer or a bad\n"
+            "                         answer\n"
             "\n"
             "Exit codes: 0 success, 1 errors in the file, entry problems or a failed save,\n"
             "2 wrong arguments or a file that cannot be opened.\n";
@@ -51,6 +55,8 @@ int RunCommand(const QStringList &args)
       return RunGenerate(rest);
     if (command == QLatin1String("import-athletes"))
       return RunImportAthletes(rest);
+    if (command == QLatin1String("update-check"))
+      return RunUpdateCheck(rest);
     if (command == QLatin1String("report")) {
 #ifdef QUILLET_HAS_REPORTS
       return RunReport(rest);

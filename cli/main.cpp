@@ -1,4 +1,5 @@
-// quillet-cli: the headless command line of Quillet (check, info, convert, generate, report).
+// quillet-cli: the headless command line of Quillet (check, info, convert, generate, report,
+// update-check).
 #include "cli/cliCommands.h"
 
 #include "foundation/gvkPaths.h"

@@ -591,6 +591,11 @@ TGvkMemIniFile::TGvkMemIniFile(const TResource &resource)
   *FText = TIniText::Parse(file.readAll());
 }
 
+TGvkMemIniFile::TGvkMemIniFile(const TText &text)
+    : TGvkCustomIniFile(QString()), FText(std::make_unique<TIniText>(TIniText::Parse(text.Bytes)))
+{
+}
+
 TGvkMemIniFile::~TGvkMemIniFile() = default;
 
 void TGvkMemIniFile::Read(const std::function<void(const TIniText &)> &read) const

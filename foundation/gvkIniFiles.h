@@ -120,6 +120,12 @@ public:
     QString Name;
   };
   explicit TGvkMemIniFile(const TResource &resource);
+  // INI text already in memory (UTF-8), such as an answer received over the network.
+  struct TText
+  {
+    QByteArray Bytes;
+  };
+  explicit TGvkMemIniFile(const TText &text);
   ~TGvkMemIniFile() override;
 
 protected:

@@ -5,13 +5,20 @@
 
 TCliRun RunCli(const QStringList &args, const QProcessEnvironment &environment)
 {
+  return RunCliProgram(QStringLiteral("quillet-cli"), args, environment);
+}
+
+TCliRun RunCliProgram(const QString &program, const QStringList &args,
+                      const QProcessEnvironment &environment)
+{
   QProcess process;
   if (!environment.isEmpty())
     process.setProcessEnvironment(environment);
-  process.start(QStringLiteral(QUILLET_BIN_DIR "/quillet-cli"), args);
+  process.start(QStringLiteral(QUILLET_BIN_DIR "/") + program, args);
   TCliRun run;
   if (!process.waitForStarted(10000) || !process.waitForFinished(120000)) {
-    ADD_FAILURE() << "quillet-cli did not start or finish: " << args.join(' ').toStdString();
+    ADD_FAILURE() << program.toStdString()
+                  << " did not start or finish: " << args.join(' ').toStdString();
     process.kill();
     process.waitForFinished();
     return run;

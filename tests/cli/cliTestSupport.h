@@ -19,6 +19,9 @@ struct TCliRun
 
 // With an environment given, the child gets that one instead of the test's.
 TCliRun RunCli(const QStringList &args, const QProcessEnvironment &environment = {});
+// The same for another program of the build folder (quillet-cli-testkey).
+TCliRun RunCliProgram(const QString &program, const QStringList &args,
+                      const QProcessEnvironment &environment = {});
 
 class CliTest : public ::testing::Test
 {
