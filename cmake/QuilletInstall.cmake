@@ -4,7 +4,7 @@
 include(GNUInstallDirs)
 
 set(QUILLET_PROGRAM_DIR ${CMAKE_INSTALL_LIBDIR}/quillet)
-install(TARGETS quillet quillet-cli RUNTIME DESTINATION ${QUILLET_PROGRAM_DIR})
+install(TARGETS quillet quillet-cli quillet-updater RUNTIME DESTINATION ${QUILLET_PROGRAM_DIR})
 install(FILES data/quillet.xde data/quillet.xuk data/quilletde.rtf data/quilletuk.rtf
         data/default.htt DESTINATION ${QUILLET_PROGRAM_DIR})
 install(DIRECTORY data/samples DESTINATION ${QUILLET_PROGRAM_DIR})
