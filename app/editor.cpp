@@ -4,6 +4,9 @@
 #include "app/editorImages.h"
 #include "app/editorTexts.h"
 #include "app/editorTips.h"
+#include "app/gvkErrorSend.h"
+#include "app/gvkSystemInfo.h"
+#include "app/updateCommands.h"
 #include "app/meetSession.h"
 #include "app/personList.h"
 #include "format/swimVocabulary.h"
@@ -101,7 +104,7 @@ const TActionEntry ActionTable[] = {
   {&TFEditor::ActDeletePerson, &TFEditor::ActDeletePersonExecute, "ActDeletePerson", "Person", "&Löschen ...", "Teilnehmer löschen.", Qt::Key_D, 10, 0, false},
   {&TFEditor::ActEditEntries, &TFEditor::ActEditEntriesExecute, "ActEditEntries", "Person", "&Meldungen ...", "Meldungen bearbeiten.", Qt::Key_M, 12, 0, false},
   {&TFEditor::ActInfo, &TFEditor::ActInfoExecute, "ActInfo", "Hilfe", "&Über Quillet", "Information zu Quillet.", 0, 4, 0, true},
-  {&TFEditor::ActSystemInfo, nullptr, "ActSystemInfo", "Hilfe", "Systeminfo", "Informationen, Kontrolle Programmversion und automatischer Updatedownload.", 0, NoImage, 0, true},
+  {&TFEditor::ActSystemInfo, &TFEditor::ActSystemInfoExecute, "ActSystemInfo", "Hilfe", "Systeminfo", "Informationen, Kontrolle Programmversion und automatischer Updatedownload.", 0, NoImage, 0, true},
   {&TFEditor::ActShowHelp, &TFEditor::ActShowHelpExecute, "ActShowHelp", "Hilfe", "&Hilfe anzeigen", "", 0, 13, 0, true},
   {&TFEditor::ActShowTips, &TFEditor::ActShowTipsExecute, "ActShowTips", "Hilfe", "Tips anzeigen", "Fusszeile mit Tips ein-/ausblenden.", 0, 14, 0, true},
 };
@@ -575,6 +578,7 @@ void TFEditor::FormShow()
   if (!FFirstArgument.isEmpty() && !FFirstArgument.startsWith(QLatin1Char('$')))
     StartupOpen(FFirstArgument);
   OfferRecovery();
+  OfferErrorReport(this);
   if (!FIsLenEvent) {
     if (SettingsFile().ReadBool(FilesSection, QStringLiteral("AskRegExtension"), true)) {
       if (AskYesNo(GetLanguage().GetText('E', 38)))
@@ -811,6 +815,14 @@ void TFEditor::ActSelectLanguageExecute()
 void TFEditor::ActInfoExecute()
 {
   GetSystemX().ShowInfoBox();
+}
+
+void TFEditor::ActSystemInfoExecute()
+{
+  ShowModalForm<TGvkFSystemInfo>(this);
+  // The updater applies a prepared update once the program has ended.
+  if (PreparedUpdate())
+    close();
 }
 
 void TFEditor::ActShowHelpExecute()

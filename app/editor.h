@@ -127,6 +127,7 @@ public:
   void ActRegisterExtExecute();
   void ActSelectLanguageExecute();
   void ActInfoExecute();
+  void ActSystemInfoExecute();
   void ActShowHelpExecute();
   void ActShowTipsExecute();
   void ActTerminateExecute();

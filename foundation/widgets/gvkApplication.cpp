@@ -26,7 +26,16 @@ bool TGvkApplication::notify(QObject *receiver, QEvent *event)
   } catch (const EGvkError &error) {
     ShowErrorMessage(error.Message());
   } catch (const std::exception &error) {
-    ShowErrorMessage(QString::fromLocal8Bit(error.what()));
+    ShowUnexpectedError(QString::fromLocal8Bit(error.what()));
+  } catch (...) {
+    ShowUnexpectedError(QStringLiteral("unknown exception"));
   }
   return false;
+}
+
+void TGvkApplication::ShowUnexpectedError(const QString &what)
+{
+  if (FUnexpectedError)
+    FUnexpectedError(what);
+  ShowErrorMessage(what);
 }

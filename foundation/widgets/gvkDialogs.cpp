@@ -89,6 +89,8 @@ int ExecBox(QMessageBox::Icon icon, const QString &text, QMessageBox::StandardBu
             QMessageBox::StandardButton defaultButton)
 {
   QMessageBox box(icon, ApplicationTitle(), text, buttons, DialogParent());
+  // Messages carry file names, data and answers of servers: never markup.
+  box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(defaultButton);
   return box.exec();
 }
@@ -140,6 +142,7 @@ TGvkAnswer AskQuestion(const QString &text, const QList<TGvkAnswer> &answers)
       {TGvkAnswer::Discard, QMessageBox::Discard}};
   QMessageBox box(QMessageBox::Question, ApplicationTitle(), text, QMessageBox::NoButton,
                   DialogParent());
+  box.setTextFormat(Qt::PlainText);
   for (const TGvkAnswer answer : answers)
     box.addButton(buttons.value(answer));
   box.setDefaultButton(buttons.value(answers.first()));

@@ -7,6 +7,9 @@
 #include "app/entry.h"
 #include "app/entryCheckList.h"
 #include "app/findPerson.h"
+#include "app/gvkErrorSend.h"
+#include "app/gvkOnlineLabel.h"
+#include "app/gvkSystemInfo.h"
 #include "app/person.h"
 #include "app/position.h"
 #include "app/relay.h"
@@ -342,3 +345,29 @@ TEST_F(ScreenshotsOf, PersonQuestionsAndAnImportWithNothingToImport)
 }
 
 } // namespace
+
+// The system information as the computer is (run once more without a network, e.g. under
+// "unshare -n", for the offline picture) and the error report form with a crash's report.
+TEST_F(ScreenshotsOf, SystemInformationAndErrorReport)
+{
+  const QString errorFile = Scratch.filePath(QStringLiteral("quillet.err"));
+  {
+    QFile file(errorFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("--- 2026-12-13 17:19:53 UTC\nProgram: Quillet 2026.1 (2026.0.0.1)\n"
+               "System: Debian GNU/Linux 12 (bookworm)\nCrash: SIGSEGV (invalid memory access)\n"
+               "Backtrace:\n./quillet(+0x2f6a23)[0x5572038e1a23]\n"
+               "/lib/x86_64-linux-gnu/libc.so.6(+0x3c050)[0x7f74e305a050]\n");
+  }
+  for (const int lang : {German, English}) {
+    UseLanguage(lang);
+    TGvkFSystemInfo info;
+    info.show();
+    const QString state = info.OnlineLabel()->IsOnline() ? QStringLiteral("-online") : QStringLiteral("-offline");
+    Shot(info, QStringLiteral("systemInfo") + state + Suffix(lang));
+    TGvkFErrorSend send(errorFile);
+    send.show();
+    send.EmailEdit()->setText(QStringLiteral("secretary@club.example"));
+    Shot(send, QStringLiteral("errorSend") + Suffix(lang));
+  }
+}
