@@ -297,8 +297,6 @@ void TGvkHTTP::Reset()
 
 bool TGvkHTTP::Run(const QString &url, TTransfer &transfer)
 {
-  if (transfer.Progress)
-    transfer.Progress->TransferStarted(transfer.Work, 0);
   QUrl current(url, QUrl::StrictMode);
   for (int redirects = 0;; ++redirects) {
     QString refusal;
@@ -306,6 +304,8 @@ bool TGvkHTTP::Run(const QString &url, TTransfer &transfer)
       Fail(refusal);
       return false;
     }
+    if (redirects == 0 && transfer.Progress)
+      transfer.Progress->TransferStarted(transfer.Work, 0);
     QUrl next;
     if (!PerformOnce(current, transfer, &next))
       return false;

@@ -300,9 +300,13 @@ TEST_F(HttpClientTest, FailuresNameTheAddressAndTheReason)
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Url.toStdString());
-    TGvkHTTP http;
+    TRecordedProgress progress;
+    TGvkHTTP http(&progress);
     http.SetTimeouts(5, 1);
     EXPECT_FALSE(http.Post(c.Url));
+    // A refused address is not even begun.
+    EXPECT_EQ(progress.Events.isEmpty(),
+              http.ErrorText().startsWith(QStringLiteral("address refused")));
     EXPECT_TRUE(http.Response().isEmpty());
     EXPECT_FALSE(http.WasAborted());
     EXPECT_TRUE(http.ErrorText().contains(QString::fromLatin1(c.Error)))
@@ -346,8 +350,8 @@ TEST_F(HttpClientTest, MultipartUploadArrivesFieldByField)
 {
   Server.Serve("/error", "Thank you, report 17 received.");
   // Bytes that a careless encoder would mangle: NUL, CR LF, a boundary-like line, non-ASCII.
-  const QByteArray errorFile =
-      QByteArray("quillet.err\r\n--boundary\r\n\0\x01\xff", 31) + Pattern(70000);
+  static const char awkward[] = "quillet.err\r\n--boundary\r\n\0\x01\xff";
+  const QByteArray errorFile = QByteArray(awkward, sizeof awkward - 1) + Pattern(70000);
   const QString errorPath = Path(QStringLiteral("quillet.err"));
   WriteFile(errorPath, errorFile);
   const QString notesPath = Path(QStringLiteral("notes.txt"));

@@ -5,6 +5,8 @@
 #include "platform/gvkHTTP.h"
 #include "platform/gvkUpdate.h"
 #include "tests/httpTestServer.h"
+#include "tests/scopedEnvironment.h"
+#include "tests/toolRun.h"
 #include "tests/updateTestSigning.h"
 
 #include <QCryptographicHash>
@@ -48,32 +50,6 @@ QString OwnVersion()
   return VersionFromFileVersion(ProgramFileVersion());
 }
 
-// Sets an environment variable for the length of a test.
-class TEnvironment
-{
-public:
-  TEnvironment(const char *name, const QByteArray &value)
-      : FName(name), FOld(qgetenv(name)), FWasSet(qEnvironmentVariableIsSet(name))
-  {
-    if (value.isNull())
-      qunsetenv(name);
-    else
-      qputenv(name, value);
-  }
-  ~TEnvironment()
-  {
-    if (FWasSet)
-      qputenv(FName, FOld);
-    else
-      qunsetenv(FName);
-  }
-
-private:
-  const char *FName;
-  QByteArray FOld;
-  bool FWasSet;
-};
-
 class UpdateServiceTest : public ::testing::Test
 {
 protected:
@@ -96,7 +72,7 @@ protected:
 
   THttpTestServer Server;
   QTemporaryDir Home;
-  TEnvironment HomeVariable{"QUILLET_HOME", Home.path().toUtf8()};
+  TScopedEnvironment HomeVariable{"QUILLET_HOME", Home.path()};
 };
 
 } // namespace
@@ -220,6 +196,26 @@ TEST(VerifiedUpdateInfoTest, WhatFollowsTheSignatureIsNotRead)
   EXPECT_EQ(info->FileSha256(QStringLiteral("update_quillet.zip")),
             QByteArray::fromHex(Sha256Hex("x")));
   EXPECT_EQ(info->SignedText(), text);
+}
+
+TEST(VerifiedUpdateInfoTest, TheReleaseSigningScriptSignsWhatTheProgramChecks)
+{
+  QTemporaryDir dir;
+  const QByteArray text =
+      InfoText("2026.3", "https://updates.quillet.example/files/", Sha256Hex("x"));
+  QFile info(dir.filePath(QStringLiteral("info.ini")));
+  ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+  info.write(text + "[Signature]\nEd25519=an old signature\n"); // replaced
+  info.close();
+  const TToolRun run = RunTool(
+      QStringLiteral(QUILLET_TEST_DATA "/../../scripts/sign-update-info"),
+      {QStringLiteral(QUILLET_TEST_DATA "/update/TEST-ONLY-update-signing.key"), info.fileName()});
+  ASSERT_EQ(run.ExitCode, 0) << run.Output.toStdString();
+  QString reason;
+  const std::unique_ptr<TUpdateInfo> verified =
+      VerifiedUpdateInfo(run.Output.toUtf8(), UpdatePublicKey(), &reason);
+  ASSERT_TRUE(verified) << reason.toStdString();
+  EXPECT_EQ(verified->SignedText(), text);
 }
 
 TEST_F(UpdateServiceTest, NewerEqualAndOlderVersions)
@@ -415,8 +411,8 @@ TEST_F(UpdateServiceTest, NothingIsDownloadedWithoutAVerifiedUpdate)
 TEST(UpdateCacheFolderTest, InTheUsersCacheFolderWithoutQuilletHome)
 {
   QTemporaryDir cache;
-  TEnvironment noHome("QUILLET_HOME", QByteArray());
-  TEnvironment xdg("XDG_CACHE_HOME", cache.path().toUtf8());
+  TScopedEnvironment noHome("QUILLET_HOME", QString());
+  TScopedEnvironment xdg("XDG_CACHE_HOME", cache.path());
   const QString folder = UpdateCacheFolder();
   EXPECT_EQ(folder, cache.filePath(QStringLiteral("quillet/updates")));
   EXPECT_TRUE(QFileInfo(folder).isDir());

@@ -9,6 +9,7 @@
 #include "reports/gvkPrintDialog.h"
 #include "tests/foundation/printers.h"
 #include "tests/reports/reportTestSupport.h"
+#include "tests/scopedEnvironment.h"
 #include "tests/testFiles.h"
 
 #include <QDir>
@@ -121,29 +122,6 @@ QString PlainText(const QString &html)
   text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
   return text.replace(QChar::Nbsp, QLatin1Char(' '));
 }
-
-// Sets an environment variable for the life of the object.
-class TScopedEnvironment
-{
-public:
-  TScopedEnvironment(const char *name, const QString &value)
-      : FName(name), FWasSet(qEnvironmentVariableIsSet(name)), FOld(qgetenv(name))
-  {
-    qputenv(name, QFile::encodeName(value));
-  }
-  ~TScopedEnvironment()
-  {
-    if (FWasSet)
-      qputenv(FName, FOld);
-    else
-      qunsetenv(FName);
-  }
-
-private:
-  const char *FName;
-  bool FWasSet;
-  QByteArray FOld;
-};
 
 class Html : public ::testing::Test
 {
