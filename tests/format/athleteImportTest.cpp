@@ -396,12 +396,23 @@ TEST(AthleteImport, ApplyAddsNewRowsUpdatesMatchesAndSkipsTheRest)
                      "Cole;Dora;w;05.06.2011;333;\n"    // the same athlete again: skipped
                      "Eck;Finn;x;05.06.2011;;\n"));     // unreadable gender: skipped
   auto club = ClubWithPerson();
+  // Apply reads the rows once more, one at a time: it skips what the preview showed skipped.
+  QList<std::pair<int, QString>> previewSkipped;
+  for (const TAthleteRow &row : athletes.Rows(*club))
+    if (row.Action == TImportAction::Skip)
+      previewSkipped.append({row.Line, ProblemText(row)});
   QList<TAqnObject *> added;
-  const TImportSummary summary =
-      athletes.Apply(*club, [&added](TAqnObject &person) { added.append(&person); });
+  QList<std::pair<int, QString>> skipped;
+  const TImportSummary summary = athletes.Apply(
+      *club, [&added](TAqnObject &person) { added.append(&person); },
+      [&skipped](const TAthleteRow &row) { skipped.append({row.Line, ProblemText(row)}); });
   EXPECT_EQ(summary.Added, 1);
   EXPECT_EQ(summary.Updated, 1);
   EXPECT_EQ(summary.Skipped, 2);
+  EXPECT_EQ(skipped, previewSkipped);
+  ASSERT_EQ(skipped.size(), 2);
+  EXPECT_EQ(skipped[0].first, 4);
+  EXPECT_TRUE(skipped[0].second.contains(QLatin1Char('3'))) << "names the earlier line";
 
   const TAqnMembers persons = club->Members(aqtPERSONS);
   ASSERT_EQ(persons.Count(), 2);
