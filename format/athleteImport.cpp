@@ -299,9 +299,9 @@ TImportSummary TAthleteImport::Summarize(const QList<TAthleteRow> &rows)
   return summary;
 }
 
-TImportSummary TAthleteImport::Apply(
-    TAqnObject &club, const std::function<void(TAqnObject &person)> &added,
-    const std::function<void(const TAthleteRow &row)> &skipped) const
+TImportSummary
+TAthleteImport::Apply(TAqnObject &club, const std::function<void(TAqnObject &person)> &added,
+                      const std::function<void(const TAthleteRow &row)> &skipped) const
 {
   const QString clubNation = club.GetText(aqtNATION);
   TImportSummary summary;

@@ -105,13 +105,12 @@ public:
   // each new person (the meet gives it its id there), skipped for each row not taken. The
   // rows are the same as Rows gives, but read and written one at a time: a table of a
   // million athletes keeps no list of them all beside the persons it makes.
-  TImportSummary Apply(TAqnObject &club,
-                       const std::function<void(TAqnObject &person)> &added = {},
+  TImportSummary Apply(TAqnObject &club, const std::function<void(TAqnObject &person)> &added = {},
                        const std::function<void(const TAthleteRow &row)> &skipped = {}) const;
 
 private:
-  // Hands each data row, read and matched, to each in file order (each may take it). The club's persons are
-  // looked up as they were at the start, so each may change them.
+  // Hands each data row, read and matched, to each in file order (each may take it). The club's
+  // persons are looked up as they were at the start, so each may change them.
   void ForEachRow(const TAqnAbstractObject &club,
                   const std::function<void(TAthleteRow &row)> &each) const;
   // columns: those with a field, in order.

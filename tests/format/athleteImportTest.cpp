@@ -405,7 +405,9 @@ TEST(AthleteImport, ApplyAddsNewRowsUpdatesMatchesAndSkipsTheRest)
   QList<std::pair<int, QString>> skipped;
   const TImportSummary summary = athletes.Apply(
       *club, [&added](TAqnObject &person) { added.append(&person); },
-      [&skipped](const TAthleteRow &row) { skipped.append({row.Line, ProblemText(row)}); });
+      [&skipped](const TAthleteRow &row) {
+        skipped.append({row.Line, ProblemText(row)});
+      });
   EXPECT_EQ(summary.Added, 1);
   EXPECT_EQ(summary.Updated, 1);
   EXPECT_EQ(summary.Skipped, 2);
