@@ -103,6 +103,33 @@ TEST(CsvTable, BytesDecodeAsUtf8WithOrWithoutMarkElseAsWindows1252)
   EXPECT_EQ(DecodeSpreadsheetBytes("M\xFCller \x80"), QStringLiteral("Müller €"));
 }
 
+// Whatever the file's encoding, fields with letters of several bytes, quoted or not and beside
+// separators, read the same.
+TEST(CsvTable, FieldsReadTheSameFromEachEncoding)
+{
+  const QByteArray utf8 = "a;b;c;d\r\nM\xC3\xBCller;\"J\xC3\xB6rg \"\"Jo\"\"\";\"Stra\xC3\x9F"
+                          "e; 1\";\xE2\x82\xAC\r\n";
+  const struct
+  {
+    const char *Name;
+    QByteArray Bytes;
+  } cases[] = {
+      {"UTF-8", utf8},
+      {"UTF-8 with mark", "\xEF\xBB\xBF" + utf8},
+      {"Windows-1252", "a;b;c;d\r\nM\xFCller;\"J\xF6rg \"\"Jo\"\"\";\"Stra\xDF"
+                       "e; 1\";\x80\r\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TCsvTable table = ReadCsvBytes(c.Bytes);
+    ASSERT_EQ(table.RecordCount(), 2);
+    EXPECT_EQ(table.Fields(0), (QStringList{"a", "b", "c", "d"}));
+    EXPECT_EQ(table.Fields(1), (QStringList{QStringLiteral("Müller"), QStringLiteral("Jörg \"Jo\""),
+                                            QStringLiteral("Straße; 1"), QStringLiteral("€")}));
+    EXPECT_TRUE(table.ReplacedLines.isEmpty());
+  }
+}
+
 TEST(CsvTable, QuotingEdgesAndBlankLines)
 {
   const TCsvTable table = ReadCsvText(
