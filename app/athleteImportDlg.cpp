@@ -7,14 +7,16 @@
 #include "foundation/widgets/gvkBox.h"
 #include "foundation/widgets/gvkDialogs.h"
 
+#include <QActionGroup>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -27,6 +29,13 @@ constexpr int SummaryText = 81;
 constexpr int NothingToImportText = 104;
 constexpr int NotUtf8LinesText = 111;
 constexpr int NotUtf8LinesShown = 10; // more are summed up as "..."
+// "Column %s holds:" and the hint that a column's title chooses as well.
+constexpr int ColumnChoiceText = 114;
+// The file's columns a usual table has all of are as wide as their contents; beyond them a
+// very wide file's columns keep the width of a title without a field, unless they have one.
+constexpr int ColumnsSizedToContents = 100;
+// A column's title in the field choice's caption is cut to this many pixels.
+constexpr int ShownTitleWidth = 240;
 
 // "3, 7, 12" of the lines where bytes that were not UTF-8 were replaced.
 QString LineList(const QList<int> &lines)
@@ -41,25 +50,8 @@ QString LineList(const QList<int> &lines)
 constexpr int OpenCaptionText = 84;
 constexpr int NoRowsText = 85;
 constexpr int UnreadableText = 86;
-constexpr int ColumnCaptionsText = 87;
 const QString FileFilter = QStringLiteral("CSV (*.csv *.txt *.tsv *.CSV *.TXT *.TSV);;"
                                           "All files (*.*) (*)");
-// A skipped row stands out in the warning colour of the program's edits.
-const QColor SkippedRowColor(255, 220, 220);
-
-QTableWidgetItem *ReadOnlyItem(const QString &text)
-{
-  auto *item = new QTableWidgetItem(text);
-  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-  return item;
-}
-
-// A field's text on one line: a line break inside a field would make the row tall.
-QString OneLine(QString text)
-{
-  return text.replace(QLatin1String("\r\n"), QStringLiteral(" ⏎ "))
-      .replace(QLatin1Char('\n'), QStringLiteral(" ⏎ "));
-}
 
 // The problem text of the first row with the problem most rows have; every tells whether each
 // row has that problem.
@@ -88,11 +80,19 @@ QString SummaryOf(const TImportSummary &summary)
                             {summary.Added, summary.Updated, summary.Skipped});
 }
 
+QStringList FieldNames()
+{
+  QStringList names;
+  for (int field = 0; field < AthleteFieldCount; ++field)
+    names.append(AthleteFieldName(TAthleteField(field)));
+  return names;
+}
+
 } // namespace
 
 TFAthleteImport::TFAthleteImport(TAthleteImport &athletes, const TAqnObject &club,
                                  const QString &fileName, QWidget *parent)
-    : TEditForm(parent), FAthletes(athletes), FClub(club)
+    : TEditForm(parent)
 {
   setObjectName(QStringLiteral("FAthleteImport"));
   setWindowTitle(QStringLiteral("Schwimmer importieren"));
@@ -113,36 +113,64 @@ TFAthleteImport::TFAthleteImport(TAthleteImport &athletes, const TAqnObject &clu
   grid->addWidget(lblClub, 1, 1);
   grid->setColumnStretch(1, 1);
 
-  const QStringList header = athletes.Header();
-  grdRows = new QTableWidget(this);
+  // One field choice for the current column, above the table.
+  const QStringList fieldNames = FieldNames();
+  CBField = new TGvkComboBox(this);
+  CBField->setObjectName(QStringLiteral("CBField"));
+  CBField->SetStyle(TComboStyle::csDropDownList);
+  CBField->SetItems(fieldNames);
+  connect(CBField, &QComboBox::activated, this,
+          [this](int field) { SetField(FChosenColumn, TAthleteField(field)); });
+  lblColumn = new QLabel(this);
+  lblColumn->setObjectName(QStringLiteral("lblColumn"));
+  lblColumn->setBuddy(CBField);
+  auto *hint = new QLabel(GetLanguage().GetText('E', ColumnChoiceText, 2), this);
+  hint->setObjectName(QStringLiteral("lblColumnHint"));
+  hint->setEnabled(false); // grey: a help, not a value
+  auto *choiceRow = new QHBoxLayout;
+  choiceRow->addWidget(lblColumn);
+  choiceRow->addWidget(CBField);
+  choiceRow->addWidget(hint);
+  choiceRow->addStretch(1);
+
+  FFieldMenu = new QMenu(this);
+  FFieldMenu->setObjectName(QStringLiteral("FieldMenu"));
+  auto *fields = new QActionGroup(FFieldMenu);
+  for (int field = 0; field < AthleteFieldCount; ++field) {
+    QAction *action = FFieldMenu->addAction(fieldNames[field]);
+    action->setCheckable(true);
+    action->setData(field);
+    fields->addAction(action);
+  }
+  connect(FFieldMenu, &QMenu::triggered, this, [this](const QAction *action) {
+    SetField(FMenuColumn, TAthleteField(action->data().toInt()));
+  });
+
+  FRows = new TAthleteRowsModel(athletes, club, this);
+  grdRows = new QTableView(this);
   grdRows->setObjectName(QStringLiteral("grdRows"));
-  grdRows->setColumnCount(FirstFileColumn + athletes.ColumnCount());
   grdRows->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grdRows->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grdRows->setSelectionBehavior(QAbstractItemView::SelectItems);
+  grdRows->setSelectionMode(QAbstractItemView::SingleSelection);
   grdRows->verticalHeader()->setDefaultSectionSize(grdRows->fontMetrics().height() + 8);
-  QStringList captions = {GetLanguage().GetText('E', ColumnCaptionsText, 1),
-                          GetLanguage().GetText('E', ColumnCaptionsText, 2)};
-  captions += header;
-  grdRows->setHorizontalHeaderLabels(captions);
+  QHeaderView *titles = grdRows->horizontalHeader();
+  titles->setSectionsClickable(true);
+  titles->setHighlightSections(true);
+  titles->setToolTip(GetLanguage().GetText('E', ColumnChoiceText, 2));
+  // Set before the model: a million columns take it at once.
+  titles->setDefaultSectionSize(
+      std::max(titles->defaultSectionSize(),
+               titles->fontMetrics().horizontalAdvance(fieldNames.first()) +
+                   2 * titles->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, titles) + 8));
+  grdRows->setModel(FRows);
   // The form opens at least 640 wide; on a small screen the table shrinks and scrolls.
   grdRows->setMinimumSize(320, 120);
-
-  // The column choices stand above the table's columns, in a row of their own.
-  QStringList fieldNames;
-  for (int field = 0; field < AthleteFieldCount; ++field)
-    fieldNames.append(AthleteFieldName(TAthleteField(field)));
-  for (int column = 0; column < athletes.ColumnCount(); ++column) {
-    auto *choice = new TGvkComboBox(grdRows);
-    choice->setObjectName(QStringLiteral("CBColumn%1").arg(column + 1));
-    choice->SetStyle(TComboStyle::csDropDownList);
-    choice->SetItems(fieldNames);
-    choice->SetItemIndex(int(athletes.Mapping().at(column)));
-    connect(choice, &QComboBox::activated, this, [this, column] { ColumnChoiceChange(column); });
-    FColumnChoices.append(choice);
-  }
-  grdRows->setRowCount(1);
-  for (int column = 0; column < FColumnChoices.size(); ++column)
-    grdRows->setCellWidget(0, FirstFileColumn + column, FColumnChoices[column]);
+  connect(titles, &QHeaderView::sectionClicked, this, &TFAthleteImport::ColumnTitleClick);
+  connect(grdRows->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
+          [this](const QModelIndex &current) {
+            if (TAthleteRowsModel::FileColumn(current.column()) >= 0)
+              ChooseColumn(current.column());
+          });
 
   lblSummary = new QLabel(this);
   lblSummary->setObjectName(QStringLiteral("lblSummary"));
@@ -158,13 +186,28 @@ TFAthleteImport::TFAthleteImport(TAthleteImport &athletes, const TAqnObject &clu
 
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(grid);
+  layout->addLayout(choiceRow);
   layout->addWidget(grdRows, 1);
   layout->addLayout(buttons);
 
   FormLoaded();
-  ShowFileRows();
-  ShowRows();
+  ChooseColumn(FirstFileColumn);
+  // The first file cell is current, not selected: the arrow keys start there.
+  grdRows->selectionModel()->setCurrentIndex(FRows->index(0, FirstFileColumn),
+                                             QItemSelectionModel::NoUpdate);
+  SizeColumns();
+  ShowSummary();
   FitToColumns();
+}
+
+void TFAthleteImport::SizeColumns()
+{
+  grdRows->resizeColumnToContents(ActionColumn);
+  grdRows->resizeColumnToContents(ProblemColumn);
+  for (int column = FirstFileColumn; column < FRows->columnCount(); ++column)
+    if (column < FirstFileColumn + ColumnsSizedToContents ||
+        FRows->FieldOf(column) != TAthleteField::Ignored)
+      grdRows->resizeColumnToContents(column);
 }
 
 void TFAthleteImport::FitToColumns()
@@ -182,65 +225,54 @@ void TFAthleteImport::FitToColumns()
 
 TFAthleteImport::~TFAthleteImport() = default;
 
-void TFAthleteImport::ShowFileRows()
+void TFAthleteImport::ChooseColumn(int column)
 {
-  // The file's cells are the same whatever the mapping: made once, never again.
-  const TCsvTable &table = FAthletes.Table();
-  const int rowCount = FAthletes.DataRowCount();
-  grdRows->setRowCount(rowCount + 1);
-  QStringList lines = {QString()};
-  for (int i = 0; i < rowCount; ++i) {
-    const qsizetype record = i + 1;
-    lines.append(QString::number(table.Line(record)));
-    const qsizetype fieldCount =
-        std::min(table.FieldCount(record), qsizetype(FColumnChoices.size()));
-    for (qsizetype column = 0; column < fieldCount; ++column)
-      grdRows->setItem(i + 1, FirstFileColumn + int(column),
-                       ReadOnlyItem(OneLine(table.Field(record, column))));
-  }
-  grdRows->setVerticalHeaderLabels(lines);
-  FShownProblems = QStringList(rowCount);
-  grdRows->resizeColumnsToContents();
-  for (int column = 0; column < FColumnChoices.size(); ++column)
-    grdRows->setColumnWidth(FirstFileColumn + column,
-                            std::max(grdRows->columnWidth(FirstFileColumn + column),
-                                     FColumnChoices[column]->sizeHint().width()));
-  grdRows->setRowHeight(0, FColumnChoices.isEmpty() ? grdRows->rowHeight(0)
-                                                    : FColumnChoices.first()->sizeHint().height());
+  const int fileColumn = TAthleteRowsModel::FileColumn(column);
+  if (fileColumn < 0 || column >= FRows->columnCount())
+    return;
+  FChosenColumn = column;
+  // A title can be as long as the file likes: the caption shows its start.
+  const QString title = fontMetrics().elidedText(
+      FRows->Athletes().Table().Field(0, fileColumn).simplified(), Qt::ElideRight, ShownTitleWidth);
+  lblColumn->setText(FillText(GetLanguage().GetText('E', ColumnChoiceText, 1),
+                              {QString(title).replace(QLatin1Char('&'), QStringLiteral("&&"))}));
+  CBField->SetItemIndex(int(FRows->FieldOf(column)));
 }
 
-void TFAthleteImport::ShowRows()
+void TFAthleteImport::ColumnTitleClick(int column)
 {
-  const QList<TAthleteRow> rows = FAthletes.Rows(FClub);
-  for (int column = 0; column < FColumnChoices.size(); ++column)
-    FColumnChoices[column]->SetItemIndex(int(FAthletes.Mapping().at(column)));
-  for (int i = 0; i < rows.size(); ++i) {
-    const TAthleteRow &row = rows[i];
-    const int tableRow = i + 1;
-    const bool skipped = row.Action == TImportAction::Skip;
-    const QString problem = ProblemText(row);
-    grdRows->setItem(tableRow, ActionColumn, ReadOnlyItem(ImportActionText(row.Action)));
-    grdRows->setItem(tableRow, ProblemColumn, ReadOnlyItem(problem));
-    // The file's cells of a row are only touched when its problem changed: one change of a
-    // column's meaning leaves most rows as they were.
-    const bool changed = problem != FShownProblems[i];
-    FShownProblems[i] = problem;
-    for (int column = 0; column < grdRows->columnCount(); ++column) {
-      if (column >= FirstFileColumn && !changed)
-        break;
-      QTableWidgetItem *item = grdRows->item(tableRow, column);
-      if (!item) {
-        if (!skipped)
-          continue;
-        grdRows->setItem(tableRow, column, item = ReadOnlyItem(QString()));
-      }
-      item->setBackground(skipped ? QBrush(SkippedRowColor) : QBrush());
-      item->setForeground(skipped ? QBrush(Qt::black) : QBrush());
-      item->setToolTip(skipped ? problem : QString());
-    }
-  }
+  if (TAthleteRowsModel::FileColumn(column) < 0)
+    return;
+  // The column becomes the current one, so the field choice shows it as well.
+  const int row = std::max(grdRows->currentIndex().row(), 0);
+  grdRows->setCurrentIndex(FRows->index(row, column));
+  ChooseColumn(column);
+  FMenuColumn = column;
+  const int field = int(FRows->FieldOf(column));
+  for (QAction *action : FFieldMenu->actions())
+    action->setChecked(action->data().toInt() == field);
+  const QHeaderView *titles = grdRows->horizontalHeader();
+  FFieldMenu->popup(
+      titles->mapToGlobal(QPoint(titles->sectionViewportPosition(column), titles->height())));
+}
+
+void TFAthleteImport::SetField(int column, TAthleteField field)
+{
+  FRows->SetMapping(column, field);
+  if (column == FChosenColumn)
+    CBField->SetItemIndex(int(FRows->FieldOf(column)));
+  // The column's title now names another field, which may be wider.
+  QHeaderView *titles = grdRows->horizontalHeader();
+  titles->resizeSection(column,
+                        std::max(titles->sectionSize(column), titles->sectionSizeHint(column)));
   grdRows->resizeColumnToContents(ActionColumn);
   grdRows->resizeColumnToContents(ProblemColumn);
+  ShowSummary();
+}
+
+void TFAthleteImport::ShowSummary()
+{
+  const QList<TAthleteRow> &rows = FRows->Rows();
   const TImportSummary summary = TAthleteImport::Summarize(rows);
   QString text = SummaryOf(summary);
   // When nothing would be imported the user learns why at once, not row by row.
@@ -252,17 +284,11 @@ void TFAthleteImport::ShowRows()
                                {problem});
   }
   // A file that says it is UTF-8 but is not, in places: the user checks those names.
-  if (const QList<int> &lines = FAthletes.Table().ReplacedLines; !lines.isEmpty())
-    text += QLatin1Char('\n') + FormatLanguageText(GetLanguage().GetText('E', NotUtf8LinesText),
-                                                   {LineList(lines)});
+  if (const QList<int> &lines = FRows->Athletes().Table().ReplacedLines; !lines.isEmpty())
+    text += QLatin1Char('\n') +
+            FormatLanguageText(GetLanguage().GetText('E', NotUtf8LinesText), {LineList(lines)});
   lblSummary->setText(text);
   btnOk->setEnabled(summary.Added + summary.Updated > 0);
-}
-
-void TFAthleteImport::ColumnChoiceChange(int column)
-{
-  FAthletes.SetMapping(column, TAthleteField(FColumnChoices[column]->ItemIndex()));
-  ShowRows();
 }
 
 void TFAthleteImport::btnOkClick()
@@ -291,9 +317,12 @@ int ImportAthletes(TAqnObject &club, const std::function<void(TAqnObject &person
     ShowMessageBox(language.GetText('E', NoRowsText), true);
     return mrCancel;
   }
-  TFAthleteImport form(athletes, club, fileName);
-  if (RunModalForm(form) != mrOk)
-    return mrCancel;
+  {
+    // The preview's rows are let go before the import reads them once more.
+    TFAthleteImport form(athletes, club, fileName);
+    if (RunModalForm(form) != mrOk)
+      return mrCancel;
+  }
   const TImportSummary summary = athletes.Apply(club, added);
   return summary.Added + summary.Updated > 0 ? mrOk : mrCancel;
 }

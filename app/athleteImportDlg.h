@@ -1,15 +1,19 @@
 #pragma once
 // TFAthleteImport previews athletes read from a spreadsheet export before they go into a
-// club: the rows as read, one column choice per column for the mapping, each row's problem
-// (its row marked) and what OK will do in all. ImportAthletes runs the whole command.
+// club: the rows as read, each column's title naming the field it gives, each row's problem
+// (its row marked) and what OK will do in all. The field of a column is chosen for the
+// current column in one field choice, or from the menu a click on a column's title opens:
+// no control per column, so a file of a million columns opens as fast as a small one.
+// ImportAthletes runs the whole command.
+#include "app/athleteRowsModel.h"
 #include "app/editForm.h"
 #include "format/athleteImport.h"
 
-#include <QList>
 #include <functional>
 
 class QLabel;
-class QTableWidget;
+class QMenu;
+class QTableView;
 class TGvkComboBox;
 
 class TFAthleteImport : public TEditForm
@@ -17,39 +21,49 @@ class TFAthleteImport : public TEditForm
   Q_OBJECT
 
 public:
-  // athletes is changed by the column choices; club is what the rows are matched against.
+  // athletes is changed by the field choices; club is what the rows are matched against.
   TFAthleteImport(TAthleteImport &athletes, const TAqnObject &club, const QString &fileName,
                   QWidget *parent = nullptr);
   ~TFAthleteImport() override;
 
   void btnOkClick() override;
-  // Reads the rows again with the current mapping and shows what happens to each.
-  void ShowRows();
 
-  QTableWidget *RowsTable() const { return grdRows; }
-  TGvkComboBox *ColumnChoice(int column) const { return FColumnChoices.at(column); }
+  QTableView *RowsTable() const { return grdRows; }
+  TAthleteRowsModel *RowsModel() const { return FRows; }
+  // The field of the current column.
+  TGvkComboBox *FieldChoice() const { return CBField; }
+  // The fields, as a click on a file column's title offers them.
+  QMenu *FieldMenu() const { return FFieldMenu; }
   QLabel *SummaryLabel() const { return lblSummary; }
+  // The model's column the field choice is for.
+  int ChosenColumn() const { return FChosenColumn; }
 
   // Table columns before the file's: what happens to the row, and its problem.
-  static constexpr int ActionColumn = 0;
-  static constexpr int ProblemColumn = 1;
-  static constexpr int FirstFileColumn = 2;
+  static constexpr int ActionColumn = TAthleteRowsModel::ActionColumn;
+  static constexpr int ProblemColumn = TAthleteRowsModel::ProblemColumn;
+  static constexpr int FirstFileColumn = TAthleteRowsModel::FirstFileColumn;
 
 private:
-  // The file's rows as read, once.
-  void ShowFileRows();
-  void ColumnChoiceChange(int column);
+  // The field choice is for column from now on.
+  void ChooseColumn(int column);
+  void ColumnTitleClick(int column);
+  void SetField(int column, TAthleteField field);
+  // What OK does, and why nothing when nothing.
+  void ShowSummary();
+  void SizeColumns();
   void FitToColumns();
 
-  TAthleteImport &FAthletes;
-  const TAqnObject &FClub;
-  QList<TGvkComboBox *> FColumnChoices;
-  QStringList FShownProblems; // of each data row, as its cells show it
+  TAthleteRowsModel *FRows = nullptr; // child of the form
+  QMenu *FFieldMenu = nullptr;        // child of the form
+  int FChosenColumn = FirstFileColumn;
+  int FMenuColumn = FirstFileColumn; // the column whose title opened the menu
 
   // Children of the form.
   QLabel *lblFile = nullptr;
   QLabel *lblClub = nullptr;
-  QTableWidget *grdRows = nullptr;
+  QLabel *lblColumn = nullptr;
+  TGvkComboBox *CBField = nullptr;
+  QTableView *grdRows = nullptr;
   QLabel *lblSummary = nullptr;
 };
 

@@ -67,17 +67,22 @@ int RunImportAthletes(const QStringList &args)
                 QStringLiteral("%1 has no club with the code \"%2\"").arg(meetName, code));
   document.SelectCompetition(found.Competition);
 
-  const TAthleteImport athletes(ReadCsvFile(csvName));
-  for (const int line : athletes.Table().ReplacedLines)
-    Out() << csvName << ':' << line
-          << ": warning: bytes that are not UTF-8 were replaced by U+FFFD\n";
-  if (athletes.DataRowCount() <= 0)
-    return Fail(cliFailed, GetLanguage().GetText('E', 85));
-  for (const TAthleteRow &row : athletes.Rows(*found.Club))
-    if (row.Action == TImportAction::Skip)
-      Out() << csvName << ':' << row.Line << ": " << ProblemText(row) << '\n';
-  const TImportSummary summary =
-      athletes.Apply(*found.Club, [&document](TAqnObject &person) { document.AddPerson(person); });
+  TImportSummary summary;
+  {
+    // The table is let go before the save: by then the meet holds what it gave.
+    const TAthleteImport athletes(ReadCsvFile(csvName));
+    for (const int line : athletes.Table().ReplacedLines)
+      Out() << csvName << ':' << line
+            << ": warning: bytes that are not UTF-8 were replaced by U+FFFD\n";
+    if (athletes.DataRowCount() <= 0)
+      return Fail(cliFailed, GetLanguage().GetText('E', 85));
+    // One pass: each skipped row is named as it is read.
+    summary = athletes.Apply(
+        *found.Club, [&document](TAqnObject &person) { document.AddPerson(person); },
+        [&csvName](const TAthleteRow &row) {
+          Out() << csvName << ':' << row.Line << ": " << ProblemText(row) << '\n';
+        });
+  }
   Out() << summary.Added << " added, " << summary.Updated << " updated, " << summary.Skipped
         << " skipped\n";
   SaveMeet(document, arguments.Positional(2));

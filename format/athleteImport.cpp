@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 // Text numbers of section E.
@@ -214,64 +216,102 @@ TAthleteRow TAthleteImport::ReadRow(qsizetype record, const QList<int> &columns)
   return row;
 }
 
-QList<TAthleteRow> TAthleteImport::Rows(const TAqnAbstractObject &club) const
+void TAthleteImport::ForEachRow(const TAqnAbstractObject &club,
+                                const std::function<void(TAthleteRow &row)> &each) const
 {
   // Keyed look-ups: the preview reads every row again on each change of the mapping.
   QHash<QString, TAqnObject *> persons;
   for (TAqnObject *person : club.Members(aqtPERSONS)) // the last one wins, as in the base data
     persons.insert(PersonMatchKey(*person), person);
-  QHash<QString, int> earlierLines;
   // Columns without a field are not even looked at: a wide file costs no more per row.
   QList<int> columns;
   for (int column = 0; column < FMapping.size(); ++column)
     if (FMapping[column] != TAthleteField::Ignored)
       columns.append(column);
-  QList<TAthleteRow> rows;
-  rows.reserve(FTable.RecordCount());
+  // The rows taken so far by the hash of their key, not the key: a million keys as texts
+  // would cost as much as the table. An equal hash is checked against the earlier row, read
+  // again; a key whose hash another key has is kept as text. The seed is the process's own,
+  // so no file can be made to collide.
+  QHash<std::size_t, qsizetype> takenByHash;
+  QHash<QString, qsizetype> takenByKey;
+  const std::size_t seed = QHashSeed::globalSeed();
+  // The record of an earlier row with key, or -1 when record is the first.
+  const auto EarlierRecord = [&](const QString &key, qsizetype record) -> qsizetype {
+    const std::size_t hash = qHash(key, seed);
+    const auto first = takenByHash.constFind(hash);
+    if (first == takenByHash.cend()) {
+      takenByHash.insert(hash, record);
+      return -1;
+    }
+    const TAthleteRow earlier = ReadRow(*first, columns);
+    if (PersonMatchKey(earlier.Surname, earlier.FirstName, earlier.Yob) == key)
+      return *first;
+    const auto other = takenByKey.constFind(key);
+    if (other != takenByKey.cend())
+      return *other;
+    takenByKey.insert(key, record);
+    return -1;
+  };
   for (qsizetype i = 1; i < FTable.RecordCount(); ++i) {
     TAthleteRow row = ReadRow(i, columns);
     if (row.Problem == TImportProblem::None) {
       const QString key = PersonMatchKey(row.Surname, row.FirstName, row.Yob);
-      if (const auto earlier = earlierLines.constFind(key); earlier != earlierLines.cend()) {
-        SetProblem(row, TImportProblem::RepeatedAthlete, QString::number(*earlier));
+      const qsizetype earlier = EarlierRecord(key, i);
+      if (earlier >= 0) {
+        SetProblem(row, TImportProblem::RepeatedAthlete, QString::number(FTable.Line(earlier)));
       } else {
-        earlierLines.insert(key, row.Line);
         row.Match = persons.value(key);
         row.Action = row.Match ? TImportAction::Update : TImportAction::Add;
       }
     }
-    rows.append(std::move(row));
+    each(row);
   }
+}
+
+QList<TAthleteRow> TAthleteImport::Rows(const TAqnAbstractObject &club) const
+{
+  QList<TAthleteRow> rows;
+  rows.reserve(std::max(DataRowCount(), 0));
+  ForEachRow(club, [&rows](TAthleteRow &row) { rows.append(std::move(row)); });
   return rows;
+}
+
+void TImportSummary::Count(TImportAction action)
+{
+  switch (action) {
+  case TImportAction::Add:
+    ++Added;
+    break;
+  case TImportAction::Update:
+    ++Updated;
+    break;
+  case TImportAction::Skip:
+    ++Skipped;
+    break;
+  }
 }
 
 TImportSummary TAthleteImport::Summarize(const QList<TAthleteRow> &rows)
 {
   TImportSummary summary;
-  for (const TAthleteRow &row : rows) {
-    switch (row.Action) {
-    case TImportAction::Add:
-      ++summary.Added;
-      break;
-    case TImportAction::Update:
-      ++summary.Updated;
-      break;
-    case TImportAction::Skip:
-      ++summary.Skipped;
-      break;
-    }
-  }
+  for (const TAthleteRow &row : rows)
+    summary.Count(row.Action);
   return summary;
 }
 
-TImportSummary TAthleteImport::Apply(TAqnObject &club,
-                                     const std::function<void(TAqnObject &person)> &added) const
+TImportSummary
+TAthleteImport::Apply(TAqnObject &club, const std::function<void(TAqnObject &person)> &added,
+                      const std::function<void(const TAthleteRow &row)> &skipped) const
 {
-  const QList<TAthleteRow> rows = Rows(club);
   const QString clubNation = club.GetText(aqtNATION);
-  for (const TAthleteRow &row : rows) {
-    if (row.Action == TImportAction::Skip)
-      continue;
+  TImportSummary summary;
+  ForEachRow(club, [&](const TAthleteRow &row) {
+    summary.Count(row.Action);
+    if (row.Action == TImportAction::Skip) {
+      if (skipped)
+        skipped(row);
+      return;
+    }
     const bool isNew = row.Action == TImportAction::Add;
     TAqnObject &person =
         isNew ? *club.ChildCollection(aqtPERSONS).Add(std::make_unique<TAqnObject>(aqtPERSON))
@@ -295,8 +335,8 @@ TImportSummary TAthleteImport::Apply(TAqnObject &club,
       person.SetText(aqtSEX, row.Sex);
     if (isNew && added)
       added(person);
-  }
-  return Summarize(rows);
+  });
+  return summary;
 }
 
 QString GenderCode(const QString &text)

@@ -72,6 +72,8 @@ struct TImportSummary
   int Added = 0;
   int Updated = 0;
   int Skipped = 0;
+
+  void Count(TImportAction action);
 };
 
 class TAthleteImport
@@ -95,15 +97,22 @@ public:
   // The rows as read: record i + 1 holds data row i.
   const TCsvTable &Table() const { return FTable; }
 
-  // Every data row read with the mapping and matched against club's PERSONS.
+  // Every data row read with the mapping and matched against club's PERSONS as they are
+  // now.
   QList<TAthleteRow> Rows(const TAqnAbstractObject &club) const;
   static TImportSummary Summarize(const QList<TAthleteRow> &rows);
   // Writes the rows into club as the person dialog writes a person; added is called for
-  // each new person (the meet gives it its id there).
-  TImportSummary Apply(TAqnObject &club,
-                       const std::function<void(TAqnObject &person)> &added = {}) const;
+  // each new person (the meet gives it its id there), skipped for each row not taken. The
+  // rows are the same as Rows gives, but read and written one at a time: a table of a
+  // million athletes keeps no list of them all beside the persons it makes.
+  TImportSummary Apply(TAqnObject &club, const std::function<void(TAqnObject &person)> &added = {},
+                       const std::function<void(const TAthleteRow &row)> &skipped = {}) const;
 
 private:
+  // Hands each data row, read and matched, to each in file order (each may take it). The club's
+  // persons are looked up as they were at the start, so each may change them.
+  void ForEachRow(const TAqnAbstractObject &club,
+                  const std::function<void(TAthleteRow &row)> &each) const;
   // columns: those with a field, in order.
   TAthleteRow ReadRow(qsizetype record, const QList<int> &columns) const;
   QDate ReadDate(const QString &text) const;

@@ -10,18 +10,19 @@
 
 namespace {
 
-constexpr QChar Quote = QLatin1Char('"');
+// The text is kept as UTF-8: quotes, separators and line breaks are single bytes there, and
+// no byte of a longer sequence can be taken for one.
+constexpr char Quote = '"';
 
-bool IsLineBreak(QChar c)
+bool IsLineBreak(char c)
 {
-  return c == QLatin1Char('\n') || c == QLatin1Char('\r');
+  return c == '\n' || c == '\r';
 }
 
 // Past one line break (CR LF counts as one) at position at.
-qsizetype SkipLineBreak(QStringView text, qsizetype at)
+qsizetype SkipLineBreak(QByteArrayView text, qsizetype at)
 {
-  if (text.at(at) == QLatin1Char('\r') && at + 1 < text.size() &&
-      text.at(at + 1) == QLatin1Char('\n'))
+  if (text.at(at) == '\r' && at + 1 < text.size() && text.at(at + 1) == '\n')
     return at + 2;
   return at + 1;
 }
@@ -29,11 +30,11 @@ qsizetype SkipLineBreak(QStringView text, qsizetype at)
 // A field as its bytes stand in the file: a field that starts with a quote is read up to its
 // closing quote, with a doubled quote as one; what follows the closing quote is kept as it
 // stands, as spreadsheets read such fields.
-QString FieldText(QStringView raw, bool asItStands)
+QString FieldText(QByteArrayView raw, bool asItStands)
 {
   if (asItStands || raw.isEmpty() || raw.front() != Quote)
-    return raw.toString();
-  QString field;
+    return QString::fromUtf8(raw);
+  QByteArray field;
   field.reserve(raw.size());
   qsizetype at = 1;
   while (at < raw.size()) {
@@ -44,11 +45,11 @@ QString FieldText(QStringView raw, bool asItStands)
         continue;
       }
       field += raw.sliced(at + 1);
-      return field;
+      return QString::fromUtf8(field);
     }
     field += raw[at++];
   }
-  return field;
+  return QString::fromUtf8(field);
 }
 
 // The lines, counted as the scanner counts them, whose bytes are not all UTF-8.
@@ -80,8 +81,8 @@ class TCsvScanner
 {
 public:
   // The table keeps the text: its fields are read from it.
-  TCsvScanner(TCsvTable &table, QString text)
-      : FTable(table), FText(table.FText), FSeparator(table.Separator)
+  TCsvScanner(TCsvTable &table, QByteArray text)
+      : FTable(table), FText(table.FText), FSeparator(char(table.Separator.unicode()))
   {
     table.FText = std::move(text);
   }
@@ -105,13 +106,13 @@ private:
     std::vector<std::uint32_t> &fields = FTable.FFieldStarts;
     const std::size_t firstField = fields.size();
     fields.push_back(0);
-    const QChar *text = FText.constData();
+    const char *text = FText.constData();
     const qsizetype size = FText.size();
     qsizetype end = size;
     bool quoted = false;
     bool fieldStart = true;
     while (FAt < size) {
-      const QChar c = text[FAt];
+      const char c = text[FAt];
       if (quoted) {
         if (c == Quote) {
           if (FAt + 1 < size && text[FAt + 1] == Quote) {
@@ -151,7 +152,7 @@ private:
       return;
     }
     const bool blank = fields.size() == firstField + 1 &&
-                       FieldText(QStringView(FText).sliced(start, end - start), false).isEmpty();
+                       FieldText(QByteArrayView(FText).sliced(start, end - start), false).isEmpty();
     if (blank) {
       fields.pop_back();
       return;
@@ -178,8 +179,8 @@ private:
   }
 
   TCsvTable &FTable;
-  const QString &FText;
-  QChar FSeparator;
+  const QByteArray &FText;
+  char FSeparator; // one of the ASCII separators DetectSeparator gives
   qsizetype FAt = 0;
   int FLine = 1;
 };
@@ -198,7 +199,7 @@ QString TCsvTable::Field(qsizetype record, qsizetype column) const
   const std::size_t first = span.FirstField + std::size_t(column);
   const qsizetype begin = span.Start + FFieldStarts[first];
   const qsizetype end = column + 1 < count ? span.Start + FFieldStarts[first + 1] - 1 : span.End;
-  return FieldText(QStringView(FText).sliced(begin, end - begin), span.Unterminated);
+  return FieldText(QByteArrayView(FText).sliced(begin, end - begin), span.Unterminated);
 }
 
 QStringList TCsvTable::Fields(qsizetype record) const
@@ -226,16 +227,30 @@ QString DecodeSpreadsheetBytes(QByteArrayView bytes, QList<int> *replacedLines)
   return text;
 }
 
-QChar DetectSeparator(QStringView text)
+namespace {
+
+ushort Unit(QChar c)
+{
+  return c.unicode();
+}
+
+ushort Unit(char c)
+{
+  return uchar(c);
+}
+
+// Of the text's first line: in UTF-16 or in UTF-8 alike, as the separators are ASCII.
+template <typename Text> QChar SeparatorOf(const Text &text)
 {
   // In order of preference on a tie.
-  const std::array<QChar, 3> candidates = {QLatin1Char('\t'), QLatin1Char(';'), QLatin1Char(',')};
+  const std::array<ushort, 3> candidates = {'\t', ';', ','};
   std::array<int, 3> counts = {0, 0, 0};
   bool quoted = false;
-  for (const QChar c : text) {
-    if (c == Quote)
+  for (const auto each : text) {
+    const ushort c = Unit(each);
+    if (c == '"')
       quoted = !quoted;
-    else if (!quoted && IsLineBreak(c))
+    else if (!quoted && (c == '\n' || c == '\r'))
       break;
     else if (!quoted)
       for (std::size_t i = 0; i < candidates.size(); ++i)
@@ -246,23 +261,56 @@ QChar DetectSeparator(QStringView text)
   for (std::size_t i = 0; i < candidates.size(); ++i)
     if (counts[i] > counts[best] || (counts[i] == counts[best] && counts[i] > 0 && i < best))
       best = i;
-  return candidates[best];
+  return QChar(candidates[best]);
 }
 
-TCsvTable ReadCsvText(QString text, QChar separator)
+// Splits UTF-8 text into records. A null separator is detected.
+TCsvTable ReadCsvUtf8(QByteArray text, QChar separator)
 {
   // Field positions are counted in 32 bits; ReadCsvFile takes no larger file.
   GVK_ASSERT(text.size() < qsizetype(UINT32_MAX), "CSV text too long", "csvTable");
   TCsvTable table;
-  table.Separator = separator.isNull() ? DetectSeparator(text) : separator;
+  table.Separator = separator.isNull() ? SeparatorOf(QByteArrayView(text)) : separator;
   TCsvScanner(table, std::move(text)).ReadAll();
   return table;
+}
+
+// The bytes of a table as UTF-8 text: as they are when they are UTF-8 (less the byte order
+// mark), so a large file is not held twice, once in UTF-16; else decoded as
+// DecodeSpreadsheetBytes decodes them.
+QByteArray SpreadsheetUtf8(QByteArray bytes, QList<int> &replacedLines)
+{
+  static constexpr char Bom[] = "\xEF\xBB\xBF";
+  const bool marked = bytes.startsWith(QByteArrayView(Bom, 3));
+  if (QByteArrayView(bytes).sliced(marked ? 3 : 0).isValidUtf8()) {
+    replacedLines.clear();
+    if (marked)
+      bytes.remove(0, 3);
+    return bytes;
+  }
+  const QString text = DecodeSpreadsheetBytes(bytes, &replacedLines);
+  bytes = QByteArray();
+  return text.toUtf8();
+}
+
+} // namespace
+
+QChar DetectSeparator(QStringView text)
+{
+  return SeparatorOf(text);
+}
+
+TCsvTable ReadCsvText(QString text, QChar separator)
+{
+  if (separator.isNull())
+    separator = DetectSeparator(text);
+  return ReadCsvUtf8(text.toUtf8(), separator);
 }
 
 TCsvTable ReadCsvBytes(QByteArrayView bytes)
 {
   QList<int> replacedLines;
-  TCsvTable table = ReadCsvText(DecodeSpreadsheetBytes(bytes, &replacedLines));
+  TCsvTable table = ReadCsvUtf8(SpreadsheetUtf8(bytes.toByteArray(), replacedLines), QChar());
   table.ReplacedLines = std::move(replacedLines);
   return table;
 }
@@ -279,16 +327,11 @@ TCsvTable ReadCsvFile(const QString &fileName)
     throw EGvkFileError(
         QStringLiteral("%1: the file is larger than 2 GiB, too large for a table of swimmers")
             .arg(name));
+  QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError)
+    throw EGvkFileError(QStringLiteral("%1: %2").arg(name, file.errorString()));
   QList<int> replacedLines;
-  QString text;
-  {
-    // The bytes are let go before the records are found: only the text stays.
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-      throw EGvkFileError(QStringLiteral("%1: %2").arg(name, file.errorString()));
-    text = DecodeSpreadsheetBytes(bytes, &replacedLines);
-  }
-  TCsvTable table = ReadCsvText(std::move(text));
+  TCsvTable table = ReadCsvUtf8(SpreadsheetUtf8(std::move(bytes), replacedLines), QChar());
   table.ReplacedLines = std::move(replacedLines);
   return table;
 }

@@ -3,6 +3,7 @@
 // separator found from the header line, and the records split with the quoting rules of
 // RFC 4180. Nothing here throws on bad content: a damaged record is marked and the next
 // line is read on.
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QChar>
 #include <QList>
@@ -21,9 +22,9 @@ struct TCsvRecord
   bool Unterminated = false;
 };
 
-// The records keep only where their fields lie in the decoded text; a field's text is made
-// when it is asked for. So a table costs the text and a few bytes per field, however wide:
-// a column nobody reads costs nothing more.
+// The records keep only where their fields lie in the decoded text, kept as UTF-8; a field's
+// text is made when it is asked for. So a table costs about the bytes of its file and a few
+// bytes per field, however wide: a column nobody reads costs nothing more.
 class TCsvTable
 {
 public:
@@ -58,7 +59,7 @@ private:
     bool Unterminated = false;
   };
 
-  QString FText;
+  QByteArray FText; // UTF-8
   // The last one is no record: its FirstField ends the field list of the one before.
   std::vector<TRecordSpan> FRecords{TRecordSpan()};
   // Where each field starts, from its record's start: ReadCsvFile takes no text longer than

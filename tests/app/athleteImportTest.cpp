@@ -10,9 +10,12 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTableWidget>
+#include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 #include <sys/stat.h>
@@ -37,17 +40,22 @@ protected:
     return name;
   }
 
-  static QString Cell(const TFAthleteImport &form, int row, int column)
+  static QString Cell(const TFAthleteImport &form, int row, int column, int role = Qt::DisplayRole)
   {
-    const QTableWidgetItem *item = form.RowsTable()->item(row, column);
-    return item ? item->text() : QString();
+    return form.RowsModel()->index(row, column).data(role).toString();
   }
 };
 
-// The user picks a field in a column choice by the keyboard, as with the mouse it is the
-// combo box's activation that counts.
-void ChooseField(TGvkComboBox &choice, TAthleteField field)
+// The user clicks a cell of the column, then picks a field in the field choice by the
+// keyboard; as with the mouse it is the combo box's activation that counts.
+void ChooseField(TFAthleteImport &form, int column, TAthleteField field)
 {
+  QTableView &table = *form.RowsTable();
+  const QModelIndex cell = form.RowsModel()->index(0, column);
+  table.scrollTo(cell);
+  QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualRect(cell).center());
+  ASSERT_EQ(form.ChosenColumn(), column);
+  TGvkComboBox &choice = *form.FieldChoice();
   choice.setFocus();
   for (int i = choice.currentIndex(); i < int(field); ++i)
     QTest::keyClick(&choice, Qt::Key_Down);
@@ -83,36 +91,52 @@ TEST_F(AthleteImportDialog, MappingChangeProblemsAndOkThroughTheClubMenu)
     // Nothing to import: the summary says so, with the reason of most rows.
     EXPECT_TRUE(preview.SummaryLabel()->text().contains(E(74)))
         << qPrintable(preview.SummaryLabel()->text());
-    EXPECT_EQ(Cell(preview, 1, Problem), E(74));
+    EXPECT_EQ(Cell(preview, 0, Problem), E(74));
     EXPECT_FALSE(preview.OkButton()->isEnabled());
-    EXPECT_EQ(Cell(preview, 3, TFAthleteImport::FirstFileColumn + 4),
+    EXPECT_EQ(Cell(preview, 2, TFAthleteImport::FirstFileColumn + 4),
               QStringLiteral("line one ⏎ line two"));
 
     constexpr int FileColumn = TFAthleteImport::FirstFileColumn;
-    const QTableWidgetItem *noraCell = preview.RowsTable()->item(2, FileColumn);
-    EXPECT_EQ(noraCell->background().color(), QColor(255, 220, 220));
+    EXPECT_EQ(Cell(preview, 1, FileColumn), QStringLiteral("Neumann"));
+    const QColor skipped(255, 220, 220);
+    EXPECT_EQ(preview.RowsModel()->index(1, FileColumn).data(Qt::BackgroundRole).value<QBrush>(),
+              QBrush(skipped));
+    // Each file column's title names the field it gives.
+    const auto title = [&preview](int column) {
+      return preview.RowsModel()->headerData(column, Qt::Horizontal).toString();
+    };
+    EXPECT_EQ(title(FileColumn + 2),
+              QStringLiteral("Sexo\n") + AthleteFieldName(TAthleteField::Ignored));
 
-    // The user maps the third column to the gender, by the keyboard.
-    TGvkComboBox *gender = preview.ColumnChoice(2);
-    ChooseField(*gender, TAthleteField::Gender);
-    // The file's cells are kept, not made anew; a row that is now taken loses its colour.
-    EXPECT_EQ(preview.RowsTable()->item(2, FileColumn), noraCell);
-    EXPECT_EQ(noraCell->background(), QBrush());
-    EXPECT_TRUE(noraCell->toolTip().isEmpty());
-    EXPECT_EQ(gender->currentText(), AthleteFieldName(TAthleteField::Gender));
+    // The user maps the third column to the gender, by the keyboard. The view keeps its
+    // place: the rows' results change, the model is not made anew.
+    QSignalSpy resets(preview.RowsModel(), &QAbstractItemModel::modelReset);
+    ChooseField(preview, FileColumn + 2, TAthleteField::Gender);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(preview.RowsTable()->currentIndex(), preview.RowsModel()->index(0, FileColumn + 2));
+    EXPECT_EQ(title(FileColumn + 2),
+              QStringLiteral("Sexo\n") + AthleteFieldName(TAthleteField::Gender));
+    EXPECT_TRUE(preview.findChild<QLabel *>(QStringLiteral("lblColumn"))
+                    ->text()
+                    .contains(QStringLiteral("Sexo")));
+    // A row that is now taken loses its colour.
+    EXPECT_FALSE(preview.RowsModel()->index(1, FileColumn).data(Qt::BackgroundRole).isValid());
+    EXPECT_TRUE(Cell(preview, 1, FileColumn, Qt::ToolTipRole).isEmpty());
+    EXPECT_EQ(preview.FieldChoice()->currentText(), AthleteFieldName(TAthleteField::Gender));
     EXPECT_EQ(Numbers(preview.SummaryLabel()->text()), (QList<int>{1, 1, 1}));
     EXPECT_FALSE(preview.SummaryLabel()->text().contains(E(74)));
-    EXPECT_EQ(Cell(preview, 1, TFAthleteImport::ActionColumn),
+    EXPECT_EQ(Cell(preview, 0, TFAthleteImport::ActionColumn),
               ImportActionText(TImportAction::Update));
-    EXPECT_EQ(Cell(preview, 2, TFAthleteImport::ActionColumn),
+    EXPECT_EQ(Cell(preview, 1, TFAthleteImport::ActionColumn),
               ImportActionText(TImportAction::Add));
-    EXPECT_TRUE(Cell(preview, 1, Problem).isEmpty());
+    EXPECT_TRUE(Cell(preview, 0, Problem).isEmpty());
     // Otto still has no gender: his row says so and stands out.
-    EXPECT_EQ(Cell(preview, 3, Problem), E(74));
-    const QTableWidgetItem *otto = preview.RowsTable()->item(3, 0);
-    EXPECT_NE(otto->background(), preview.RowsTable()->item(2, 0)->background());
-    EXPECT_EQ(otto->toolTip(), E(74));
-    EXPECT_EQ(preview.RowsTable()->verticalHeaderItem(3)->text(), QStringLiteral("4"));
+    EXPECT_EQ(Cell(preview, 2, Problem), E(74));
+    EXPECT_EQ(preview.RowsModel()->index(2, 0).data(Qt::BackgroundRole).value<QBrush>(),
+              QBrush(skipped));
+    EXPECT_EQ(Cell(preview, 2, 0, Qt::ToolTipRole), E(74));
+    // Rows are named by their line in the file: Otto's record starts on line 4.
+    EXPECT_EQ(preview.RowsModel()->headerData(2, Qt::Vertical).toString(), QStringLiteral("4"));
     EXPECT_TRUE(preview.OkButton()->isEnabled());
     QTest::mouseClick(preview.OkButton(), Qt::LeftButton);
     return preview.result();
@@ -181,7 +205,7 @@ TEST_F(AthleteImportDialog, TheBaseDataEditorImportsIntoTheSelectedClub)
   TGvkDialogScript::ChooseFile(Spreadsheet());
   TGvkDialogScript::AnswerForm([](TGvkForm &preview) {
     auto &dialog = dynamic_cast<TFAthleteImport &>(preview);
-    ChooseField(*dialog.ColumnChoice(2), TAthleteField::Gender);
+    ChooseField(dialog, TFAthleteImport::FirstFileColumn + 2, TAthleteField::Gender);
     return mrOk;
   });
   QTest::mouseClick(form.BImport, Qt::LeftButton);
@@ -249,10 +273,84 @@ TEST_F(AthleteImportDialog, LinesWithBytesThatAreNotUtf8AreNamed)
   TFAthleteImport form(athletes, club, file);
   form.show();
   QApplication::processEvents();
-  EXPECT_TRUE(form.SummaryLabel()->text().endsWith(
-      FormatLanguageText(E(111), {QStringLiteral("2, 4")})))
+  EXPECT_TRUE(
+      form.SummaryLabel()->text().endsWith(FormatLanguageText(E(111), {QStringLiteral("2, 4")})))
       << form.SummaryLabel()->text().toStdString();
   EXPECT_TRUE(form.OkButton()->isEnabled());
+}
+
+// A header and three rows of a million columns: the preview opens, shows the far right cells
+// where it is scrolled to, and a field chosen from the menu of the last column's title counts.
+TEST_F(AthleteImportDialog, AWideTableOpensAndItsLastColumnIsMappedFromItsTitle)
+{
+  constexpr int Columns = 1000000;
+  const auto line = [](const char *first, const char *last) {
+    QString text = QString::fromUtf8(first);
+    for (int column = 4; column < Columns; ++column)
+      text += QStringLiteral(";x");
+    return text + QLatin1Char(';') + QString::fromUtf8(last) + QLatin1Char('\n');
+  };
+  TAthleteImport athletes(ReadCsvText(line("Name;Vorname;Jahrgang", "Sexo") +
+                                      line("Adam;Ben;2010", "m") + line("Berg;Cleo;2011", "w") +
+                                      line("Cole;Dora;2012", "w")));
+  TAqnObject club(aqtCLUB);
+  TFAthleteImport form(athletes, club, QStringLiteral("wide.csv"));
+  form.show();
+  QApplication::processEvents();
+  const TAthleteRowsModel &model = *form.RowsModel();
+  ASSERT_EQ(model.columnCount(), TFAthleteImport::FirstFileColumn + Columns);
+  EXPECT_EQ(Numbers(form.SummaryLabel()->text()), (QList<int>{0, 0, 3}));
+  // The form stays on the screen however wide the table.
+  EXPECT_LE(form.width(), form.screen()->availableGeometry().width());
+
+  QTableView &table = *form.RowsTable();
+  const int last = model.columnCount() - 1;
+  table.scrollTo(model.index(1, last));
+  QApplication::processEvents();
+  EXPECT_EQ(table.indexAt(table.visualRect(model.index(1, last)).center()), model.index(1, last));
+  EXPECT_EQ(model.index(1, last).data().toString(), QStringLiteral("w"));
+
+  QHeaderView &titles = *table.horizontalHeader();
+  QTest::mouseClick(titles.viewport(), Qt::LeftButton, {},
+                    QPoint(titles.sectionViewportPosition(last) + titles.sectionSize(last) / 2,
+                           titles.height() / 2));
+  QMenu &menu = *form.FieldMenu();
+  ASSERT_TRUE(menu.isVisible());
+  EXPECT_EQ(form.ChosenColumn(), last);
+  const QList<QAction *> fields = menu.actions();
+  ASSERT_EQ(fields.size(), AthleteFieldCount);
+  EXPECT_TRUE(fields[int(TAthleteField::Ignored)]->isChecked());
+  QAction *gender = fields[int(TAthleteField::Gender)];
+  QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(gender).center());
+  EXPECT_EQ(model.FieldOf(last), TAthleteField::Gender);
+  EXPECT_EQ(form.FieldChoice()->currentText(), AthleteFieldName(TAthleteField::Gender));
+  EXPECT_EQ(Numbers(form.SummaryLabel()->text()), (QList<int>{3, 0, 0}));
+  EXPECT_TRUE(form.OkButton()->isEnabled());
+  EXPECT_EQ(athletes.Rows(club).at(2).Sex, QStringLiteral("F"));
+}
+
+// Thousands of rows: each row shown where the view is scrolled to is the file's row, named by
+// its line, which a cell of two lines before it has moved on.
+TEST_F(AthleteImportDialog, ALongTableShowsTheRowsWhereItIsScrolledTo)
+{
+  QString text = QStringLiteral("Name;Vorname;Geschlecht;Jahrgang\n\"Lang\nZwei\";Z;m;2010\n");
+  for (int i = 1; i < 5000; ++i)
+    text += QStringLiteral("Name%1;Vor%1;w;2011\n").arg(i);
+  TAthleteImport athletes(ReadCsvText(text));
+  TAqnObject club(aqtCLUB);
+  TFAthleteImport form(athletes, club, QStringLiteral("long.csv"));
+  form.show();
+  QApplication::processEvents();
+  QTableView &table = *form.RowsTable();
+  const QModelIndex cell = form.RowsModel()->index(4000, TFAthleteImport::FirstFileColumn);
+  table.scrollTo(cell);
+  QApplication::processEvents();
+  const QModelIndex shown = table.indexAt(table.visualRect(cell).center());
+  EXPECT_EQ(shown.row(), 4000);
+  EXPECT_EQ(shown.data().toString(), QStringLiteral("Name4000"));
+  EXPECT_EQ(form.RowsModel()->headerData(4000, Qt::Vertical).toString(), QStringLiteral("4003"));
+  EXPECT_EQ(Cell(form, 0, TFAthleteImport::FirstFileColumn), QStringLiteral("Lang ⏎ Zwei"));
+  EXPECT_EQ(Numbers(form.SummaryLabel()->text()), (QList<int>{5000, 0, 0}));
 }
 
 TEST_F(AthleteImportDialog, PreviewLayoutInGermanAndEnglish)
@@ -270,11 +368,12 @@ TEST_F(AthleteImportDialog, PreviewLayoutInGermanAndEnglish)
     QApplication::processEvents();
     DialogShots::ExpectCaptionsFit(form);
     DialogShots::ExpectNoOverlap(form);
-    // Every column choice shows its whole field name.
-    for (int column = 0; column < athletes.ColumnCount(); ++column) {
-      TGvkComboBox *choice = form.ColumnChoice(column);
-      EXPECT_GE(choice->width(), choice->sizeHint().width()) << column;
-    }
+    // Every column's title shows its whole name and field; the field choice its field.
+    const QHeaderView *titles = form.RowsTable()->horizontalHeader();
+    for (int column = 0; column < form.RowsModel()->columnCount(); ++column)
+      EXPECT_GE(titles->sectionSize(column), titles->sectionSizeHint(column)) << column;
+    TGvkComboBox *choice = form.FieldChoice();
+    EXPECT_GE(choice->width(), choice->sizeHint().width());
     DialogShots::SaveShot(form, QStringLiteral("athleteImport-") + QLatin1String(each.Name));
   }
 }

@@ -103,6 +103,33 @@ TEST(CsvTable, BytesDecodeAsUtf8WithOrWithoutMarkElseAsWindows1252)
   EXPECT_EQ(DecodeSpreadsheetBytes("M\xFCller \x80"), QStringLiteral("Müller €"));
 }
 
+// Whatever the file's encoding, fields with letters of several bytes, quoted or not and beside
+// separators, read the same.
+TEST(CsvTable, FieldsReadTheSameFromEachEncoding)
+{
+  const QByteArray utf8 = "a;b;c;d\r\nM\xC3\xBCller;\"J\xC3\xB6rg \"\"Jo\"\"\";\"Stra\xC3\x9F"
+                          "e; 1\";\xE2\x82\xAC\r\n";
+  const struct
+  {
+    const char *Name;
+    QByteArray Bytes;
+  } cases[] = {
+      {"UTF-8", utf8},
+      {"UTF-8 with mark", "\xEF\xBB\xBF" + utf8},
+      {"Windows-1252", "a;b;c;d\r\nM\xFCller;\"J\xF6rg \"\"Jo\"\"\";\"Stra\xDF"
+                       "e; 1\";\x80\r\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TCsvTable table = ReadCsvBytes(c.Bytes);
+    ASSERT_EQ(table.RecordCount(), 2);
+    EXPECT_EQ(table.Fields(0), (QStringList{"a", "b", "c", "d"}));
+    EXPECT_EQ(table.Fields(1), (QStringList{QStringLiteral("Müller"), QStringLiteral("Jörg \"Jo\""),
+                                            QStringLiteral("Straße; 1"), QStringLiteral("€")}));
+    EXPECT_TRUE(table.ReplacedLines.isEmpty());
+  }
+}
+
 TEST(CsvTable, QuotingEdgesAndBlankLines)
 {
   const TCsvTable table = ReadCsvText(
@@ -396,12 +423,25 @@ TEST(AthleteImport, ApplyAddsNewRowsUpdatesMatchesAndSkipsTheRest)
                      "Cole;Dora;w;05.06.2011;333;\n"    // the same athlete again: skipped
                      "Eck;Finn;x;05.06.2011;;\n"));     // unreadable gender: skipped
   auto club = ClubWithPerson();
+  // Apply reads the rows once more, one at a time: it skips what the preview showed skipped.
+  QList<std::pair<int, QString>> previewSkipped;
+  for (const TAthleteRow &row : athletes.Rows(*club))
+    if (row.Action == TImportAction::Skip)
+      previewSkipped.append({row.Line, ProblemText(row)});
   QList<TAqnObject *> added;
-  const TImportSummary summary =
-      athletes.Apply(*club, [&added](TAqnObject &person) { added.append(&person); });
+  QList<std::pair<int, QString>> skipped;
+  const TImportSummary summary = athletes.Apply(
+      *club, [&added](TAqnObject &person) { added.append(&person); },
+      [&skipped](const TAthleteRow &row) {
+        skipped.append({row.Line, ProblemText(row)});
+      });
   EXPECT_EQ(summary.Added, 1);
   EXPECT_EQ(summary.Updated, 1);
   EXPECT_EQ(summary.Skipped, 2);
+  EXPECT_EQ(skipped, previewSkipped);
+  ASSERT_EQ(skipped.size(), 2);
+  EXPECT_EQ(skipped[0].first, 4);
+  EXPECT_TRUE(skipped[0].second.contains(QLatin1Char('3'))) << "names the earlier line";
 
   const TAqnMembers persons = club->Members(aqtPERSONS);
   ASSERT_EQ(persons.Count(), 2);

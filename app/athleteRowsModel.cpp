@@ -1,0 +1,105 @@
+#include "app/athleteRowsModel.h"
+
+#include "format/aqnElements.h"
+#include "foundation/gvkLanguage.h"
+
+#include <QBrush>
+#include <QColor>
+
+namespace {
+
+constexpr int ColumnCaptionsText = 87; // "Action;Problem"
+// A skipped row stands out in the warning colour of the program's edits.
+const QColor SkippedRowColor(255, 220, 220);
+
+// A field's text on one line: a line break inside a field would make the row tall.
+QString OneLine(QString text)
+{
+  return text.replace(QLatin1String("\r\n"), QStringLiteral(" ⏎ "))
+      .replace(QLatin1Char('\n'), QStringLiteral(" ⏎ "));
+}
+
+} // namespace
+
+TAthleteRowsModel::TAthleteRowsModel(TAthleteImport &athletes, const TAqnObject &club,
+                                     QObject *parent)
+    : QAbstractTableModel(parent), FAthletes(athletes), FClub(club)
+{
+  ReadRows();
+}
+
+int TAthleteRowsModel::rowCount(const QModelIndex &parent) const
+{
+  return parent.isValid() ? 0 : int(FRows.size());
+}
+
+int TAthleteRowsModel::columnCount(const QModelIndex &parent) const
+{
+  return parent.isValid() ? 0 : FirstFileColumn + FAthletes.ColumnCount();
+}
+
+QVariant TAthleteRowsModel::data(const QModelIndex &index, int role) const
+{
+  if (!index.isValid() || index.row() >= FRows.size())
+    return {};
+  const TAthleteRow &row = FRows[index.row()];
+  const bool skipped = row.Action == TImportAction::Skip;
+  switch (role) {
+  case Qt::DisplayRole:
+    if (index.column() == ActionColumn)
+      return ImportActionText(row.Action);
+    if (index.column() == ProblemColumn)
+      return ProblemText(row);
+    // Data row i is the table's record i + 1, after the header.
+    return OneLine(FAthletes.Table().Field(index.row() + 1, FileColumn(index.column())));
+  case Qt::BackgroundRole:
+    return skipped ? QVariant(QBrush(SkippedRowColor)) : QVariant();
+  case Qt::ForegroundRole:
+    return skipped ? QVariant(QBrush(Qt::black)) : QVariant();
+  case Qt::ToolTipRole:
+    return skipped ? QVariant(ProblemText(row)) : QVariant();
+  default:
+    return {};
+  }
+}
+
+QVariant TAthleteRowsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+  if (role != Qt::DisplayRole || section < 0)
+    return QAbstractTableModel::headerData(section, orientation, role);
+  if (orientation == Qt::Vertical)
+    return section < FRows.size() ? QVariant(QString::number(FRows[section].Line)) : QVariant();
+  if (section < FirstFileColumn)
+    return GetLanguage().GetText('E', ColumnCaptionsText, section + 1);
+  // The file's title over the field it gives: the mapping is read where the values are.
+  return OneLine(FAthletes.Table().Field(0, FileColumn(section))) + QLatin1Char('\n') +
+         AthleteFieldName(FieldOf(section));
+}
+
+TAthleteField TAthleteRowsModel::FieldOf(int column) const
+{
+  const int fileColumn = FileColumn(column);
+  return fileColumn >= 0 && fileColumn < FAthletes.ColumnCount()
+             ? FAthletes.Mapping().at(fileColumn)
+             : TAthleteField::Ignored;
+}
+
+void TAthleteRowsModel::SetMapping(int column, TAthleteField field)
+{
+  const int fileColumn = FileColumn(column);
+  if (fileColumn < 0 || fileColumn >= FAthletes.ColumnCount() || FieldOf(column) == field)
+    return;
+  FAthletes.SetMapping(fileColumn, field);
+  // Only the mapped columns of each row are read again; the file's cells stay as they are
+  // and are asked for again only where they are shown.
+  ReadRows();
+  Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+  if (!FRows.isEmpty())
+    Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                       {Qt::DisplayRole, Qt::BackgroundRole, Qt::ForegroundRole, Qt::ToolTipRole});
+}
+
+void TAthleteRowsModel::ReadRows()
+{
+  FRows = FAthletes.Rows(FClub);
+}
