@@ -578,6 +578,7 @@ void TFEditor::FormShow()
   if (!FFirstArgument.isEmpty() && !FFirstArgument.startsWith(QLatin1Char('$')))
     StartupOpen(FFirstArgument);
   OfferRecovery();
+  ShowUpdaterOutcome();
   OfferErrorReport(this);
   if (!FIsLenEvent) {
     if (SettingsFile().ReadBool(FilesSection, QStringLiteral("AskRegExtension"), true)) {

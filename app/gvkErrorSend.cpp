@@ -5,11 +5,13 @@
 #include "platform/gvkUpdate.h"
 #include "reports/gvkStatus.h"
 
+#include "foundation/gvkFiles.h"
 #include "foundation/gvkVersion.h"
 #include "foundation/widgets/gvkDialogs.h"
 #include "platform/gvkErrorFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,14 +43,37 @@ QPushButton *NewButton(QWidget *parent, const QString &name, const QString &capt
   return button;
 }
 
-QString ReportText(const QString &errorFile)
+// The report as shown and sent: the whole file, or its last part when a crash loop made it
+// larger than a form can show (the older reports then go unsent).
+QByteArray ReportBytes(const QString &errorFile, qint64 *fileSize)
+{
+  QFile file(errorFile);
+  if (!file.open(QIODevice::ReadOnly)) {
+    *fileSize = 0;
+    return QByteArray();
+  }
+  *fileSize = file.size();
+  if (file.size() > MaxShownReport)
+    file.seek(file.size() - MaxShownReport);
+  return file.read(MaxShownReport);
+}
+
+// After a send: what was sent goes; reports written since (by a crash of another copy of
+// the program) stay for the next start.
+void RemoveSentReports(const QString &errorFile, qint64 sentFileSize)
 {
   QFile file(errorFile);
   if (!file.open(QIODevice::ReadOnly))
-    return QString();
-  if (file.size() > MaxShownReport)
-    file.seek(file.size() - MaxShownReport);
-  return QString::fromUtf8(file.read(MaxShownReport));
+    return;
+  if (file.size() <= sentFileSize) {
+    file.close();
+    QFile::remove(errorFile);
+    return;
+  }
+  file.seek(sentFileSize);
+  const QByteArray later = file.readAll();
+  file.close();
+  WriteFileAtomically(errorFile, later);
 }
 
 } // namespace
@@ -79,7 +104,8 @@ TGvkFErrorSend::TGvkFErrorSend(const QString &errorFile, QWidget *parent)
   MemReport->setObjectName(QStringLiteral("MemReport"));
   MemReport->setReadOnly(true);
   MemReport->setLineWrapMode(QPlainTextEdit::NoWrap);
-  MemReport->setPlainText(ReportText(errorFile));
+  FReport = ReportBytes(errorFile, &FFileSizeAtShow);
+  MemReport->setPlainText(QString::fromUtf8(FReport));
 
   auto *choices = new QGridLayout;
   choices->setColumnStretch(1, 1);
@@ -151,14 +177,14 @@ void TGvkFErrorSend::BSendClick()
                                               VersionFromFileVersion(ProgramFileVersion()));
     http.SetField(QStringLiteral("email"), EEmail->text());
     http.SetField(QStringLiteral("remarks"), Remarks());
-    http.SetFile(QStringLiteral("errFile"), FErrorFile);
+    http.SetFileData(QStringLiteral("errFile"), QFileInfo(FErrorFile).fileName(), FReport);
     http.SetContentType(QStringLiteral("errFile"), QStringLiteral("application/octet-stream"));
     if (!http.Post(errorUrl)) {
       failure = http.ErrorText();
       return;
     }
     FAnswer = QString::fromUtf8(http.Response()).trimmed();
-    QFile::remove(FErrorFile);
+    RemoveSentReports(FErrorFile, FFileSizeAtShow);
   });
   if (finished && !FAnswer.isEmpty())
     ShowMessageBox(FAnswer.left(MaxShownAnswer));
@@ -171,7 +197,7 @@ void TGvkFErrorSend::BSendClick()
 
 void TGvkFErrorSend::BDeleteClick()
 {
-  QFile::remove(FErrorFile);
+  RemoveSentReports(FErrorFile, FFileSizeAtShow);
   done(mrOk);
 }
 

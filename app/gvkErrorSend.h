@@ -33,6 +33,8 @@ private:
   void BDeleteClick();
 
   QString FErrorFile;
+  QByteArray FReport;         // what the form shows and sends
+  qint64 FFileSizeAtShow = 0; // the error file's size when it was read
   QString FAnswer;
   // Children of the form.
   QLineEdit *EEmail = nullptr;

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -38,6 +39,11 @@ std::optional<TPreparedUpdate> &Prepared()
   return prepared;
 }
 
+QString UpdaterReportPath()
+{
+  return QDir(UpdateCacheFolder()).filePath(QStringLiteral("update-result.txt"));
+}
+
 QString UpdaterPath()
 {
   return QDir(ProgramDir()).filePath(QStringLiteral("quillet-updater"));
@@ -61,8 +67,9 @@ void DownloadUpdate(TGvkUpdateService &service, TGvkHTTP &http, const TUpdateChe
     return;
   }
   if (!ProgramFolderTakesUpdates()) {
-    outcome.Message = FormatLanguageText(GetLanguage().GetText('E', InstalledCopyText),
-                                         {check.Newest, QDir::toNativeSeparators(package)});
+    outcome.Message = FormatLanguageText(
+        GetLanguage().GetText('E', InstalledCopyText),
+        {check.Newest, QDir::toNativeSeparators(package), QDir::toNativeSeparators(ProgramDir())});
     return;
   }
   Prepared() = TPreparedUpdate{package, check.PackageSha256};
@@ -115,6 +122,8 @@ void TStatusTransferProgress::TransferEnded(bool sending)
 
 bool RunUpdateCheck(QWidget *owner)
 {
+  // A new check replaces what an earlier one prepared.
+  Prepared().reset();
   TCheckOutcome outcome;
   const bool finished = RunWithStatus(owner, 2, false, true, [&outcome](TGvkStatusDlg &status) {
     CheckForUpdate(status, outcome);
@@ -144,6 +153,18 @@ bool StartPreparedUpdate()
       QStringLiteral("--archive"), Prepared()->Package,
       QStringLiteral("--sha256"), QString::fromLatin1(Prepared()->Sha256.toHex()),
       QStringLiteral("--target"), ProgramDir(),
-      QStringLiteral("--start"), QFileInfo(QCoreApplication::applicationFilePath()).fileName()};
+      QStringLiteral("--start"), QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
+      QStringLiteral("--report"), UpdaterReportPath()};
   return QProcess::startDetached(UpdaterPath(), arguments);
+}
+
+void ShowUpdaterOutcome()
+{
+  QFile report(UpdaterReportPath());
+  if (!report.open(QIODevice::ReadOnly))
+    return;
+  const QString text = QString::fromUtf8(report.read(64 * 1024));
+  report.close();
+  report.remove();
+  ShowMessageBox(text, true);
 }

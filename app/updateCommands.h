@@ -40,6 +40,8 @@ const std::optional<TPreparedUpdate> &PreparedUpdate();
 // which waits for this process to end, applies the update and starts the program again.
 // False when the updater could not be started (the package stays in the cache folder).
 bool StartPreparedUpdate();
+// At start: why the last update could not be applied, when the updater said so (once).
+void ShowUpdaterOutcome();
 // The program's own folder can take the update (a copy that was unpacked, not installed by
 // the system's package manager).
 bool ProgramFolderTakesUpdates();

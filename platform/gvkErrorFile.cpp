@@ -108,6 +108,8 @@ const char *SignalText(int signalNumber)
 void CrashHandler(int signalNumber)
 {
   const int savedErrno = errno;
+  // Should the backtrace hang (a crash inside the dynamic loader), the alarm ends the program.
+  ::alarm(5);
   const int fd = ::open(CrashFilePath, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
   if (fd >= 0) {
     WriteUtcTimeLine(fd);

@@ -179,13 +179,13 @@ TGvkHTTP::TField &TGvkHTTP::FieldNamed(const QString &name)
   for (TField &field : FFields)
     if (field.Name == name)
       return field;
-  FFields.append(TField{name, {}, {}, {}});
+  FFields.append(TField{name, {}, {}, {}, {}, false});
   return FFields.last();
 }
 
 void TGvkHTTP::SetField(const QString &name, const QString &value)
 {
-  FieldNamed(name) = TField{name, value, {}, {}};
+  FieldNamed(name) = TField{name, value, {}, {}, {}, false};
 }
 
 void TGvkHTTP::SetFile(const QString &name, const QString &fileName)
@@ -193,6 +193,17 @@ void TGvkHTTP::SetFile(const QString &name, const QString &fileName)
   TField &field = FieldNamed(name);
   field.Value.clear();
   field.FileName = fileName;
+  field.Data.clear();
+  field.HasData = false;
+}
+
+void TGvkHTTP::SetFileData(const QString &name, const QString &fileName, const QByteArray &data)
+{
+  TField &field = FieldNamed(name);
+  field.Value.clear();
+  field.FileName = fileName;
+  field.Data = data;
+  field.HasData = true;
 }
 
 void TGvkHTTP::SetContentType(const QString &name, const QString &type)
@@ -228,7 +239,13 @@ bool TGvkHTTP::Post(const QString &url)
     for (const TField &field : fields) {
       curl_mimepart *part = curl_mime_addpart(transfer.Mime);
       curl_mime_name(part, field.Name.toUtf8().constData());
-      if (!field.FileName.isEmpty()) {
+      if (field.HasData) {
+        // curl copies the bytes: what is sent is what the caller held, whatever the disk holds.
+        curl_mime_data(part, field.Data.constData(), size_t(field.Data.size()));
+        curl_mime_filename(part, field.FileName.toUtf8().constData());
+        curl_mime_type(part, field.ContentType.isEmpty() ? "application/octet-stream"
+                                                         : field.ContentType.toUtf8().constData());
+      } else if (!field.FileName.isEmpty()) {
         // Tried now, so that a missing file fails before anything is sent; curl reads it
         // while sending. What is no regular file (a pipe would block) is refused unopened.
         const QFileInfo info(field.FileName);
@@ -304,6 +321,13 @@ bool TGvkHTTP::Run(const QString &url, TTransfer &transfer)
       Fail(refusal);
       return false;
     }
+    // A redirect never lowers the protection: from https: only to https:.
+    if (redirects > 0 && current.scheme().toLower() != QUrl(url).scheme().toLower() &&
+        QUrl(url).scheme().toLower() == QLatin1String("https")) {
+      Fail(QStringLiteral("address refused: %1 was reached by a redirect from an https: address")
+               .arg(Shown(current)));
+      return false;
+    }
     if (redirects == 0 && transfer.Progress)
       transfer.Progress->TransferStarted(transfer.Work, 0);
     QUrl next;
@@ -342,6 +366,9 @@ bool TGvkHTTP::PerformOnce(const QUrl &url, TTransfer &transfer, QUrl *redirect)
   // Redirects are followed here, one by one, so that each address passes the rule first.
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  // An abort or time-out during a name lookup that hangs returns at once, not when the lookup
+  // gives up: the status dialog stays responsive.
+  curl_easy_setopt(curl, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.constData());
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(FConnectSeconds));
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -353,8 +380,13 @@ bool TGvkHTTP::PerformOnce(const QUrl &url, TTransfer &transfer, QUrl *redirect)
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &TTransfer::OnProgress);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-  if (transfer.Memory)
+  if (transfer.Memory) {
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(ResponseLimit));
+    // A short answer that trickles in is given up as a whole, too.
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(AnswerSeconds));
+  } else {
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(DownloadLimit));
+  }
   // This computer is never reached through a proxy.
   if (IsLoopbackHost(url.host()))
     curl_easy_setopt(curl, CURLOPT_PROXY, "");
@@ -382,7 +414,7 @@ bool TGvkHTTP::PerformOnce(const QUrl &url, TTransfer &transfer, QUrl *redirect)
   }
   if (result == CURLE_FILESIZE_EXCEEDED) {
     Fail(QStringLiteral("The answer is larger than %1 MiB (%2)")
-             .arg(ResponseLimit >> 20)
+             .arg((transfer.Memory ? ResponseLimit : DownloadLimit) >> 20)
              .arg(shown));
     return false;
   }
@@ -406,8 +438,14 @@ bool TGvkHTTP::PerformOnce(const QUrl &url, TTransfer &transfer, QUrl *redirect)
     curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location);
     if (location) {
       *redirect = QUrl(QString::fromUtf8(location), QUrl::StrictMode);
-      // As browsers do: after 303, and after 301 or 302 to a POST, the new address is fetched.
-      if (transfer.Status == 303 || transfer.Status == 301 || transfer.Status == 302)
+      // An upload redirected by 301 or 302 would reach the new address as a GET, without its
+      // data: that is no successful send. After 303 the server has taken the data.
+      if (transfer.Posting && (transfer.Status == 301 || transfer.Status == 302)) {
+        Fail(QStringLiteral("The server moved the address to %1; the data were not sent (%2)")
+                 .arg(Shown(*redirect), shown));
+        return false;
+      }
+      if (transfer.Status == 303)
         transfer.Posting = false;
       return true;
     }

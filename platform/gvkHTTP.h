@@ -50,6 +50,9 @@ public:
   void SetField(const QString &name, const QString &value);
   // The field carries the content of a file (its value is dropped).
   void SetFile(const QString &name, const QString &fileName);
+  // The field carries these bytes as the content of a file of that name: what is sent is
+  // exactly what the caller shows, even when the file on disk changes meanwhile.
+  void SetFileData(const QString &name, const QString &fileName, const QByteArray &data);
   // The content type of a file field ("application/octet-stream" when none is set).
   void SetContentType(const QString &name, const QString &type);
 
@@ -80,6 +83,10 @@ public:
 
   // An answer held in memory (Post) larger than this fails the transfer.
   static constexpr qint64 ResponseLimit = 16 * 1024 * 1024;
+  // A download into a file larger than this fails (the update package is far smaller).
+  static constexpr qint64 DownloadLimit = qint64(512) * 1024 * 1024;
+  // An answer held in memory must be complete within this many seconds.
+  static constexpr int AnswerSeconds = 120;
   // Redirects followed per transfer.
   static constexpr int RedirectLimit = 5;
 
@@ -90,6 +97,8 @@ private:
     QString Value;
     QString FileName;
     QString ContentType;
+    QByteArray Data; // the file's content when HasData, else read from FileName
+    bool HasData = false;
   };
   class TTransfer;
 

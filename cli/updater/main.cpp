@@ -1,12 +1,18 @@
 // quillet-updater --archive FILE --sha256 HEX --target FOLDER [--wait PID] [--start PROGRAM]
+//                 [--report FILE]
 //
 // Started by the program as it ends: waits for it (PID), applies the update package to the
 // program's folder when its SHA-256 is the one the signed update information gave, then
 // starts the program again (PROGRAM, a file name in that folder) whether or not the update
-// could be applied, so that the user is never left without the program.
+// could be applied, so that the user is never left without the program. Nobody sees its
+// output: why an update failed goes into the report file, which the program shows at its
+// next start; an applied package is deleted.
 #include "cli/updater/updater.h"
 
+#include "foundation/gvkFiles.h"
+
 #include <QCoreApplication>
+#include <QFile>
 #include <QDir>
 #include <QProcess>
 #include <QThread>
@@ -22,7 +28,7 @@ constexpr int WaitSeconds = 60;
 int Usage(const char *problem)
 {
   std::fprintf(stderr, "quillet-updater: %s\nUsage: quillet-updater --archive FILE --sha256 HEX "
-                       "--target FOLDER [--wait PID] [--start PROGRAM]\n", problem);
+                       "--target FOLDER [--wait PID] [--start PROGRAM] [--report FILE]\n", problem);
   return 2;
 }
 
@@ -45,6 +51,7 @@ int main(int argc, char **argv)
   TUpdateRequest request;
   qint64 waitFor = 0;
   QString start;
+  QString report;
   for (qsizetype i = 0; i < arguments.size(); i += 2) {
     if (i + 1 >= arguments.size())
       return Usage("an option lacks its value");
@@ -60,6 +67,8 @@ int main(int argc, char **argv)
       waitFor = value.toLongLong();
     else if (option == QLatin1String("--start"))
       start = value;
+    else if (option == QLatin1String("--report"))
+      report = value;
     else
       return Usage("unknown option");
   }
@@ -68,15 +77,22 @@ int main(int argc, char **argv)
   if (start.contains(QLatin1Char('/')))
     return Usage("--start names a program in the target folder");
 
-  int result = 0;
-  if (waitFor > 0 && !WaitForExit(waitFor)) {
-    std::fprintf(stderr, "quillet-updater: the program (process %lld) did not end; nothing was changed.\n",
-                 static_cast<long long>(waitFor));
-    result = 1;
-  } else if (const QString failure = ApplyUpdate(request); !failure.isEmpty()) {
-    std::fprintf(stderr, "quillet-updater: %s\nNothing was changed.\n", qPrintable(failure));
-    result = 1;
+  QString failure;
+  if (waitFor > 0 && !WaitForExit(waitFor))
+    failure = QStringLiteral("The program (process %1) did not end.").arg(waitFor);
+  else
+    failure = ApplyUpdate(request);
+  if (!failure.isEmpty()) {
+    failure = QStringLiteral("The update was not applied: %1\nNothing was changed.").arg(failure);
+    std::fprintf(stderr, "quillet-updater: %s\n", qPrintable(failure));
+    if (!report.isEmpty())
+      WriteFileAtomically(report, failure.toUtf8());
+  } else {
+    QFile::remove(request.Archive);
+    if (!report.isEmpty())
+      QFile::remove(report);
   }
+  int result = failure.isEmpty() ? 0 : 1;
   if (!start.isEmpty() &&
       !QProcess::startDetached(QDir(request.Target).filePath(start), {}, request.Target)) {
     std::fprintf(stderr, "quillet-updater: %s cannot be started.\n",

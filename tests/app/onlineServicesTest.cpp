@@ -225,8 +225,15 @@ TEST_F(OnlineServices, TheErrorReportIsSentAsShownAndDeletedOnlyAfterASuccessful
     ServeInfo(NextVersion(0), QByteArray(32, 'x'));
     Server.Serve(ErrorPath, "Thank you: report 42 received.", test.Status);
     TGvkDialogScript::Clear();
-    TGvkDialogScript::AnswerForm([](TGvkForm &form) {
+    const QByteArray later = "--- 2026-12-13 10:05:00 UTC\nCrash: SIGABRT (aborted)\n";
+    TGvkDialogScript::AnswerForm([&report, &later](TGvkForm &form) {
       auto &send = dynamic_cast<TGvkFErrorSend &>(form);
+      EXPECT_EQ(send.ReportView()->toPlainText().toUtf8(), report);
+      // Another copy of the program crashes while the form is open: its report is not sent.
+      QFile file(ErrorFilePath());
+      EXPECT_TRUE(file.open(QIODevice::Append));
+      file.write(later);
+      file.close();
       send.EmailEdit()->setText(QStringLiteral("secretary@club.example"));
       send.RemarksMemo()->setPlainText(QStringLiteral("Saving the entries.\n\nIt closed."));
       send.SendButton()->click();
@@ -237,7 +244,10 @@ TEST_F(OnlineServices, TheErrorReportIsSentAsShownAndDeletedOnlyAfterASuccessful
     const QString shown = TGvkDialogScript::Shown().last();
     if (test.Sent) {
       EXPECT_EQ(shown, QStringLiteral("Thank you: report 42 received."));
-      EXPECT_FALSE(QFile::exists(ErrorFilePath()));
+      // What was sent is gone; the report written meanwhile stays for the next start.
+      QFile file(ErrorFilePath());
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      EXPECT_EQ(file.readAll(), later);
     } else {
       EXPECT_TRUE(shown.startsWith(G(135))) << shown.toStdString();
       EXPECT_TRUE(shown.contains(QLatin1String("500"))) << shown.toStdString();

@@ -62,6 +62,13 @@ TUpdaterRun RunUpdater(const QStringList &arguments)
   return {updater.exitCode(), QString::fromLocal8Bit(updater.readAllStandardError())};
 }
 
+void WriteFileBytes(const QString &fileName, const QByteArray &content)
+{
+  QFile file(fileName);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(content);
+}
+
 // The "program" of the package: a script that leaves a mark when it is started.
 const QByteArray NewProgram = "#!/bin/sh\necho started > \"$(dirname \"$0\")/started\"\n";
 
@@ -116,14 +123,28 @@ protected:
 
 TEST_F(Updater, AppliesAVerifiedPackageAndStartsTheNewProgram)
 {
+  // Others may read the program's files: a replaced file keeps its permissions.
+  const QString texts = QDir(Program).filePath(QStringLiteral("data/quillet.xuk"));
+  const QFileDevice::Permissions shared = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ReadGroup | QFileDevice::ReadOther;
+  ASSERT_TRUE(QFile::setPermissions(texts, shared));
   WriteZip(Archive, {{"quillet", NewProgram}, {"data/quillet.xuk", "new texts"}, {"quillet-updater", "#!/bin/sh\n"}});
-  const TUpdaterRun run = RunUpdater(Arguments(Sha256Hex(Archive)));
+  const QString report = Scratch.filePath(QStringLiteral("update-result.txt"));
+  WriteFileBytes(report, "an earlier failure");
+  const TUpdaterRun run = RunUpdater(Arguments(Sha256Hex(Archive)) << QStringLiteral("--report") << report);
   EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
   EXPECT_EQ(Read("quillet"), NewProgram);
   EXPECT_EQ(Read("data/quillet.xuk"), "new texts");
   EXPECT_EQ(Read("clubs.aqb"), "the club's base data"); // what the package does not hold stays
   EXPECT_TRUE(QFileInfo(QDir(Program).filePath(QStringLiteral("quillet"))).isExecutable());
-  EXPECT_FALSE(QFileInfo(QDir(Program).filePath(QStringLiteral("data/quillet.xuk"))).isExecutable());
+  EXPECT_FALSE(QFileInfo(texts).isExecutable());
+  EXPECT_EQ(QFile::permissions(texts) & 0x00ff, shared & 0x00ff); // group and others
+  // A new file is readable by others as well (the tests' umask lets them read).
+  EXPECT_TRUE(QFile::permissions(QDir(Program).filePath(QStringLiteral("quillet-updater"))) &
+              QFileDevice::ReadOther);
+  // The applied package and the earlier failure's report are gone.
+  EXPECT_FALSE(QFile::exists(Archive));
+  EXPECT_FALSE(QFile::exists(report));
   // The new program was started.
   const QString started = QDir(Program).filePath(QStringLiteral("started"));
   for (int i = 0; i < 100 && !QFile::exists(started); ++i)
@@ -158,8 +179,13 @@ TEST_F(Updater, APackageThatFailsACheckChangesNothing)
     QByteArray digest = Sha256Hex(Archive);
     if (test.WrongDigest)
       digest = QCryptographicHash::hash("another package", QCryptographicHash::Sha256).toHex();
-    const TUpdaterRun run = RunUpdater(Arguments(digest));
+    const QString report = Scratch.filePath(QStringLiteral("update-result.txt"));
+    const TUpdaterRun run = RunUpdater(Arguments(digest) << QStringLiteral("--report") << report);
     EXPECT_EQ(run.ExitCode, 1);
+    // The program shows the report at its next start: nobody sees the updater's output.
+    const QByteArray reported = Content(report);
+    EXPECT_TRUE(reported.contains(test.Reason)) << reported.toStdString();
+    EXPECT_TRUE(QFile::exists(Archive));
     EXPECT_TRUE(run.Err.contains(QLatin1String(test.Reason))) << run.Err.toStdString();
     EXPECT_TRUE(run.Err.contains(QLatin1String("Nothing was changed."))) << run.Err.toStdString();
     // The old program is started again, so the user is never left without one.
@@ -169,6 +195,19 @@ TEST_F(Updater, APackageThatFailsACheckChangesNothing)
     EXPECT_FALSE(QFile::exists(Scratch.filePath(QStringLiteral("escaped"))));
     EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/quillet-updater-absolute")));
   }
+}
+
+// The second move fails (the package's "data" is a file, the folder's a directory): the
+// first file moved is put back.
+TEST_F(Updater, AMoveThatFailsPutsBackWhatWasMoved)
+{
+  WriteZip(Archive, {{"quillet", NewProgram}, {"data", "a file where the folder is"}});
+  const QStringList before = Listing();
+  const TUpdaterRun run = RunUpdater(Arguments(Sha256Hex(Archive)));
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_TRUE(run.Err.contains(QLatin1String("data"))) << run.Err.toStdString();
+  QFile::remove(QDir(Program).filePath(QStringLiteral("started")));
+  EXPECT_EQ(Listing(), before);
 }
 
 TEST_F(Updater, ADamagedPackageChangesNothing)

@@ -344,6 +344,21 @@ TEST_F(HttpClientTest, RedirectsFollowedOnlyUnderTheAddressRule)
   EXPECT_TRUE(loop.ErrorText().startsWith(QStringLiteral("More than 5 redirects")))
       << loop.ErrorText().toStdString();
   EXPECT_EQ(Server.RequestsTo("/loop").size(), TGvkHTTP::RedirectLimit + 1);
+
+  // An upload that 301 or 302 would turn into a GET without its data is no success; after
+  // 303 the server has the data and shows another page.
+  Server.Redirect("/see-other", Server.Url(QStringLiteral("/new")), 303);
+  for (const char *path : {"/relative", "/old", "/see-other"}) {
+    SCOPED_TRACE(path);
+    TGvkHTTP upload;
+    upload.SetField(QStringLiteral("remarks"), QStringLiteral("crashed"));
+    const bool sent = upload.Post(Server.Url(QString::fromLatin1(path)));
+    EXPECT_EQ(sent, QByteArray(path) == "/see-other") << upload.ErrorText().toStdString();
+    if (!sent) {
+      EXPECT_TRUE(upload.ErrorText().startsWith(QStringLiteral("The server moved the address to ")))
+          << upload.ErrorText().toStdString();
+    }
+  }
 }
 
 TEST_F(HttpClientTest, MultipartUploadArrivesFieldByField)
