@@ -28,11 +28,6 @@ constexpr int StaleLockTime = 5 * 60 * 1000;
 constexpr int LockWait = 15 * 1000;
 constexpr int BaseDataUnusableText = 110;
 
-bool SameText(const QString &a, const QString &b)
-{
-  return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 void CopyTexts(const TAqnAbstractObject &source, TAqnAbstractObject &target,
                std::initializer_list<TAqnTag> tags)
 {
@@ -235,17 +230,14 @@ TAqnObject *TBaseData::FindClub(const TAqnAbstractObject &club) const
 
 TAqnObject *TBaseData::FindClubIn(const TAqnAbstractObject &clubs, const TAqnAbstractObject &club)
 {
-  const QString code = club.GetText(aqtCODE);
-  const QString nation = club.GetText(aqtNATION);
-  const QString name = club.GetText(aqtNAME);
+  const TClubKey key = ClubKeyOf(club);
   TAqnObject *byCode = nullptr;
   TAqnObject *byName = nullptr;
   for (TAqnObject *baseClub : TAqnMembers(clubs)) {
-    const QString baseCode = baseClub->GetText(aqtCODE);
-    if (!baseCode.isEmpty() && SameText(baseCode, code) &&
-        SameText(baseClub->GetText(aqtNATION), nation))
+    const TClubMatch match = MatchClub(ClubKeyOf(*baseClub), key);
+    if (match == TClubMatch::ByCode)
       byCode = baseClub;
-    else if (SameText(baseClub->GetText(aqtNAME), name))
+    else if (match == TClubMatch::ByName)
       byName = baseClub;
   }
   return byCode ? byCode : byName;

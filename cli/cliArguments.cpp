@@ -32,7 +32,7 @@ void TCliArguments::Parse(const QStringList &args)
   const QStringList positional = FParser.positionalArguments();
   if (positional.size() < FPositionalCount)
     FProblem = QStringLiteral("too few arguments");
-  else if (positional.size() > FPositionalCount)
+  else if (positional.size() > FPositionalCount && !FRepeatedLast)
     FProblem = QStringLiteral("unexpected argument %1").arg(positional.at(FPositionalCount));
 }
 

@@ -41,6 +41,9 @@ public:
   const QString &Synopsis() const { return FSynopsis; }
   const QString &Problem() const { return FProblem; }
   QString Positional(int i) const { return FParser.positionalArguments().at(i); }
+  // The last value may be given more than once ("FILE..."); call before Parse.
+  void AllowRepeatedLastValue() { FRepeatedLast = true; }
+  QStringList PositionalValues() const { return FParser.positionalArguments(); }
   bool HasFlag(const QString &name) const { return FParser.isSet(name); }
   // The option's text; empty when the option is absent.
   QString Value(const QString &name) const { return FParser.value(name); }
@@ -53,6 +56,7 @@ private:
   QCommandLineParser FParser;
   QString FSynopsis;
   int FPositionalCount;
+  bool FRepeatedLast = false;
   bool FHelpRequested = false;
   QString FProblem;
 };

@@ -4,6 +4,7 @@
 #include "format/aqnMeetFile.h"
 #include "format/entryCheck.h"
 #include "format/swimVocabulary.h"
+#include "format/timesStore.h"
 #include "foundation/gvkLanguage.h"
 
 #include <QDir>
@@ -39,13 +40,15 @@ std::unique_ptr<TLanguage> EnglishTexts()
 }
 
 // Every competition in turn is selected, so that event names carry its pool measure.
-std::vector<TEntryProblem> EntryProblems(TAquon &document, const TLanguage &language)
+std::vector<TEntryProblem> EntryProblems(TAquon &document, const TLanguage &language,
+                                         const TTimesStore *times)
 {
   std::vector<TEntryProblem> problems;
   if (!document.HasCompetitions())
     return problems;
   TEntryCheckOptions options;
   options.Language = &language;
+  options.Times = times;
   int index = 0;
   for (const TAqnObject *competition : document.Root()->Members(aqtCOMPETITIONS)) {
     document.SelectCompetition(index++);
@@ -73,7 +76,7 @@ QJsonObject ProblemJson(const TEntryProblem &problem)
 int RunCheck(const QStringList &args)
 {
   TCliArguments arguments(
-      QStringLiteral("check FILE [--entries] [--json]"),
+      QStringLiteral("check FILE [--entries [--times DB]] [--json]"),
       QStringLiteral("Loads and indexes an Aquon file and lists its errors "
                      "and warnings."),
       {{QStringLiteral("FILE"), QStringLiteral("The Aquon file, plain or zipped.")}},
@@ -81,6 +84,9 @@ int RunCheck(const QStringList &args)
         {},
         QStringLiteral("Also check the entries: qualifying times, eligibility, limits, "
                        "deadline, relay legs and persons recorded twice.")},
+       {QStringLiteral("times"), QStringLiteral("DB"),
+        QStringLiteral("With --entries: also hold entry times against the swimmers' best times "
+                       "in this times store.")},
        {QStringLiteral("json"), {}, QStringLiteral("Print JSON.")}});
   arguments.Parse(args);
   if (const auto exit = EarlyExit(arguments, true))
@@ -89,6 +95,14 @@ int RunCheck(const QStringList &args)
   const bool checkEntries = arguments.HasFlag(QStringLiteral("entries"));
   const bool json = arguments.HasFlag(QStringLiteral("json"));
 
+  std::unique_ptr<TTimesStore> times;
+  if (arguments.HasFlag(QStringLiteral("times"))) {
+    if (!checkEntries)
+      return Fail(cliUsage,
+                  QStringLiteral("check: --times needs --entries (%1)").arg(arguments.Synopsis()));
+    if (!(times = OpenExistingTimesStore(arguments, QStringLiteral("check"))))
+      return cliUsage;
+  }
   std::unique_ptr<TLanguage> language;
   if (checkEntries && !(language = EnglishTexts()))
     return cliUsage;
@@ -98,7 +112,7 @@ int RunCheck(const QStringList &args)
   const qsizetype errors = document.Errors().size();
   std::vector<TEntryProblem> problems;
   if (checkEntries && errors == 0)
-    problems = EntryProblems(document, *language);
+    problems = EntryProblems(document, *language, times.get());
 
   if (json) {
     QJsonObject result{{"file", fileName},

@@ -8,6 +8,8 @@ int RunInfo(const QStringList &args);
 int RunConvert(const QStringList &args);
 int RunGenerate(const QStringList &args);
 int RunImportAthletes(const QStringList &args);
+int RunImportResults(const QStringList &args);
+int RunFillTimes(const QStringList &args);
 // Exit 0 up to date, 1 an update exists, 2 no answer or a bad answer.
 int RunUpdateCheck(const QStringList &args);
 // Needs a QApplication (main makes one on the offscreen platform for it).

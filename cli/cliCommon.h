@@ -4,6 +4,7 @@
 #include "cli/cliArguments.h"
 #include "format/aquon.h"
 
+#include <memory>
 #include <optional>
 
 #include <QString>
@@ -40,6 +41,13 @@ QString OutputNameProblem(const QString &fileName);
 // Saves the meet as the program does, to exactly `fileName`, then prints "wrote NAME";
 // a failed save throws before anything is printed.
 void SaveMeet(TAquon &document, const QString &fileName);
+
+class TTimesStore;
+// The times store that the option --times names, which must exist: a mistyped name would
+// otherwise become a new, empty store that knows no times. Null after a usage message
+// (command names the command in it).
+std::unique_ptr<TTimesStore> OpenExistingTimesStore(const TCliArguments &arguments,
+                                                    const QString &command);
 
 // The message lines of a document as the check command prints them.
 void PrintMessages(const TAquon &document, QTextStream &stream);

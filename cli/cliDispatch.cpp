@@ -10,19 +10,29 @@ int PrintUsage(int code)
   QTextStream &stream = code == cliOk ? Out() : Err();
   stream << "Usage: quillet-cli COMMAND ARGUMENTS\n"
             "\n"
-            "  check FILE [--entries] [--json]\n"
+            "  check FILE [--entries [--times DB]] [--json]\n"
             "                         load and index an Aquon file, list its errors and\n"
-            "                         warnings; with --entries also the entry problems\n"
+            "                         warnings; with --entries also the entry problems, with\n"
+            "                         --times also entry times against the best times in DB\n"
             "  info FILE [--json]     creator, competitions, counts and entry fees\n"
             "  convert IN OUT         save IN as the program does; OUT .aqe plain, .aqz zipped\n"
-            "  generate OUT --clubs N --persons M --events E [--seed S]\n"
-            "                         write a synthetic meet (M persons in all)\n"
+            "  generate OUT --clubs N --persons M --events E [--seed S] [--results]\n"
+            "                         write a synthetic meet (M persons in all); with\n"
+            "                         --results the results of an earlier meet of its persons\n"
             "  import-athletes FILE.csv MEET OUT --club CODE\n"
             "                         add the athletes of a spreadsheet export to the club of\n"
             "                         MEET with that CODE (matched ones are updated), save OUT;\n"
             "                         each skipped row is listed with its problem, exit 1 when\n"
             "                         rows were skipped (OUT is still written), 2 for an\n"
             "                         unknown club\n"
+            "  import-results FILE... [--times DB]\n"
+            "                         add the individual results of result files (plain or\n"
+            "                         zipped) to the times store (times.sqlite beside the base\n"
+            "                         data unless DB is given); exit 1 when a file had errors\n"
+            "                         (the others are imported)\n"
+            "  fill-times MEET OUT --times DB [--club CODE] [--since DATE] [--overwrite]\n"
+            "                         fill the empty entry times (all with --overwrite) of the\n"
+            "                         entered swimmers from their best times, save OUT\n"
             "  report entries|events FILE (--pdf OUT | --html OUT) [--competition N]\n"
             "         [--language de|uk] [--finals] [--details]\n"
             "                         the entries report or the event programme as the print\n"
@@ -55,6 +65,10 @@ int RunCommand(const QStringList &args)
       return RunGenerate(rest);
     if (command == QLatin1String("import-athletes"))
       return RunImportAthletes(rest);
+    if (command == QLatin1String("import-results"))
+      return RunImportResults(rest);
+    if (command == QLatin1String("fill-times"))
+      return RunFillTimes(rest);
     if (command == QLatin1String("update-check"))
       return RunUpdateCheck(rest);
     if (command == QLatin1String("report")) {

@@ -1,5 +1,6 @@
 #include "format/aqnMeetGenerator.h"
 
+#include "format/entryRules.h"
 #include "foundation/gvkErrors.h"
 
 #include <QDate>
@@ -285,7 +286,10 @@ public:
     auto root = std::make_unique<TAqnObject>(aqtAQUON);
     root->SetText(aqtVERSION, QLatin1String(AqnWrittenVersion));
     auto *competitions = AddCollection(root.get(), aqtCOMPETITIONS);
-    BuildCompetition(competitions->AddNew());
+    TAqnObject *competition = competitions->AddNew();
+    BuildCompetition(competition);
+    if (FPlan.Results)
+      TurnIntoResults(competition);
     return root;
   }
 
@@ -630,6 +634,71 @@ private:
       position->SetInt(aqtNUM, leg + 1);
       position->SetInt(aqtPID, legs[leg]->Id);
     }
+  }
+
+  // ---- Results: the invitation turned into the results of an earlier meet, drawn from a
+  // stream of their own so that the persons stay those of the invitation.
+
+  void TurnIntoResults(TAqnObject *competition)
+  {
+    std::mt19937 random(FPlan.Seed ^ 0x27d4eb2fu);
+    // Before the invitation's first day by more than half a year (so in the past for a while
+    // yet) and less than a year (so within the usual window of the invitation).
+    const int daysBack = Draw(random, 185, 330);
+    const QDate first = FFirstDay.addDays(-daysBack);
+    competition->SetText(aqtNAME, QStringLiteral("%1 Wintermeeting %2")
+                                      .arg(competition->GetText(aqtPLACE))
+                                      .arg(first.year()));
+    competition->DeleteChild(aqtDEADLINE);
+    std::vector<const TAqnObject *> finals; // the FIN event after a PRE one, by the PRE's id
+    for (TAqnObject *period : competition->Members(aqtPERIODS)) {
+      SetDate(period, aqtDATE, period->Child(aqtDATE, true)->AsDate().addDays(-daysBack));
+      for (const TAqnObject *event : period->Members(aqtEVENTS))
+        if (event->GetText(aqtTYPE) == QLatin1String("FIN"))
+          finals.push_back(event);
+    }
+    const auto finalAfter = [&finals](int eventId) -> const TAqnObject * {
+      for (const TAqnObject *final : finals)
+        if (final->Id == eventId + 1)
+          return final;
+      return nullptr;
+    };
+    for (TAqnObject *club : competition->Members(aqtCLUBS)) {
+      for (TAqnObject *person : club->Members(aqtPERSONS))
+        EntriesToResults(person, random, finalAfter);
+      for (TAqnObject *relay : club->Members(aqtRELAYS))
+        EntriesToResults(relay, random, finalAfter);
+    }
+  }
+
+  // Each entry becomes a result: a time within 6 % of the entry time (which lies near the
+  // qualifying time), none for 2 in 100 (not started); a third of the swimmers of heats swim
+  // the final too.
+  template <class TFinalAfter>
+  static void EntriesToResults(TAqnObject *holder, std::mt19937 &random, TFinalAfter finalAfter)
+  {
+    TAqnAbstractObject *entries = holder->ChildObject(aqtENTRIES);
+    if (!entries)
+      return;
+    auto *results = AddCollection(holder, aqtRESULTS);
+    const auto addResult = [&](int eventId, TChron around, const TAqnAbstractObject *positions) {
+      auto *result = results->AddNew();
+      result->SetInt(aqtEID, eventId);
+      if (around > 0 && Draw(random, 1, 100) > 2)
+        SetTime(result, aqtTIME, aqpEntry,
+                SecondsToChron(around / 10000.0 * Draw(random, 960, 1060) / 1000.0));
+      if (positions)
+        result->Add(CloneElement(*positions));
+    };
+    for (const TAqnObject *entry : TAqnMembers(*entries)) {
+      const int eventId = entry->GetInt(aqtEID);
+      const TChron time = ::EntryTime(*entry);
+      const TAqnAbstractObject *positions = entry->ChildObject(aqtPOSITIONS);
+      addResult(eventId, time, positions);
+      if (const TAqnObject *final = finalAfter(eventId); final && Draw(random, 1, 3) == 1)
+        addResult(final->Id, time, positions);
+    }
+    holder->Remove(entries);
   }
 
   const TAqnMeetPlan FPlan;

@@ -14,6 +14,11 @@ struct TAqnMeetPlan
   int Persons = 200; // in all, spread evenly over the clubs
   int Events = 30;
   std::uint32_t Seed = 1;
+  // The results of an earlier meet instead of the invitation: the same clubs and persons as
+  // the invitation of the same seed, each with results (RESULT with EID and TIME) around the
+  // qualifying times where the invitation has entries, swum half a year to eleven months before
+  // the invitation's first day; finals of the sprints that have heats; relays with results too.
+  bool Results = false;
 };
 
 // The limits a plan must keep; the command line refuses plans outside them.

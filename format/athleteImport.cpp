@@ -377,6 +377,23 @@ QString PersonMatchKey(const QString &surname, const QString &firstName, int yob
          QString::number(yob);
 }
 
+TClubKey ClubKeyOf(const TAqnAbstractObject &club)
+{
+  return {club.GetText(aqtCODE), club.GetText(aqtNATION), club.GetText(aqtNAME)};
+}
+
+TClubMatch MatchClub(const TClubKey &known, const TClubKey &club)
+{
+  const auto same = [](const QString &a, const QString &b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+  };
+  if (!known.Code.isEmpty() && same(known.Code, club.Code) && same(known.Nation, club.Nation))
+    return TClubMatch::ByCode;
+  if (same(known.Name, club.Name))
+    return TClubMatch::ByName;
+  return TClubMatch::None;
+}
+
 QString PersonMatchKey(const TAqnAbstractObject &person)
 {
   return PersonMatchKey(person.GetText(aqtNAME), person.GetText(aqtFNAME), person.GetInt(aqtYOB));

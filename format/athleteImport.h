@@ -126,6 +126,24 @@ private:
 // first name without regard to case, and the same YOB.
 QString PersonMatchKey(const QString &surname, const QString &firstName, int yob);
 QString PersonMatchKey(const TAqnAbstractObject &person);
+// The club fields that tell whether two clubs are the same club.
+struct TClubKey
+{
+  QString Code;
+  QString Nation;
+  QString Name;
+};
+TClubKey ClubKeyOf(const TAqnAbstractObject &club);
+// How a club is found again, for the base data and the times store alike: by the same
+// non-empty CODE and the same NATION, or else by the same NAME (all ignoring case). A club
+// that renamed itself is thus still found by its code.
+enum class TClubMatch
+{
+  None,
+  ByName,
+  ByCode
+};
+TClubMatch MatchClub(const TClubKey &known, const TClubKey &club);
 // "M" or "F" for the ways spreadsheets write a gender (M/F/W, male/female, männlich/
 // weiblich, ...); empty when unknown.
 QString GenderCode(const QString &text);

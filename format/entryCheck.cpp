@@ -31,7 +31,9 @@ enum TMessageText : int
   txRelaySwimmer = 63, // fields: twice in one team, gender, age class
   txDuplicatePerson = 64,
   txRelayTime = 100,       // fields: slower than the qualifying time, no entry time
-  txImplausibleTime = 105  // fields: person too fast, too slow; relay too fast, too slow
+  txImplausibleTime = 105, // fields: person too fast, too slow; relay too fast, too slow
+  txFasterThanBest = 115,
+  txBestNotEntered = 116
 };
 
 // The field of txImplausibleTime.
@@ -106,6 +108,7 @@ struct TEventInfo
   bool Individual = false;
   int Legs = 0;     // relay size, at most 10
   int Distance = 0; // of the whole race, 0 when not given
+  std::optional<TSwimEvent> Swim; // what best times are kept for; none for relays
   // The age groups asked for so far, by year from FirstYear on: the entries of an event come
   // from a few dozen years of birth.
   struct TYearMatch
@@ -208,6 +211,10 @@ public:
         FCompetitionScope(Text(txLimitScope, 1))
   {
     ReadPeriodsAndEvents();
+    if (options.Times)
+      if (const std::optional<TCourse> course = CourseOf(competition))
+        FTimes.emplace(*options.Times, *course,
+                       options.Window ? *options.Window : DefaultTimesWindow(competition));
   }
 
   void Run()
@@ -248,6 +255,7 @@ private:
       info.Individual = IsIndividualEntryEvent(*event);
       info.Legs = std::min(event->GetInt(aqtDISCNT), 10);
       info.Distance = RaceDistance(*event);
+      info.Swim = SwimEventOf(*event);
       FEvents.push_back(std::move(info));
     }
     // By id for the lookup; of two events with one id the first counts.
@@ -664,12 +672,46 @@ private:
                                  FDocument.PoolMeasure()}));
       return; // a slip, not a slow swimmer: the qualifying time says nothing more
     }
+    if (FTimes && event.Swim)
+      CheckBestTime(person, name, event, time);
     if (IsNoTime(age.Limit))
       return;
     if (IsNoTime(time))
       problem(TEntryProblemKind::NoTime, txNoTime, *age.LimitText);
     else if (MissesQualifyingTime(time, IsTenthsOnlyChron(time), age.Limit))
       problem(TEntryProblemKind::QualifyingTime, txQualifyingTime, Time(time), *age.LimitText);
+  }
+
+  // The entry time against the swimmer's best time in the competition's course: an organiser
+  // refuses an entry time faster than anything swum, and wants one where a time exists.
+  void CheckBestTime(const TAqnObject &person, TPersonFacts &name, const TEventInfo &event,
+                     TChron time)
+  {
+    const std::optional<TBestTime> best =
+        FTimes->Find(person, *FClub, event.Swim->Stroke, event.Swim->Distance);
+    if (!best)
+      return;
+    const auto problem = [&](TEntryProblemKind kind, int text, QStringList fields) {
+      fields << Time(best->Time) << DateToText(false, best->Date) << best->Meet;
+      fields.prepend(event.Name);
+      fields.prepend(event.Number);
+      fields.prepend(name.Get());
+      fields.prepend(FClubName);
+      AddPersonProblem(kind, person, &event, FillText(Text(text), fields));
+    };
+    if (IsNoTime(time))
+      problem(TEntryProblemKind::BestTimeNotEntered, txBestNotEntered, {});
+    else if (IsCertainlyFaster(time, best->Time))
+      problem(TEntryProblemKind::FasterThanBestTime, txFasterThanBest, {Time(time)});
+  }
+
+  // A time known only to the tenth may be any hundredth of it: only an entry time whose slowest
+  // reading beats the best time's fastest reading is faster.
+  static bool IsCertainlyFaster(TChron entry, TChron best)
+  {
+    const TChron slowestEntry = IsTenthsOnlyChron(entry) ? entry - entry % 1000 + 90 : entry;
+    const TChron fastestBest = IsTenthsOnlyChron(best) ? best - best % 1000 : best;
+    return slowestEntry < fastestBest;
   }
 
   // Each level that a person's count breaks is one problem.
@@ -934,6 +976,7 @@ private:
   std::vector<std::pair<QString, TGender>> FGenders;
   TPersonFacts FOtherSwimmer;        // a leg swimmer of another club
   TPeriodCounts FIndividualByPeriod; // of the person being checked
+  std::optional<TTimesLookup> FTimes; // when the check holds entries against best times
 };
 
 } // namespace
@@ -959,6 +1002,10 @@ QString EntryProblemKindName(TEntryProblemKind kind)
     return QStringLiteral("duplicate-person");
   case TEntryProblemKind::ImplausibleTime:
     return QStringLiteral("implausible-time");
+  case TEntryProblemKind::FasterThanBestTime:
+    return QStringLiteral("faster-than-best");
+  case TEntryProblemKind::BestTimeNotEntered:
+    return QStringLiteral("best-time-not-entered");
   }
   return {};
 }
@@ -966,7 +1013,9 @@ QString EntryProblemKindName(TEntryProblemKind kind)
 bool IsEntryTimeProblem(TEntryProblemKind kind)
 {
   return kind == TEntryProblemKind::QualifyingTime || kind == TEntryProblemKind::NoTime ||
-         kind == TEntryProblemKind::ImplausibleTime;
+         kind == TEntryProblemKind::ImplausibleTime ||
+         kind == TEntryProblemKind::FasterThanBestTime ||
+         kind == TEntryProblemKind::BestTimeNotEntered;
 }
 
 bool MissesQualifyingTime(TChron entryTime, bool tenthsOnly, TChron limit)

@@ -4,10 +4,12 @@
 // persons recorded twice), found before the entries are sent. The rules of who may enter what
 // live in entryRules.h; this module only applies them to the entries already made.
 #include "format/aquon.h"
+#include "format/timesStore.h"
 #include "foundation/gvkStrings.h"
 
 #include <QDate>
 #include <QString>
+#include <optional>
 #include <vector>
 
 class TLanguage;
@@ -22,13 +24,17 @@ enum class TEntryProblemKind
   RelayLegs,
   RelaySwimmer,
   DuplicatePerson,
-  ImplausibleTime // faster or slower than anybody swims the distance: a typing slip
+  ImplausibleTime,    // faster or slower than anybody swims the distance: a typing slip
+  FasterThanBestTime, // faster than the swimmer's best time in the course (times store)
+  BestTimeNotEntered  // no entry time although the swimmer has a best time
 };
+constexpr TEntryProblemKind LastEntryProblemKind = TEntryProblemKind::BestTimeNotEntered;
 // "qualifying-time", "no-time", "eligibility", "max-entries", "deadline", "relay-legs",
-// "relay-swimmer", "duplicate-person", "implausible-time": the names the command line and
-// JSON print.
+// "relay-swimmer", "duplicate-person", "implausible-time", "faster-than-best",
+// "best-time-not-entered": the names the command line and JSON print.
 QString EntryProblemKindName(TEntryProblemKind kind);
-// A problem of one entry's time (qualifying time, none, implausible): mended in that time.
+// A problem of one entry's time (qualifying time, none, implausible, against the best time):
+// mended in that time.
 bool IsEntryTimeProblem(TEntryProblemKind kind);
 
 struct TEntryProblem
@@ -49,6 +55,10 @@ struct TEntryCheckOptions
   QDate Today = QDate::currentDate(); // the day of the check; tests inject a date
   // The texts of the messages (section E); null takes the program's language (GetLanguage).
   const TLanguage *Language = nullptr;
+  // With a times store, entry times are also held against the swimmers' best times in the
+  // competition's course, within Window (DefaultTimesWindow of the competition when not given).
+  const TTimesStore *Times = nullptr;
+  std::optional<TTimesWindow> Window;
 };
 
 // The problems of one competition of the document, club by club in collection order

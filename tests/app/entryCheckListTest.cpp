@@ -223,7 +223,7 @@ TEST_F(EntryCheckList, TheCommandAndTheListSpeakTheScreenLanguage)
     editor.ActSaveFile->setEnabled(false);
     Window.reset();
     // Every kind has a name of the language, none shows its command line name.
-    for (int kind = 0; kind <= int(TEntryProblemKind::ImplausibleTime); ++kind) {
+    for (int kind = 0; kind <= int(LastEntryProblemKind); ++kind) {
       const auto typed = TEntryProblemKind(kind);
       EXPECT_NE(EntryProblemKindText(typed), EntryProblemKindName(typed)) << kind;
     }
