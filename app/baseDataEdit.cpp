@@ -5,6 +5,9 @@
 #include "app/editorDialogs.h"
 #include "app/editorImages.h"
 #include "app/editorTexts.h"
+#include "app/timesCommands.h"
+#include "format/swimVocabulary.h"
+#include "format/timesStore.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/widgets/gvkDialogs.h"
 
@@ -12,6 +15,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -19,6 +24,7 @@
 namespace {
 
 constexpr int PersonImage = 19;
+constexpr int BestTimesColumnsText = 124;
 constexpr int ClubImage = 20;
 
 // Nodes sort by their text as the base lists do: the locale's collation, ignoring case.
@@ -76,6 +82,17 @@ void TFBaseDataEdit::BuildControls()
   TrvBaseData->setMinimumSize(360, 360);
   TrvBaseData->installEventFilter(this);
 
+  lblBestTimes = new QLabel(QStringLiteral("Bestzeiten:"), this);
+  lblBestTimes->setObjectName(QStringLiteral("lblBestTimes"));
+  TrvBestTimes = new QTreeWidget(this);
+  TrvBestTimes->setObjectName(QStringLiteral("TrvBestTimes"));
+  TrvBestTimes->setRootIsDecorated(false);
+  TrvBestTimes->setSelectionMode(QAbstractItemView::NoSelection);
+  TrvBestTimes->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  TrvBestTimes->setFocusPolicy(Qt::NoFocus);
+  TrvBestTimes->setHeaderLabels(GetLanguage().GetText('E', BestTimesColumnsText).split(QLatin1Char(';')));
+  TrvBestTimes->setMinimumHeight(TrvBestTimes->fontMetrics().height() * 7);
+
   BNewClub = NewButton(this, QStringLiteral("BNewClub"), QStringLiteral("Neuer Verein"));
   BNewPerson = NewButton(this, QStringLiteral("BNewPerson"), QStringLiteral("Neuer Schwimmer"));
   BEdit = NewButton(this, QStringLiteral("BEdit"), QStringLiteral("Bearbeiten"));
@@ -91,8 +108,12 @@ void TFBaseDataEdit::BuildControls()
   buttons->addWidget(BImport);
   buttons->addStretch(1);
   buttons->addWidget(BClose);
+  auto *lists = new QVBoxLayout;
+  lists->addWidget(TrvBaseData, 3);
+  lists->addWidget(lblBestTimes);
+  lists->addWidget(TrvBestTimes, 1);
   auto *layout = new QHBoxLayout(this);
-  layout->addWidget(TrvBaseData, 1);
+  layout->addLayout(lists, 1);
   layout->addLayout(buttons);
 
   connect(BNewClub, &QPushButton::clicked, this, &TFBaseDataEdit::BNewClubClick);
@@ -103,6 +124,7 @@ void TFBaseDataEdit::BuildControls()
   connect(BClose, &QPushButton::clicked, this, &TFBaseDataEdit::reject);
   connect(TrvBaseData, &QTreeWidget::itemDoubleClicked, this, &TFBaseDataEdit::BEditClick);
   connect(TrvBaseData, &QTreeWidget::itemSelectionChanged, this, &TFBaseDataEdit::UpdateButtons);
+  connect(TrvBaseData, &QTreeWidget::itemSelectionChanged, this, &TFBaseDataEdit::ShowBestTimes);
 }
 
 void TFBaseDataEdit::FillTree()
@@ -164,6 +186,31 @@ void TFBaseDataEdit::UpdateButtons()
   BEdit->setEnabled(selected);
   BDelete->setEnabled(selected);
   BImport->setEnabled(selected);
+}
+
+void TFBaseDataEdit::ShowBestTimes()
+{
+  TrvBestTimes->clear();
+  const QTreeWidgetItem *node = SelectedNode();
+  if (!node || !node->parent())
+    return; // a club, or nothing, is selected
+  TTimesStore &store = ProgramTimesStore();
+  if (!store.IsOpen())
+    return;
+  const TAqnObject *person = ElementOf(node);
+  const TAqnObject *club = ElementOf(node->parent());
+  for (const TPersonBest &best : store.BestTimesOf(*person, *club)) {
+    auto *row = new QTreeWidgetItem(TrvBestTimes);
+    row->setText(0, CourseName(best.Course));
+    row->setText(1, EventText(0, DistanceIndex(best.Distance), best.Stroke));
+    row->setText(2, ChronToText(best.Best.Time, true).trimmed());
+    row->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+    row->setText(3, QLocale().toString(best.Best.Date, QLocale::ShortFormat));
+    row->setText(4, best.Best.Place.isEmpty() ? best.Best.Meet
+                                              : best.Best.Meet + QStringLiteral(", ") + best.Best.Place);
+  }
+  for (int column = 0; column < TrvBestTimes->columnCount() - 1; ++column)
+    TrvBestTimes->resizeColumnToContents(column);
 }
 
 void TFBaseDataEdit::Done()

@@ -4,6 +4,7 @@
 // dialogs.
 #include "foundation/widgets/gvkForm.h"
 
+class QLabel;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -29,6 +30,9 @@ public:
   static TAqnObject *ElementOf(const QTreeWidgetItem *node);
 
   QTreeWidget *TrvBaseData = nullptr;
+  // The selected person's best times per course, stroke and distance (read only).
+  QLabel *lblBestTimes = nullptr;
+  QTreeWidget *TrvBestTimes = nullptr;
   QPushButton *BNewClub = nullptr;
   QPushButton *BNewPerson = nullptr;
   QPushButton *BEdit = nullptr;
@@ -51,6 +55,7 @@ private:
   // The selected club's node, also when one of its persons is selected.
   QTreeWidgetItem *SelectedClubNode() const;
   void UpdateButtons();
+  void ShowBestTimes();
   void Done();
 
   TBaseData &FBaseData;

@@ -88,6 +88,7 @@ const TActionEntry ActionTable[] = {
   {&TFEditor::ActRegisterExt, &TFEditor::ActRegisterExtExecute, "ActRegisterExt", "Datei", "Erweiterung  .AQZ / .AQE registrieren", "Quillet als Standardprogramm zum öffnen von .AQZ/.AQE - Dateien festlegen.", 0, 16, 0, true},
   {&TFEditor::ActSelectLanguage, &TFEditor::ActSelectLanguageExecute, "ActSelectLanguage", "Datei", "Sprache wählen", "Sprache für Bildschirmanzeige und Ausdrucke auswählen.", 0, NoImage, 0, true},
   {&TFEditor::ActEditBaseData, &TFEditor::ActEditBaseDataExecute, "ActEditBaseData", "Datei", "Basisdaten bearbeiten", "Vereins- und Personenliste für alle Veranstaltungen bearbeiten", 0, NoImage, 0, true},
+  {&TFEditor::ActImportResults, &TFEditor::ActImportResultsExecute, "ActImportResults", "Datei", "&Ergebnisse importieren ...", "Zeiten aus Ergebnisdateien in die Bestzeiten übernehmen.", 0, NoImage, 0, true},
   {&TFEditor::ActTerminate, &TFEditor::ActTerminateExecute, "ActTerminate", "Datei", "&Beenden", "Programm beenden.", 0, 1, 0, true},
   {&TFEditor::ActUndo, &TFEditor::ActUndoExecute, "ActUndo", "Bearbeiten", "&Rückgängig", "Den letzten Befehl rückgängig machen.", Qt::Key_Z, NoImage, 0, false},
   {&TFEditor::ActRedo, &TFEditor::ActRedoExecute, "ActRedo", "Bearbeiten", "&Wiederholen", "Den rückgängig gemachten Befehl wiederholen.", 0, NoImage, 0, false},
@@ -97,6 +98,7 @@ const TActionEntry ActionTable[] = {
   {&TFEditor::ActEditClub, &TFEditor::ActEditClubExecute, "ActEditClub", "Club", "&Bearbeiten ...", "Vereinsangaben bearbeiten.", 0, 11, 0, false},
   {&TFEditor::ActDeleteClub, &TFEditor::ActDeleteClubExecute, "ActDeleteClub", "Club", "&Löschen ...", "Verein löschen.", 0, 10, 0, false},
   {&TFEditor::ActEditRelay, &TFEditor::ActEditRelayExecute, "ActEditRelay", "Club", "&Staffeln bearbeiten", "Staffelmeldungen des aktuellen Vereins bearbeiten.", 0, NoImage, 0, false},
+  {&TFEditor::ActFillTimes, &TFEditor::ActFillTimesExecute, "ActFillTimes", "Club", "Meldezeiten aus &Bestzeiten", "Leere Meldezeiten der Schwimmer des Vereins mit ihren Bestzeiten füllen.", 0, NoImage, 0, false},
   {&TFEditor::ActImportAthletes, &TFEditor::ActImportAthletesExecute, "ActImportAthletes", "Club", "Schwimmer &importieren ...", "Schwimmer aus einer Tabelle (CSV) in den aktuellen Verein übernehmen.", 0, NoImage, 0, false},
   {&TFEditor::ActNewPerson, &TFEditor::ActNewPersonExecute, "ActNewPerson", "Person", "&Neu ...", "Neuer Teilnehmer erfassen.", Qt::Key_N, 9, 0, false},
   {&TFEditor::ActPickPerson, &TFEditor::ActPickPersonExecute, "ActPickPerson", "Person", "Auswahl ...", "Schwimmer aus Basisdaten wählen und in Meldungen kopieren.", 0, 18, 0, false},
@@ -294,10 +296,10 @@ void TFEditor::CreateMenus()
                   {ActUndo, ActRedo, nullptr, ActFindPerson});
   MClub = addMenu(QStringLiteral("MClub"), Text("&Verein"),
                   {ActNewClub, ActPickClub, ActEditClub, ActDeleteClub, nullptr, ActEditRelay,
-                   nullptr, ActImportAthletes});
+                   nullptr, ActImportAthletes, ActFillTimes});
   addMenu(QStringLiteral("MPerson"), Text("&Teilnehmer"),
           {ActNewPerson, ActPickPerson, ActEditPerson, ActDeletePerson, nullptr, ActEditEntries});
-  MExtra = addMenu(QStringLiteral("MExtra"), Text("E&xtras"), {ActEditBaseData});
+  MExtra = addMenu(QStringLiteral("MExtra"), Text("E&xtras"), {ActEditBaseData, ActImportResults});
   addMenu(QStringLiteral("MHelp"), Text("&Hilfe"),
           {ActInfo, ActSystemInfo, nullptr, ActShowHelp, ActShowTips});
 
@@ -732,7 +734,8 @@ void TFEditor::UpdateActions()
   const bool editClub = newClub && clubCount > 0;
   ActFindPerson->setEnabled(FClubs && clubCount > 0);
   for (QAction *action :
-       {ActEditClub, ActDeleteClub, ActEditRelay, ActImportAthletes, ActNewPerson, ActPickPerson})
+       {ActEditClub, ActDeleteClub, ActEditRelay, ActImportAthletes, ActFillTimes, ActNewPerson,
+        ActPickPerson})
     action->setEnabled(editClub);
   const bool editPerson = editClub && personCount > 0 && personSelected;
   for (QAction *action : {ActEditPerson, ActDeletePerson, ActEditEntries})

@@ -128,6 +128,8 @@ public:
   void ActSelectLanguageExecute();
   void ActInfoExecute();
   void ActSystemInfoExecute();
+  void ActImportResultsExecute();
+  void ActFillTimesExecute();
   void ActShowHelpExecute();
   void ActShowTipsExecute();
   void ActTerminateExecute();
@@ -204,6 +206,8 @@ public:
   QAction *ActEditEntries = nullptr;
   QAction *ActInfo = nullptr;
   QAction *ActSystemInfo = nullptr;
+  QAction *ActImportResults = nullptr;
+  QAction *ActFillTimes = nullptr;
   QAction *ActShowHelp = nullptr;
   QAction *ActShowTips = nullptr;
 

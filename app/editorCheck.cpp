@@ -3,6 +3,7 @@
 #include "app/editor.h"
 
 #include "app/entryCheckList.h"
+#include "app/timesCommands.h"
 #include "format/entryCheck.h"
 #include "foundation/widgets/gvkBox.h"
 #include "foundation/widgets/gvkPageControls.h"
@@ -43,21 +44,22 @@ void TFEditor::ActCheckEntriesExecute()
     return;
   TFEntryCheck form(
       TEntryCheckMode::Check,
-      [this, competition] { return CheckEntries(Document(), *competition); },
+      [this, competition] { return CheckEntries(Document(), *competition, ProgramCheckOptions()); },
       [this](const TEntryProblem &problem) { OpenEntryProblem(problem); });
   RunModalForm(form);
 }
 
 bool TFEditor::EntryProblemsAccepted()
 {
-  std::vector<TEntryProblem> problems = CheckAllEntries(Document());
+  std::vector<TEntryProblem> problems = CheckAllEntries(Document(), ProgramCheckOptions());
   if (problems.empty())
     return true;
   // The list shows the problems just found; after a dialog opened from it, it checks anew.
   TFEntryCheck form(
       TEntryCheckMode::Save,
       [this, found = std::move(problems)]() mutable {
-        return found.empty() ? CheckAllEntries(Document()) : std::exchange(found, {});
+        return found.empty() ? CheckAllEntries(Document(), ProgramCheckOptions())
+                             : std::exchange(found, {});
       },
       [this](const TEntryProblem &problem) { OpenEntryProblem(problem); });
   return RunModalForm(form) == mrOk;

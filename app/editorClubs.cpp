@@ -2,6 +2,9 @@
 // that create, pick, edit and delete clubs and persons and open the entries and relay dialogs.
 #include "app/editor.h"
 
+#include "app/timesCommands.h"
+#include "format/timesStore.h"
+
 #include "app/athleteImportDlg.h"
 #include "app/baseData.h"
 #include "app/editorDialogs.h"
@@ -325,6 +328,37 @@ void TFEditor::ActImportAthletesExecute()
   LBPersons->SetPersons(FPersons);
   UpdateTotals();
   UpdateActions();
+}
+
+void TFEditor::ActFillTimesExecute()
+{
+  TAqnObject *club = SelectedClub();
+  const TAqnObject *competition = Document().Competition();
+  if (!club || !competition)
+    return;
+  TTimesStore &store = ProgramTimesStore();
+  if (!store.IsOpen()) {
+    ShowMessageBox(store.ErrorText(), true);
+    return;
+  }
+  auto step = std::make_unique<TClubContentCommand>(
+      *FSession, *club, StepText(TStep::FillTimes, club->GetText(aqtNAME)));
+  TFillOptions options;
+  options.Club = club;
+  const TFillSummary summary = FillEntryTimes(Document(), *competition, store, options);
+  // Only a change is a step to undo.
+  if (summary.Filled > 0) {
+    CommandDone(step.release());
+    LBPersons->viewport()->update();
+    UpdateTotals();
+  }
+  UpdateActions();
+  ShowMessageBox(FillSummaryText(summary));
+}
+
+void TFEditor::ActImportResultsExecute()
+{
+  ImportResultFiles(this, OpenDialogDir);
 }
 
 void TFEditor::ActEditBaseDataExecute()

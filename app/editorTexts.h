@@ -44,7 +44,8 @@ enum class TStep
   DeletePerson,
   EditEntries,
   EditRelays,
-  ImportAthletes
+  ImportAthletes,
+  FillTimes
 };
 // The name of a step as the Edit menu shows it, e.g. "delete swimmer Meyer Anna".
 QString StepText(TStep step, const QString &name);

@@ -1,6 +1,7 @@
 #include "app/entry.h"
 
 #include "app/editorTexts.h"
+#include "app/timesCommands.h"
 #include "format/aquon.h"
 #include "format/entryCheck.h"
 #include "format/swimVocabulary.h"
@@ -12,6 +13,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -60,6 +62,8 @@ TFEntries::TFEntries(TAquon &document, TAqnObject &person, QWidget *parent)
   pnlTitles->setObjectName(QStringLiteral("pnlTitles"));
   lblEvent = NewBuddyLabel(pnlTitles, QStringLiteral("lblEvent"), QStringLiteral("Wettkampf"));
   lblTime = NewBuddyLabel(pnlTitles, QStringLiteral("lblTime"), QStringLiteral("Meldezeit"));
+  lblBest = NewBuddyLabel(pnlTitles, QStringLiteral("lblBest"), QStringLiteral("Bestzeit"));
+  lblBest->setAlignment(Qt::AlignCenter);
   lblLimitText =
       NewBuddyLabel(pnlTitles, QStringLiteral("lblLimitText"), QStringLiteral("Pflichtzeit 50m"));
   lblLimitShort =
@@ -76,6 +80,9 @@ TFEntries::TFEntries(TAquon &document, TAqnObject &person, QWidget *parent)
   pnlRows->setObjectName(QStringLiteral("pnlRows"));
   SbxEntries->setWidget(pnlRows); // the scroll area owns the row panel
 
+  btnUseBest = new QPushButton(QStringLiteral("Bestzeiten übernehmen"), this);
+  btnUseBest->setObjectName(QStringLiteral("btnUseBest"));
+  connect(btnUseBest, &QPushButton::clicked, this, &TFEntries::UseBestTimes);
   btnCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
   btnCancel->setObjectName(QStringLiteral("btnCancel"));
   btnOk = new QPushButton(QStringLiteral("Speichern"), this);
@@ -85,6 +92,7 @@ TFEntries::TFEntries(TAquon &document, TAqnObject &person, QWidget *parent)
   connect(btnOk, &QPushButton::clicked, this, [this] { done(mrOk); });
   connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
   auto *foot = new QHBoxLayout;
+  foot->addWidget(btnUseBest);
   foot->addStretch(1);
   foot->addWidget(btnCancel);
   foot->addWidget(btnOk);
@@ -98,8 +106,10 @@ TFEntries::TFEntries(TAquon &document, TAqnObject &person, QWidget *parent)
   // Translated texts decide the column widths, so the rows come after the translation.
   FormLoaded();
   BuildRows(person);
+  LoadBestTimes(person);
   FillTimes(person);
   ArrangeColumns();
+  UpdateUseBestButton();
   FitHeight();
 }
 
@@ -140,7 +150,10 @@ void TFEntries::AddRow(const TEntryRow &row)
   edit->installEventFilter(this);
   FTimeEdits.append(edit);
   // As typed, not only on leaving: the swimmer's time is judged while it is entered.
-  connect(edit, &QLineEdit::textChanged, this, [this, n] { UpdateTimeWarning(n); });
+  connect(edit, &QLineEdit::textChanged, this, [this, n] {
+    UpdateTimeWarning(n);
+    UpdateUseBestButton();
+  });
   const auto limitLabel = [this, n](TChron time, const char *name) -> QLabel * {
     if (IsNoTime(time))
       return nullptr;
@@ -163,9 +176,14 @@ void TFEntries::ArrangeColumns()
   // The two qualifying time titles stand side by side: keep a gap between them.
   const int limitWidth = std::max({LimitColumnWidth, TextWidth(*lblLimitText) + ColumnGap,
                                    TextWidth(*lblLimitShort) + ColumnGap});
+  int bestWidth = TextWidth(*lblBest) + ColumnGap;
+  for (const QLabel *best : std::as_const(FBestLabels))
+    if (best)
+      bestWidth = std::max(bestWidth, TextWidth(*best) + ColumnGap);
   const int eventX = 5;
   const int timeX = eventX + eventWidth + ColumnGap;
-  const int longX = timeX + editWidth + ColumnGap;
+  const int bestX = timeX + editWidth + ColumnGap;
+  const int longX = bestX + bestWidth;
   const int shortX = longX + limitWidth;
   const int width = shortX + limitWidth + 5;
 
@@ -176,6 +194,8 @@ void TFEntries::ArrangeColumns()
     FEventLabels[n]->setGeometry(eventX, top, eventWidth, FRowHeight);
     TGvkEdit *edit = FTimeEdits[n];
     edit->move(timeX, top + (FRowHeight - edit->sizeHint().height()) / 2);
+    if (QLabel *best = FBestLabels[n])
+      best->setGeometry(bestX, top, bestWidth, FRowHeight);
     if (QLabel *limit = FLongLabels[n])
       limit->setGeometry(longX, top, limitWidth, FRowHeight);
     if (QLabel *limit = FShortLabels[n])
@@ -188,6 +208,7 @@ void TFEntries::ArrangeColumns()
   const int titleHeight = lblEvent->sizeHint().height();
   lblEvent->setGeometry(frame + eventX, 0, eventWidth, titleHeight);
   lblTime->setGeometry(frame + timeX, 0, editWidth + ColumnGap, titleHeight);
+  lblBest->setGeometry(frame + bestX, 0, bestWidth, titleHeight);
   lblLimitText->setGeometry(frame + longX, 0, limitWidth, titleHeight);
   lblLimitShort->setGeometry(frame + shortX, 0, limitWidth, titleHeight);
   pnlTitles->setFixedHeight(titleHeight + 2);
@@ -195,6 +216,51 @@ void TFEntries::ArrangeColumns()
   const int boxWidth = width + 2 * frame + SbxEntries->verticalScrollBar()->sizeHint().width();
   SbxEntries->setFixedWidth(boxWidth);
   pnlTitles->setMinimumWidth(boxWidth);
+}
+
+void TFEntries::LoadBestTimes(const TAqnAbstractObject &person)
+{
+  FBestTimes.assign(FRows.size(), std::nullopt);
+  FBestLabels.clear();
+  const TAqnObject *competition = FDocument.Competition();
+  const TAqnAbstractObject *persons = person.Parent();
+  const TAqnAbstractObject *club = persons ? persons->Parent() : nullptr;
+  const std::optional<TCourse> course = competition ? CourseOf(*competition) : std::nullopt;
+  TTimesStore &store = ProgramTimesStore();
+  const bool lookup = club && course && store.IsOpen();
+  const TTimesWindow window = competition ? DefaultTimesWindow(*competition) : TTimesWindow{};
+  for (int n = 0; n < RowCount(); ++n) {
+    if (lookup)
+      FBestTimes[n] = store.BestTime(person, *club, *FRows[n].Event, *course, window);
+    QLabel *label = nullptr;
+    if (const std::optional<TBestTime> &best = FBestTimes[n]) {
+      label = new QLabel(ChronToText(best->Time, true).trimmed(), pnlRows);
+      label->setObjectName(QStringLiteral("lblBest%1").arg(n + 1));
+      label->setAlignment(Qt::AlignCenter);
+      QString where = best->Meet;
+      if (!best->Place.isEmpty())
+        where += QStringLiteral(", ") + best->Place;
+      label->setToolTip(QLocale().toString(best->Date, QLocale::ShortFormat) +
+                        QStringLiteral(": ") + where);
+    }
+    FBestLabels.append(label);
+  }
+}
+
+void TFEntries::UseBestTimes()
+{
+  for (int n = 0; n < RowCount(); ++n)
+    if (FBestTimes[n] && IsNoTime(FTimeEdits[n]->AsChron()))
+      FTimeEdits[n]->SetAsChron(FBestTimes[n]->Time);
+  UpdateUseBestButton();
+}
+
+void TFEntries::UpdateUseBestButton()
+{
+  bool fills = false;
+  for (int n = 0; n < RowCount() && !fills; ++n)
+    fills = FBestTimes.size() == FRows.size() && FBestTimes[n] && IsNoTime(FTimeEdits[n]->AsChron());
+  btnUseBest->setEnabled(fills);
 }
 
 TChron TFEntries::PoolLimit(int row) const

@@ -1,12 +1,15 @@
 #pragma once
 // TFEntries, the dialog in which the individual entries of one person are made: one row per
-// event the person may enter, with an entry time and the qualifying times of the person's age
+// event the person may enter, with an entry time, the swimmer's best time in the competition's
+// course (from the club's results history) and the qualifying times of the person's age
 // group. Saving replaces the person's ENTRIES by one ENTRY per row that holds a time.
 #include "format/entryRules.h"
+#include "format/timesStore.h"
 #include "foundation/widgets/gvkColors.h"
 #include "foundation/widgets/gvkForm.h"
 
 #include <QList>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -35,6 +38,12 @@ public:
   // The qualifying time shown under the 50 or 25 metre column; null when the row has none.
   QLabel *LongCourseLabel(int row) const { return FLongLabels.at(row); }
   QLabel *ShortCourseLabel(int row) const { return FShortLabels.at(row); }
+  // The best time shown in the row (its date and meet as tool tip); null when it has none.
+  QLabel *BestTimeLabel(int row) const { return FBestLabels.at(row); }
+  const std::optional<TBestTime> &BestTime(int row) const { return FBestTimes.at(row); }
+  QPushButton *UseBestButton() const { return btnUseBest; }
+  // Puts each row's best time into its empty time field; a typed time stays.
+  void UseBestTimes();
   int SeparatorCount() const { return FSeparators; }
   QLabel *PersonLabel() const { return lblPerson; }
   QScrollArea *EntriesBox() const { return SbxEntries; }
@@ -68,6 +77,8 @@ protected:
 
 private:
   void BuildRows(const TAqnAbstractObject &person);
+  void LoadBestTimes(const TAqnAbstractObject &person);
+  void UpdateUseBestButton();
   void AddRow(const TEntryRow &row);
   void ArrangeColumns();
   void FitHeight();
@@ -80,6 +91,8 @@ private:
   QList<QLabel *> FEventLabels;
   QList<QLabel *> FLongLabels;
   QList<QLabel *> FShortLabels;
+  QList<QLabel *> FBestLabels;
+  std::vector<std::optional<TBestTime>> FBestTimes;
   QList<QWidget *> FSeparatorLines;
   int FSeparators = 0;
   int FRowHeight = 21;
@@ -90,10 +103,12 @@ private:
   QWidget *pnlTitles = nullptr;
   QLabel *lblEvent = nullptr;
   QLabel *lblTime = nullptr;
+  QLabel *lblBest = nullptr;
   QLabel *lblLimitText = nullptr;
   QLabel *lblLimitShort = nullptr;
   QScrollArea *SbxEntries = nullptr;
   QWidget *pnlRows = nullptr;
+  QPushButton *btnUseBest = nullptr;
   QPushButton *btnCancel = nullptr;
   QPushButton *btnOk = nullptr;
 };

@@ -981,6 +981,8 @@ TFillSummary FillEntryTimes(TAquon &document, const TAqnObject &competition,
     lookup.emplace(store, *course, window);
   const QString clubCode = options.ClubCode.trimmed();
   for (const TAqnObject *club : competition.Members(aqtCLUBS)) {
+    if (options.Club && club != options.Club)
+      continue;
     if (!clubCode.isEmpty() &&
         club->GetText(aqtCODE).trimmed().compare(clubCode, Qt::CaseInsensitive) != 0)
       continue;

@@ -170,6 +170,9 @@ struct TFillOptions
   QString ClubCode;           // only that club (code ignoring case); empty for every club
   std::optional<QDate> Since; // instead of the window's start
   bool Overwrite = false;     // also entries that have a time
+  // Only this club (the program fills the selected club, which may have no code); null for
+  // every club.
+  const TAqnObject *Club = nullptr;
 };
 struct TFillSummary
 {

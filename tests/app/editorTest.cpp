@@ -251,7 +251,8 @@ TEST_F(Editor, MenusAndToolBarHoldTheirCommands)
 {
   TFEditor &editor = Start();
   EXPECT_TRUE(editor.MClub->actions().contains(editor.ActEditRelay));
-  EXPECT_EQ(editor.MClub->actions().last(), editor.ActImportAthletes);
+  EXPECT_TRUE(editor.MClub->actions().contains(editor.ActImportAthletes));
+  EXPECT_EQ(editor.MClub->actions().last(), editor.ActFillTimes);
   EXPECT_EQ(editor.popPersons->actions().last(), editor.ActEditEntries);
   EXPECT_EQ(editor.ActEditPerson->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
   EXPECT_EQ(ComponentTag(editor.ActFileInfo), 1);

@@ -1,0 +1,244 @@
+// The club's best times in the program: result files imported through the command, shown and
+// used in the entries dialog, filled in for a club as one undo step, checked, and listed in
+// the base data editor. Real SQLite files in the test's home folder.
+#include "tests/app/editorTestSupport.h"
+
+#include "app/baseDataEdit.h"
+#include "app/entry.h"
+#include "app/timesCommands.h"
+#include "format/entryCheck.h"
+#include "format/timesStore.h"
+#include "foundation/widgets/gvkEdit.h"
+#include "tests/app/entryMeet.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QUndoStack>
+
+namespace {
+
+using namespace EntryMeet;
+
+// Two past meets of the club under its former name: Anna swam 100 free twice in a 50 m pool
+// and once in a 25 m pool, and 200 medley; Ben 100 free; a relay result is skipped.
+QByteArray ResultsText(const char *name, const char *date, const char *poolLength,
+                       const QByteArray &annaFree, const QByteArray &benFree)
+{
+  return QByteArray(R"(<?xml version="1.0" encoding="ISO-8859-1"?>
+<AQUON><VERSION>01.03.0007</VERSION><COMPETITIONS><COMPETITION>
+<NAME>)") + name + "</NAME><PLACE>Hamburg</PLACE><PL>" + poolLength + R"(</PL><PM>m</PM>
+<PERIODS><PERIOD><DATE>)" + date + R"(</DATE><EVENTS>
+<EVENT id="11"><NUM>1</NUM><DIS>100</DIS><STR>FR</STR><SEX>F</SEX><TYPE>TIM</TYPE><DISCNT>1</DISCNT></EVENT>
+<EVENT id="12"><NUM>2</NUM><DIS>100</DIS><STR>FR</STR><SEX>M</SEX><TYPE>TIM</TYPE><DISCNT>1</DISCNT></EVENT>
+<EVENT id="13"><NUM>3</NUM><DIS>200</DIS><STR>LA</STR><SEX>X</SEX><TYPE>TIM</TYPE><DISCNT>1</DISCNT></EVENT>
+<EVENT id="14"><NUM>4</NUM><DIS>100</DIS><STR>FR</STR><SEX>X</SEX><TYPE>TIM</TYPE><DISCNT>4</DISCNT></EVENT>
+</EVENTS></PERIOD></PERIODS>
+<CLUBS><CLUB><NAME>Schwimmverein Neptun 1921 Bremen</NAME><CODE>NEPT</CODE><NATION>GER</NATION>
+<PERSONS>
+<PERSON id="1"><NAME>Meyer</NAME><FNAME>Anna</FNAME><SEX>F</SEX><YOB>1996</YOB><RESULTS>
+<RESULT><EID>11</EID><TIME>T00h)" + annaFree + R"(</TIME></RESULT>
+<RESULT><EID>13</EID><TIME>T00h02:35.10</TIME></RESULT>
+</RESULTS></PERSON>
+<PERSON id="2"><NAME>Schulz</NAME><FNAME>Ben</FNAME><SEX>M</SEX><YOB>1995</YOB><RESULTS>
+<RESULT><EID>12</EID><TIME>T00h)" + benFree + R"(</TIME></RESULT>
+</RESULTS></PERSON>
+</PERSONS>
+<RELAYS><RELAY><EID>14</EID><RESULTS><RESULT><EID>14</EID><TIME>T00h04:10.00</TIME></RESULT></RESULTS></RELAY></RELAYS>
+</CLUB></CLUBS></COMPETITION></COMPETITIONS></AQUON>
+)";
+}
+
+// The meet of the entry tests, with an entry of Ben's in 100 free that has no time yet.
+QByteArray MeetWithOpenEntry()
+{
+  QByteArray text = MeetText();
+  text.replace("<YOB>1995</YOB></PERSON>",
+               "<YOB>1995</YOB><ENTRIES><ENTRY><EID>2</EID></ENTRY></ENTRIES></PERSON>");
+  return text;
+}
+
+TAqnObject &PersonNamed(const TAquon &document, const char *surname)
+{
+  for (TAqnObject *person : Club(document).Members(aqtPERSONS))
+    if (person->GetText(aqtNAME) == QLatin1String(surname))
+      return *person;
+  ADD_FAILURE() << surname;
+  return *Club(document).Members(aqtPERSONS).begin().operator*();
+}
+
+} // namespace
+
+class BestTimes : public EditorTest
+{
+protected:
+  void SetUp() override
+  {
+    EditorTest::SetUp();
+    CloseProgramTimesStore();
+    for (const char *suffix : {"", "-wal", "-shm"})
+      QFile::remove(TTimesStore::DefaultFileName() + QLatin1String(suffix));
+    // In the year before the meet of 10 October 2026: the 50 m pool's times count; an older
+    // meet's faster time does not.
+    Files = {WriteFile("spring.aqe", ResultsText("Spring Meet", "20260502", "50", "01:08.50", "00:58.20")),
+             WriteFile("summer.aqe", ResultsText("Summer Meet", "20260704", "50", "01:07.90", "00:59.00")),
+             WriteFile("short.aqe", ResultsText("Short Course", "20260301", "25", "01:05.00", "00:56.00")),
+             WriteFile("old.aqe", ResultsText("Old Meet", "20240704", "50", "01:01.00", "00:55.00"))};
+  }
+  void TearDown() override
+  {
+    CloseProgramTimesStore();
+    EditorTest::TearDown();
+  }
+  QString WriteFile(const char *name, const QByteArray &text)
+  {
+    const QString path = Scratch.filePath(QLatin1String(name));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    return path;
+  }
+  void Import()
+  {
+    ImportResultFiles(nullptr, Files);
+    ASSERT_FALSE(Shown().isEmpty());
+    ASSERT_TRUE(ProgramTimesStore().IsOpen()) << ProgramTimesStore().ErrorText().toStdString();
+    // Three individual swims in each of the four files.
+    EXPECT_EQ(ProgramTimesStore().SwimCount(), 12);
+    TGvkDialogScript::Clear();
+  }
+
+  QStringList Files;
+};
+
+TEST_F(BestTimes, TheImportCommandSummarisesAndAddsNothingTheSecondTime)
+{
+  ImportResultFiles(nullptr, Files);
+  const QString first = Shown().last();
+  TResultsImport expected;
+  expected.Files = 4;
+  expected.Times = 12;
+  expected.Swimmers = 2;
+  expected.New = 12;
+  expected.SkippedRelays = 4;
+  EXPECT_EQ(first, ResultsImportSummary(expected));
+  ImportResultFiles(nullptr, Files);
+  expected.New = 0;
+  EXPECT_EQ(Shown().last(), ResultsImportSummary(expected));
+  EXPECT_EQ(ProgramTimesStore().SwimCount(), 12);
+}
+
+TEST_F(BestTimes, TheEntriesDialogShowsAndUsesTheBestTimesOfTheCourseAndWindow)
+{
+  Import();
+  std::unique_ptr<TAquon> document = Load();
+  TFEntries dialog(*document, PersonNamed(*document, "Meyer"));
+  const int free = dialog.RowOfEvent(document->EventById(Free100Women));
+  const int medley = dialog.RowOfEvent(document->EventById(Medley200));
+  const int breast = dialog.RowOfEvent(document->EventById(Breast100));
+  ASSERT_GE(free, 0);
+  ASSERT_GE(medley, 0);
+  ASSERT_GE(breast, 0);
+  // The summer's 1:07.90 in the 50 m pool; neither the 25 m pool's nor the old meet's time.
+  ASSERT_NE(dialog.BestTimeLabel(free), nullptr);
+  EXPECT_EQ(dialog.BestTimeLabel(free)->text(), QStringLiteral("1:07.90"));
+  EXPECT_TRUE(dialog.BestTimeLabel(free)->toolTip().contains(QLatin1String("Summer Meet, Hamburg")))
+      << dialog.BestTimeLabel(free)->toolTip().toStdString();
+  EXPECT_EQ(dialog.BestTimeLabel(breast), nullptr);
+  ASSERT_TRUE(dialog.UseBestButton()->isEnabled());
+
+  dialog.UseBestButton()->click();
+  EXPECT_EQ(dialog.TimeEdit(free)->AsChron(), TextToChron("1:12.34")); // typed before: kept
+  EXPECT_EQ(dialog.TimeEdit(medley)->AsChron(), TextToChron("2:35.10"));
+  EXPECT_TRUE(IsNoTime(dialog.TimeEdit(breast)->AsChron()));
+  EXPECT_FALSE(dialog.UseBestButton()->isEnabled()); // nothing left to fill
+}
+
+TEST_F(BestTimes, BestTimesTakenInTheDialogAndForTheClubAreOneUndoStepEach)
+{
+  Import();
+  const QString meet = WriteFile("meet.aqe", MeetWithOpenEntry());
+  TFEditor &editor = Start();
+  editor.PgcMain->setCurrentWidget(editor.ShtEntries);
+  ASSERT_TRUE(editor.OpenFile(meet));
+  TAquon &document = editor.Document();
+  TAqnObject &anna = PersonNamed(document, "Meyer");
+  // Looked up anew each time: an undo step swaps the club's persons for those it kept.
+  const auto entryTime = [&document](const char *surname, int event) {
+    for (const TAqnObject *entry : PersonNamed(document, surname).Members(aqtENTRIES))
+      if (entry->GetInt(aqtEID) == event)
+        return ChronToText(EntryTime(*entry), true).trimmed();
+    return QStringLiteral("none");
+  };
+
+  // The dialog: Use best times, then Save.
+  for (int row = 0; row < editor.LBPersons->count(); ++row)
+    if (editor.LBPersons->item(row)->text().startsWith(QLatin1String("Meyer")))
+      editor.LBPersons->setCurrentRow(row);
+  ASSERT_EQ(editor.SelectedPerson(), &anna);
+  TGvkDialogScript::AnswerForm([](TGvkForm &form) {
+    auto &entries = dynamic_cast<TFEntries &>(form);
+    entries.UseBestButton()->click();
+    return mrOk;
+  });
+  TGvkDialogScript::AnswerNo(); // the final's entry stays
+  editor.ActEditEntries->trigger();
+  EXPECT_EQ(entryTime("Meyer", Medley200), QStringLiteral("2:35.10"));
+  editor.ActUndo->trigger();
+  EXPECT_EQ(entryTime("Meyer", Medley200), QStringLiteral("none"));
+  EXPECT_EQ(entryTime("Meyer", Free100Women), QStringLiteral("1:12.34"));
+  editor.ActRedo->trigger();
+  EXPECT_EQ(entryTime("Meyer", Medley200), QStringLiteral("2:35.10"));
+
+  // The club: Ben's open entry takes his best time of the window (58.20, not the old 55.00).
+  editor.ActFillTimes->trigger();
+  EXPECT_EQ(entryTime("Schulz", Free100Men), QStringLiteral("58.20"));
+  EXPECT_FALSE(Shown().isEmpty());
+  editor.ActUndo->trigger();
+  EXPECT_EQ(entryTime("Schulz", Free100Men), QString()); // the entry without a time again
+  EXPECT_EQ(entryTime("Meyer", Medley200), QStringLiteral("2:35.10")); // the earlier step stays
+}
+
+TEST_F(BestTimes, TheProgramsCheckHoldsEntriesAgainstTheBestTimes)
+{
+  Import();
+  std::unique_ptr<TAquon> document = LoadText(MeetWithOpenEntry());
+  const TEntryCheckOptions options = ProgramCheckOptions();
+  ASSERT_NE(options.Times, nullptr);
+  const std::vector<TEntryProblem> problems = CheckEntries(*document, *document->Competition(), options);
+  const bool benReported = std::any_of(problems.begin(), problems.end(), [](const TEntryProblem &problem) {
+    return problem.Kind == TEntryProblemKind::BestTimeNotEntered && problem.Person &&
+           problem.Person->GetText(aqtNAME) == QLatin1String("Schulz");
+  });
+  EXPECT_TRUE(benReported);
+}
+
+TEST_F(BestTimes, TheBaseDataEditorListsAPersonsBestTimes)
+{
+  Import();
+  std::unique_ptr<TAquon> document = Load();
+  TBaseData base(Scratch.filePath(QStringLiteral("clubs.aqb")));
+  ASSERT_TRUE(base.MergeClubs(*document->Competition()->ChildObject(aqtCLUBS)));
+  TFBaseDataEdit editor(base);
+  QTreeWidgetItem *anna = nullptr;
+  for (int c = 0; c < editor.TrvBaseData->topLevelItemCount(); ++c)
+    for (int p = 0; p < editor.TrvBaseData->topLevelItem(c)->childCount(); ++p)
+      if (TFBaseDataEdit::ElementOf(editor.TrvBaseData->topLevelItem(c)->child(p))->GetText(aqtFNAME) ==
+          QLatin1String("Anna"))
+        anna = editor.TrvBaseData->topLevelItem(c)->child(p);
+  ASSERT_NE(anna, nullptr);
+  editor.TrvBaseData->setCurrentItem(anna);
+  // 100 free and 200 medley in both courses, each course's best of all time.
+  QStringList rows;
+  for (int i = 0; i < editor.TrvBestTimes->topLevelItemCount(); ++i)
+    rows.append(editor.TrvBestTimes->topLevelItem(i)->text(2));
+  EXPECT_EQ(rows, (QStringList{QStringLiteral("1:01.00"), QStringLiteral("2:35.10"),
+                               QStringLiteral("1:05.00"), QStringLiteral("2:35.10")}));
+  EXPECT_EQ(editor.TrvBestTimes->topLevelItem(0)->text(0), CourseName(TCourse::Long));
+  EXPECT_EQ(editor.TrvBestTimes->topLevelItem(2)->text(0), CourseName(TCourse::Short));
+  EXPECT_TRUE(editor.TrvBestTimes->topLevelItem(0)->text(4).startsWith(QLatin1String("Old Meet")));
+  // A club shows none.
+  editor.TrvBaseData->setCurrentItem(anna->parent());
+  EXPECT_EQ(editor.TrvBestTimes->topLevelItemCount(), 0);
+}
