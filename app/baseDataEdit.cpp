@@ -208,6 +208,7 @@ void TFBaseDataEdit::ShowBestTimes()
     row->setText(3, QLocale().toString(best.Best.Date, QLocale::ShortFormat));
     row->setText(4, best.Best.Place.isEmpty() ? best.Best.Meet
                                               : best.Best.Meet + QStringLiteral(", ") + best.Best.Place);
+    row->setToolTip(4, row->text(4)); // a long meet name is cut in a narrow window
   }
   for (int column = 0; column < TrvBestTimes->columnCount() - 1; ++column)
     TrvBestTimes->resizeColumnToContents(column);

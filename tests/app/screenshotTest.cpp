@@ -3,6 +3,7 @@
 // when QUILLET_SCREENSHOT_DIR names a folder (for example under Xvfb with the xcb platform;
 // QT_SCALE_FACTOR=2 for a large screen).
 #include "app/athleteImportDlg.h"
+#include "app/baseDataEdit.h"
 #include "app/club.h"
 #include "app/entry.h"
 #include "app/entryCheckList.h"
@@ -13,14 +14,17 @@
 #include "app/person.h"
 #include "app/position.h"
 #include "app/relay.h"
+#include "app/timesCommands.h"
 #include "format/aquon.h"
 #include "format/csvTable.h"
 #include "format/entryCheck.h"
 #include "format/swimVocabulary.h"
+#include "format/timesStore.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/widgets/gvkButtons.h"
 #include "foundation/widgets/gvkEdit.h"
 #include "foundation/widgets/gvkLangSelect.h"
+#include "tests/app/bestTimesResults.h"
 #include "tests/app/dialogShots.h"
 #include "tests/app/editorTestSupport.h"
 #include "tests/app/entryMeet.h"
@@ -35,6 +39,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -370,4 +375,50 @@ TEST_F(ScreenshotsOf, SystemInformationAndErrorReport)
     send.EmailEdit()->setText(QStringLiteral("secretary@club.example"));
     Shot(send, QStringLiteral("errorSend") + Suffix(lang));
   }
+}
+
+// The club's best times: the import's summary, the entries dialog with the best times column
+// and the base data editor's list, in German and English.
+TEST_F(ScreenshotsOf, BestTimes)
+{
+  CloseProgramTimesStore();
+  for (const char *suffix : {"", "-wal", "-shm"})
+    QFile::remove(TTimesStore::DefaultFileName() + QLatin1String(suffix));
+  QStringList files;
+  const auto write = [this, &files](const char *name, const QByteArray &text) {
+    files.append(Scratch.filePath(QLatin1String(name)));
+    QFile file(files.last());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+  };
+  write("spring.aqe", BestTimesResults::ResultsText("Spring Meet", "20260502", "50", "01:08.50", "00:58.20"));
+  write("summer.aqe", BestTimesResults::ResultsText("Summer Meet", "20260704", "50", "01:07.90", "00:59.00"));
+  write("short.aqe", BestTimesResults::ResultsText("Short Course", "20260301", "25", "01:05.00", "00:56.00"));
+  std::unique_ptr<TAquon> document = EntryMeet::Load();
+  TAqnObject *anna = nullptr;
+  for (TAqnObject *person : EntryMeet::Club(*document).Members(aqtPERSONS))
+    if (person->GetText(aqtFNAME) == QLatin1String("Anna"))
+      anna = person;
+  ASSERT_NE(anna, nullptr);
+  TBaseData base(Scratch.filePath(QStringLiteral("clubs.aqb")));
+  ASSERT_TRUE(base.MergeClubs(*document->Competition()->ChildObject(aqtCLUBS)));
+  for (const int lang : {German, English}) {
+    UseLanguage(lang);
+    bool seen = false;
+    ShootNextBox(QStringLiteral("bestTimes-import") + Suffix(lang), &seen);
+    ImportResultFiles(nullptr, files);
+    EXPECT_TRUE(seen);
+    TFEntries entries(*document, *anna);
+    entries.show();
+    Shot(entries, QStringLiteral("bestTimes-entries") + Suffix(lang));
+    TFBaseDataEdit editor(base);
+    editor.show();
+    QTreeWidgetItem *club = editor.TrvBaseData->topLevelItem(0);
+    ASSERT_NE(club, nullptr);
+    for (int p = 0; p < club->childCount(); ++p)
+      if (TFBaseDataEdit::ElementOf(club->child(p))->GetText(aqtFNAME) == QLatin1String("Anna"))
+        editor.TrvBaseData->setCurrentItem(club->child(p));
+    Shot(editor, QStringLiteral("bestTimes-baseData") + Suffix(lang));
+  }
+  CloseProgramTimesStore();
 }
