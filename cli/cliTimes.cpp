@@ -68,12 +68,14 @@ int RunImportResults(const QStringList &args)
     return Fail(cliUsage, store.ErrorText());
 
   TResultsImport summary;
+  QStringList readable;
   for (const QString &file : arguments.PositionalValues()) {
     if (const QString problem = UnreadableFileProblem(file); !problem.isEmpty())
       summary.Errors.append(problem);
     else
-      store.ImportResultFile(file, summary);
+      readable.append(file);
   }
+  store.ImportResultFiles(readable, summary);
   for (const QString &error : summary.Errors)
     Err() << "quillet-cli: " << error << '\n';
   Err().flush();

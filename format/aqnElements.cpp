@@ -349,11 +349,20 @@ QString AquonTimeText(TChron time)
   const int seconds = (time % 600000) / 10000;
   const int tenths = (time % 10000) / 1000;
   const int hundredths = ((time % 1000) / 10) % 10;
-  return QStringLiteral("00h%1:%2.%3%4")
-      .arg(minutes, 2, 10, QLatin1Char('0'))
-      .arg(seconds, 2, 10, QLatin1Char('0'))
-      .arg(tenths)
-      .arg(hundredths);
+  // Put together by hand: a fill of a whole meet writes hundreds of thousands of them.
+  const auto digit = [](int value) { return char16_t(u'0' + value); };
+  const char16_t text[] = {u'0',
+                           u'0',
+                           u'h',
+                           digit(minutes / 10),
+                           digit(minutes % 10),
+                           u':',
+                           digit(seconds / 10),
+                           digit(seconds % 10),
+                           u'.',
+                           digit(tenths),
+                           digit(hundredths)};
+  return QString(reinterpret_cast<const QChar *>(text), qsizetype(std::size(text)));
 }
 
 // ---- TAqnAbstractObject

@@ -26,7 +26,13 @@ QString MeetFileNameProblem(const QString &fileName)
 void OpenMeetFile(TAquon &document, const QString &fileName, const TAqnProgress &progress,
                   const std::function<void()> &indexing)
 {
-  document.SetReadLimits(ReadLimitsFromSettings());
+  OpenMeetFile(document, fileName, ReadLimitsFromSettings(), progress, indexing);
+}
+
+void OpenMeetFile(TAquon &document, const QString &fileName, const TAqnReadLimits &limits,
+                  const TAqnProgress &progress, const std::function<void()> &indexing)
+{
+  document.SetReadLimits(limits);
   document.LoadFromFile(fileName, progress);
   if (!document.Errors().isEmpty() || !document.Root())
     return;

@@ -22,6 +22,10 @@ QString MeetFileNameProblem(const QString &fileName);
 // document's lists, as for LoadFromFile.
 void OpenMeetFile(TAquon &document, const QString &fileName, const TAqnProgress &progress = {},
                   const std::function<void()> &indexing = {});
+// The same with the reader limits given instead of read from the settings: for reading on
+// another thread, as the settings file belongs to the program's main thread.
+void OpenMeetFile(TAquon &document, const QString &fileName, const TAqnReadLimits &limits,
+                  const TAqnProgress &progress = {}, const std::function<void()> &indexing = {});
 
 // Renumbers the relays, puts this program's creator record and the written format version
 // into the root and writes the whole document to exactly `fileName`, in the format its

@@ -214,7 +214,8 @@ public:
     if (options.Times)
       if (const std::optional<TCourse> course = CourseOf(competition))
         FTimes.emplace(*options.Times, *course,
-                       options.Window ? *options.Window : DefaultTimesWindow(competition));
+                       options.Window ? *options.Window : DefaultTimesWindow(competition),
+                       CompetitionPersonCount(competition));
   }
 
   void Run()
@@ -692,7 +693,7 @@ private:
     if (!best)
       return;
     const auto problem = [&](TEntryProblemKind kind, int text, QStringList fields) {
-      fields << Time(best->Time) << DateToText(false, best->Date) << best->Meet;
+      fields << Time(best->Time) << DateText(best->Date) << best->Meet;
       fields.prepend(event.Name);
       fields.prepend(event.Number);
       fields.prepend(name.Get());
@@ -937,6 +938,15 @@ private:
     return at->second;
   }
 
+  // Short date texts of the messages, made once per date.
+  const QString &DateText(const QDate &date)
+  {
+    const auto [at, added] = FDateTexts.try_emplace(date.toJulianDay());
+    if (added)
+      at->second = DateToText(false, date);
+    return at->second;
+  }
+
   void CountRelayStart(int personId, int period)
   {
     TRelayStarts &starts = FRelayStarts[personId];
@@ -965,6 +975,7 @@ private:
   std::vector<int> FEventSlots; // index in FEvents by id from FFirstEventId; empty: search
   std::unordered_map<const TAqnObject *, TCatLimit> FCatLimits;
   std::unordered_map<TChron, QString> FTimeTexts;
+  std::unordered_map<qint64, QString> FDateTexts; // by Julian day
 
   // The club being checked.
   const TAqnObject *FClub = nullptr;

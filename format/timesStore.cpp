@@ -1,6 +1,7 @@
 #include "format/timesStore.h"
 
 #include "format/aqnMeetFile.h"
+#include "format/aqnTreeDisposal.h"
 #include "format/aquon.h"
 #include "format/athleteImport.h"
 #include "format/entryRules.h"
@@ -14,17 +15,26 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <chrono>
+#include <deque>
+#include <future>
 #include <map>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -117,6 +127,17 @@ TAthleteFacts AthleteFactsOf(const TAqnAbstractObject &person, const TAqnAbstrac
           person.GetText(aqtLICENSE).trimmed()};
 }
 
+// FNV-1a over the text's UTF-16 units: the same in every run and every copy of the program,
+// unlike qHash.
+qint64 StableHash(const QString &text)
+{
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const QChar c : text) {
+    hash = (hash ^ c.unicode()) * 1099511628211ull;
+  }
+  return qint64(hash);
+}
+
 // An athlete of the store, as far as matching needs it.
 struct TKnownAthlete
 {
@@ -145,8 +166,8 @@ struct TSwim
   TCourse Course = TCourse::Long;
   TChron Time = 0;
   int Date = 0;
-  QString Round;
-  int Meet = 0; // index into the file's meets
+  int Round = 0; // TAqnEventStage of the event's TYPE; 0 for a code the format does not know
+  int Meet = 0;  // index into the file's meets
 };
 
 struct TMeetName
@@ -165,6 +186,13 @@ struct TResultFile
   int SkippedWithoutEvent = 0;
   int Results = 0; // every RESULT of a person or relay
 };
+
+// The round of a swim as stored: the stage of the event's TYPE (a timed final when empty).
+int RoundOf(const QString &type)
+{
+  const std::optional<TAqnEventStage> stage = EventStageByCode(type.trimmed());
+  return stage ? int(*stage) : 0;
+}
 
 // The PERIOD that holds an event (EVENTS is the event's parent, the PERIOD that of EVENTS).
 const TAqnAbstractObject *PeriodOf(const TAqnAbstractObject &event)
@@ -187,6 +215,28 @@ void ReadCompetitionResults(TAquon &document, int index, const TAqnObject &compe
   const int meet = int(file.Meets.size());
   file.Meets.push_back(
       {competition.GetText(aqtNAME).trimmed(), competition.GetText(aqtPLACE).trimmed()});
+  // What a result's event says, read once per event: a meet has few events and many results.
+  struct TEventFacts
+  {
+    bool Relay = false;
+    std::optional<TSwimEvent> Swim;
+    int Date = 0;
+    int Round = 0;
+  };
+  std::unordered_map<const TAqnObject *, TEventFacts> events;
+  const auto factsOf = [&](const TAqnObject &event) -> const TEventFacts & {
+    const auto [at, added] = events.try_emplace(&event);
+    if (added) {
+      TEventFacts &facts = at->second;
+      facts.Relay = event.GetInt(aqtDISCNT) > 1;
+      facts.Swim = SwimEventOf(event);
+      const TAqnAbstractObject *period = PeriodOf(event);
+      const int date = period ? DateNumber(DateOf(*period)) : 0;
+      facts.Date = date > 0 ? date : firstDate;
+      facts.Round = RoundOf(event.GetText(aqtTYPE));
+    }
+    return at->second;
+  };
   for (const TAqnObject *club : competition.Members(aqtCLUBS)) {
     for (const TAqnObject *relay : club->Members(aqtRELAYS)) {
       const int results = ResultCount(*relay);
@@ -198,12 +248,12 @@ void ReadCompetitionResults(TAquon &document, int index, const TAqnObject &compe
       for (const TAqnObject *result : person->Members(aqtRESULTS)) {
         ++file.Results;
         const TAqnObject *event = document.EventById(result->GetInt(aqtEID));
-        if (event && event->GetInt(aqtDISCNT) > 1) {
+        const TEventFacts *facts = event ? &factsOf(*event) : nullptr;
+        if (facts && facts->Relay) {
           ++file.SkippedRelays;
           continue;
         }
-        const std::optional<TSwimEvent> swimEvent = event ? SwimEventOf(*event) : std::nullopt;
-        if (!swimEvent || !course) {
+        if (!facts || !facts->Swim || !course) {
           ++file.SkippedWithoutEvent;
           continue;
         }
@@ -216,26 +266,11 @@ void ReadCompetitionResults(TAquon &document, int index, const TAqnObject &compe
           athlete = int(file.Athletes.size());
           file.Athletes.push_back(AthleteFactsOf(*person, *club));
         }
-        const TAqnAbstractObject *period = PeriodOf(*event);
-        const int date = period ? DateNumber(DateOf(*period)) : 0;
-        file.Swims.push_back({athlete, swimEvent->Stroke, swimEvent->Distance, *course, time,
-                              date > 0 ? date : firstDate,
-                              event->GetText(aqtTYPE).trimmed().toUpper(), meet});
+        file.Swims.push_back({athlete, facts->Swim->Stroke, facts->Swim->Distance, *course, time,
+                              facts->Date, facts->Round, meet});
       }
     }
   }
-}
-
-// Binds the values of a statement's "?" in order. Qt SQL binds a null text as NULL; the
-// columns hold an empty text for a field not given.
-void Bind(QSqlQuery &query, std::initializer_list<QVariant> values)
-{
-  int i = 0;
-  for (const QVariant &value : values)
-    if (value.typeId() == QMetaType::QString && value.toString().isNull())
-      query.bindValue(i++, QStringLiteral(""));
-    else
-      query.bindValue(i++, value);
 }
 
 QString StoreText(int field)
@@ -307,6 +342,14 @@ TTimesWindow DefaultTimesWindow(const TAqnAbstractObject &competition)
   return {first.addMonths(-TimesWindowMonths()), first.addDays(-1)};
 }
 
+int CompetitionPersonCount(const TAqnAbstractObject &competition)
+{
+  int count = 0;
+  for (const TAqnObject *club : competition.Members(aqtCLUBS))
+    count += club->Members(aqtPERSONS).Count();
+  return count;
+}
+
 std::optional<TSwimEvent> SwimEventOf(const TAqnAbstractObject &event)
 {
   if (event.GetInt(aqtDISCNT) > 1)
@@ -350,6 +393,107 @@ QString FillSummaryText(const TFillSummary &summary, const TLanguage &language)
 
 // ---- The database
 
+namespace {
+
+// One prepared statement of SQLite's own interface. The import and the walks over a whole
+// meet run tens of thousands of statements; Qt SQL's binding costs more per value than SQLite
+// needs for the whole statement, so these run on the connection's native handle.
+class TStatement
+{
+public:
+  TStatement(sqlite3 *db, const char *sql) : FDb(db)
+  {
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &FStatement, nullptr) !=
+        SQLITE_OK)
+      throw EGvkFileError(Problem());
+  }
+  ~TStatement() { sqlite3_finalize(FStatement); }
+  TStatement(const TStatement &) = delete;
+  TStatement &operator=(const TStatement &) = delete;
+
+  // Ready for new values; a statement still reading lets go of its rows.
+  TStatement &Start()
+  {
+    sqlite3_reset(FStatement);
+    sqlite3_clear_bindings(FStatement); // no binding outlives the texts it points to
+    FNext = 1;
+    FTexts.clear();
+    return *this;
+  }
+  TStatement &operator<<(qint64 value)
+  {
+    Check(sqlite3_bind_int64(FStatement, FNext++, value));
+    return *this;
+  }
+  TStatement &operator<<(int value) { return *this << qint64(value); }
+  // None binds NULL, which equals nothing.
+  TStatement &operator<<(std::optional<qint64> value)
+  {
+    if (value)
+      return *this << *value;
+    Check(sqlite3_bind_null(FStatement, FNext++));
+    return *this;
+  }
+  // Texts travel as UTF-8, the database's own encoding, which spares SQLite a conversion.
+  // The statement keeps the bound bytes until it starts again, so SQLite need not copy them.
+  TStatement &operator<<(const QString &text)
+  {
+    const QByteArray &utf8 = FTexts.emplace_back(text.toUtf8());
+    Check(
+        sqlite3_bind_text(FStatement, FNext++, utf8.constData(), int(utf8.size()), SQLITE_STATIC));
+    return *this;
+  }
+  // True while there is a row to read.
+  bool Step()
+  {
+    const int result = sqlite3_step(FStatement);
+    if (result == SQLITE_ROW)
+      return true;
+    if (result != SQLITE_DONE) {
+      const QString problem = Problem();
+      sqlite3_reset(FStatement);
+      throw EGvkFileError(problem);
+    }
+    return false;
+  }
+  // Runs a statement that reads nothing; true when it changed a row.
+  bool Run()
+  {
+    Step();
+    return sqlite3_changes(FDb) > 0;
+  }
+  qint64 Int(int column) const { return sqlite3_column_int64(FStatement, column); }
+  QString Text(int column) const
+  {
+    const unsigned char *text = sqlite3_column_text(FStatement, column);
+    const int bytes = sqlite3_column_bytes(FStatement, column);
+    return text ? QString::fromUtf8(reinterpret_cast<const char *>(text), bytes) : QString();
+  }
+  void Finish() { sqlite3_reset(FStatement); }
+
+private:
+  void Check(int result)
+  {
+    if (result != SQLITE_OK)
+      throw EGvkFileError(Problem());
+  }
+  QString Problem() const { return QString::fromUtf8(sqlite3_errmsg(FDb)); }
+
+  sqlite3 *FDb;
+  sqlite3_stmt *FStatement = nullptr;
+  int FNext = 1;
+  std::deque<QByteArray> FTexts; // the bound texts; a deque keeps them in place as it grows
+};
+
+} // namespace
+
+// Another connection holds a lock that SQLite did not wait for.
+class EStoreBusy : public EGvkFileError
+{
+public:
+  using EGvkFileError::EGvkFileError;
+};
+
 // One connection of Qt SQL to the file, with the statements the store repeats.
 class TTimesDatabase
 {
@@ -371,7 +515,7 @@ public:
 
   ~TTimesDatabase()
   {
-    FQueries.clear();
+    FStatements.clear(); // SQLite closes no connection that still has statements
     if (FDb.isValid())
       FDb.close();
     FDb = QSqlDatabase();
@@ -380,34 +524,21 @@ public:
 
   bool IsOpen() const { return FError.isEmpty(); }
   const QString &Error() const { return FError; }
-  QSqlDatabase &Db() { return FDb; }
 
-  // A statement prepared once per connection, its bound values cleared.
-  QSqlQuery &Query(const QString &sql)
+  // A statement prepared once per connection, ready for its values.
+  TStatement &Statement(const char *sql)
   {
-    auto found = FQueries.find(sql);
-    if (found == FQueries.end()) {
-      QSqlQuery query(FDb);
-      query.setForwardOnly(true);
-      if (!query.prepare(sql))
-        throw EGvkFileError(SqlProblem(query.lastError()));
-      found = FQueries.emplace(sql, std::move(query)).first;
-    }
-    found->second.finish();
-    return found->second;
-  }
-
-  void Run(QSqlQuery &query)
-  {
-    if (!query.exec())
-      throw EGvkFileError(SqlProblem(query.lastError()));
+    auto found = FStatements.find(sql);
+    if (found == FStatements.end())
+      found = FStatements.emplace(sql, std::make_unique<TStatement>(FHandle, sql)).first;
+    return found->second->Start();
   }
 
   void Exec(const QString &sql)
   {
     QSqlQuery query(FDb);
     if (!query.exec(sql))
-      throw EGvkFileError(SqlProblem(query.lastError()));
+      Throw(query.lastError());
   }
 
   // Takes the write lock at once (waiting for another copy that holds it), so that a
@@ -416,28 +547,28 @@ public:
   void Begin() { Exec(QStringLiteral("BEGIN IMMEDIATE")); }
   void Commit()
   {
-    FinishQueries();
+    FinishStatements();
     Exec(QStringLiteral("COMMIT"));
   }
   void Rollback()
   {
-    FinishQueries();
+    FinishStatements();
     QSqlQuery query(FDb);
     query.exec(QStringLiteral("ROLLBACK"));
   }
 
   // SQLite refuses to commit, and to drop a table, while a statement is still reading.
-  void FinishQueries()
+  void FinishStatements()
   {
-    for (auto &[sql, query] : FQueries)
-      query.finish();
+    for (auto &[sql, statement] : FStatements)
+      statement->Finish();
   }
 
   QVariant Scalar(const QString &sql)
   {
     QSqlQuery query(FDb);
     if (!query.exec(sql))
-      throw EGvkFileError(SqlProblem(query.lastError()));
+      Throw(query.lastError());
     return query.next() ? query.value(0) : QVariant();
   }
 
@@ -445,76 +576,113 @@ public:
 
   qint64 SourceId(const QString &digest, const QString &fileName, const QString &imported)
   {
-    QSqlQuery &insert = Query(QStringLiteral(
-        "INSERT OR IGNORE INTO sources(digest, file_name, imported) VALUES(?, ?, ?)"));
-    Bind(insert, {digest, fileName, imported});
-    Run(insert);
-    QSqlQuery &select = Query(QStringLiteral("SELECT id FROM sources WHERE digest = ?"));
-    Bind(select, {digest});
-    Run(select);
-    return select.next() ? select.value(0).toLongLong() : 0;
+    (Statement("INSERT OR IGNORE INTO sources(digest, file_name, imported) VALUES(?, ?, ?)")
+     << digest << fileName << imported)
+        .Run();
+    TStatement &select = Statement("SELECT id FROM sources WHERE digest = ?") << digest;
+    const qint64 id = select.Step() ? select.Int(0) : 0;
+    select.Finish();
+    return id;
   }
 
   qint64 MeetId(const TMeetName &meet)
   {
-    QSqlQuery &insert =
-        Query(QStringLiteral("INSERT OR IGNORE INTO meets(name, place) VALUES(?, ?)"));
-    Bind(insert, {meet.Name, meet.Place});
-    Run(insert);
-    QSqlQuery &select = Query(QStringLiteral("SELECT id FROM meets WHERE name = ? AND place = ?"));
-    Bind(select, {meet.Name, meet.Place});
-    Run(select);
-    return select.next() ? select.value(0).toLongLong() : 0;
+    (Statement("INSERT OR IGNORE INTO meets(name, place) VALUES(?, ?)") << meet.Name << meet.Place)
+        .Run();
+    TStatement &select = Statement("SELECT id FROM meets WHERE name = ? AND place = ?")
+                         << meet.Name << meet.Place;
+    const qint64 id = select.Step() ? select.Int(0) : 0;
+    select.Finish();
+    return id;
   }
 
-  std::vector<TKnownAthlete> AthletesByKey(const QString &key)
+  // The store's athletes with the person key (surname, first name, year of birth), found
+  // through the key's hash, a small integer index.
+  std::vector<TKnownAthlete> Candidates(const QString &key)
   {
-    QSqlQuery &select = Query(QStringLiteral(
-        "SELECT id, club_code, club_nation, club_name, licence FROM athletes WHERE match_key = ?"));
-    Bind(select, {key});
-    Run(select);
+    TStatement &select = Statement("SELECT id, club_code, club_nation, club_name, licence, "
+                                   "match_key FROM athletes WHERE person_hash = ?")
+                         << StableHash(key);
     std::vector<TKnownAthlete> found;
-    while (select.next())
-      found.push_back(
-          {select.value(0).toLongLong(),
-           {select.value(1).toString(), select.value(2).toString(), select.value(3).toString()},
-           select.value(4).toString()});
-    select.finish();
+    while (select.Step())
+      if (select.Text(5) == key)
+        found.push_back(KnownAthlete(select));
     return found;
+  }
+
+  // ---- The athletes of an import, kept in memory from file to file while no other copy of
+  // the program writes: most of an import's work would otherwise be finding them.
+
+  // Called in the write transaction, before the first AthleteId.
+  void PrepareAthleteCache()
+  {
+    TStatement &version = Statement("PRAGMA data_version");
+    const qint64 now = version.Step() ? version.Int(0) : -1;
+    version.Finish();
+    if (FAthleteCache && now == FCacheVersion)
+      return;
+    FAthleteCache.emplace();
+    FCacheVersion = now;
+    TStatement &all =
+        Statement("SELECT id, club_code, club_nation, club_name, licence, match_key FROM athletes");
+    while (all.Step())
+      (*FAthleteCache)[all.Text(5)].push_back(KnownAthlete(all));
+  }
+  // After a rollback the cache may hold athletes that are not in the store.
+  void DropAthleteCache() { FAthleteCache.reset(); }
+
+  // Columns: id, club code, club nation, club name, licence.
+  static TKnownAthlete KnownAthlete(const TStatement &row, int first = 0)
+  {
+    return {row.Int(first),
+            {row.Text(first + 1), row.Text(first + 2), row.Text(first + 3)},
+            row.Text(first + 4)};
   }
 
   // The athlete the facts name, added when the store has none.
   qint64 AthleteId(const TAthleteFacts &athlete)
   {
     const QString key = athlete.Key();
-    for (const TKnownAthlete &known : AthletesByKey(key))
+    std::vector<TKnownAthlete> uncached;
+    std::vector<TKnownAthlete> &candidates =
+        FAthleteCache ? (*FAthleteCache)[key] : (uncached = Candidates(key));
+    for (TKnownAthlete &known : candidates)
       if (IsSameAthlete(known, athlete)) {
         if (known.Licence.isEmpty() && !athlete.Licence.isEmpty()) {
-          QSqlQuery &update = Query(QStringLiteral("UPDATE athletes SET licence = ? WHERE id = ?"));
-          Bind(update, {athlete.Licence, known.Id});
-          Run(update);
+          (Statement("UPDATE athletes SET licence = ? WHERE id = ?") << athlete.Licence << known.Id)
+              .Run();
+          known.Licence = athlete.Licence;
         }
         return known.Id;
       }
-    QSqlQuery &insert = Query(QStringLiteral(
-        "INSERT INTO athletes(match_key, surname, first_name, yob, gender, club_code, "
-        "club_nation, club_name, licence) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    Bind(insert, {key, athlete.Surname, athlete.FirstName, athlete.BirthYear, athlete.Gender,
-                  athlete.Club.Code, athlete.Club.Nation, athlete.Club.Name, athlete.Licence});
-    Run(insert);
-    return insert.lastInsertId().toLongLong();
+    (Statement("INSERT INTO athletes(match_key, person_hash, surname, first_name, yob, gender, "
+               "club_code, club_nation, club_name, licence) "
+               "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+     << key << StableHash(key) << athlete.Surname << athlete.FirstName << athlete.BirthYear
+     << athlete.Gender << athlete.Club.Code << athlete.Club.Nation << athlete.Club.Name
+     << athlete.Licence)
+        .Run();
+    const qint64 id = sqlite3_last_insert_rowid(FHandle);
+    candidates.push_back({id, athlete.Club, athlete.Licence});
+    return id;
   }
 
   // True when the swim was new.
   bool AddSwim(qint64 athlete, const TSwim &swim, qint64 meet, qint64 source)
   {
-    QSqlQuery &insert = Query(QStringLiteral(
-        "INSERT OR IGNORE INTO swims(athlete, stroke, distance, course, time, date, meet, round, "
-        "source) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    Bind(insert, {athlete, swim.Stroke, swim.Distance, int(swim.Course), swim.Time, swim.Date, meet,
-                  swim.Round, source});
-    Run(insert);
-    return insert.numRowsAffected() > 0;
+    return (Statement("INSERT OR IGNORE INTO swims(athlete, stroke, distance, course, time, date, "
+                      "meet, round, source) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)")
+            << athlete << swim.Stroke << swim.Distance << int(swim.Course) << swim.Time << swim.Date
+            << meet << swim.Round << source)
+        .Run();
+  }
+
+  [[noreturn]] static void Throw(const QSqlError &error)
+  {
+    const int code = error.nativeErrorCode().toInt() & 0xff; // the primary result code
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+      throw EStoreBusy(SqlProblem(error));
+    throw EGvkFileError(SqlProblem(error));
   }
 
   // SQLite's own words ("file is not a database", "database is locked"), else Qt's.
@@ -534,13 +702,19 @@ private:
   }
 
   void Open(const QString &fileName);
+  // Checks that the database is ours (FError says why not) and creates or migrates its schema.
+  void PrepareSchema(const QString &shown);
   void CreateSchema();
   void MigrateFromVersion1();
 
   QString FName;
   QSqlDatabase FDb;
+  sqlite3 *FHandle = nullptr; // FDb's connection
   QString FError;
-  std::map<QString, QSqlQuery> FQueries;
+  std::optional<QHash<QString, std::vector<TKnownAthlete>>> FAthleteCache; // by person key
+  qint64 FCacheVersion = -1; // PRAGMA data_version when the cache was read
+  // By the text of the statement, which is always a literal.
+  std::map<const char *, std::unique_ptr<TStatement>> FStatements;
 };
 
 namespace {
@@ -555,14 +729,15 @@ const char *const SchemaVersion2[] = {
     "file_name TEXT NOT NULL, imported TEXT NOT NULL)",
     "CREATE TABLE meets(id INTEGER PRIMARY KEY, name TEXT NOT NULL, place TEXT NOT NULL, "
     "UNIQUE(name, place))",
+    // match_key: PersonMatchKey of the athlete; person_hash: its StableHash, indexed.
     "CREATE TABLE athletes(id INTEGER PRIMARY KEY, match_key TEXT NOT NULL, "
-    "surname TEXT NOT NULL, first_name TEXT NOT NULL, yob INTEGER NOT NULL, "
-    "gender TEXT NOT NULL, club_code TEXT NOT NULL, club_nation TEXT NOT NULL, "
-    "club_name TEXT NOT NULL, licence TEXT NOT NULL)",
-    "CREATE INDEX athletes_by_key ON athletes(match_key)",
+    "person_hash INTEGER NOT NULL, surname TEXT NOT NULL, first_name TEXT NOT NULL, "
+    "yob INTEGER NOT NULL, gender TEXT NOT NULL, club_code TEXT NOT NULL, "
+    "club_nation TEXT NOT NULL, club_name TEXT NOT NULL, licence TEXT NOT NULL)",
+    "CREATE INDEX athletes_by_person ON athletes(person_hash)",
     "CREATE TABLE swims(athlete INTEGER NOT NULL, stroke INTEGER NOT NULL, "
     "distance INTEGER NOT NULL, course INTEGER NOT NULL, time INTEGER NOT NULL, "
-    "date INTEGER NOT NULL, meet INTEGER NOT NULL, round TEXT NOT NULL, "
+    "date INTEGER NOT NULL, meet INTEGER NOT NULL, round INTEGER NOT NULL, "
     "source INTEGER NOT NULL, "
     "PRIMARY KEY(athlete, stroke, distance, course, time, date, meet, round)) WITHOUT ROWID",
 };
@@ -582,38 +757,75 @@ void TTimesDatabase::Open(const QString &fileName)
     FError = FillText(StoreText(1), {shown, SqlProblem(FDb.lastError())});
     return;
   }
-  try {
-    // Read only, before anything is written: a database of another program stays untouched.
-    const int applicationId = Scalar(QStringLiteral("PRAGMA application_id")).toInt();
-    const int tables =
-        Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'")).toInt();
-    if (applicationId != ApplicationId && (applicationId != 0 || tables > 0)) {
-      FError = FillText(StoreText(2), {shown});
-      return;
-    }
-    Exec(QStringLiteral("PRAGMA journal_mode = WAL"));
-    // In WAL mode a commit is safe against a crash of the program without a sync of its own.
-    Exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
-    Begin();
+  const QVariant handle = FDb.driver()->handle();
+  if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0 ||
+      !(FHandle = *static_cast<sqlite3 *const *>(handle.constData()))) {
+    FError = FillText(StoreText(1), {shown, QStringLiteral("no SQLite connection")});
+    return;
+  }
+  // Another copy of the program that opens the same new store at this moment holds locks that
+  // SQLite does not wait for (changing the journal mode, say): try again for a while.
+  QElapsedTimer waited;
+  waited.start();
+  for (;;) {
     try {
-      // Asked again under the lock: another copy may have created the store meanwhile.
-      const int version = Scalar(QStringLiteral("PRAGMA user_version")).toInt();
-      if (Scalar(QStringLiteral("PRAGMA application_id")).toInt() != ApplicationId)
-        CreateSchema();
-      else if (version == 1)
-        MigrateFromVersion1();
-      else if (version > TTimesStore::SchemaVersion) {
-        Rollback();
-        FError = FillText(StoreText(3), {shown, Num(version)});
+      PrepareSchema(shown);
+      return;
+    } catch (const EStoreBusy &error) {
+      if (waited.elapsed() >= BusyTimeoutMs) {
+        FError = FillText(StoreText(1), {shown, error.Message()});
         return;
       }
-      Commit();
-    } catch (...) {
-      Rollback();
-      throw;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } catch (const EGvkError &error) {
+      FError = FillText(StoreText(1), {shown, error.Message()});
+      return;
     }
-  } catch (const EGvkError &error) {
-    FError = FillText(StoreText(1), {shown, error.Message()});
+  }
+}
+
+void TTimesDatabase::PrepareSchema(const QString &shown)
+{
+  // Read only, before anything is written: a database of another program stays untouched.
+  // One statement, so that both come from the same state of a store another copy creates.
+  QSqlQuery header(FDb);
+  if (!header.exec(QStringLiteral("SELECT (SELECT application_id FROM pragma_application_id), "
+                                  "(SELECT count(*) FROM sqlite_master WHERE type = 'table')")) ||
+      !header.next())
+    Throw(header.lastError());
+  const int applicationId = header.value(0).toInt();
+  const int tables = header.value(1).toInt();
+  header.finish();
+  if (applicationId != ApplicationId && (applicationId != 0 || tables > 0)) {
+    FError = FillText(StoreText(2), {shown});
+    return;
+  }
+  Exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+  // In WAL mode a commit is safe against a crash of the program without a sync of its own.
+  Exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+  // An import touches pages all over the athletes' index; a large store's index stays in
+  // memory instead of being read again for every file (64 MB at most).
+  Exec(QStringLiteral("PRAGMA cache_size = -65536"));
+  // Pages that file after file changes (the athletes' index) are copied into the database once
+  // per 16 MB of log rather than once per 4 MB.
+  Exec(QStringLiteral("PRAGMA wal_autocheckpoint = 4000"));
+  Begin();
+  try {
+    // Asked again under the lock: another copy may have created the store meanwhile.
+    const int version = Scalar(QStringLiteral("PRAGMA user_version")).toInt();
+    if (Scalar(QStringLiteral("PRAGMA application_id")).toInt() != ApplicationId)
+      CreateSchema();
+    else if (version == 1)
+      MigrateFromVersion1();
+    else if (version > TTimesStore::SchemaVersion) {
+      Rollback();
+      FError = FillText(StoreText(3), {shown, Num(version)});
+      return;
+    }
+    Commit();
+  } catch (...) {
+    Rollback();
+    throw;
   }
 }
 
@@ -632,53 +844,46 @@ void TTimesDatabase::MigrateFromVersion1()
   Exec(QStringLiteral("ALTER TABLE swims RENAME TO swims_v1"));
   Exec(QStringLiteral("ALTER TABLE sources RENAME TO sources_v1"));
   CreateSchema();
+  // The statements on the old tables are gone before the tables are dropped.
   QHash<QString, qint64> sources;
   {
-    QSqlQuery old(FDb);
-    old.setForwardOnly(true);
-    if (!old.exec(QStringLiteral("SELECT digest, file_name, imported FROM sources_v1")))
-      throw EGvkFileError(SqlProblem(old.lastError()));
-    while (old.next())
-      sources.insert(
-          old.value(0).toString(),
-          SourceId(old.value(0).toString(), old.value(1).toString(), old.value(2).toString()));
+    TStatement oldSources(FHandle, "SELECT digest, file_name, imported FROM sources_v1");
+    while (oldSources.Step())
+      sources.insert(oldSources.Text(0),
+                     SourceId(oldSources.Text(0), oldSources.Text(1), oldSources.Text(2)));
+    TStatement old(
+        FHandle,
+        "SELECT surname, first_name, yob, gender, club_code, club_nation, club_name, licence, "
+        "stroke, distance, course, time, date, meet, place, round, source FROM swims_v1");
+    QHash<QString, qint64> athletes; // by every field of the athlete
+    while (old.Step()) {
+      const TAthleteFacts athlete{old.Text(0),
+                                  old.Text(1),
+                                  int(old.Int(2)),
+                                  old.Text(3),
+                                  {old.Text(4), old.Text(5), old.Text(6)},
+                                  old.Text(7)};
+      QString athleteKey;
+      for (int i = 0; i < 8; ++i)
+        athleteKey += old.Text(i) + QChar(0x1F);
+      auto known = athletes.find(athleteKey);
+      if (known == athletes.end())
+        known = athletes.insert(athleteKey, AthleteId(athlete));
+      const qint64 course = old.Int(10);
+      TSwim swim;
+      swim.Stroke = int(old.Int(8));
+      swim.Distance = int(old.Int(9));
+      swim.Course = course >= 0 && course <= int(TCourse::Yards) ? TCourse(course) : TCourse::Long;
+      swim.Time = TChron(old.Int(11));
+      swim.Date = DateNumber(QDate::fromString(old.Text(12), Qt::ISODate));
+      swim.Round = RoundOf(old.Text(15));
+      const QString digest = old.Text(16);
+      const qint64 source =
+          sources.contains(digest) ? sources.value(digest) : SourceId(digest, QString(), QString());
+      AddSwim(*known, swim, MeetId({old.Text(13), old.Text(14)}), source);
+    }
   }
-  QSqlQuery old(FDb);
-  old.setForwardOnly(true);
-  if (!old.exec(QStringLiteral(
-          "SELECT surname, first_name, yob, gender, club_code, club_nation, club_name, licence, "
-          "stroke, distance, course, time, date, meet, place, round, source FROM swims_v1")))
-    throw EGvkFileError(SqlProblem(old.lastError()));
-  QHash<QString, qint64> athletes; // by every field of the athlete
-  while (old.next()) {
-    const TAthleteFacts athlete{
-        old.value(0).toString(),
-        old.value(1).toString(),
-        old.value(2).toInt(),
-        old.value(3).toString(),
-        {old.value(4).toString(), old.value(5).toString(), old.value(6).toString()},
-        old.value(7).toString()};
-    QString athleteKey;
-    for (int i = 0; i < 8; ++i)
-      athleteKey += old.value(i).toString() + QChar(0x1F);
-    auto known = athletes.find(athleteKey);
-    if (known == athletes.end())
-      known = athletes.insert(athleteKey, AthleteId(athlete));
-    const int course = old.value(10).toInt();
-    TSwim swim;
-    swim.Stroke = old.value(8).toInt();
-    swim.Distance = old.value(9).toInt();
-    swim.Course = course >= 0 && course <= int(TCourse::Yards) ? TCourse(course) : TCourse::Long;
-    swim.Time = old.value(11).toInt();
-    swim.Date = DateNumber(QDate::fromString(old.value(12).toString(), Qt::ISODate));
-    swim.Round = old.value(15).toString();
-    const QString digest = old.value(16).toString();
-    const qint64 source =
-        sources.contains(digest) ? sources.value(digest) : SourceId(digest, QString(), QString());
-    AddSwim(*known, swim, MeetId({old.value(13).toString(), old.value(14).toString()}), source);
-  }
-  old.finish();
-  FinishQueries();
+  FinishStatements();
   Exec(QStringLiteral("DROP TABLE swims_v1"));
   Exec(QStringLiteral("DROP TABLE sources_v1"));
 }
@@ -691,7 +896,8 @@ QString TTimesStore::DefaultFileName()
 }
 
 TTimesStore::TTimesStore(const QString &fileName)
-    : FDatabase(std::make_unique<TTimesDatabase>(fileName)), FFileName(fileName)
+    : FDatabase(std::make_unique<TTimesDatabase>(fileName)),
+      FDisposal(std::make_unique<TAqnTreeDisposal>()), FFileName(fileName)
 {
 }
 
@@ -714,53 +920,88 @@ qint64 TTimesStore::SwimCount() const
   return FDatabase->Scalar(QStringLiteral("SELECT count(*) FROM swims")).toLongLong();
 }
 
-bool TTimesStore::ImportResultFile(const QString &fileName, TResultsImport &summary,
-                                   const TImportProgress &progress)
+namespace {
+
+// A result file as read, before anything is written: reading touches neither the store nor the
+// settings, so the next file can be read on another thread while this one is written.
+struct TReadResults
 {
-  const QString shown = QDir::toNativeSeparators(fileName);
-  const auto fail = [&](int field, const QString &reason) {
-    summary.Errors.append(
-        FillText(GetLanguage().GetText('E', txImportProblem, field), {shown, reason}));
-    return false;
+  QString FileName;
+  QByteArray Digest;
+  TResultFile Content;
+  int ErrorField = 0; // of txImportProblem; 0 when the file was read
+  QString Reason;
+  bool Cancelled = false;
+  std::unique_ptr<TAqnObject> Tree; // the document's tree, to be freed
+};
+
+TReadResults ReadResults(const QString &fileName, const TAqnReadLimits &limits,
+                         const TImportProgress &progress)
+{
+  TReadResults read;
+  read.FileName = fileName;
+  const auto fail = [&read](int field, const QString &reason) {
+    read.ErrorField = field;
+    read.Reason = reason;
+    return std::move(read);
   };
-  if (!IsOpen())
-    return fail(3, ErrorText());
-  if (const std::optional<TAqnFileFormat> format = MeetFileFormat(fileName); !format)
+  if (!MeetFileFormat(fileName))
     return fail(1, MeetFileNameProblem(fileName));
-  const QByteArray digest = FileDigest(fileName);
-  bool cancelled = false;
+  read.Digest = FileDigest(fileName);
   TAquon document;
-  OpenMeetFile(document, fileName, [&](int line) {
-    if (progress && !cancelled && !progress(line, 0))
-      cancelled = true;
+  OpenMeetFile(document, fileName, limits, [&](int line) {
+    if (progress && !read.Cancelled && !progress(line, 0))
+      read.Cancelled = true;
   });
-  if (cancelled)
-    return false;
+  if (read.Cancelled)
+    return read;
   if (!document.Errors().isEmpty() || !document.Root())
     return fail(1, document.Errors().isEmpty() ? QStringLiteral("no Aquon file")
                                                : document.Errors().first());
-  if (digest.isEmpty())
+  if (read.Digest.isEmpty())
     return fail(1, QStringLiteral("the file cannot be read"));
-
-  TResultFile file;
   int index = 0;
   if (document.HasCompetitions())
     for (const TAqnObject *competition : document.Root()->Members(aqtCOMPETITIONS))
-      ReadCompetitionResults(document, index++, *competition, file);
-  if (file.Results == 0)
+      ReadCompetitionResults(document, index++, *competition, read.Content);
+  read.Tree = document.TakeRoot();
+  if (read.Content.Results == 0)
     return fail(2, {});
+  return read;
+}
 
+void AddImportProblem(TResultsImport &summary, const QString &fileName, int field,
+                      const QString &reason)
+{
+  summary.Errors.append(FillText(GetLanguage().GetText('E', txImportProblem, field),
+                                 {QDir::toNativeSeparators(fileName), reason}));
+}
+
+enum class TWritten
+{
+  Yes,
+  Failed,   // a line in the summary's errors
+  Cancelled // by progress
+};
+
+// Writes what was read in one transaction; when the store fails or progress cancels, the
+// file is rolled back.
+TWritten WriteResults(TTimesDatabase &db, const TReadResults &read, TResultsImport &summary,
+                      const TImportProgress &progress)
+{
+  const TResultFile &file = read.Content;
   const qint64 total = qint64(file.Swims.size());
   if (progress && !progress(0, total))
-    return false;
-  TTimesDatabase &db = *FDatabase;
+    return TWritten::Cancelled;
   int added = 0;
   QSet<qint64> swimmers;
   try {
     db.Begin();
     try {
-      const qint64 source = db.SourceId(Hex(digest), QFileInfo(fileName).absoluteFilePath(),
-                                        QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+      db.PrepareAthleteCache();
+      const qint64 source =
+          db.SourceId(Hex(read.Digest), QFileInfo(read.FileName).absoluteFilePath(),
+                      QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
       std::vector<qint64> meets;
       for (const TMeetName &meet : file.Meets)
         meets.push_back(db.MeetId(meet));
@@ -775,16 +1016,19 @@ bool TTimesStore::ImportResultFile(const QString &fileName, TResultsImport &summ
           ++added;
         if (progress && done % ProgressStep == ProgressStep - 1 && !progress(done + 1, total)) {
           db.Rollback();
-          return false;
+          db.DropAthleteCache();
+          return TWritten::Cancelled;
         }
       }
       db.Commit();
     } catch (...) {
       db.Rollback();
+      db.DropAthleteCache();
       throw;
     }
   } catch (const EGvkError &error) {
-    return fail(3, error.Message());
+    AddImportProblem(summary, read.FileName, 3, error.Message());
+    return TWritten::Failed;
   }
   if (progress)
     progress(total, total);
@@ -795,22 +1039,91 @@ bool TTimesStore::ImportResultFile(const QString &fileName, TResultsImport &summ
   summary.SkippedWithoutEvent += file.SkippedWithoutEvent;
   summary.AthleteIds.unite(swimmers);
   summary.Swimmers = int(summary.AthleteIds.size());
-  return true;
+  return TWritten::Yes;
+}
+
+} // namespace
+
+bool TTimesStore::ImportResultFile(const QString &fileName, TResultsImport &summary,
+                                   const TImportProgress &progress)
+{
+  if (!IsOpen()) {
+    AddImportProblem(summary, fileName, 3, ErrorText());
+    return false;
+  }
+  TReadResults read = ReadResults(fileName, ReadLimitsFromSettings(), progress);
+  FDisposal->Dispose(std::move(read.Tree)); // freed beside the writing
+  if (read.Cancelled)
+    return false;
+  if (read.ErrorField != 0) {
+    AddImportProblem(summary, fileName, read.ErrorField, read.Reason);
+    return false;
+  }
+  return WriteResults(*FDatabase, read, summary, progress) == TWritten::Yes;
+}
+
+bool TTimesStore::ImportResultFiles(const QStringList &fileNames, TResultsImport &summary,
+                                    const TImportProgress &progress)
+{
+  if (!IsOpen()) {
+    for (const QString &fileName : fileNames)
+      AddImportProblem(summary, fileName, 3, ErrorText());
+    return fileNames.isEmpty();
+  }
+  const TAqnReadLimits limits = ReadLimitsFromSettings();
+  const auto readInBackground = [&limits](const QString &fileName) {
+    return std::async(std::launch::async, ReadResults, fileName, limits, TImportProgress());
+  };
+  bool allImported = true;
+  std::future<TReadResults> next;
+  if (!fileNames.isEmpty())
+    next = readInBackground(fileNames.first());
+  for (qsizetype i = 0; i < fileNames.size(); ++i) {
+    TReadResults read;
+    try {
+      read = next.get();
+    } catch (const EGvkError &error) {
+      read.FileName = fileNames[i];
+      read.ErrorField = 1;
+      read.Reason = error.Message();
+    }
+    if (i + 1 < fileNames.size())
+      next = readInBackground(fileNames[i + 1]);
+    FDisposal->Dispose(std::move(read.Tree));
+    if (read.ErrorField != 0) {
+      AddImportProblem(summary, read.FileName, read.ErrorField, read.Reason);
+      allImported = false;
+    } else if (const TWritten written = WriteResults(*FDatabase, read, summary, progress);
+               written != TWritten::Yes) {
+      allImported = false;
+      if (written == TWritten::Cancelled)
+        break; // the file being read is dropped with its future
+    }
+  }
+  return allImported;
 }
 
 // ---- Best times
 
 struct TTimesLookup::TData
 {
+  TData(TTimesDatabase &db, TCourse course, const TTimesWindow &window)
+      : Db(db), Course(course), Since(window.Since.isValid() ? DateNumber(window.Since) : 0),
+        Until(window.Until.isValid() ? DateNumber(window.Until) : 99999999)
+  {
+  }
+
   TTimesDatabase &Db;
   TCourse Course;
   int Since;
   int Until;
+  bool Everything = false; // the whole store read at once
   // The athletes of the last person asked for.
   const TAqnAbstractObject *Person = nullptr;
   const TAqnAbstractObject *Club = nullptr;
   std::vector<qint64> Athletes;
-  // The fastest swim per stroke and distance within the window, per athlete asked for.
+  // The fastest swim per stroke and distance within the window, per athlete asked for (or
+  // per athlete that has one, when Everything).
   struct TBest
   {
     int Stroke;
@@ -820,7 +1133,41 @@ struct TTimesLookup::TData
     qint64 Meet;
   };
   QHash<qint64, std::vector<TBest>> Bests;
+  QHash<QString, std::vector<TKnownAthlete>> AthletesByKey; // when Everything
   QHash<qint64, TMeetName> Meets;
+
+  // Reads every athlete and every best time of the course and window in two passes, for a
+  // walk over a large meet: far fewer statements than two per person.
+  void ReadEverything()
+  {
+    Everything = true;
+    TStatement &athletes = Db.Statement(
+        "SELECT id, club_code, club_nation, club_name, licence, match_key FROM athletes");
+    while (athletes.Step())
+      AthletesByKey[athletes.Text(5)].push_back(TTimesDatabase::KnownAthlete(athletes));
+    TStatement &swims =
+        Db.Statement("SELECT athlete, stroke, distance, time, date, meet FROM swims "
+                     "WHERE course = ? AND date BETWEEN ? AND ?")
+        << int(Course) << Since << Until;
+    while (swims.Step())
+      Keep(swims.Int(0), swims);
+  }
+
+  // Keeps the row (stroke, distance, time, date, meet from column 1 on) when it is the
+  // athlete's fastest of its stroke and distance so far.
+  void Keep(qint64 athlete, const TStatement &row)
+  {
+    std::vector<TBest> &bests = Bests[athlete];
+    const TBest best{int(row.Int(1)), int(row.Int(2)), TChron(row.Int(3)), int(row.Int(4)),
+                     row.Int(5)};
+    for (TBest &known : bests)
+      if (known.Stroke == best.Stroke && known.Distance == best.Distance) {
+        if (best.Time < known.Time)
+          known = best;
+        return;
+      }
+    bests.push_back(best);
+  }
 
   const std::vector<qint64> &AthletesOf(const TAqnAbstractObject &person,
                                         const TAqnAbstractObject &club)
@@ -831,66 +1178,66 @@ struct TTimesLookup::TData
     Club = &club;
     Athletes.clear();
     const TAthleteFacts facts = AthleteFactsOf(person, club);
-    for (const TKnownAthlete &known : Db.AthletesByKey(facts.Key()))
-      if (IsSameAthlete(known, facts))
-        Athletes.push_back(known.Id);
+    const auto take = [&](const std::vector<TKnownAthlete> &candidates) {
+      for (const TKnownAthlete &known : candidates)
+        if (IsSameAthlete(known, facts))
+          Athletes.push_back(known.Id);
+    };
+    if (Everything) {
+      const auto found = AthletesByKey.constFind(facts.Key());
+      if (found != AthletesByKey.cend())
+        take(*found);
+    } else {
+      take(Db.Candidates(facts.Key()));
+    }
     return Athletes;
   }
 
   const std::vector<TBest> &BestsOf(qint64 athlete)
   {
-    auto found = Bests.find(athlete);
-    if (found != Bests.end())
+    static const std::vector<TBest> none;
+    auto found = Bests.constFind(athlete);
+    if (found != Bests.cend())
       return *found;
-    // Ordered by stroke, distance and time: the first row of each pair is its best.
-    QSqlQuery &select = Db.Query(QStringLiteral(
-        "SELECT stroke, distance, time, date, meet FROM swims WHERE athlete = ? AND course = ? "
-        "AND date BETWEEN ? AND ? ORDER BY stroke, distance, time"));
-    Bind(select, {athlete, int(Course), Since, Until});
-    Db.Run(select);
-    std::vector<TBest> bests;
-    while (select.next()) {
-      const int stroke = select.value(0).toInt();
-      const int distance = select.value(1).toInt();
-      if (!bests.empty() && bests.back().Stroke == stroke && bests.back().Distance == distance)
-        continue;
-      bests.push_back({stroke, distance, select.value(2).toInt(), select.value(3).toInt(),
-                       select.value(4).toLongLong()});
-    }
-    select.finish();
-    return *Bests.insert(athlete, std::move(bests));
+    if (Everything)
+      return none;
+    Bests[athlete]; // known to have none, unless a row follows
+    TStatement &swims =
+        Db.Statement("SELECT athlete, stroke, distance, time, date, meet FROM swims "
+                     "WHERE athlete = ? AND course = ? AND date BETWEEN ? AND ?")
+        << athlete << int(Course) << Since << Until;
+    while (swims.Step())
+      Keep(athlete, swims);
+    return Bests[athlete];
   }
 
   const TMeetName &MeetOf(qint64 id)
   {
-    auto found = Meets.find(id);
-    if (found != Meets.end())
+    auto found = Meets.constFind(id);
+    if (found != Meets.cend())
       return *found;
-    QSqlQuery &select = Db.Query(QStringLiteral("SELECT name, place FROM meets WHERE id = ?"));
-    Bind(select, {id});
-    Db.Run(select);
+    TStatement &select = Db.Statement("SELECT name, place FROM meets WHERE id = ?") << id;
     TMeetName meet;
-    if (select.next())
-      meet = {select.value(0).toString(), select.value(1).toString()};
-    select.finish();
+    if (select.Step())
+      meet = {select.Text(0), select.Text(1)};
+    select.Finish();
     return *Meets.insert(id, meet);
   }
 };
 
-TTimesLookup::TTimesLookup(const TTimesStore &store, TCourse course, const TTimesWindow &window)
-    : FData(std::make_unique<TData>(
-          TData{*store.FDatabase,
-                course,
-                window.Since.isValid() ? DateNumber(window.Since) : 0,
-                window.Until.isValid() ? DateNumber(window.Until) : 99999999,
-                nullptr,
-                nullptr,
-                {},
-                {},
-                {}}))
+TTimesLookup::TTimesLookup(const TTimesStore &store, TCourse course, const TTimesWindow &window,
+                           int expectedPersons)
+    : FData(store.IsOpen() ? std::make_unique<TData>(*store.FDatabase, course, window) : nullptr)
 {
-  if (!store.IsOpen())
-    FData.reset();
+  // Reading everything costs about as much as asking for a few thousand persons one by one.
+  constexpr int ReadAllFrom = 2000;
+  if (FData && expectedPersons >= ReadAllFrom) {
+    try {
+      FData->ReadEverything();
+    } catch (const EGvkError &) {
+      FData.reset(); // a store that fails to answer knows no time
+    }
+  }
 }
 
 TTimesLookup::~TTimesLookup() = default;
@@ -978,8 +1325,16 @@ TFillSummary FillEntryTimes(TAquon &document, const TAqnObject &competition,
     window.Since = *options.Since;
   std::optional<TTimesLookup> lookup;
   if (course)
-    lookup.emplace(store, *course, window);
+    lookup.emplace(store, *course, window, CompetitionPersonCount(competition));
   const QString clubCode = options.ClubCode.trimmed();
+  std::unordered_map<int, std::optional<TSwimEvent>> swimEvents; // by event id
+  const auto swimEventOf = [&](int eventId) -> const std::optional<TSwimEvent> & {
+    const auto [at, added] = swimEvents.try_emplace(eventId);
+    if (added)
+      if (const TAqnObject *event = document.EventById(eventId))
+        at->second = SwimEventOf(*event);
+    return at->second;
+  };
   for (const TAqnObject *club : competition.Members(aqtCLUBS)) {
     if (options.Club && club != options.Club)
       continue;
@@ -988,8 +1343,7 @@ TFillSummary FillEntryTimes(TAquon &document, const TAqnObject &competition,
       continue;
     for (const TAqnObject *person : club->Members(aqtPERSONS))
       for (TAqnObject *entry : person->Members(aqtENTRIES)) {
-        const TAqnObject *event = document.EventById(entry->GetInt(aqtEID));
-        const std::optional<TSwimEvent> swim = event ? SwimEventOf(*event) : std::nullopt;
+        const std::optional<TSwimEvent> &swim = swimEventOf(entry->GetInt(aqtEID));
         if (!swim)
           continue; // no individual event: nothing a best time could fill
         const TChron oldTime = EntryTime(*entry);

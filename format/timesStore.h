@@ -85,6 +85,7 @@ QString ResultsImportSummary(const TResultsImport &summary, const TLanguage &lan
 // then done and total count the file's results. Returning false cancels.
 using TImportProgress = std::function<bool(qint64 done, qint64 total)>;
 
+class TAqnTreeDisposal;
 class TTimesDatabase;
 class TTimesLookup;
 
@@ -111,6 +112,11 @@ public:
   // it stays) or when progress cancelled (the file is rolled back, no error line).
   bool ImportResultFile(const QString &fileName, TResultsImport &summary,
                         const TImportProgress &progress = {});
+  // The files in order, each as ImportResultFile does, the next one read on another thread
+  // while one is written. progress hears only the writing of each file; when it cancels, that
+  // file is rolled back and the rest are not imported. True when every file was imported.
+  bool ImportResultFiles(const QStringList &fileNames, TResultsImport &summary,
+                         const TImportProgress &progress = {});
 
   // The swimmer's best time for the event's stroke and distance in the course, within the
   // window. club is the CLUB the person belongs to in the meet.
@@ -134,6 +140,7 @@ public:
 private:
   friend class TTimesLookup;
   std::unique_ptr<TTimesDatabase> FDatabase;
+  std::unique_ptr<TAqnTreeDisposal> FDisposal; // frees the trees of imported files
   QString FFileName;
 };
 
@@ -142,7 +149,10 @@ private:
 class TTimesLookup
 {
 public:
-  TTimesLookup(const TTimesStore &store, TCourse course, const TTimesWindow &window);
+  // With many persons to look up (expectedPersons), the store is read once, whole; else each
+  // person is asked for when first needed.
+  TTimesLookup(const TTimesStore &store, TCourse course, const TTimesWindow &window,
+               int expectedPersons = 0);
   ~TTimesLookup();
   TTimesLookup(const TTimesLookup &) = delete;
   TTimesLookup &operator=(const TTimesLookup &) = delete;
@@ -164,6 +174,9 @@ struct TSwimEvent
   int Distance = 0;
 };
 std::optional<TSwimEvent> SwimEventOf(const TAqnAbstractObject &event);
+
+// The persons of all clubs of a competition: how many a walk over it looks up.
+int CompetitionPersonCount(const TAqnAbstractObject &competition);
 
 struct TFillOptions
 {

@@ -245,33 +245,39 @@ TEST_F(TimesStore, TheSameResultsAgainAddNothingPlainOrZipped)
   }
 }
 
+// One file at a time, and all at once (the next file read while one is written).
 TEST_F(TimesStore, ADamagedFileAmongGoodOnesIsNamedAndLeavesNothing)
 {
-  TTimesStore store(Path("times.sqlite"));
-  TResultsImport summary;
   const QString good = Write("good.aqe", AnnasMeet());
   QByteArray cut = AnnasMeet({"Wintermeeting", "20261210"});
   cut.truncate(cut.indexOf("<PERSON id=\"2\"") + 40);
   const QString damaged = Write("damaged.aqe", cut);
   const QString invitation = Write("invitation.aqe", ResultMeet({}, Club("SV Alt", "123", "")));
   const QString other = Write("other.aqe", AnnasMeet({"Frühjahrsmeeting", "20270301"}));
-  EXPECT_TRUE(store.ImportResultFile(good, summary));
-  EXPECT_FALSE(store.ImportResultFile(damaged, summary));
-  EXPECT_FALSE(store.ImportResultFile(invitation, summary));
-  EXPECT_TRUE(store.ImportResultFile(other, summary));
-  ASSERT_EQ(summary.Errors.size(), 2);
-  EXPECT_TRUE(summary.Errors[0].startsWith(damaged)) << summary.Errors[0].toStdString();
-  EXPECT_TRUE(summary.Errors[1].contains(invitation)) << summary.Errors[1].toStdString();
-  EXPECT_TRUE(summary.Errors[1].contains(QLatin1String("holds no results")));
-  EXPECT_EQ(summary.Files, 2);
-  EXPECT_EQ(summary.Times, 10);
-  EXPECT_EQ(summary.Swimmers, 2); // the same two swimmers in both files
-  EXPECT_EQ(store.SwimCount(), 10);
-  // Nothing of the damaged meet's date came in.
-  const auto anna = MeetPerson("Meier", "Anna", 2010);
-  const auto club = MeetClub("SV Alt", "123");
-  const TTimesWindow december{QDate(2026, 12, 1), QDate(2026, 12, 31)};
-  EXPECT_FALSE(store.BestTime(*anna, *club, *MeetEvent("FR", 100), TCourse::Long, december));
+  const QStringList files = {good, damaged, invitation, other};
+  for (const bool atOnce : {false, true}) {
+    TTimesStore store(Path(atOnce ? "at-once.sqlite" : "one-by-one.sqlite"));
+    TResultsImport summary;
+    if (atOnce) {
+      EXPECT_FALSE(store.ImportResultFiles(files, summary));
+    } else {
+      for (const QString &file : files)
+        EXPECT_EQ(store.ImportResultFile(file, summary), file == good || file == other);
+    }
+    ASSERT_EQ(summary.Errors.size(), 2) << atOnce;
+    EXPECT_TRUE(summary.Errors[0].startsWith(damaged)) << summary.Errors[0].toStdString();
+    EXPECT_TRUE(summary.Errors[1].contains(invitation)) << summary.Errors[1].toStdString();
+    EXPECT_TRUE(summary.Errors[1].contains(QLatin1String("holds no results")));
+    EXPECT_EQ(summary.Files, 2);
+    EXPECT_EQ(summary.Times, 10);
+    EXPECT_EQ(summary.Swimmers, 2); // the same two swimmers in both files
+    EXPECT_EQ(store.SwimCount(), 10);
+    // Nothing of the damaged meet's date came in.
+    const auto anna = MeetPerson("Meier", "Anna", 2010);
+    const auto club = MeetClub("SV Alt", "123");
+    const TTimesWindow december{QDate(2026, 12, 1), QDate(2026, 12, 31)};
+    EXPECT_FALSE(store.BestTime(*anna, *club, *MeetEvent("FR", 100), TCourse::Long, december));
+  }
 }
 
 TEST_F(TimesStore, ACancelledImportLeavesNothing)
@@ -288,6 +294,20 @@ TEST_F(TimesStore, ACancelledImportLeavesNothing)
   EXPECT_EQ(summary.Errors, QStringList());
   EXPECT_EQ(summary.Files, 0);
   EXPECT_EQ(store.SwimCount(), 0);
+
+  // Of several files, the one being written is rolled back and the rest are left.
+  const QStringList files = {Write("first.aqe", AnnasMeet()),
+                             Write("second.aqe", AnnasMeet({"Zweites", "20261111"})),
+                             Write("third.aqe", AnnasMeet({"Drittes", "20261212"}))};
+  int started = 0;
+  EXPECT_FALSE(store.ImportResultFiles(files, summary, [&started](qint64 done, qint64 total) {
+    if (total > 0 && done == 0)
+      ++started;
+    return started < 2; // the second file is cancelled as it starts
+  }));
+  EXPECT_EQ(summary.Errors, QStringList());
+  EXPECT_EQ(summary.Files, 1);
+  EXPECT_EQ(store.SwimCount(), 5);
 }
 
 // ---- Which athlete
