@@ -26,11 +26,11 @@ QString MeetFileNameProblem(const QString &fileName)
 void OpenMeetFile(TAquon &document, const QString &fileName, const TAqnProgress &progress,
                   const std::function<void()> &indexing)
 {
-  OpenMeetFile(document, fileName, ReadLimitsFromSettings(), progress, indexing);
+  OpenMeetFileWithLimits(document, fileName, ReadLimitsFromSettings(), progress, indexing);
 }
 
-void OpenMeetFile(TAquon &document, const QString &fileName, const TAqnReadLimits &limits,
-                  const TAqnProgress &progress, const std::function<void()> &indexing)
+void OpenMeetFileWithLimits(TAquon &document, const QString &fileName, const TAqnReadLimits &limits,
+                            const TAqnProgress &progress, const std::function<void()> &indexing)
 {
   document.SetReadLimits(limits);
   document.LoadFromFile(fileName, progress);

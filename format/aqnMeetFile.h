@@ -24,8 +24,9 @@ void OpenMeetFile(TAquon &document, const QString &fileName, const TAqnProgress 
                   const std::function<void()> &indexing = {});
 // The same with the reader limits given instead of read from the settings: for reading on
 // another thread, as the settings file belongs to the program's main thread.
-void OpenMeetFile(TAquon &document, const QString &fileName, const TAqnReadLimits &limits,
-                  const TAqnProgress &progress = {}, const std::function<void()> &indexing = {});
+void OpenMeetFileWithLimits(TAquon &document, const QString &fileName, const TAqnReadLimits &limits,
+                            const TAqnProgress &progress = {},
+                            const std::function<void()> &indexing = {});
 
 // Renumbers the relays, puts this program's creator record and the written format version
 // into the root and writes the whole document to exactly `fileName`, in the format its

@@ -245,6 +245,10 @@ void ReadCompetitionResults(TAquon &document, int index, const TAqnObject &compe
     }
     for (const TAqnObject *person : club->Members(aqtPERSONS)) {
       int athlete = -1;
+      // Results of a person without a name belong to nobody the store could find again, and
+      // would merge every nameless swimmer of the club into one.
+      const bool named = !person->GetText(aqtNAME).trimmed().isEmpty() ||
+                         !person->GetText(aqtFNAME).trimmed().isEmpty();
       for (const TAqnObject *result : person->Members(aqtRESULTS)) {
         ++file.Results;
         const TAqnObject *event = document.EventById(result->GetInt(aqtEID));
@@ -260,8 +264,8 @@ void ReadCompetitionResults(TAquon &document, int index, const TAqnObject &compe
         TAqnAbstractElement *timeChild = result->FindChild(aqtTIME);
         const TAqnDataElement *timeElement = timeChild ? timeChild->AsData() : nullptr;
         const TChron time = timeElement ? timeElement->GetTime(aqpAny) : 0;
-        if (IsNoTime(time))
-          continue; // not started, disqualified, or no time written
+        if (IsNoTime(time) || !named)
+          continue; // not started, disqualified, no time written, or nobody's
         if (athlete < 0) {
           athlete = int(file.Athletes.size());
           file.Athletes.push_back(AthleteFactsOf(*person, *club));
@@ -949,7 +953,7 @@ TReadResults ReadResults(const QString &fileName, const TAqnReadLimits &limits,
     return fail(1, MeetFileNameProblem(fileName));
   read.Digest = FileDigest(fileName);
   TAquon document;
-  OpenMeetFile(document, fileName, limits, [&](int line) {
+  OpenMeetFileWithLimits(document, fileName, limits, [&](int line) {
     if (progress && !read.Cancelled && !progress(line, 0))
       read.Cancelled = true;
   });

@@ -79,7 +79,8 @@ QByteArray ResultMeet(const TMeetSettings &meet, const QByteArray &clubs)
 
 // Anna Meier of SV Alt (code 123, GER): 1:05.37 and 1:04.90 over 100 m freestyle, 36.10 in the
 // heats and 35.80 in the final of 50 m breaststroke (with other prefix letters), a result of an
-// unknown event, one of an event without a stroke, one without a time; her club's relay swam too.
+// unknown event, one of an event without a stroke, one without a time; her club's relay swam too,
+// and a swimmer without a name, whose result is nobody's.
 QByteArray AnnasMeet(const TMeetSettings &meet = {})
 {
   return ResultMeet(
@@ -89,7 +90,8 @@ QByteArray AnnasMeet(const TMeetSettings &meet = {})
                   Result(1, "E00h01:05.37") + Result(1, "E00h01:04.90") +
                       Result(2, "I00h00:36.10") + Result(3, "R00h00:35.80") +
                       Result(99, "E00h01:00.00") + Result(5, "E00h01:10.00") + Result(1, "")) +
-               Person(2, "Schulz", "Lea", 2011, Result(1, "E00h01:09.00")),
+               Person(2, "Schulz", "Lea", 2011, Result(1, "E00h01:09.00")) +
+               Person(3, "", "", 2011, Result(1, "E00h00:59.00")),
            "<RELAY id=\"1\"><RESULTS>" + Result(4, "E00h04:10.00") + "</RESULTS></RELAY>"));
 }
 
@@ -393,7 +395,7 @@ TEST_F(TimesStore, SwimsCountInTheCourseOfTheirMeet)
   ASSERT_TRUE(store.ImportResultFile(
       Write("odd.aqe", AnnasMeet({"Odd pool", "20261012", "33", ""})), summary));
   EXPECT_EQ(summary.Errors, QStringList());
-  EXPECT_EQ(summary.SkippedWithoutEvent, 2 + 8); // a pool of 33 m says no course
+  EXPECT_EQ(summary.SkippedWithoutEvent, 2 + 9); // a pool of 33 m says no course
   const auto anna = MeetPerson("Meier", "Anna", 2010);
   const auto club = MeetClub("SV Alt", "123");
   const auto event = MeetEvent("FR", 100);
