@@ -4,13 +4,13 @@
 #include "app/editorTexts.h"
 #include "format/aqnWriter.h"
 #include "foundation/gvkErrors.h"
+#include "foundation/gvkFiles.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/gvkPaths.h"
 #include "foundation/gvkVersion.h"
 #include "foundation/widgets/gvkDialogs.h"
 
 #include <QCollator>
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -79,17 +79,6 @@ bool SameClub(const TAqnAbstractObject &club, const TAqnAbstractObject &other)
   return persons(club) == persons(other);
 }
 
-// The digest of the file as it is on disk; empty when it cannot be read.
-QByteArray FileDigest(const QString &fileName)
-{
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly))
-    return {};
-  QCryptographicHash hash(QCryptographicHash::Sha256);
-  hash.addData(&file);
-  return hash.result();
-}
-
 // A name beside the file that no file has yet: "clubs.aqb.damaged-20261212-213000".
 QString DatedFreeName(const QString &fileName)
 {
@@ -137,12 +126,12 @@ TBaseData::TBaseData(const QString &fileName, const TAqnProgress &progress) : FF
 void TBaseData::RememberWhatIsOnDisk()
 {
   FOnDisk = CloneElement(*FClubs);
-  FOnDiskDigest = FileDigest(FFileName);
+  FOnDiskDigest = FileSha256(FFileName);
 }
 
 void TBaseData::TakeOverOtherWrites()
 {
-  const QByteArray digest = FileDigest(FFileName);
+  const QByteArray digest = FileSha256(FFileName);
   if (digest.isEmpty() || digest == FOnDiskDigest)
     return;
   TAquon theirs;

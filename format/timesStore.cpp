@@ -7,12 +7,12 @@
 #include "format/entryRules.h"
 #include "format/swimVocabulary.h"
 #include "foundation/gvkErrors.h"
+#include "foundation/gvkFiles.h"
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/gvkPaths.h"
 
 #include <QAtomicInteger>
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -92,16 +92,6 @@ QDate FirstPeriodDate(const TAqnAbstractObject &competition)
 QString Hex(const QByteArray &bytes)
 {
   return QString::fromLatin1(bytes.toHex());
-}
-
-QByteArray FileDigest(const QString &fileName)
-{
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly))
-    return {};
-  QCryptographicHash hash(QCryptographicHash::Sha256);
-  hash.addData(&file);
-  return hash.result();
 }
 
 // Who swam, as a result file or the meet names the swimmer.
@@ -951,7 +941,7 @@ TReadResults ReadResults(const QString &fileName, const TAqnReadLimits &limits,
   };
   if (!MeetFileFormat(fileName))
     return fail(1, MeetFileNameProblem(fileName));
-  read.Digest = FileDigest(fileName);
+  read.Digest = FileSha256(fileName);
   TAquon document;
   OpenMeetFileWithLimits(document, fileName, limits, [&](int line) {
     if (progress && !read.Cancelled && !progress(line, 0))

@@ -1,6 +1,7 @@
 #include "foundation/gvkFiles.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
@@ -112,6 +113,15 @@ QString WriteAll(QIODevice &device, const char *data, qint64 size)
 QString WriteAll(QIODevice &device, const QByteArray &bytes)
 {
   return WriteAll(device, bytes.constData(), bytes.size());
+}
+
+QByteArray FileSha256(const QString &fileName)
+{
+  QFile file(fileName);
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+    return {};
+  return hash.result();
 }
 
 QString NotAFileProblem(const QString &fileName)

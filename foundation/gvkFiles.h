@@ -32,6 +32,8 @@ void TakeOverPermissions(const QString &temporary, const QString &target);
 // written to it can be found on disk, also after the program was killed, and its space is
 // freed when it is closed. Only the owner could read it anyway (mode 0600).
 QString OpenUnnamedTemporaryFile(QFile &file);
+// The SHA-256 of the file's bytes; empty when it cannot be read whole.
+QByteArray FileSha256(const QString &fileName);
 // Empty when fileName names a regular file (or a link to one), or nothing at all; otherwise
 // what it is instead ("a folder", "a device", ...): reading a device or a pipe may block or
 // never end, so such a name is refused before it is opened.
