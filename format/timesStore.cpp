@@ -1317,10 +1317,19 @@ TFillSummary FillEntryTimes(TAquon &document, const TAqnObject &competition,
   TTimesWindow window = DefaultTimesWindow(competition);
   if (options.Since)
     window.Since = *options.Since;
+  const QString clubCode = options.ClubCode.trimmed();
+  const auto filled = [&](const TAqnObject &club) {
+    return (!options.Club || &club == options.Club) &&
+           (clubCode.isEmpty() ||
+            club.GetText(aqtCODE).trimmed().compare(clubCode, Qt::CaseInsensitive) == 0);
+  };
+  int persons = 0;
+  for (const TAqnObject *club : competition.Members(aqtCLUBS))
+    if (filled(*club))
+      persons += club->Members(aqtPERSONS).Count();
   std::optional<TTimesLookup> lookup;
   if (course)
-    lookup.emplace(store, *course, window, CompetitionPersonCount(competition));
-  const QString clubCode = options.ClubCode.trimmed();
+    lookup.emplace(store, *course, window, persons);
   std::unordered_map<int, std::optional<TSwimEvent>> swimEvents; // by event id
   const auto swimEventOf = [&](int eventId) -> const std::optional<TSwimEvent> & {
     const auto [at, added] = swimEvents.try_emplace(eventId);
@@ -1330,10 +1339,7 @@ TFillSummary FillEntryTimes(TAquon &document, const TAqnObject &competition,
     return at->second;
   };
   for (const TAqnObject *club : competition.Members(aqtCLUBS)) {
-    if (options.Club && club != options.Club)
-      continue;
-    if (!clubCode.isEmpty() &&
-        club->GetText(aqtCODE).trimmed().compare(clubCode, Qt::CaseInsensitive) != 0)
+    if (!filled(*club))
       continue;
     for (const TAqnObject *person : club->Members(aqtPERSONS))
       for (TAqnObject *entry : person->Members(aqtENTRIES)) {
