@@ -194,12 +194,12 @@ void TFBaseDataEdit::ShowBestTimes()
   const QTreeWidgetItem *node = SelectedNode();
   if (!node || !node->parent())
     return; // a club, or nothing, is selected
-  TTimesStore &store = ProgramTimesStore();
-  if (!store.IsOpen())
+  const TTimesStore *store = ProgramTimesStoreIfAny();
+  if (!store)
     return;
   const TAqnObject *person = ElementOf(node);
   const TAqnObject *club = ElementOf(node->parent());
-  for (const TPersonBest &best : store.BestTimesOf(*person, *club)) {
+  for (const TPersonBest &best : store->BestTimesOf(*person, *club)) {
     auto *row = new QTreeWidgetItem(TrvBestTimes);
     row->setText(0, CourseName(best.Course));
     row->setText(1, EventText(0, DistanceIndex(best.Distance), best.Stroke));

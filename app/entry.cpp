@@ -226,12 +226,12 @@ void TFEntries::LoadBestTimes(const TAqnAbstractObject &person)
   const TAqnAbstractObject *persons = person.Parent();
   const TAqnAbstractObject *club = persons ? persons->Parent() : nullptr;
   const std::optional<TCourse> course = competition ? CourseOf(*competition) : std::nullopt;
-  TTimesStore &store = ProgramTimesStore();
-  const bool lookup = club && course && store.IsOpen();
+  TTimesStore *store = ProgramTimesStoreIfAny();
+  const bool lookup = club && course && store;
   const TTimesWindow window = competition ? DefaultTimesWindow(*competition) : TTimesWindow{};
   for (int n = 0; n < RowCount(); ++n) {
     if (lookup)
-      FBestTimes[n] = store.BestTime(person, *club, *FRows[n].Event, *course, window);
+      FBestTimes[n] = store->BestTime(person, *club, *FRows[n].Event, *course, window);
     QLabel *label = nullptr;
     if (const std::optional<TBestTime> &best = FBestTimes[n]) {
       label = new QLabel(ChronToText(best->Time, true).trimmed(), pnlRows);

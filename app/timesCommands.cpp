@@ -43,6 +43,9 @@ bool ShowImportProgress(TGvkStatusDlg &status, qint64 done, qint64 total)
 
 TTimesStore &ProgramTimesStore()
 {
+  // A store that could not be opened (another copy held it too long, say) is tried again.
+  if (Store() && !Store()->IsOpen())
+    Store().reset();
   if (!Store()) {
     Store() = std::make_unique<TTimesStore>();
     // The database goes with the application object, while Qt's SQL layer is still there;
@@ -56,6 +59,14 @@ TTimesStore &ProgramTimesStore()
   return *Store();
 }
 
+TTimesStore *ProgramTimesStoreIfAny()
+{
+  if (!Store() && !QFileInfo::exists(TTimesStore::DefaultFileName()))
+    return nullptr;
+  TTimesStore &store = ProgramTimesStore();
+  return store.IsOpen() ? &store : nullptr;
+}
+
 void CloseProgramTimesStore()
 {
   Store().reset();
@@ -64,8 +75,7 @@ void CloseProgramTimesStore()
 TEntryCheckOptions ProgramCheckOptions()
 {
   TEntryCheckOptions options;
-  if (TTimesStore &store = ProgramTimesStore(); store.IsOpen())
-    options.Times = &store;
+  options.Times = ProgramTimesStoreIfAny();
   return options;
 }
 

@@ -9,6 +9,9 @@ class TTimesStore;
 
 // times.sqlite beside the base data, opened at first use and kept until the program ends.
 TTimesStore &ProgramTimesStore();
+// For look-ups: the store when it exists and opens; null otherwise. A program that never
+// imported results leaves no database behind.
+TTimesStore *ProgramTimesStoreIfAny();
 // Lets the database go (the program's end, or a test that starts afresh).
 void CloseProgramTimesStore();
 // How the program checks entries: against the best times too, when the store is usable.

@@ -673,25 +673,28 @@ private:
                                  FDocument.PoolMeasure()}));
       return; // a slip, not a slow swimmer: the qualifying time says nothing more
     }
-    if (FTimes && event.Swim)
-      CheckBestTime(person, name, event, time);
+    // A missing time that a best time would fill is named once, with that best time.
+    const bool missingTimeNamed = FTimes && event.Swim && CheckBestTime(person, name, event, time);
     if (IsNoTime(age.Limit))
       return;
-    if (IsNoTime(time))
-      problem(TEntryProblemKind::NoTime, txNoTime, *age.LimitText);
+    if (IsNoTime(time)) {
+      if (!missingTimeNamed)
+        problem(TEntryProblemKind::NoTime, txNoTime, *age.LimitText);
+    }
     else if (MissesQualifyingTime(time, IsTenthsOnlyChron(time), age.Limit))
       problem(TEntryProblemKind::QualifyingTime, txQualifyingTime, Time(time), *age.LimitText);
   }
 
   // The entry time against the swimmer's best time in the competition's course: an organiser
   // refuses an entry time faster than anything swum, and wants one where a time exists.
-  void CheckBestTime(const TAqnObject &person, TPersonFacts &name, const TEventInfo &event,
+  // True when it named a missing entry time.
+  bool CheckBestTime(const TAqnObject &person, TPersonFacts &name, const TEventInfo &event,
                      TChron time)
   {
     const std::optional<TBestTime> best =
         FTimes->Find(person, *FClub, event.Swim->Stroke, event.Swim->Distance);
     if (!best)
-      return;
+      return false;
     const auto problem = [&](TEntryProblemKind kind, int text, QStringList fields) {
       fields << Time(best->Time) << DateText(best->Date) << best->Meet;
       fields.prepend(event.Name);
@@ -700,10 +703,13 @@ private:
       fields.prepend(FClubName);
       AddPersonProblem(kind, person, &event, FillText(Text(text), fields));
     };
-    if (IsNoTime(time))
+    if (IsNoTime(time)) {
       problem(TEntryProblemKind::BestTimeNotEntered, txBestNotEntered, {});
-    else if (IsCertainlyFaster(time, best->Time))
+      return true;
+    }
+    if (IsCertainlyFaster(time, best->Time))
       problem(TEntryProblemKind::FasterThanBestTime, txFasterThanBest, {Time(time)});
+    return false;
   }
 
   // A time known only to the tenth may be any hundredth of it: only an entry time whose slowest

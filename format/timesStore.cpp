@@ -144,7 +144,12 @@ bool IsSameAthlete(const TKnownAthlete &known, const TAthleteFacts &athlete)
 {
   if (!known.Licence.isEmpty() && !athlete.Licence.isEmpty())
     return known.Licence.compare(athlete.Licence, Qt::CaseInsensitive) == 0;
-  return MatchClub(known.Club, athlete.Club) != TClubMatch::None;
+  const TClubMatch club = MatchClub(known.Club, athlete.Club);
+  // Two clubs that both carry a code are one club only by that code: namesakes of two towns'
+  // clubs of the same name stay apart. The name serves where a side has no code.
+  if (!known.Club.Code.isEmpty() && !athlete.Club.Code.isEmpty())
+    return club == TClubMatch::ByCode;
+  return club != TClubMatch::None;
 }
 
 // One swim read from a result file.
@@ -784,14 +789,21 @@ void TTimesDatabase::PrepareSchema(const QString &shown)
   // One statement, so that both come from the same state of a store another copy creates.
   QSqlQuery header(FDb);
   if (!header.exec(QStringLiteral("SELECT (SELECT application_id FROM pragma_application_id), "
-                                  "(SELECT count(*) FROM sqlite_master WHERE type = 'table')")) ||
+                                  "(SELECT count(*) FROM sqlite_master WHERE type = 'table'), "
+                                  "(SELECT user_version FROM pragma_user_version)")) ||
       !header.next())
     Throw(header.lastError());
   const int applicationId = header.value(0).toInt();
   const int tables = header.value(1).toInt();
+  const int storedVersion = header.value(2).toInt();
   header.finish();
   if (applicationId != ApplicationId && (applicationId != 0 || tables > 0)) {
     FError = FillText(StoreText(2), {shown});
+    return;
+  }
+  // A newer program's store is left exactly as it is, its journal mode too.
+  if (applicationId == ApplicationId && storedVersion > TTimesStore::SchemaVersion) {
+    FError = FillText(StoreText(3), {shown, Num(storedVersion)});
     return;
   }
   Exec(QStringLiteral("PRAGMA journal_mode = WAL"));
@@ -803,6 +815,10 @@ void TTimesDatabase::PrepareSchema(const QString &shown)
   // Pages that file after file changes (the athletes' index) are copied into the database once
   // per 16 MB of log rather than once per 4 MB.
   Exec(QStringLiteral("PRAGMA wal_autocheckpoint = 4000"));
+  // A store that is up to date needs no write lock to be opened: a copy that imports
+  // meanwhile does not keep this one waiting.
+  if (applicationId == ApplicationId && storedVersion == TTimesStore::SchemaVersion)
+    return;
   Begin();
   try {
     // Asked again under the lock: another copy may have created the store meanwhile.

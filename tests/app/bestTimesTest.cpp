@@ -52,7 +52,10 @@ protected:
   }
   void TearDown() override
   {
+    // Other tests use the same club: they must not find these times.
     CloseProgramTimesStore();
+    for (const char *suffix : {"", "-wal", "-shm"})
+      QFile::remove(TTimesStore::DefaultFileName() + QLatin1String(suffix));
     EditorTest::TearDown();
   }
   QString WriteFile(const char *name, const QByteArray &text)
@@ -164,10 +167,22 @@ TEST_F(BestTimes, BestTimesTakenInTheDialogAndForTheClubAreOneUndoStepEach)
   EXPECT_EQ(entryTime("Meyer", Medley200), QStringLiteral("2:35.10")); // the earlier step stays
 }
 
+TEST_F(BestTimes, LookUpsLeaveNoDatabaseWhereNoneWas)
+{
+  std::unique_ptr<TAquon> document = Load();
+  TFEntries dialog(*document, PersonNamed(*document, "Meyer"));
+  EXPECT_EQ(ProgramCheckOptions().Times, nullptr);
+  EXPECT_FALSE(QFile::exists(TTimesStore::DefaultFileName()));
+}
+
 TEST_F(BestTimes, TheProgramsCheckHoldsEntriesAgainstTheBestTimes)
 {
   Import();
-  std::unique_ptr<TAquon> document = LoadText(MeetWithOpenEntry());
+  // Anna's 100 free without a time: the event has a qualifying time and she a best time; the
+  // missing time is named once, with the best time.
+  QByteArray text = MeetWithOpenEntry();
+  text.replace("<EID>1</EID><TIME>E00h01:12.34</TIME>", "<EID>1</EID>");
+  std::unique_ptr<TAquon> document = LoadText(text);
   const TEntryCheckOptions options = ProgramCheckOptions();
   ASSERT_NE(options.Times, nullptr);
   const std::vector<TEntryProblem> problems = CheckEntries(*document, *document->Competition(), options);
@@ -176,6 +191,12 @@ TEST_F(BestTimes, TheProgramsCheckHoldsEntriesAgainstTheBestTimes)
            problem.Person->GetText(aqtNAME) == QLatin1String("Schulz");
   });
   EXPECT_TRUE(benReported);
+  std::vector<TEntryProblemKind> annasFree;
+  for (const TEntryProblem &problem : problems)
+    if (problem.Person && problem.Person->GetText(aqtNAME) == QLatin1String("Meyer") &&
+        problem.EventNumber == Free100Women)
+      annasFree.push_back(problem.Kind);
+  EXPECT_EQ(annasFree, std::vector<TEntryProblemKind>{TEntryProblemKind::BestTimeNotEntered});
 }
 
 TEST_F(BestTimes, TheBaseDataEditorListsAPersonsBestTimes)

@@ -421,4 +421,6 @@ TEST_F(ScreenshotsOf, BestTimes)
     Shot(editor, QStringLiteral("bestTimes-baseData") + Suffix(lang));
   }
   CloseProgramTimesStore();
+  for (const char *suffix : {"", "-wal", "-shm"})
+    QFile::remove(TTimesStore::DefaultFileName() + QLatin1String(suffix));
 }

@@ -336,6 +336,10 @@ TEST_F(TimesStore, FindsTheAthleteByTheBaseDataRuleAndTheLicence)
        Chron(1, 9, 0)},
       {"code of another nation", "Schulz", "Lea", 2011, "", "SV Neu", "123", "AUT", 0},
       {"another club", "Schulz", "Lea", 2011, "", "SC Anders", "999", "GER", 0},
+      {"a club of the same name with another code: a namesake", "Schulz", "Lea", 2011, "",
+       "SV Alt", "456", "GER", 0},
+      {"the club's name where the meet gives no code", "Schulz", "Lea", 2011, "", "SV Alt", "",
+       "GER", Chron(1, 9, 0)},
       {"club without code found by name", "WEISS", "Jördis", 2009, "", "sc ohne code", "", "GER",
        0}, // "Weiß" and "WEISS" fold apart: the base data holds them apart too
       {"club without code found by name", "weiß", "jördis", 2009, "", "sc ohne code", "", "GER",
