@@ -312,6 +312,39 @@ TEST_F(TimesStore, ACancelledImportLeavesNothing)
   EXPECT_EQ(store.SwimCount(), 5);
 }
 
+// Cancelled in the middle of writing a file: what it had written is rolled back, athletes too,
+// and the same file imported afterwards is new throughout.
+TEST_F(TimesStore, ACancelInTheMiddleOfAFileRollsItBack)
+{
+  QByteArray persons;
+  for (int i = 1; i <= 300; ++i) {
+    const QByteArray surname = "Swimmer" + QByteArray::number(i);
+    persons += Person(i, surname.constData(), "Kim", 2000 + i % 15,
+                      Result(1, "E00h01:05.37") + Result(2, "E00h00:36.10"));
+  }
+  const QString file = Write("large.aqe", ResultMeet({}, Club("SV Gross", "777", persons)));
+  TTimesStore store(Path("times.sqlite"));
+  TResultsImport summary;
+  qint64 cancelledAt = 0;
+  EXPECT_FALSE(store.ImportResultFile(file, summary, [&cancelledAt](qint64 done, qint64 total) {
+    if (total > 0 && done > 0 && done < total) {
+      cancelledAt = done;
+      return false;
+    }
+    return true;
+  }));
+  EXPECT_GT(cancelledAt, 0); // stopped while writing, not before
+  EXPECT_EQ(summary.Files, 0);
+  EXPECT_EQ(store.SwimCount(), 0);
+
+  TResultsImport again;
+  EXPECT_TRUE(store.ImportResultFile(file, again));
+  EXPECT_EQ(again.Times, 600);
+  EXPECT_EQ(again.New, 600);
+  EXPECT_EQ(again.Swimmers, 300);
+  EXPECT_EQ(store.SwimCount(), 600);
+}
+
 // ---- Which athlete
 
 TEST_F(TimesStore, FindsTheAthleteByTheBaseDataRuleAndTheLicence)
