@@ -43,13 +43,6 @@ public:
   }
 };
 
-QPushButton *NewButton(QWidget *parent, const QString &name, const QString &caption)
-{
-  auto *button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  return button;
-}
-
 } // namespace
 
 TFBaseDataEdit::TFBaseDataEdit(TBaseData &baseData, QWidget *parent)
@@ -93,12 +86,12 @@ void TFBaseDataEdit::BuildControls()
   TrvBestTimes->setHeaderLabels(GetLanguage().GetText('E', BestTimesColumnsText).split(QLatin1Char(';')));
   TrvBestTimes->setMinimumHeight(TrvBestTimes->fontMetrics().height() * 7);
 
-  BNewClub = NewButton(this, QStringLiteral("BNewClub"), QStringLiteral("Neuer Verein"));
-  BNewPerson = NewButton(this, QStringLiteral("BNewPerson"), QStringLiteral("Neuer Schwimmer"));
-  BEdit = NewButton(this, QStringLiteral("BEdit"), QStringLiteral("Bearbeiten"));
-  BDelete = NewButton(this, QStringLiteral("BDelete"), QStringLiteral("Löschen"));
-  BImport = NewButton(this, QStringLiteral("BImport"), QStringLiteral("Schwimmer importieren ..."));
-  BClose = NewButton(this, QStringLiteral("BClose"), QStringLiteral("Schliessen"));
+  BNewClub = NewNamedButton(this, QStringLiteral("BNewClub"), QStringLiteral("Neuer Verein"));
+  BNewPerson = NewNamedButton(this, QStringLiteral("BNewPerson"), QStringLiteral("Neuer Schwimmer"));
+  BEdit = NewNamedButton(this, QStringLiteral("BEdit"), QStringLiteral("Bearbeiten"));
+  BDelete = NewNamedButton(this, QStringLiteral("BDelete"), QStringLiteral("Löschen"));
+  BImport = NewNamedButton(this, QStringLiteral("BImport"), QStringLiteral("Schwimmer importieren ..."));
+  BClose = NewNamedButton(this, QStringLiteral("BClose"), QStringLiteral("Schliessen"));
   SetCancelButton(BClose);
 
   auto *buttons = new QVBoxLayout;

@@ -36,18 +36,11 @@
 #include <QTreeWidget>
 #include <QUndoStack>
 
-namespace {
-
-const QString FileFilter = QStringLiteral("Aquon files (*.AQE, *.AQZ) (*.aqe *.aqz *.AQE *.AQZ);;"
-                                          "All files (*.*) (*)");
-
-} // namespace
-
 void TFEditor::ActLoadFileExecute()
 {
   // The file first: cancelling the dialog leaves the open meet as it was.
   const QString path =
-      AskOpenFileName(GetLanguage().GetText('E', 99, 1), OpenDialogDir, FileFilter);
+      AskOpenFileName(GetLanguage().GetText('E', 99, 1), OpenDialogDir, AquonFileFilter());
   if (!path.isEmpty())
     OpenFile(path);
 }

@@ -118,6 +118,12 @@ QStringList WithoutShownRows(const QStringList &pickLines, const QStringList &ro
   return left;
 }
 
+QString AquonFileFilter()
+{
+  return QStringLiteral("Aquon files (*.AQE, *.AQZ) (*.aqe *.aqz *.AQE *.AQZ);;"
+                        "All files (*.*) (*)");
+}
+
 QString StepText(TStep step, const QString &name)
 {
   return FormatLanguageText(GetLanguage().GetText('E', 67, int(step)), {name.trimmed()});

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+// The file dialogs' filter for Aquon files (plain and zipped), then all files.
+QString AquonFileFilter();
 // NAME + ",  " + CODE.
 QString ClubText(const TAqnAbstractObject &club);
 // The collation of names, without regard to case: the system locale's, or the screen

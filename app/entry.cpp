@@ -80,8 +80,7 @@ TFEntries::TFEntries(TAquon &document, TAqnObject &person, QWidget *parent)
   pnlRows->setObjectName(QStringLiteral("pnlRows"));
   SbxEntries->setWidget(pnlRows); // the scroll area owns the row panel
 
-  btnUseBest = new QPushButton(QStringLiteral("Bestzeiten übernehmen"), this);
-  btnUseBest->setObjectName(QStringLiteral("btnUseBest"));
+  btnUseBest = NewNamedButton(this, QStringLiteral("btnUseBest"), QStringLiteral("Bestzeiten übernehmen"));
   connect(btnUseBest, &QPushButton::clicked, this, &TFEntries::UseBestTimes);
   btnCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
   btnCancel->setObjectName(QStringLiteral("btnCancel"));

@@ -36,13 +36,6 @@ QLabel *NewTextLabel(QWidget *parent, const QString &name, const QString &text)
   return label;
 }
 
-QPushButton *NewButton(QWidget *parent, const QString &name, const QString &caption)
-{
-  auto *button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  return button;
-}
-
 // The report as shown and sent: the whole file, or its last part when a crash loop made it
 // larger than a form can show (the older reports then go unsent).
 QByteArray ReportBytes(const QString &errorFile, qint64 *fileSize)
@@ -89,10 +82,10 @@ TGvkFErrorSend::TGvkFErrorSend(const QString &errorFile, QWidget *parent)
   auto *intro = NewTextLabel(this, QStringLiteral("lblIntro"),
                              QStringLiteral("Beim letzten Einsatz der Software ist ein Fehler aufgetreten. "
                                             "Informationen dazu wurden in einer Fehlerdatei abgelegt. "));
-  BSend = NewButton(this, QStringLiteral("BSend"), QStringLiteral("Senden"));
+  BSend = NewNamedButton(this, QStringLiteral("BSend"), QStringLiteral("Senden"));
   BSend->setDefault(true);
-  BDelete = NewButton(this, QStringLiteral("BDelete"), QStringLiteral("Löschen"));
-  BCancel = NewButton(this, QStringLiteral("BCancel"), QStringLiteral("Abbrechen"));
+  BDelete = NewNamedButton(this, QStringLiteral("BDelete"), QStringLiteral("Löschen"));
+  BCancel = NewNamedButton(this, QStringLiteral("BCancel"), QStringLiteral("Abbrechen"));
   SetCancelButton(BCancel);
   EEmail = new QLineEdit(this);
   EEmail->setObjectName(QStringLiteral("EEmail"));

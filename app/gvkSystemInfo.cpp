@@ -26,10 +26,10 @@ QLabel *NewValueLabel(QWidget *parent, const QString &name)
   return label;
 }
 
+// A caption beside a value of several lines stands at its top.
 QLabel *NewCaption(QWidget *parent, const QString &name, const QString &text)
 {
-  auto *label = new QLabel(text, parent);
-  label->setObjectName(name);
+  QLabel *label = NewBuddyLabel(parent, name, text);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   return label;
 }
@@ -57,16 +57,14 @@ TGvkFSystemInfo::TGvkFSystemInfo(QWidget *parent) : TGvkForm(parent)
   LOnline = new TGvkOnlineLabel(this);
   LOnline->setObjectName(QStringLiteral("LOnline"));
 
-  BCheckUpdate = new QPushButton(QStringLiteral("Kontrolle Programmversion"), this);
-  BCheckUpdate->setObjectName(QStringLiteral("BCheckUpdate"));
+  BCheckUpdate = NewNamedButton(this, QStringLiteral("BCheckUpdate"),
+                                QStringLiteral("Kontrolle Programmversion"));
   SetControlHint(*BCheckUpdate, QStringLiteral("Prüfen, ob auf dem Internet eine neuere "
                                                "Programmversion zur Verfügung steht."));
   BCheckUpdate->setEnabled(false);
-  BDetails = new QPushButton(QStringLiteral("Details"), this);
-  BDetails->setObjectName(QStringLiteral("BDetails"));
+  BDetails = NewNamedButton(this, QStringLiteral("BDetails"), QStringLiteral("Details"));
   SetControlHint(*BDetails, QStringLiteral("Detaillierte Systeminformationen anzeigen."));
-  BClose = new QPushButton(QStringLiteral("Schliessen"), this);
-  BClose->setObjectName(QStringLiteral("BClose"));
+  BClose = NewNamedButton(this, QStringLiteral("BClose"), QStringLiteral("Schliessen"));
   SetCancelButton(BClose);
 
   auto *facts = new QGridLayout;

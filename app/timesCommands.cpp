@@ -1,5 +1,7 @@
 #include "app/timesCommands.h"
 
+#include "app/editorTexts.h"
+
 #include "format/timesStore.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/gvkStrings.h"
@@ -15,9 +17,6 @@ namespace {
 
 constexpr int OpenResultsText = 122;
 constexpr int ImportProgressText = 123; // fields: lines read, results stored
-
-const QString ResultFileFilter =
-    QStringLiteral("Aquon files (*.AQE, *.AQZ) (*.aqe *.aqz *.AQE *.AQZ);;All files (*)");
 
 std::unique_ptr<TTimesStore> &Store()
 {
@@ -82,7 +81,7 @@ TEntryCheckOptions ProgramCheckOptions()
 void ImportResultFiles(QWidget *owner, const QString &folder)
 {
   const QStringList files =
-      AskOpenFileNames(GetLanguage().GetText('E', OpenResultsText), folder, ResultFileFilter);
+      AskOpenFileNames(GetLanguage().GetText('E', OpenResultsText), folder, AquonFileFilter());
   if (!files.isEmpty())
     ImportResultFiles(owner, files);
 }

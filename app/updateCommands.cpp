@@ -41,7 +41,8 @@ std::optional<TPreparedUpdate> &Prepared()
 
 QString UpdaterReportPath()
 {
-  return QDir(UpdateCacheFolder()).filePath(QStringLiteral("update-result.txt"));
+  // Not made here: the start looks for a report on every run.
+  return QDir(UpdateCacheFolderPath()).filePath(QStringLiteral("update-result.txt"));
 }
 
 QString UpdaterPath()

@@ -165,13 +165,17 @@ QString PackageFileName()
   return QStringLiteral("update_") + ProgramInternalName() + QStringLiteral(".zip");
 }
 
-QString UpdateCacheFolder()
+QString UpdateCacheFolderPath()
 {
   const QString home = HomeOverrideDir();
-  const QString folder =
-      home.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-                           QStringLiteral("/quillet/updates")
-                     : home + QStringLiteral("/updates");
+  return home.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                              QStringLiteral("/quillet/updates")
+                        : home + QStringLiteral("/updates");
+}
+
+QString UpdateCacheFolder()
+{
+  const QString folder = UpdateCacheFolderPath();
   if (QDir().mkpath(folder))
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   return folder;

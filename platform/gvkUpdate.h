@@ -81,6 +81,8 @@ QString PackageFileName();
 // folder ($XDG_CACHE_HOME, ~/.cache), or "updates" in QUILLET_HOME when that is set. Made
 // when missing; when that fails the download names the folder and the reason.
 QString UpdateCacheFolder();
+// Where that folder is, without making it (to look for what lies there).
+QString UpdateCacheFolderPath();
 // True when the file's SHA-256 is sha256 (32 raw bytes); otherwise reason says why.
 bool FileHasSha256(const QString &fileName, const QByteArray &sha256, QString *reason);
 

@@ -527,6 +527,13 @@ int RunModalForm(TGvkForm &form)
   return result == QDialog::Rejected ? mrCancel : result;
 }
 
+QPushButton *NewNamedButton(QWidget *parent, const QString &name, const QString &caption)
+{
+  auto *button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  return button;
+}
+
 QLabel *NewBuddyLabel(QWidget *parent, const QString &name, const QString &caption, QWidget *buddy)
 {
   auto *label = new QLabel(caption, parent);
@@ -538,11 +545,9 @@ QLabel *NewBuddyLabel(QWidget *parent, const QString &name, const QString &capti
 TOkCancelButtons NewOkCancelButtons(TGvkForm &form)
 {
   TOkCancelButtons buttons;
-  buttons.Ok = new QPushButton(QStringLiteral("OK"), &form);
-  buttons.Ok->setObjectName(QStringLiteral("btnOk"));
+  buttons.Ok = NewNamedButton(&form, QStringLiteral("btnOk"), QStringLiteral("OK"));
   buttons.Ok->setDefault(true);
-  buttons.Cancel = new QPushButton(QStringLiteral("Abbrechen"), &form);
-  buttons.Cancel->setObjectName(QStringLiteral("btnCancel"));
+  buttons.Cancel = NewNamedButton(&form, QStringLiteral("btnCancel"), QStringLiteral("Abbrechen"));
   form.SetCancelButton(buttons.Cancel);
   return buttons;
 }

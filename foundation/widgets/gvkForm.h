@@ -187,3 +187,5 @@ struct TOkCancelButtons
 TOkCancelButtons NewOkCancelButtons(TGvkForm &form);
 QLabel *NewBuddyLabel(QWidget *parent, const QString &name, const QString &caption,
                       QWidget *buddy = nullptr);
+// A push button with its caption, named for the language file.
+QPushButton *NewNamedButton(QWidget *parent, const QString &name, const QString &caption);

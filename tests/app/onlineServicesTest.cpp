@@ -50,6 +50,15 @@ QByteArray NextVersion(int step)
   return QByteArray::number(next / 1000) + '.' + QByteArray::number(next % 1000);
 }
 
+// The status dialog while a job runs; null when none is shown.
+TGvkStatusDlg *ShownStatusDialog()
+{
+  for (QWidget *widget : QApplication::topLevelWidgets())
+    if (auto *status = qobject_cast<TGvkStatusDlg *>(widget); status && status->isVisible())
+      return status;
+  return nullptr;
+}
+
 class OnlineServices : public ::testing::Test
 {
 protected:
@@ -77,6 +86,16 @@ protected:
     if (!signedWell)
       answer.replace("quillet=", "quillet= "); // one byte more than was signed
     Server.Serve(InfoPath, answer);
+  }
+  // The package in chunks with pauses, so that the download is seen and can be stopped.
+  void ServeSlowPackage(const QByteArray &package, int chunkSize, int pauseMs)
+  {
+    TTestRoute route;
+    route.Body = package;
+    route.Delivery = TTestDelivery::Slow;
+    route.ChunkSize = chunkSize;
+    route.PauseMs = pauseMs;
+    Server.Route(PackagePath, route);
   }
   QString CachedPackage() const { return QDir(UpdateCacheFolder()).filePath(PackageFileName()); }
 
@@ -126,20 +145,14 @@ TEST_F(OnlineServices, AnAcceptedUpdateIsDownloadedCheckedAndPrepared)
 {
   const QByteArray package = Package();
   ServeInfo(NextVersion(1), QCryptographicHash::hash(package, QCryptographicHash::Sha256));
-  TTestRoute route;
-  route.Body = package;
-  route.Delivery = TTestDelivery::Slow;
-  route.ChunkSize = 65536;
-  route.PauseMs = 10;
-  Server.Route(PackagePath, route);
+  ServeSlowPackage(package, 65536, 10);
   TGvkDialogScript::AnswerYes(); // the terms and the download
   QStringList progress;
   // The status dialog's second line shows the bytes received while the download runs.
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&progress] {
-    for (QWidget *widget : QApplication::topLevelWidgets())
-      if (auto *status = qobject_cast<TGvkStatusDlg *>(widget); status && status->isVisible())
-        progress.append(status->GetInfo(1));
+    if (const TGvkStatusDlg *status = ShownStatusDialog())
+      progress.append(status->GetInfo(1));
   });
   watch.start(5);
   EXPECT_TRUE(RunUpdateCheck(nullptr));
@@ -180,23 +193,17 @@ TEST_F(OnlineServices, AnAbortedDownloadShowsNothingAndLeavesNoPackage)
 {
   const QByteArray package = Package() + QByteArray(4000000, 'v');
   ServeInfo(NextVersion(1), QCryptographicHash::hash(package, QCryptographicHash::Sha256));
-  TTestRoute route;
-  route.Body = package;
-  route.Delivery = TTestDelivery::Slow;
-  route.ChunkSize = 16384;
-  route.PauseMs = 20;
-  Server.Route(PackagePath, route);
+  ServeSlowPackage(package, 16384, 20);
   TGvkDialogScript::AnswerYes(); // the terms
   TGvkDialogScript::AnswerYes(); // "really abort?"
   // The abort button, once the download has begun.
   QTimer clicker;
   QObject::connect(&clicker, &QTimer::timeout, [&clicker] {
-    for (QWidget *widget : QApplication::topLevelWidgets())
-      if (auto *status = qobject_cast<TGvkStatusDlg *>(widget);
-          status && status->isVisible() && status->GetInfo(0).startsWith(QLatin1String("Download"))) {
-        clicker.stop();
-        status->AbortButton()->click();
-      }
+    TGvkStatusDlg *status = ShownStatusDialog();
+    if (status && status->GetInfo(0).startsWith(QLatin1String("Download"))) {
+      clicker.stop();
+      status->AbortButton()->click();
+    }
   });
   clicker.start(50);
   EXPECT_FALSE(RunUpdateCheck(nullptr));
