@@ -1,18 +1,34 @@
 #include "app/editForm.h"
 
 #include "foundation/gvkLanguage.h"
+#include "foundation/widgets/gvkDialogs.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
-void TEditForm::btnCancelClick()
+void CloseAskingToSave(TGvkForm &form, bool changed, const std::function<void()> &save)
 {
-  if (FModified && AskYesNo(GetLanguage().GetText('E', 23))) {
-    btnOkClick();
+  if (!changed) {
+    form.done(mrCancel);
     return;
   }
-  done(mrCancel);
+  switch (AskYesNoCancel(GetLanguage().GetText('E', 23))) {
+  case TGvkAnswer::Yes:
+    save();
+    break;
+  case TGvkAnswer::No:
+  case TGvkAnswer::Discard:
+    form.done(mrCancel);
+    break;
+  case TGvkAnswer::Cancel:
+    break;
+  }
+}
+
+void TEditForm::btnCancelClick()
+{
+  CloseAskingToSave(*this, FModified, [this] { btnOkClick(); });
 }
 
 void TEditForm::reject()

@@ -3,6 +3,7 @@
 #include "app/editor.h"
 
 #include "app/entryCheckList.h"
+#include "app/meetSession.h"
 #include "app/timesCommands.h"
 #include "format/entryCheck.h"
 #include "foundation/widgets/gvkBox.h"
@@ -52,7 +53,12 @@ void TFEditor::ActCheckEntriesExecute()
 bool TFEditor::EntryProblemsAccepted()
 {
   std::vector<TEntryProblem> problems = CheckAllEntries(Document(), ProgramCheckOptions());
-  if (problems.empty())
+  // Only what was changed since the meet was opened is this save's business: the problems
+  // of other clubs were there before (a competition-wide one counts with any change).
+  const auto changed = [session = FSession](const TEntryProblem &problem) {
+    return session->HasChangedSinceOpened(problem.Club);
+  };
+  if (std::none_of(problems.begin(), problems.end(), changed))
     return true;
   // The list shows the problems just found; after a dialog opened from it, it checks anew.
   TFEntryCheck form(
@@ -62,6 +68,7 @@ bool TFEditor::EntryProblemsAccepted()
                              : std::exchange(found, {});
       },
       [this](const TEntryProblem &problem) { OpenEntryProblem(problem); });
+  form.SetShownFilter(changed);
   return RunModalForm(form) == mrOk;
 }
 

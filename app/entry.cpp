@@ -1,5 +1,6 @@
 #include "app/entry.h"
 
+#include "app/editForm.h"
 #include "app/editorTexts.h"
 #include "app/timesCommands.h"
 #include "format/aquon.h"
@@ -10,6 +11,7 @@
 #include "foundation/widgets/gvkDialogs.h"
 #include "foundation/widgets/gvkEdit.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -81,6 +83,9 @@ TFEntries::TFEntries(TAquon &document, TAqnObject &person, QWidget *parent)
   SbxEntries->setWidget(pnlRows); // the scroll area owns the row panel
 
   btnUseBest = NewNamedButton(this, QStringLiteral("btnUseBest"), QStringLiteral("Bestzeiten übernehmen"));
+  // A click leaves the focus in the time being typed: the button greys out once it has
+  // filled every time, and the focus would pass on to Cancel.
+  btnUseBest->setFocusPolicy(Qt::TabFocus);
   connect(btnUseBest, &QPushButton::clicked, this, &TFEntries::UseBestTimes);
   btnCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
   btnCancel->setObjectName(QStringLiteral("btnCancel"));
@@ -89,7 +94,7 @@ TFEntries::TFEntries(TAquon &document, TAqnObject &person, QWidget *parent)
   btnOk->setDefault(true);
   SetCancelButton(btnCancel);
   connect(btnOk, &QPushButton::clicked, this, [this] { done(mrOk); });
-  connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+  connect(btnCancel, &QPushButton::clicked, this, &TFEntries::btnCancelClick);
   auto *foot = new QHBoxLayout;
   foot->addWidget(btnUseBest);
   foot->addStretch(1);
@@ -107,6 +112,8 @@ TFEntries::TFEntries(TAquon &document, TAqnObject &person, QWidget *parent)
   BuildRows(person);
   LoadBestTimes(person);
   FillTimes(person);
+  for (const TGvkEdit *edit : std::as_const(FTimeEdits))
+    FOpenedTimes.push_back(edit->AsChron());
   ArrangeColumns();
   UpdateUseBestButton();
   FitHeight();
@@ -251,7 +258,29 @@ void TFEntries::UseBestTimes()
   for (int n = 0; n < RowCount(); ++n)
     if (FBestTimes[n] && IsNoTime(FTimeEdits[n]->AsChron()))
       FTimeEdits[n]->SetAsChron(FBestTimes[n]->Time);
+  // The focus stays in a time being typed; elsewhere (the button itself, which greys out)
+  // Save takes it, so that Enter saves and never cancels.
+  if (!FTimeEdits.contains(qobject_cast<TGvkEdit *>(QApplication::focusWidget())))
+    btnOk->setFocus(Qt::TabFocusReason);
   UpdateUseBestButton();
+}
+
+bool TFEntries::HasChanges() const
+{
+  for (int n = 0; n < RowCount(); ++n)
+    if (FTimeEdits.at(n)->AsChron() != FOpenedTimes.at(n))
+      return true;
+  return false;
+}
+
+void TFEntries::btnCancelClick()
+{
+  CloseAskingToSave(*this, HasChanges(), [this] { done(mrOk); });
+}
+
+void TFEntries::reject()
+{
+  btnCancelClick();
 }
 
 void TFEntries::UpdateUseBestButton()

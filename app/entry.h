@@ -49,6 +49,11 @@ public:
   QScrollArea *EntriesBox() const { return SbxEntries; }
   QPushButton *SaveButton() const { return btnOk; }
   QPushButton *CancelButton() const { return btnCancel; }
+  // A time differs from the one the dialog opened with.
+  bool HasChanges() const;
+  // Cancel, Escape and the close box ask before typed times are dropped.
+  void btnCancelClick();
+  void reject() override;
 
   // The qualifying time a row's entry time is held against: the row's age group's for the
   // competition's pool; 0 when there is none.
@@ -87,6 +92,7 @@ private:
 
   TAquon &FDocument;
   std::vector<TEntryRow> FRows;
+  std::vector<TChron> FOpenedTimes; // the rows' times when the dialog opened
   QList<TGvkEdit *> FTimeEdits; // children of the row panel, like every control below
   QList<QLabel *> FEventLabels;
   QList<QLabel *> FLongLabels;

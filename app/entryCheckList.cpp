@@ -5,6 +5,7 @@
 #include "foundation/gvkLanguage.h"
 #include "foundation/widgets/gvkDialogs.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -159,7 +160,12 @@ TFEntryCheck::TFEntryCheck(TEntryCheckMode mode, TCheck check, TOpenProblem open
   connect(btnSave, &QPushButton::clicked, this, [this] { done(mrOk); });
   connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
   connect(btnClose, &QPushButton::clicked, this, [this] { done(mrCancel); });
+  chkAllClubs = new QCheckBox(QStringLiteral("Alle Vereine zeigen"), this);
+  chkAllClubs->setObjectName(QStringLiteral("chkAllClubs"));
+  chkAllClubs->setVisible(false);
+  connect(chkAllClubs, &QCheckBox::toggled, this, &TFEntryCheck::ShowFound);
   auto *buttons = new QHBoxLayout;
+  buttons->addWidget(chkAllClubs);
   buttons->addStretch(1);
   buttons->addWidget(btnSave);
   buttons->addWidget(btnCancel);
@@ -203,15 +209,30 @@ void TFEntryCheck::OpenProblem(const QTreeWidgetItem *item)
   Refresh();
 }
 
+void TFEntryCheck::SetShownFilter(TProblemFilter filter)
+{
+  FShownFilter = std::move(filter);
+  chkAllClubs->setVisible(bool(FShownFilter));
+  ShowFound();
+}
+
+void TFEntryCheck::ShowFound()
+{
+  FProblems = FFound;
+  if (FShownFilter && !chkAllClubs->isChecked())
+    std::erase_if(FProblems, [this](const TEntryProblem &problem) { return !FShownFilter(problem); });
+  FillTree();
+  ShowSummary();
+}
+
 void TFEntryCheck::Refresh()
 {
   const TEntryProblem *selected = ProblemAt(TrvProblems->currentItem());
   std::optional<TEntryProblem> kept;
   if (selected)
     kept = *selected;
-  FProblems = FCheck ? FCheck() : std::vector<TEntryProblem>();
-  FillTree();
-  ShowSummary();
+  FFound = FCheck ? FCheck() : std::vector<TEntryProblem>();
+  ShowFound();
   if (!kept)
     return;
   // The same problem if it is still there, else the first line of its group.

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
@@ -28,6 +29,8 @@ class TFEntryCheck : public TGvkForm
 public:
   using TCheck = std::function<std::vector<TEntryProblem>()>;
   using TOpenProblem = std::function<void(const TEntryProblem &problem)>;
+
+  using TProblemFilter = std::function<bool(const TEntryProblem &problem)>;
 
   // check runs at once and after every opened problem; open shows the problem's dialog.
   TFEntryCheck(TEntryCheckMode mode, TCheck check, TOpenProblem open, QWidget *parent = nullptr);
@@ -48,6 +51,9 @@ public:
   QPushButton *SaveButton() const { return btnSave; }
   QPushButton *CancelButton() const { return btnCancel; }
   QPushButton *CloseButton() const { return btnClose; }
+  // Lists only the problems the filter keeps, with a check box that shows all of them.
+  void SetShownFilter(TProblemFilter filter);
+  QCheckBox *AllClubsBox() const { return chkAllClubs; }
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
@@ -56,17 +62,22 @@ private:
   void FillTree();
   void FitColumns();
   void ShowSummary();
+  // Lists what the last check found, as far as the filter shows it.
+  void ShowFound();
 
   TEntryCheckMode FMode;
   TCheck FCheck;
   TOpenProblem FOpen;
-  std::vector<TEntryProblem> FProblems;
+  TProblemFilter FShownFilter;
+  std::vector<TEntryProblem> FFound;    // by the last check
+  std::vector<TEntryProblem> FProblems; // of those, the ones listed
 
   // Children of the form.
   QLabel *lblSummary = nullptr;
   QTreeWidget *TrvProblems = nullptr;
   QLabel *lblMessage = nullptr; // the selected problem's whole message
   QLabel *lblHint = nullptr;
+  QCheckBox *chkAllClubs = nullptr; // shown with a filter
   QPushButton *btnSave = nullptr;
   QPushButton *btnCancel = nullptr;
   QPushButton *btnClose = nullptr;

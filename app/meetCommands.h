@@ -14,6 +14,10 @@ class TMeetSession;
 
 class TMeetCommand : public QUndoCommand
 {
+public:
+  // The club the step changes (its content, or the club itself added or removed).
+  virtual const TAqnObject *ChangedClub() const = 0;
+
 protected:
   TMeetCommand(TMeetSession &session, const QString &text);
   // The club shown after the step (null for none) in the step's competition.
@@ -31,6 +35,7 @@ class TClubContentCommand : public TMeetCommand
 {
 public:
   TClubContentCommand(TMeetSession &session, TAqnObject &club, const QString &text);
+  const TAqnObject *ChangedClub() const override { return &FClub; }
   void undo() override;
   void redo() override;
 
@@ -54,6 +59,7 @@ public:
                    std::unique_ptr<TAqnAbstractElement> club, int position, const QString &text);
   TClubListCommand(TMeetSession &session, TAqnAbstractObject &clubs, TAqnObject &club,
                    const QString &text);
+  const TAqnObject *ChangedClub() const override { return FClub; }
   void undo() override;
   void redo() override;
 

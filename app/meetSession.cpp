@@ -1,9 +1,11 @@
 #include "app/meetSession.h"
 
+#include "app/meetCommands.h"
 #include "app/recovery.h"
 #include "format/aqnMeetFile.h"
 #include "format/aqnTreeDisposal.h"
 #include "foundation/gvkErrors.h"
+#include "foundation/gvkVersion.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -71,9 +73,26 @@ void TMeetSession::Open(const QString &fileName, const TAqnProgress &progress,
   Close();
   OpenMeetFile(FDocument, fileName, progress, indexing);
   const QString path = QFileInfo(fileName).absoluteFilePath();
-  // The first save asks where the entries go, so an organiser's invitation is never
-  // replaced by mistake; after that, Save writes to the file saved.
-  SetFileName(path, QString());
+  // The first save of an invitation asks where the entries go, so an organiser's file is
+  // never replaced by mistake; a file this program wrote (the club's own entries) is saved
+  // back to where it came from, as is every file after its first save.
+  SetFileName(path, IsOwnWritableFile(FDocument, path) ? path : QString());
+}
+
+bool TMeetSession::HasChangedSinceOpened(const TAqnObject *club) const
+{
+  if (FAllChangedSinceOpened)
+    return true;
+  return club ? FChangedClubs.contains(club) : !FChangedClubs.isEmpty();
+}
+
+bool TMeetSession::IsOwnWritableFile(const TAquon &document, const QString &path)
+{
+  const TAqnAbstractObject *root = document.Root();
+  const TAqnAbstractObject *creator = root ? root->ChildObject(aqtCONSTRUCTOR) : nullptr;
+  const QFileInfo file(path);
+  return creator && creator->GetText(aqtNAME) == CreatorProductName() && file.isWritable() &&
+         QFileInfo(file.absolutePath()).isWritable();
 }
 
 void TMeetSession::Save(const QString &fileName, const TAqnProgress &progress)
@@ -98,6 +117,8 @@ void TMeetSession::Close()
   FRecovery->Remove();
   FUndoStack->clear();
   FModifiedWithoutSteps = false;
+  FAllChangedSinceOpened = false;
+  FChangedClubs.clear();
   FClosedTrees->Dispose(FDocument.TakeRoot());
   FDocument.Clear();
   CleanChanged(true);
@@ -109,6 +130,7 @@ void TMeetSession::AdoptRecovered(std::unique_ptr<TRecoveryCopy> copy, const QSt
   // The copy just read becomes this session's: it stays until the entries are saved.
   FRecovery = std::move(copy);
   FModifiedWithoutSteps = true;
+  FAllChangedSinceOpened = true;
   FUndoStack->resetClean();
   SetFileName(QFileInfo(originalFile).absoluteFilePath(), QString());
   CleanChanged(false);
@@ -116,6 +138,10 @@ void TMeetSession::AdoptRecovered(std::unique_ptr<TRecoveryCopy> copy, const QSt
 
 void TMeetSession::Push(QUndoCommand *command)
 {
+  if (const auto *step = dynamic_cast<const TMeetCommand *>(command); step && step->ChangedClub())
+    FChangedClubs.insert(step->ChangedClub());
+  else
+    FAllChangedSinceOpened = true;
   FUndoStack->push(command);
 }
 

@@ -7,6 +7,7 @@
 #include "format/aquon.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -58,6 +59,9 @@ public:
 
   // Takes the step (already carried out by the caller or carried out by its redo).
   void Push(QUndoCommand *command);
+  // A club changed by a step since the meet was opened; with a null club, whether any was.
+  // Entries recovered from a copy count as changes of every club.
+  bool HasChangedSinceOpened(const TAqnObject *club) const;
   // Undo and redo put the tree back at this competition and club: the window shows them.
   void NotifyRestored(int competition, const TAqnObject *club);
 
@@ -75,6 +79,8 @@ Q_SIGNALS:
   void RecoveryFailed(const QString &message);
 
 private:
+  // The meet was written by this program, and its file and folder can take the save.
+  static bool IsOwnWritableFile(const TAquon &document, const QString &path);
   void CleanChanged(bool clean);
   void SetFileName(const QString &fileName, const QString &saveTarget);
 
@@ -84,6 +90,8 @@ private:
   QUndoStack *FUndoStack = nullptr;   // child of this session
   QTimer *FRecoveryTimer = nullptr;   // child of this session
   bool FModifiedWithoutSteps = false; // recovered entries, not yet saved
+  bool FAllChangedSinceOpened = false;
+  QSet<const TAqnObject *> FChangedClubs; // by the steps since the meet was opened
   bool FLastModified = false;
   bool FSaving = false;
   std::function<bool()> FRecoveryAllowed;

@@ -1,5 +1,6 @@
 #include "app/relay.h"
 
+#include "app/editForm.h"
 #include "app/editorTexts.h"
 #include "app/editorTips.h"
 #include "app/entry.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -452,12 +454,14 @@ void TfrmRelay::StoreEditedRecord()
 {
   if (FEdited < 0)
     return;
-  FModified = true;
   TRelay record = ReadControls();
   RefreshEventList();
   // Only an entry stage of a relay can take a relay entry.
   const TAqnObject *event = FDocument.EventByNumber(record.EventNumber);
   record.EventId = event && IsRelayEntryEvent(*event) ? event->Id : 0;
+  // Going through the records only to look at them is no change.
+  if (!(record == FRecords.at(FEdited)))
+    FModified = true;
   FRecords.at(FEdited) = record;
 }
 
@@ -558,7 +562,10 @@ void TfrmRelay::btnDeleteClick()
 void TfrmRelay::btnPersonsClick()
 {
   StoreEditedRecord();
+  const TRelay before = FRecords.at(FCurrent);
   EditPositions(FDocument, Persons(), FRecords.at(FCurrent));
+  if (!(FRecords.at(FCurrent) == before))
+    FModified = true;
   FieldEntered();
 }
 
@@ -566,6 +573,10 @@ void TfrmRelay::FieldEntered()
 {
   RefreshEventList();
   QWidget *focus = QApplication::focusWidget();
+  // A team number is replaced, not added to ("1" typed into a copied "1" is not 11); after
+  // the click that entered it, which places the caret.
+  if (focus == edtRelayNr)
+    QTimer::singleShot(0, edtRelayNr, [edit = edtRelayNr] { edit->selectAll(); });
   ShowEditorTip(focus == edtNr ? TipEventNumber : focus == edtName ? TipRelayName : TipRelayField);
 }
 
@@ -590,10 +601,7 @@ void TfrmRelay::btnCancelClick()
 {
   // Values typed into the shown record count as a change too, though not yet stored.
   const bool typed = FEdited >= 0 && !(ReadControls() == FRecords.at(FEdited));
-  if ((FModified || typed) && AskYesNo(GetLanguage().GetText('E', 23)))
-    btnOkClick();
-  else
-    QDialog::done(mrCancel);
+  CloseAskingToSave(*this, FModified || typed, [this] { btnOkClick(); });
 }
 
 void TfrmRelay::reject()

@@ -30,3 +30,13 @@ function(quillet_test target)
     ENVIRONMENT "QUILLET_HOME=${CMAKE_BINARY_DIR}/test-home/${target};QT_QPA_PLATFORM=offscreen"
     TIMEOUT 900)
 endfunction()
+
+# The GUI test programs run a second time on the xcb platform, in an X server of their own
+# with a window manager, so that focus, activation, modal loops and typed keys go through
+# X11 as on a desktop (tests/xcb-run).
+function(quillet_test_on_xcb target)
+  add_test(NAME ${target}_xcb COMMAND ${CMAKE_SOURCE_DIR}/tests/xcb-run $<TARGET_FILE:${target}>)
+  set_tests_properties(${target}_xcb PROPERTIES
+    ENVIRONMENT "QUILLET_HOME=${CMAKE_BINARY_DIR}/test-home/${target}_xcb"
+    TIMEOUT 900)
+endfunction()

@@ -326,8 +326,16 @@ std::optional<TTypedChron> TypedChronText(const QString &typed, bool tensOfMinut
     return std::nullopt;
   TTypedChron result{QStringLiteral("__:__.__")};
   result.NeedsTens = minutes.size() == 2;
-  const int minutesAt = tensOfMinutes || result.NeedsTens ? 0 : 1;
-  result.Text.replace(minutesAt, minutes.size(), minutes);
+  // Minutes typed stand before the ":" (" 1:05"); seconds ended by a separator are whole
+  // seconds ("1:5," is 1:05).
+  if (!minutes.isEmpty()) {
+    if (minutes.size() == 1 && tensOfMinutes)
+      minutes.prepend(QLatin1Char(' '));
+    result.Text.replace(2 - minutes.size(), minutes.size(), minutes);
+  }
+  const bool secondsEnded = runs.size() == (colon ? 3u : 2u);
+  if (secondsEnded && !seconds.isEmpty())
+    seconds = seconds.rightJustified(2, QLatin1Char('0'));
   result.Text.replace(3, seconds.size(), seconds);
   result.Text.replace(6, fraction.size(), fraction);
   return result;

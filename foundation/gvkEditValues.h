@@ -78,7 +78,8 @@ QString ChronMask(TEditOptions options);
 // of minutes. A typed separator aligns what was typed to the field it ends: ":" ends the
 // minutes; "." or "," ends the seconds, and with three or four digits before it and no ":"
 // the digits in front of the last two are minutes; a second "." means the first one ended
-// the minutes. Each field is filled from its left. Nothing when the keys make no time (a
+// the minutes. Minutes stand right before the ":", seconds ended by a separator are padded to
+// two digits, tenths and hundredths fill from the left. Nothing when the keys make no time (a
 // field overflows, a separator too many, another character).
 struct TTypedChron
 {

@@ -261,7 +261,6 @@ bool TgvkPrintDlg::RunPrint(bool testPage)
   UpdateButtons();
   if (!ChoosePdfFile())
     return false;
-  hide();
   FReport->Copies = copies;
   if (!RunJob([this, testPage](TGvkStatusDlg &status) { FReport->Print(&status, testPage); }))
     return false;
@@ -289,9 +288,12 @@ std::optional<bool> TgvkPrintDlg::RunJob(const std::function<void(TGvkStatusDlg 
   return std::nullopt;
 }
 
+// The dialog stays shown under the preview and the job's status: hiding a dialog ends its
+// modal loop, and it could not come back for another try.
 void TgvkPrintDlg::ShowAgain()
 {
   show();
+  activateWindow();
   edtExemplare->setFocus();
 }
 
@@ -305,7 +307,6 @@ void TgvkPrintDlg::CloseAfterOutput()
 
 void TgvkPrintDlg::btnPreviewClick()
 {
-  hide();
   SaveSettings();
   const std::optional<bool> completed =
       RunJob([this](TGvkStatusDlg &status) { FReport->Preview(&status); });
@@ -349,7 +350,6 @@ void TgvkPrintDlg::btnHtmlClick()
   const QString target = HtmlTargetName(picked);
   if (QFileInfo::exists(target) && !AskYesNo(FillText(language.GetText('G', 10), {target})))
     return;
-  hide();
   FReport->HtmlFileName = target;
   const bool written =
       RunJob([this](TGvkStatusDlg &status) { WriteReportHtml(*FReport, &status); }).has_value();

@@ -22,6 +22,33 @@ bool IsJumpSeparator(QChar c)
   return QStringLiteral(",.:;").contains(c);
 }
 
+bool IsModifierKey(int key)
+{
+  switch (key) {
+  case Qt::Key_Shift:
+  case Qt::Key_Control:
+  case Qt::Key_Alt:
+  case Qt::Key_AltGr:
+  case Qt::Key_Meta:
+  case Qt::Key_Super_L:
+  case Qt::Key_Super_R:
+  case Qt::Key_Hyper_L:
+  case Qt::Key_Hyper_R:
+  case Qt::Key_CapsLock:
+  case Qt::Key_NumLock:
+  case Qt::Key_ScrollLock:
+  case Qt::Key_Mode_switch:
+  case Qt::Key_Dead_Circumflex:
+  case Qt::Key_Dead_Grave:
+  case Qt::Key_Dead_Acute:
+  case Qt::Key_Dead_Tilde:
+  case Qt::Key_Dead_Diaeresis:
+    return true;
+  default:
+    return false;
+  }
+}
+
 int NominalWidth(TEditType type, TEditOptions options)
 {
   switch (type) {
@@ -153,10 +180,10 @@ bool TLookup::Refresh()
 
 void TLookup::Rebuild()
 {
-  if (FItems.isEmpty()) {
-    delete FButton;
-    FEdit.setTextMargins(0, 0, 0, 0);
-  } else if (!FButton) {
+  // The button is hidden, never deleted, while there are no items: its own click may be
+  // what emptied the list (a look-up that refreshes its items), and a widget deleted while
+  // its mouse event is delivered crashes the program.
+  if (!FItems.isEmpty() && !FButton) {
     FButton = NewTrailingButton(FEdit, QStringLiteral("LookupButton"),
                                 ButtonBitmap(QStringLiteral("POPUPBUTTON")));
     connect(FButton, &QToolButton::clicked, this, &TLookup::Open);
@@ -176,8 +203,12 @@ void TLookup::Rebuild()
 
 void TLookup::Place()
 {
-  if (FButton)
+  if (FButton && FItems.isEmpty()) {
+    FButton->hide();
+    FEdit.setTextMargins(0, 0, 0, 0);
+  } else if (FButton) {
     PlaceTrailingButton(FEdit, *FButton, 1);
+  }
   if (FLabel) {
     const QRect edit = FEdit.geometry();
     FLabel->move(edit.right() + 1 + 5, edit.y() + (edit.height() - FLabel->height()) / 2 + 1);
@@ -589,12 +620,12 @@ void TGvkEdit::TypeCharacter(QChar typed)
   const QChar c = WithCharCase(typed);
   const QString &mask = FActiveMask;
   const int caret = hasSelectedText() ? selectionStart() : cursorPosition();
-  if (IsJumpSeparator(c)) {
-    const qsizetype found = QLineEdit::text().indexOf(c, caret);
-    if (found >= 0) {
-      setCursorPosition(int(found) + 1);
-      return;
-    }
+  if (IsPartSeparator(c) && JumpToNextPart(c, caret))
+    return;
+  // A separator after the last part of a date is no digit.
+  if (FEditType == TEditType::etDate && IsPartSeparator(c)) {
+    QApplication::beep();
+    return;
   }
   qsizetype pos = caret;
   while (pos < mask.size() && !FitsMask(c, mask.at(pos)) && !IsMaskInput(mask.at(pos)))
@@ -617,6 +648,65 @@ void TGvkEdit::TypeCharacter(QChar typed)
   setText(text);
   FMasking = false;
   setCursorPosition(int(next));
+}
+
+bool TGvkEdit::IsPartSeparator(QChar c) const
+{
+  // A date is typed as people write it, whatever separator its format shows.
+  if (FEditType == TEditType::etDate)
+    return QStringLiteral("./-,").contains(c);
+  return IsJumpSeparator(c);
+}
+
+bool TGvkEdit::JumpToNextPart(QChar separator, int caret)
+{
+  const QString &mask = FActiveMask;
+  const QString text = QLineEdit::text();
+  // A date part ends at any literal of the mask; other masks at the character typed.
+  const auto ends = [&](qsizetype at) {
+    return at < mask.size() && !IsMaskInput(mask.at(at)) &&
+           (FEditType == TEditType::etDate || (at < text.size() && text.at(at) == separator));
+  };
+  const auto partIsEmpty = [&](qsizetype from) {
+    for (qsizetype i = from; i < mask.size() && IsMaskInput(mask.at(i)); ++i)
+      if (i < text.size() && text.at(i) != QLatin1Char('_') && text.at(i) != QLatin1Char(' '))
+        return false;
+    return true;
+  };
+  // The caret went past this separator by itself when the part before it was full: the
+  // separator typed now is that one ("14" then "." stays at the month).
+  if (caret > 0 && ends(caret - 1) && partIsEmpty(caret))
+    return true;
+  qsizetype found = caret;
+  while (found < mask.size() && !ends(found))
+    ++found;
+  if (found >= mask.size() || found >= text.size())
+    return false;
+  if (FEditType == TEditType::etDate || FEditType == TEditType::etTime)
+    AlignPartBefore(found);
+  setCursorPosition(int(found) + 1);
+  return true;
+}
+
+void TGvkEdit::AlignPartBefore(qsizetype end)
+{
+  // The digit typed into a part, right-aligned with a leading zero ("3_" is "03").
+  qsizetype start = end;
+  while (start > 0 && IsMaskInput(FActiveMask.at(start - 1)))
+    --start;
+  QString text = QLineEdit::text();
+  QString digits;
+  for (qsizetype i = start; i < end; ++i)
+    if (text.at(i).isDigit())
+      digits += text.at(i);
+  // Only a two-digit part: a year typed with two digits stays as typed, read as 20xx or 19xx.
+  if (end - start != 2 || digits.isEmpty() || digits.size() == end - start)
+    return;
+  const QString part = digits.rightJustified(end - start, QLatin1Char('0'));
+  text.replace(start, end - start, part);
+  FMasking = true;
+  setText(text);
+  FMasking = false;
 }
 
 void TGvkEdit::BlankSelection()
@@ -686,6 +776,11 @@ void TGvkEdit::keyPressEvent(QKeyEvent *event)
       QLineEdit::keyPressEvent(&changed);
       return;
     }
+    QLineEdit::keyPressEvent(event);
+    return;
+  }
+  // A modifier pressed on its own (Shift for ":" on most layouts) changes nothing typed.
+  if (IsModifierKey(key)) {
     QLineEdit::keyPressEvent(event);
     return;
   }

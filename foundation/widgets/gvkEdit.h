@@ -30,7 +30,7 @@ QToolButton *NewTrailingButton(QLineEdit &edit, const QString &name, const QIcon
 void PlaceTrailingButton(QLineEdit &edit, QToolButton &button, int inset);
 
 // The key list of an edit and its popup. Items are "key=display" lines. The button (inside
-// the edit at its right edge) exists while there are items; the display label (right of the
+// the edit at its right edge) is shown while there are items; the display label (right of the
 // edit, in the edit's parent) while ShowDispLabel is set. The edit owns its lookup, which
 // has no Qt parent.
 class TLookup : public QObject
@@ -60,7 +60,8 @@ public:
   // Places button and label beside the edit and sets their visible and enabled states.
   void Place();
 
-  QToolButton *Button() const { return FButton; }
+  // The button while it is shown.
+  QToolButton *Button() const { return FItems.isEmpty() ? nullptr : FButton.data(); }
   QLabel *DisplayLabel() const { return FLabel; }
   TGvkLookupListbox *Popup() const { return FPopup; }
 
@@ -184,6 +185,10 @@ private:
   void SetWidthFor(int nominalWidth);
   void ApplyMaskKeepingSelection();
   void TypeCharacter(QChar typed);
+  // A separator typed moves to the next part of the mask; false when there is none.
+  bool IsPartSeparator(QChar c) const;
+  bool JumpToNextPart(QChar separator, int caret);
+  void AlignPartBefore(qsizetype end);
   void DeleteAt(bool backspace);
   void BlankSelection();
   void CopySelection();

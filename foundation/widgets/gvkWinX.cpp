@@ -74,6 +74,8 @@ void TGvkSystemX::ShowStartupScreen(double seconds, const TScreenFactory &factor
   FScreen->MakeStartupScreen();
   FScreen->show();
   FScreen->repaint();
+  // A question asked at start must not open under the screen, which stays on top.
+  qApp->installEventFilter(this);
   SetShowStatusReceiver([this](const QString &text) {
     if (FScreen)
       FScreen->SetProgressText(text);
@@ -93,8 +95,26 @@ void TGvkSystemX::TimerTick()
     CloseStartupScreen();
 }
 
+bool TGvkSystemX::eventFilter(QObject *watched, QEvent *event)
+{
+  if (event->type() == QEvent::Show && FScreen && watched->isWidgetType()) {
+    auto *window = static_cast<QWidget *>(watched);
+    if (window->isWindow() && window != FScreen.get() && window->isModal()) {
+      CloseStartupScreen();
+      // The window manager may have stacked it under the screen that just went.
+      QTimer::singleShot(0, window, [window] {
+        window->raise();
+        window->activateWindow();
+      });
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
 void TGvkSystemX::CloseStartupScreen()
 {
+  if (QCoreApplication *application = QCoreApplication::instance())
+    application->removeEventFilter(this);
   FTimer->stop();
   if (FScreen)
     SetShowStatusReceiver({});

@@ -46,6 +46,10 @@ public:
   // The same form as a modal information box.
   void ShowInfoBox();
 
+protected:
+  // Closes the start-up screen as soon as a modal window (a question, a file dialog) shows.
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
   void TimerTick();
   void CloseStartupScreen();

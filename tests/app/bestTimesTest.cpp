@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QUndoStack>
+#include <QApplication>
+#include <QTest>
 
 namespace {
 
@@ -115,11 +117,18 @@ TEST_F(BestTimes, TheEntriesDialogShowsAndUsesTheBestTimesOfTheCourseAndWindow)
   EXPECT_EQ(dialog.BestTimeLabel(breast), nullptr);
   ASSERT_TRUE(dialog.UseBestButton()->isEnabled());
 
-  dialog.UseBestButton()->click();
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  dialog.UseBestButton()->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(dialog.UseBestButton(), Qt::Key_Space);
   EXPECT_EQ(dialog.TimeEdit(free)->AsChron(), TextToChron("1:12.34")); // typed before: kept
   EXPECT_EQ(dialog.TimeEdit(medley)->AsChron(), TextToChron("2:35.10"));
   EXPECT_TRUE(IsNoTime(dialog.TimeEdit(breast)->AsChron()));
   EXPECT_FALSE(dialog.UseBestButton()->isEnabled()); // nothing left to fill
+  // The button greyed out under the focus: Save took it, so Enter saves what was filled.
+  EXPECT_TRUE(dialog.SaveButton()->hasFocus());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(dialog.result(), mrOk);
 }
 
 TEST_F(BestTimes, BestTimesTakenInTheDialogAndForTheClubAreOneUndoStepEach)

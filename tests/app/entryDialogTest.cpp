@@ -8,6 +8,7 @@
 #include "foundation/widgets/gvkEdit.h"
 #include "tests/app/dialogShots.h"
 #include "tests/app/entryMeet.h"
+#include "tests/xKeys.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -162,18 +163,71 @@ TEST_F(EntriesDialog, TypedTimesBecomeEntriesAndEnterMovesToTheNextTime)
                                                                  {Medley200, Chron("2:30,00")}}));
 }
 
-TEST_F(EntriesDialog, CancelLeavesTheEntriesUntouched)
+// Cancel, Escape or the close box with a typed time ask whether to save it: Yes saves, No
+// drops it, Cancel goes back to the dialog. Without a change the dialog closes at once.
+TEST_F(EntriesDialog, ClosingWithTypedTimesAsksFirst)
 {
-  std::unique_ptr<TAquon> document = Load();
-  TAqnObject &anna = *document->PersonById(Anna);
-  const auto before = EntriesOf(anna);
-  const int result = Edit(*document, anna, [](TFEntries &form) {
-    form.TimeEdit(0)->SetAsChron(Chron("1:00,00"));
-    QTest::mouseClick(form.CancelButton(), Qt::LeftButton);
-    return form.result();
-  });
-  EXPECT_EQ(result, 2);
-  EXPECT_EQ(EntriesOf(anna), before);
+  enum class TClose
+  {
+    CancelButton,
+    Escape,
+    CloseBox
+  };
+  const struct
+  {
+    const char *Name;
+    bool Typed;
+    TClose Close;
+    void (*Answer)();
+    int Result;
+    bool Saved;
+  } cases[] = {
+      {"no change", false, TClose::CancelButton, nullptr, mrCancel, false},
+      {"no change, Escape", false, TClose::Escape, nullptr, mrCancel, false},
+      {"No", true, TClose::CancelButton, TGvkDialogScript::AnswerNo, mrCancel, false},
+      {"Escape, No", true, TClose::Escape, TGvkDialogScript::AnswerNo, mrCancel, false},
+      {"close box, Yes", true, TClose::CloseBox, TGvkDialogScript::AnswerYes, mrOk, true},
+      {"Escape, Yes", true, TClose::Escape, TGvkDialogScript::AnswerYes, mrOk, true},
+      {"Escape, Cancel", true, TClose::Escape, TGvkDialogScript::AnswerCancel, 0, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::unique_ptr<TAquon> document = Load();
+    TAqnObject &anna = *document->PersonById(Anna);
+    const auto before = EntriesOf(anna);
+    TGvkDialogScript::Clear();
+    bool stillOpen = false;
+    const int result = Edit(*document, anna, [&](TFEntries &form) {
+      if (c.Typed)
+        form.TimeEdit(0)->SetAsChron(Chron("1:00,00"));
+      if (c.Answer)
+        c.Answer();
+      if (c.Saved)
+        TGvkDialogScript::AnswerNo(); // her final's entry stays
+      switch (c.Close) {
+      case TClose::CancelButton:
+        QTest::mouseClick(form.CancelButton(), Qt::LeftButton);
+        break;
+      case TClose::Escape:
+        QTest::keyClick(form.TimeEdit(0), Qt::Key_Escape);
+        break;
+      case TClose::CloseBox:
+        form.close();
+        break;
+      }
+      stillOpen = form.isVisible();
+      return form.result();
+    });
+    // The dialog itself, and the question when one was asked.
+    EXPECT_EQ(TGvkDialogScript::Shown().size(), (c.Answer ? 2 : 1) + (c.Saved ? 1 : 0));
+    EXPECT_EQ(result, c.Result);
+    EXPECT_EQ(stillOpen, c.Result == 0);
+    if (c.Saved)
+      EXPECT_EQ(EntriesOf(anna).front().second, Chron("1:00,00"));
+    else
+      EXPECT_EQ(EntriesOf(anna), before);
+    TGvkDialogScript::Clear();
+  }
 }
 
 // ---- The qualifying time while a time is typed
@@ -407,7 +461,8 @@ TEST_F(EntriesDialog, TimesTypedWithSeparatorsAreStoredAsWritten)
   } cases[] = {
       {"1:02.34", "1:02,34"}, {"1:05,37", "1:05,37"}, {"0:45.1", "0:45,10"}, {"45.1", "0:45,10"},
       {"45,1", "0:45,10"},    {"58,4", "0:58,40"},    {"105,3", "1:05,30"},  {"1:5,3", "1:05,30"},
-      {"1.05.37", "1:05,37"}, {"4:35.2", "4:35,20"},  {"10234", "10:23,40"},
+      {"1.05.37", "1:05,37"}, {"4:35.2", "4:35,20"},  {"10234", "10:23,40"},  {"1:05.32", "1:05,32"},
+      {"0:31.45", "0:31,45"}, {"2:45.1", "2:45,10"},  {"32.1", "0:32,10"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Typed);
@@ -415,7 +470,7 @@ TEST_F(EntriesDialog, TimesTypedWithSeparatorsAreStoredAsWritten)
     TAqnObject &ben = *document->PersonById(Ben);
     const int result = Edit(*document, ben, [&c](TFEntries &form) {
       EXPECT_TRUE(WaitForFocus(form.TimeEdit(0)));
-      QTest::keyClicks(form.TimeEdit(0), QString::fromLatin1(c.Typed));
+      EXPECT_TRUE(XKeys::TypeAsAPerson(*form.TimeEdit(0), QString::fromLatin1(c.Typed)));
       QTest::keyClick(form.TimeEdit(0), Qt::Key_Return);
       QTest::mouseClick(form.SaveButton(), Qt::LeftButton);
       return form.result();

@@ -9,13 +9,16 @@
 #include "foundation/gvkLanguage.h"
 #include "foundation/gvkStrings.h"
 #include "foundation/widgets/gvkButtons.h"
+#include "foundation/gvkEditValues.h"
 #include "foundation/widgets/gvkEdit.h"
+#include "tests/xKeys.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -327,13 +330,14 @@ TEST_F(PersonDialog, CancelAsksBeforeDroppingChanges)
   const struct
   {
     const char *Name; // null: nothing changed
-    int Answer;       // 0: no question expected, 1 yes, 2 no
+    int Answer;       // 0: no question expected, 1 yes, 2 no, 3 cancel
     int Result;
     const char *Stored;
     int Message;
   } cases[] = {
       {nullptr, 0, mrCancel, "Brunner", 0},
       {"Keller", 2, mrCancel, "Brunner", 0},
+      {"Keller", 3, 0, "Brunner", 0}, // back to the dialog
       {"Keller", 1, mrOk, "Keller", 0},
       {"", 1, 0, "Keller", 24}, // yes runs the checks: the dialog stays open
   };
@@ -345,6 +349,8 @@ TEST_F(PersonDialog, CancelAsksBeforeDroppingChanges)
         TGvkDialogScript::AnswerYes();
       if (c.Answer == 2)
         TGvkDialogScript::AnswerNo();
+      if (c.Answer == 3)
+        TGvkDialogScript::AnswerCancel();
       if (c.Name)
         Type(dialog.NameEdit(), QString::fromLatin1(c.Name));
       QTest::keyClick(&dialog, Qt::Key_Escape);
@@ -358,6 +364,23 @@ TEST_F(PersonDialog, CancelAsksBeforeDroppingChanges)
       shown.append(E(c.Message));
     EXPECT_EQ(TGvkDialogScript::Shown(), shown);
   }
+}
+
+// A birth date typed as it is written, with points, is the date it says.
+TEST_F(PersonDialog, ABirthDateTypedWithPointsIsStoredAsWritten)
+{
+  const QDate date(2010, 3, 14);
+  const QString keys =
+      WriteDate(date, UserDateFormat()).replace(QRegularExpression(QStringLiteral("\\D")), QStringLiteral("."));
+  const int result = Edit([&](TFPerson &dialog) {
+    dialog.BirthdateEdit()->setFocus();
+    dialog.BirthdateEdit()->selectAll();
+    QTest::keyClick(dialog.BirthdateEdit(), Qt::Key_Delete);
+    EXPECT_TRUE(XKeys::TypeAsAPerson(*dialog.BirthdateEdit(), keys));
+    dialog.btnOkClick();
+  });
+  EXPECT_EQ(result, mrOk);
+  EXPECT_EQ(Person.GetText(aqtBIRTHDATE), QStringLiteral("20100314")) << keys.toStdString();
 }
 
 // The entries button writes the person first; a later cancel still counts as accepted.

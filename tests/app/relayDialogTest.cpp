@@ -9,10 +9,14 @@
 #include "foundation/widgets/gvkButtons.h"
 #include "foundation/widgets/gvkDialogs.h"
 #include "foundation/widgets/gvkEdit.h"
+#include "foundation/widgets/gvkLookupListbox.h"
 #include "tests/app/dialogShots.h"
 #include "tests/app/entryMeet.h"
+#include "tests/xKeys.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QListWidget>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -484,8 +488,8 @@ struct CancelCase
 {
   const char *Name;
   bool Type;     // types a time into the shown record
-  bool Navigate; // moves to another record, which counts as a change
-  int Answer;    // 0 no question, 1 yes, 2 no
+  bool Navigate; // moves to another record and back
+  int Answer;    // 0 no question, 1 yes, 2 no, 3 cancel
   int Result;
   bool Written;
 };
@@ -499,15 +503,22 @@ TEST_P(RelayCancel, AsksBeforeDroppingChanges)
   const CancelCase &c = GetParam();
   std::unique_ptr<TAquon> document = Load({}, ClubRelays);
   const int result = Edit(*document, [&c](TfrmRelay &form) {
+    if (c.Type)
+      form.TimeEdit()->SetAsChron(Chron("4:01,00"));
+    if (c.Navigate) {
+      form.btnNextClick();
+      TGvkDialogScript::AnswerForm([](TGvkForm &) { return mrOk; });
+      form.btnPersonsClick(); // only looking at the legs
+      form.btnPrevClick();
+    }
     if (c.Answer == 1)
       TGvkDialogScript::AnswerYes();
     else if (c.Answer == 2)
       TGvkDialogScript::AnswerNo();
-    if (c.Type)
-      form.TimeEdit()->SetAsChron(Chron("4:01,00"));
-    if (c.Navigate)
-      form.btnNextClick();
+    else if (c.Answer == 3)
+      TGvkDialogScript::AnswerCancel();
     QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_EQ(form.isVisible(), c.Answer == 3); // Cancel goes back to the dialog
     return form.result();
   });
   EXPECT_EQ(result, c.Result);
@@ -520,7 +531,9 @@ INSTANTIATE_TEST_SUITE_P(Answers, RelayCancel,
                          ::testing::Values(CancelCase{"Unchanged", false, false, 0, 2, false},
                                            CancelCase{"TypedYesSaves", true, false, 1, 1, true},
                                            CancelCase{"MovedYesSaves", true, true, 1, 1, true},
-                                           CancelCase{"MovedNoDrops", true, true, 2, 2, false}),
+                                           CancelCase{"MovedNoDrops", true, true, 2, 2, false},
+                                           CancelCase{"OnlyLookedAt", false, true, 0, 2, false},
+                                           CancelCase{"TypedCancelStays", true, false, 3, 2, false}),
                          [](const auto &info) { return std::string(info.param.Name); });
 
 TEST_F(RelayDialog, EachFieldShowsItsTipInTheMainWindow)
@@ -643,17 +656,44 @@ INSTANTIATE_TEST_SUITE_P(Languages, RelayLayout, ::testing::ValuesIn(DialogShots
 } // namespace
 
 // A relay time typed with a point or a comma is stored as written.
+// The event number's look-up refreshes its list when it opens; a list that comes out empty
+// must not take away the very arrow being clicked. Every gender, then the arrow, in every
+// order, with the mouse as a person uses it.
+TEST_F(RelayDialog, GendersAndTheEventArrowClickedInAnyOrder)
+{
+  std::array<int, 3> genders = {0, 1, 2};
+  std::unique_ptr<TAquon> document = Load({}, ClubRelays);
+  int orders = 0;
+  const int result = Edit(*document, [&](TfrmRelay &form) {
+    do {
+      ++orders;
+      for (const int gender : genders) {
+        EXPECT_TRUE(XKeys::ClickAsAPerson(*form.GenderGroup()->ItemButton(gender)));
+        if (QToolButton *arrow = form.EventEdit()->Lookup().Button()) {
+          EXPECT_TRUE(XKeys::ClickAsAPerson(*arrow));
+          QApplication::processEvents();
+          // The list opened: Escape closes it and the event stays.
+          if (TGvkLookupListbox *popup = form.EventEdit()->Lookup().Popup(); popup && popup->isVisible())
+            QTest::keyClick(popup->List(), Qt::Key_Escape);
+        }
+      }
+    } while (std::next_permutation(genders.begin(), genders.end()));
+    TGvkDialogScript::AnswerNo(); // the gender changed: not saved
+    QTest::mouseClick(form.CancelButton(), Qt::LeftButton);
+    return form.result();
+  });
+  EXPECT_EQ(orders, 6);
+  EXPECT_EQ(result, mrCancel);
+}
+
 TEST_F(RelayDialog, RelayTimesTypedWithSeparatorsAreStoredAsWritten)
 {
   const struct
   {
     const char *Typed;
     const char *Stored;
-  } cases[] = {{"4:35.2", "4:35,20"},
-               {"4:35,27", "4:35,27"},
-               {"4.35.2", "4:35,20"},
-               {"435,2", "4:35,20"},
-               {"43520", "43:52,00"}};
+  } cases[] = {{"4:35.2", "4:35,20"}, {"4:35,27", "4:35,27"}, {"4.35.2", "4:35,20"},
+               {"435,2", "4:35,20"},  {"43520", "43:52,00"},  {"2:05.40", "2:05,40"}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Typed);
     std::unique_ptr<TAquon> document = Load();
@@ -663,7 +703,7 @@ TEST_F(RelayDialog, RelayTimesTypedWithSeparatorsAreStoredAsWritten)
       form.EventEdit()->SetAsInteger(Relay4x100);
       form.TimeEdit()->setFocus();
       form.TimeEdit()->selectAll();
-      QTest::keyClicks(form.TimeEdit(), QString::fromLatin1(c.Typed));
+      EXPECT_TRUE(XKeys::TypeAsAPerson(*form.TimeEdit(), QString::fromLatin1(c.Typed)));
       form.EventEdit()->setFocus(); // leaving the time reads it
       return ClickOk(form);
     });

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -364,6 +365,34 @@ TEST_F(Dialogs, APreviewThatAsksToPrintWritesThePdfAndClosesTheDialog)
   if (PdfTool(QStringLiteral("pdfinfo")).isEmpty())
     GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed: page count not checked";
   EXPECT_EQ(PdfPageCount(pdf), 3);
+}
+
+// Run as the program runs it, in a modal loop of its own: after a preview closed without
+// printing, and after an output that failed, the dialog is back and still waits for an answer.
+TEST_F(Dialogs, TheModalPrintDialogComesBackAfterAPreviewOrAFailedOutput)
+{
+  QTemporaryDir folder;
+  TdlgPrnSample dialog;
+  bool backAfterPreview = false;
+  bool backAfterFailure = false;
+  TGvkDialogScript::AnswerForm([](TGvkForm &) { return mrCancel; }); // the preview
+  QTimer::singleShot(0, &dialog, [&] {
+    QTest::mouseClick(dialog.PreviewButton(), Qt::LeftButton);
+    QTimer::singleShot(20, &dialog, [&] {
+      backAfterPreview = dialog.isVisible();
+      TGvkDialogScript::ChooseFile(folder.filePath(QStringLiteral("missing/sample.pdf")));
+      QTest::mouseClick(dialog.PrintButton(), Qt::LeftButton);
+      QTimer::singleShot(20, &dialog, [&] {
+        backAfterFailure = dialog.isVisible();
+        dialog.done(mrCancel);
+      });
+    });
+  });
+  // A loop ended too early would leave the timers unrun: they end it here at the latest.
+  QTimer::singleShot(10000, &dialog, [&] { dialog.done(-1); });
+  EXPECT_EQ(dialog.exec(), mrCancel);
+  EXPECT_TRUE(backAfterPreview);
+  EXPECT_TRUE(backAfterFailure);
 }
 
 TEST_F(Dialogs, PrintingToThePdfPrinterWithoutAFileNamePrintsNothing)

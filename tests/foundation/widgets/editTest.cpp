@@ -1,9 +1,11 @@
-// The typed edit driven by real key and mouse events on the offscreen platform.
+// The typed edit driven by real key and mouse events: Qt's on the offscreen platform, the X
+// server's where the tests run on xcb.
 #include "foundation/gvkErrors.h"
 #include "foundation/gvkIniFiles.h"
 #include "foundation/widgets/gvkEdit.h"
 #include "foundation/widgets/gvkLookupListbox.h"
 #include "tests/foundation/widgets/widgetTestHelpers.h"
+#include "tests/xKeys.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -55,6 +57,53 @@ protected:
 
 using ChronEntry = EditFixture;
 
+void TypeKeys(QWidget &widget, const QString &keys)
+{
+  ASSERT_TRUE(XKeys::TypeAsAPerson(widget, keys)) << "xdotool could not type " << keys.toStdString();
+}
+
+TChron Chron(int minutes, int seconds, int hundredths)
+{
+  return minutes * 600000 + seconds * 10000 + hundredths / 10 * 1000 + hundredths % 10 * 10;
+}
+
+// Times written the usual ways, typed into an empty field, are the times they say.
+TEST_F(ChronEntry, TimesTypedAsTheyAreWritten)
+{
+  const struct
+  {
+    const char *Keys;
+    TChron Value;
+  } cases[] = {
+      {"1:05.32", Chron(1, 5, 32)}, {"1:02.34", Chron(1, 2, 34)}, {"0:45.1", Chron(0, 45, 10)},
+      {"2:45.1", Chron(2, 45, 10)}, {"0:31.45", Chron(0, 31, 45)}, {"2:05.40", Chron(2, 5, 40)},
+      {"1:5,3", Chron(1, 5, 30)},   {"1:5.3", Chron(1, 5, 30)},    {"1:05,32", Chron(1, 5, 32)},
+      {"32.1", Chron(0, 32, 10)},   {"105,3", Chron(1, 5, 30)},    {"1.05.37", Chron(1, 5, 37)},
+      {"45.1", Chron(0, 45, 10)},   {"45,1", Chron(0, 45, 10)},    {"58,4", Chron(0, 58, 40)},
+      {"0:45,1", Chron(0, 45, 10)}, {"12:05.3", Chron(12, 5, 30)}, {"010234", Chron(1, 2, 34)},
+  };
+  Edit->SetEditType(TEditType::etChron);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Keys);
+    Edit->SetAsChron(0);
+    Enter();
+    TypeKeys(*Edit, QString::fromLatin1(c.Keys));
+    EXPECT_EQ(Edit->AsChron(), c.Value) << Field().toStdString();
+    Leave();
+    EXPECT_EQ(Edit->AsChron(), c.Value) << Field().toStdString();
+  }
+  // Pasted with the keyboard.
+  QGuiApplication::clipboard()->setText(QStringLiteral("2:45.32"));
+  Edit->SetAsChron(0);
+  Enter();
+  if (XKeys::OnX11())
+    ASSERT_TRUE(XKeys::Focus(*Edit) && XKeys::Key(QStringLiteral("ctrl+v")));
+  else
+    QTest::keyClick(Edit, Qt::Key_V, Qt::ControlModifier);
+  Leave();
+  EXPECT_EQ(Edit->AsChron(), Chron(2, 45, 32));
+}
+
 TEST_F(ChronEntry, TypedKeyByKey)
 {
   struct TCase
@@ -68,19 +117,19 @@ TEST_F(ChronEntry, TypedKeyByKey)
       {" 10234", " 1:02.34", 623040, "_1:02.34"},
       {"10234", "10:23.4_", 6234000, "10:23.40"},
       {"005912", "00:59.12", 591020, "__:59.12"},
-      {"1:5.34", "1_:5_.34", 653040, "_1:05.34"},
+      {"1:5.34", " 1:05.34", 653040, "_1:05.34"},
       {"102345", "10:23.45", 6234050, "10:23.45"},
       // A separator aligns what was typed to the field it ends, whatever the decimal sign.
-      {"1:02.34", "1_:02.34", 623040, "_1:02.34"},
-      {"1:05,37", "1_:05.37", 653070, "_1:05.37"},
-      {"0:45.1", "0_:45.1_", 451000, "__:45.10"},
+      {"1:02.34", " 1:02.34", 623040, "_1:02.34"},
+      {"1:05,37", " 1:05.37", 653070, "_1:05.37"},
+      {"0:45.1", " 0:45.1_", 451000, "__:45.10"},
       {"45.1", "__:45.1_", 451000, "__:45.10"},
       {"45,1", "__:45.1_", 451000, "__:45.10"},
       {"58,4", "__:58.4_", 584000, "__:58.40"},
-      {"105,3", "1_:05.3_", 653000, "_1:05.30"},
-      {"1:5,3", "1_:5_.3_", 653000, "_1:05.30"},
-      {"1.05.37", "1_:05.37", 653070, "_1:05.37"},
-      {"4:35.2", "4_:35.2_", 2752000, "_4:35.20"},
+      {"105,3", " 1:05.3_", 653000, "_1:05.30"},
+      {"1:5,3", " 1:05.3_", 653000, "_1:05.30"},
+      {"1.05.37", " 1:05.37", 653070, "_1:05.37"},
+      {"4:35.2", " 4:35.2_", 2752000, "_4:35.20"},
       {"12:05.3", "12:05.3_", 7253000, "12:05.30"},
   };
   Edit->SetEditType(TEditType::etChron);
@@ -120,9 +169,9 @@ TEST_F(ChronEntry, TypedTimesTakeBackKeysAndReadPastedTexts)
   QTest::keyClicks(Edit, QStringLiteral("1:07"));
   QTest::keyClick(Edit, Qt::Key_Backspace);
   QTest::keyClicks(Edit, QStringLiteral("5,37"));
-  EXPECT_EQ(Field(), QStringLiteral("1_:05.37"));
+  EXPECT_EQ(Field(), QStringLiteral(" 1:05.37"));
   QTest::keyClicks(Edit, QStringLiteral("9:"));
-  EXPECT_EQ(Field(), QStringLiteral("1_:05.37"));
+  EXPECT_EQ(Field(), QStringLiteral(" 1:05.37"));
   Leave();
   EXPECT_EQ(Edit->AsChron(), 653070);
 
@@ -304,6 +353,42 @@ TEST_F(EditTyping, DatesTypedAndWrittenInTheUserFormat)
   Edit->SetAsDateTime(QDateTime());
   EXPECT_EQ(Edit->Text(), QString());
   EXPECT_FALSE(Edit->AsDateTime().isValid());
+}
+
+// A date typed with separators, as it is written, moves to the next part at each separator
+// whatever separator the format shows; a one-digit day or month is that day or month.
+TEST_F(EditTyping, DatesTypedWithSeparators)
+{
+  Edit->SetEditType(TEditType::etDate);
+  // The parts in the order of the user's format.
+  QString order;
+  for (const QChar c : UserDateFormat())
+    if (QStringLiteral("dmy").contains(c) && !order.contains(c))
+      order += c;
+  ASSERT_EQ(order.size(), 3);
+  const struct
+  {
+    const char *Day, *Month, *Year, *Separator;
+    QDate Date;
+  } cases[] = {
+      {"14", "03", "2010", ".", QDate(2010, 3, 14)}, {"14", "3", "2010", ".", QDate(2010, 3, 14)},
+      {"3", "4", "10", ".", QDate(2010, 4, 3)},      {"14", "03", "2010", "/", QDate(2010, 3, 14)},
+      {"1", "12", "1999", "-", QDate(1999, 12, 1)},  {"14", "03", "2010", "", QDate(2010, 3, 14)},
+  };
+  for (const auto &c : cases) {
+    QStringList parts;
+    for (const QChar part : order)
+      parts << QLatin1String(part == QLatin1Char('d')   ? c.Day
+                             : part == QLatin1Char('m') ? c.Month
+                                                        : c.Year);
+    const QString keys = parts.join(QLatin1String(c.Separator));
+    SCOPED_TRACE(keys.toStdString());
+    Edit->SetText(QString());
+    Enter();
+    TypeKeys(*Edit, keys);
+    Leave();
+    EXPECT_EQ(Edit->AsDateTime().date(), c.Date) << Field().toStdString();
+  }
 }
 
 TEST_F(EditTyping, RangeRuleClampsOnLeaving)
