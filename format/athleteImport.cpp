@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -137,46 +138,55 @@ QDate BirthDateOf(const QString &yearText, int month, int day)
   return QDate(1900 + year, month, day);
 }
 
-} // namespace
+// A date with slashes: its two first numbers as written, day and month in either order.
+struct TSlashedDate
+{
+  int First = 0;
+  int Second = 0;
+  QString Year;
+};
 
-QDate TAthleteImport::ReadDate(const QString &text) const
+std::optional<TSlashedDate> SlashedDate(const QString &text)
+{
+  static const QRegularExpression slashed(
+      QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4}|\\d{2})$"));
+  const QRegularExpressionMatch match = slashed.match(text);
+  if (!match.hasMatch())
+    return std::nullopt;
+  return TSlashedDate{match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3)};
+}
+
+// ISO and points (day first) as they stand; slashes in the column's order first, and a date
+// that only reads the other way (13/04) is taken so.
+QDate ReadDate(const QString &text, bool monthFirst)
 {
   static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
   static const QRegularExpression dotted(
       QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4}|\\d{2})$"));
-  static const QRegularExpression slashed(
-      QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4}|\\d{2})$"));
   QRegularExpressionMatch match = iso.match(text);
   if (match.hasMatch())
     return QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
   match = dotted.match(text);
   if (match.hasMatch())
     return BirthDateOf(match.captured(3), match.captured(2).toInt(), match.captured(1).toInt());
-  match = slashed.match(text);
-  if (!match.hasMatch())
+  const std::optional<TSlashedDate> date = SlashedDate(text);
+  if (!date)
     return {};
-  const int first = match.captured(1).toInt();
-  const int second = match.captured(2).toInt();
-  const QString year = match.captured(3);
-  // The locale's order first; a date that only reads the other way (13/04) is taken so.
-  const bool monthFirst = FLocale.dateFormat(QLocale::ShortFormat).indexOf(QLatin1Char('M')) <
-                          FLocale.dateFormat(QLocale::ShortFormat).indexOf(QLatin1Char('d'));
-  QDate date = monthFirst ? BirthDateOf(year, first, second) : BirthDateOf(year, second, first);
-  if (!date.isValid())
-    date = monthFirst ? BirthDateOf(year, second, first) : BirthDateOf(year, first, second);
-  return date;
+  const auto inOrder = [&date](bool monthFirst) {
+    return monthFirst ? BirthDateOf(date->Year, date->First, date->Second)
+                      : BirthDateOf(date->Year, date->Second, date->First);
+  };
+  const QDate read = inOrder(monthFirst);
+  return read.isValid() ? read : inOrder(!monthFirst);
 }
 
-TAthleteRow TAthleteImport::ReadRow(qsizetype record, const QList<int> &columns) const
+} // namespace
+
+TAthleteImport::TFieldValues TAthleteImport::ReadValues(qsizetype record,
+                                                        const QList<int> &columns) const
 {
-  TAthleteRow row;
-  row.Line = FTable.Line(record);
   const qsizetype fieldCount = FTable.FieldCount(record);
-  if (FTable.Unterminated(record))
-    SetProblem(row, TImportProblem::UnclosedQuote);
-  else if (fieldCount != FMapping.size())
-    SetProblem(row, TImportProblem::FieldCount);
-  QString values[AthleteFieldCount];
+  TFieldValues values;
   for (const int column : columns) {
     if (column >= fieldCount)
       break;
@@ -188,6 +198,46 @@ TAthleteRow TAthleteImport::ReadRow(qsizetype record, const QList<int> &columns)
   // A line break inside a cell is no part of a name: one line, single blanks.
   for (QString &value : values)
     value = value.simplified();
+  return values;
+}
+
+bool TAthleteImport::MonthFirst(const QList<int> &columns) const
+{
+  QList<int> dateColumns;
+  for (const int column : columns)
+    if (FMapping[column] == TAthleteField::BirthDate)
+      dateColumns.append(column);
+  // An export writes all its dates in one order: 03/12/11 beside 11/30/09 is month first
+  // wherever the file is read. One pass, ended as soon as neither order fits.
+  bool monthFirstFits = true;
+  bool dayFirstFits = true;
+  for (qsizetype record = 1; record < FTable.RecordCount() && !dateColumns.isEmpty(); ++record) {
+    const std::optional<TSlashedDate> date =
+        SlashedDate(ReadValues(record, dateColumns)[int(TAthleteField::BirthDate)]);
+    if (!date)
+      continue;
+    monthFirstFits = monthFirstFits && BirthDateOf(date->Year, date->First, date->Second).isValid();
+    dayFirstFits = dayFirstFits && BirthDateOf(date->Year, date->Second, date->First).isValid();
+    if (!monthFirstFits && !dayFirstFits)
+      break;
+  }
+  if (monthFirstFits != dayFirstFits)
+    return monthFirstFits;
+  // Both fit (or neither, and each date is then read on its own): the locale's order.
+  const QString format = FLocale.dateFormat(QLocale::ShortFormat);
+  return format.indexOf(QLatin1Char('M')) < format.indexOf(QLatin1Char('d'));
+}
+
+TAthleteRow TAthleteImport::ReadRow(qsizetype record, const QList<int> &columns,
+                                    bool monthFirst) const
+{
+  TAthleteRow row;
+  row.Line = FTable.Line(record);
+  if (FTable.Unterminated(record))
+    SetProblem(row, TImportProblem::UnclosedQuote);
+  else if (FTable.FieldCount(record) != FMapping.size())
+    SetProblem(row, TImportProblem::FieldCount);
+  const TFieldValues values = ReadValues(record, columns);
   const auto value = [&values](TAthleteField field) { return values[int(field)]; };
 
   row.Surname = value(TAthleteField::Surname);
@@ -206,7 +256,7 @@ TAthleteRow TAthleteImport::ReadRow(qsizetype record, const QList<int> &columns)
     SetProblem(row, TImportProblem::UnreadableGender, gender);
   TAthleteRow birth;
   const QString dateText = value(TAthleteField::BirthDate);
-  ReadBirth(birth, dateText, value(TAthleteField::YearOfBirth), ReadDate(dateText));
+  ReadBirth(birth, dateText, value(TAthleteField::YearOfBirth), ReadDate(dateText, monthFirst));
   row.BirthDate = birth.BirthDate;
   row.Yob = birth.Yob;
   SetProblem(row, birth.Problem, birth.ProblemValue);
@@ -228,6 +278,8 @@ void TAthleteImport::ForEachRow(const TAqnAbstractObject &club,
   for (int column = 0; column < FMapping.size(); ++column)
     if (FMapping[column] != TAthleteField::Ignored)
       columns.append(column);
+  // Decided once for the whole column; an earlier row read again is read the same way.
+  const bool monthFirst = MonthFirst(columns);
   // The rows taken so far by the hash of their key, not the key: a million keys as texts
   // would cost as much as the table. An equal hash is checked against the earlier row, read
   // again; a key whose hash another key has is kept as text. The seed is the process's own,
@@ -243,7 +295,7 @@ void TAthleteImport::ForEachRow(const TAqnAbstractObject &club,
       takenByHash.insert(hash, record);
       return -1;
     }
-    const TAthleteRow earlier = ReadRow(*first, columns);
+    const TAthleteRow earlier = ReadRow(*first, columns, monthFirst);
     if (PersonMatchKey(earlier.Surname, earlier.FirstName, earlier.Yob) == key)
       return *first;
     const auto other = takenByKey.constFind(key);
@@ -253,7 +305,7 @@ void TAthleteImport::ForEachRow(const TAqnAbstractObject &club,
     return -1;
   };
   for (qsizetype i = 1; i < FTable.RecordCount(); ++i) {
-    TAthleteRow row = ReadRow(i, columns);
+    TAthleteRow row = ReadRow(i, columns, monthFirst);
     if (row.Problem == TImportProblem::None) {
       const QString key = PersonMatchKey(row.Surname, row.FirstName, row.Yob);
       const qsizetype earlier = EarlierRecord(key, i);

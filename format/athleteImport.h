@@ -9,6 +9,7 @@
 #include <QList>
 #include <QLocale>
 #include <QString>
+#include <array>
 #include <functional>
 
 class TAqnAbstractObject;
@@ -79,8 +80,9 @@ struct TImportSummary
 class TAthleteImport
 {
 public:
-  // The first record of table is the header. Dates with slashes are read in the order of
-  // locale's short date format first.
+  // The first record of table is the header. Dates with slashes are read in one order for
+  // the whole column: the one that makes every date of it a date, or, where both do or
+  // neither does, the order of locale's short date format first.
   explicit TAthleteImport(TCsvTable table, const QLocale &locale = QLocale::system());
 
   // The field a header name stands for (German or English, case, blanks, "_", "-" and "."
@@ -113,9 +115,12 @@ private:
   // persons are looked up as they were at the start, so each may change them.
   void ForEachRow(const TAqnAbstractObject &club,
                   const std::function<void(TAthleteRow &row)> &each) const;
+  using TFieldValues = std::array<QString, AthleteFieldCount>;
   // columns: those with a field, in order.
-  TAthleteRow ReadRow(qsizetype record, const QList<int> &columns) const;
-  QDate ReadDate(const QString &text) const;
+  TFieldValues ReadValues(qsizetype record, const QList<int> &columns) const;
+  // Whether the slashed dates of the columns' birth dates are read month first.
+  bool MonthFirst(const QList<int> &columns) const;
+  TAthleteRow ReadRow(qsizetype record, const QList<int> &columns, bool monthFirst) const;
 
   TCsvTable FTable;
   QLocale FLocale;

@@ -398,6 +398,76 @@ TEST(AthleteImport, SlashedDatesFollowTheLocaleUnlessOnlyTheOtherOrderIsADate)
   }
 }
 
+// An export writes all dates of a column in one order: the order that makes every slashed
+// date of the column a date is taken for each of them, whatever the locale. Where both orders
+// do, the locale's is taken; where neither does, each date is read on its own as before.
+TEST(AthleteImport, SlashedDatesOfAColumnAreReadInOneOrder)
+{
+  const QLocale us(QLocale::English, QLocale::UnitedStates);
+  const QLocale german(QLocale::German, QLocale::Germany);
+  const QStringList usExport = {"03/12/11", "11/30/09", "02/29/08"};
+  const QList<QDate> usDates = {QDate(2011, 3, 12), QDate(2009, 11, 30), QDate(2008, 2, 29)};
+  const QStringList ambiguous = {"01/02/10", "03/04/11"};
+  const QStringList neither = {"13/02/2010", "02/13/2010", "04/03/2010", "32/01/2010"};
+  const struct
+  {
+    const char *What;
+    QLocale Locale;
+    QStringList Texts;
+    QList<QDate> Dates; // an invalid date: the row is skipped as unreadable
+  } cases[] = {
+      {"US export, C locale", QLocale::c(), usExport, usDates},
+      {"US export, German locale", german, usExport, usDates},
+      {"US export, US locale", us, usExport, usDates},
+      // Points and ISO keep their order and do not count for the slashes.
+      {"German export, US locale",
+       us,
+       {"31.12.09", "13/02/2010", "05/03/2010", "05.03.10", "2010-03-14"},
+       {QDate(2009, 12, 31), QDate(2010, 2, 13), QDate(2010, 3, 5), QDate(2010, 3, 5),
+        QDate(2010, 3, 14)}},
+      {"ambiguous, US locale", us, ambiguous, {QDate(2010, 1, 2), QDate(2011, 3, 4)}},
+      {"ambiguous, German locale", german, ambiguous, {QDate(2010, 2, 1), QDate(2011, 4, 3)}},
+      {"ambiguous, C locale", QLocale::c(), ambiguous, {QDate(2010, 2, 1), QDate(2011, 4, 3)}},
+      {"neither, US locale",
+       us,
+       neither,
+       {QDate(2010, 2, 13), QDate(2010, 2, 13), QDate(2010, 4, 3), QDate()}},
+      {"neither, German locale",
+       german,
+       neither,
+       {QDate(2010, 2, 13), QDate(2010, 2, 13), QDate(2010, 3, 4), QDate()}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.What);
+    QString text = QStringLiteral("Name,Vorname,Sex,Birthdate\n");
+    for (int i = 0; i < c.Texts.size(); ++i)
+      text += QStringLiteral("Athlete,N%1,F,%2\n").arg(i).arg(c.Texts[i]);
+    const TAthleteImport athletes = ImportOf(text, c.Locale);
+    TAqnObject club(aqtCLUB);
+    const QList<TAthleteRow> rows = athletes.Rows(club);
+    ASSERT_EQ(rows.size(), c.Dates.size());
+    QList<QDate> taken;
+    for (int i = 0; i < rows.size(); ++i) {
+      SCOPED_TRACE(c.Texts[i].toStdString());
+      EXPECT_EQ(rows[i].BirthDate, c.Dates[i]);
+      if (c.Dates[i].isValid()) {
+        EXPECT_EQ(rows[i].Problem, TImportProblem::None);
+        EXPECT_EQ(rows[i].Yob, c.Dates[i].year());
+        taken.append(c.Dates[i]);
+      } else {
+        EXPECT_EQ(rows[i].Problem, TImportProblem::UnreadableDate);
+        EXPECT_EQ(rows[i].ProblemValue, c.Texts[i]);
+      }
+    }
+    // The import reads the column as the preview showed it.
+    athletes.Apply(club);
+    QList<QDate> written;
+    for (const TAqnObject *person : club.Members(aqtPERSONS))
+      written.append(person->FindChild(aqtBIRTHDATE)->AsData()->AsDate());
+    EXPECT_EQ(written, taken);
+  }
+}
+
 // A club as the program holds it, with one typed person.
 std::unique_ptr<TAqnObject> ClubWithPerson()
 {
