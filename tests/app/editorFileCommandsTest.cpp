@@ -317,6 +317,21 @@ TEST_F(EditorFileCommands, SaveRenumbersRelaysAndKeepsOneCreatorRecord)
   EXPECT_TRUE(Shown().first().contains(QStringLiteral("01.03.0007")));
 }
 
+// A meet this program wrote is the club's own file: Save writes back to it without asking
+// for a name; an invitation from another program is saved where the user says.
+TEST_F(EditorFileCommands, AFileThisProgramWroteIsSavedBackWithoutAskingTheName)
+{
+  TFEditor &editor = StartWith("twomeets.aqe");
+  const QString path = Scratch.filePath(QStringLiteral("entries.aqe"));
+  TGvkDialogScript::ChooseFile(path);
+  ASSERT_TRUE(editor.ActSaveFileExecute());
+  ASSERT_TRUE(editor.OpenFile(path));
+  TGvkDialogScript::Clear();
+  // Strict: a file dialog or a question now would fail the test.
+  EXPECT_TRUE(editor.ActSaveFileExecute());
+  EXPECT_TRUE(Shown().isEmpty()) << Shown().join('|').toStdString();
+}
+
 // Saving takes the selected competition's clubs into the base data, written at once; the
 // file's other competitions stay out of it.
 TEST_F(EditorFileCommands, SaveMergesOnlyTheSelectedCompetitionIntoTheBaseData)

@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTest>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -85,6 +86,10 @@ protected:
     Window = std::make_unique<TFEditor>(firstArgument);
     Window->show();
     QApplication::processEvents();
+    // On X11 the window manager maps and activates it a little later: shortcuts and paints
+    // need both.
+    Window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Window.get()));
     return *Window;
   }
   // The window with a fixture open on the entries page.

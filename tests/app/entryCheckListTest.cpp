@@ -4,6 +4,8 @@
 #include "app/entryCheckList.h"
 #include "app/editorTexts.h"
 #include "app/entry.h"
+#include "app/meetCommands.h"
+#include "app/meetSession.h"
 #include "app/person.h"
 #include "app/relay.h"
 #include "format/aquon.h"
@@ -12,6 +14,7 @@
 #include "tests/app/dialogShots.h"
 #include "tests/app/editorTestSupport.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QMenu>
@@ -228,6 +231,33 @@ TEST_F(EntryCheckList, TheCommandAndTheListSpeakTheScreenLanguage)
       EXPECT_NE(EntryProblemKindText(typed), EntryProblemKindName(typed)) << kind;
     }
   }
+}
+
+// Before saving only the problems of the clubs changed since the meet was opened are listed
+// (the others are one click away); a meet opened and saved unchanged shows no list at all.
+TEST_F(EntryCheckList, TheSaveListsTheProblemsOfTheChangedClubsOnly)
+{
+  TFEditor &editor = StartWith("entrycheck.aqe");
+  TGvkDialogScript::ChooseFile(Scratch.filePath(QStringLiteral("unchanged.aqe")));
+  EXPECT_TRUE(editor.ActSaveFileAsExecute()); // no list: nothing was changed
+
+  TAqnObject *changed = *editor.Document().Competition()->Members(aqtCLUBS).begin();
+  editor.CommandDone(new TClubContentCommand(editor.Session(), *changed, QStringLiteral("a change")));
+  std::size_t listed = 0;
+  std::size_t all = 0;
+  AnswerCheckList([&](TFEntryCheck &list) {
+    listed = list.Problems().size();
+    for (const TEntryProblem &problem : list.Problems())
+      EXPECT_TRUE(problem.Club == changed || !problem.Club) << problem.Message.toStdString();
+    EXPECT_TRUE(list.AllClubsBox()->isVisible());
+    list.AllClubsBox()->click();
+    all = list.Problems().size();
+    return mrCancel;
+  });
+  EXPECT_FALSE(editor.ActSaveFileExecute());
+  EXPECT_GE(listed, 1u);
+  EXPECT_EQ(all, 4u);
+  EXPECT_LT(listed, all);
 }
 
 TEST_F(EntryCheckList, AListWithoutProblemsSaysSo)

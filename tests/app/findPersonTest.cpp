@@ -74,7 +74,7 @@ TEST_F(FindPersonInEditor, SelectsTheFoundSwimmerAndClubAndShowsThatClubsTotals)
   editor.PgcMain->setCurrentWidget(editor.ShtEvents);
   QTest::keyClick(&editor, Qt::Key_F, Qt::ControlModifier);
   // "r": Meyer Anna, Wolf Clara, Krüger Dora and Brandt Emil, club by club.
-  EXPECT_EQ(listed.size(), 4) << listed.join('|').toStdString();
+  ASSERT_EQ(listed.size(), 4) << listed.join('|').toStdString();
   EXPECT_TRUE(listed.last().contains(QStringLiteral("TSV Delphin Kiel")));
   EXPECT_EQ(count, FillText(GetLanguage().GetText('E', 107, 2), {QStringLiteral("1")}));
   EXPECT_EQ(editor.PgcMain->currentWidget(), editor.ShtEntries);

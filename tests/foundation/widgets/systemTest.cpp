@@ -4,7 +4,9 @@
 #include "foundation/widgets/gvkWinX.h"
 #include "tests/foundation/widgets/widgetTestHelpers.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFrame>
@@ -94,6 +96,24 @@ TEST_F(StartupScreenTest, StaysTheMinimumTimeWhenTheProgramIsReadyEarly)
   QTimer::singleShot(50, [] { GetSystemX().AllowStartupScreenClose(); });
   ASSERT_TRUE(QTest::qWaitFor([] { return !Shown(); }));
   EXPECT_GE(clock.elapsed(), 300); // not at the first look after the program was ready
+}
+
+// A question asked while the screen is up (file association, recovery, error report) would
+// open under it, the screen staying on top: the screen goes, and the question is the active
+// window. A window that asks nothing (the main window) leaves it alone.
+TEST_F(StartupScreenTest, GoesWhenAQuestionShows)
+{
+  GetSystemX().ShowStartupScreen(10);
+  QWidget main;
+  main.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(Shown());
+  QDialog question;
+  question.setModal(true);
+  question.resize(200, 100);
+  question.show();
+  EXPECT_FALSE(Shown());
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&question));
 }
 
 TEST_F(StartupScreenTest, ClosesSoonAfterTheProgramIsReadyLate)
