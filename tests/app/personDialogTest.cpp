@@ -11,13 +11,16 @@
 #include "foundation/widgets/gvkButtons.h"
 #include "foundation/gvkEditValues.h"
 #include "foundation/widgets/gvkEdit.h"
+#include "foundation/widgets/gvkLookupListbox.h"
 #include "tests/xKeys.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QLabel>
 #include <QPushButton>
+#include <QListWidget>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <functional>
@@ -364,6 +367,30 @@ TEST_F(PersonDialog, CancelAsksBeforeDroppingChanges)
       shown.append(E(c.Message));
     EXPECT_EQ(TGvkDialogScript::Shown(), shown);
   }
+}
+
+// Genders and the nation's look-up arrow clicked in every order, with the mouse as a person
+// uses it: nothing is deleted under a click.
+TEST_F(PersonDialog, GendersAndTheNationArrowClickedInAnyOrder)
+{
+  std::array<int, 2> genders = {0, 1};
+  const int result = Edit([&](TFPerson &dialog) {
+    do {
+      for (const int gender : genders) {
+        EXPECT_TRUE(XKeys::ClickAsAPerson(*dialog.GenderGroup()->ItemButton(gender)));
+        if (QToolButton *arrow = dialog.NationEdit()->Lookup().Button()) {
+          EXPECT_TRUE(XKeys::ClickAsAPerson(*arrow));
+          QApplication::processEvents();
+          if (TGvkLookupListbox *popup = dialog.NationEdit()->Lookup().Popup();
+              popup && popup->isVisible())
+            QTest::keyClick(popup->List(), Qt::Key_Escape);
+        }
+      }
+    } while (std::next_permutation(genders.begin(), genders.end()));
+    dialog.done(mrCancel);
+  });
+  EXPECT_EQ(result, mrCancel);
+  EXPECT_EQ(Person.GetText(aqtSEX), QStringLiteral("F"));
 }
 
 // A birth date typed as it is written, with points, is the date it says.
