@@ -3,9 +3,9 @@
 #include "app/editorTexts.h"
 #include "format/aquon.h"
 #include "foundation/gvkLanguage.h"
+#include "foundation/widgets/gvkButtons.h"
 #include "foundation/widgets/gvkDialogs.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -160,7 +160,7 @@ TFEntryCheck::TFEntryCheck(TEntryCheckMode mode, TCheck check, TOpenProblem open
   connect(btnSave, &QPushButton::clicked, this, [this] { done(mrOk); });
   connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
   connect(btnClose, &QPushButton::clicked, this, [this] { done(mrCancel); });
-  chkAllClubs = new QCheckBox(QStringLiteral("Alle Vereine zeigen"), this);
+  chkAllClubs = new TGvkCheckBox(QStringLiteral("Alle Vereine zeigen"), this);
   chkAllClubs->setObjectName(QStringLiteral("chkAllClubs"));
   chkAllClubs->setVisible(false);
   connect(chkAllClubs, &QCheckBox::toggled, this, &TFEntryCheck::ShowFound);

@@ -10,11 +10,11 @@
 #include <functional>
 #include <vector>
 
-class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TGvkCheckBox;
 
 enum class TEntryCheckMode
 {
@@ -53,7 +53,7 @@ public:
   QPushButton *CloseButton() const { return btnClose; }
   // Lists only the problems the filter keeps, with a check box that shows all of them.
   void SetShownFilter(TProblemFilter filter);
-  QCheckBox *AllClubsBox() const { return chkAllClubs; }
+  TGvkCheckBox *AllClubsBox() const { return chkAllClubs; }
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
@@ -77,7 +77,7 @@ private:
   QTreeWidget *TrvProblems = nullptr;
   QLabel *lblMessage = nullptr; // the selected problem's whole message
   QLabel *lblHint = nullptr;
-  QCheckBox *chkAllClubs = nullptr; // shown with a filter
+  TGvkCheckBox *chkAllClubs = nullptr; // shown with a filter
   QPushButton *btnSave = nullptr;
   QPushButton *btnCancel = nullptr;
   QPushButton *btnClose = nullptr;

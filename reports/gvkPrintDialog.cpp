@@ -292,7 +292,6 @@ std::optional<bool> TgvkPrintDlg::RunJob(const std::function<void(TGvkStatusDlg 
 // modal loop, and it could not come back for another try.
 void TgvkPrintDlg::ShowAgain()
 {
-  show();
   activateWindow();
   edtExemplare->setFocus();
 }

@@ -74,16 +74,6 @@ inline bool TypeAsAPerson(QWidget &widget, const QString &keys)
   return true;
 }
 
-// A click as a person makes it: through the X server on xcb, else Qt's mouse events.
-inline bool Click(const QWidget &widget, QPoint at = {-1, -1});
-inline bool ClickAsAPerson(QWidget &widget)
-{
-  if (OnX11())
-    return Click(widget);
-  QTest::mouseClick(&widget, Qt::LeftButton);
-  return true;
-}
-
 // Presses keys by their X names ("Return", "Escape", "ctrl+v") in the active window.
 inline bool Key(const QString &keys)
 {
@@ -91,7 +81,7 @@ inline bool Key(const QString &keys)
 }
 
 // A real click of the left button at the widget's point (its centre by default).
-inline bool Click(const QWidget &widget, QPoint at)
+inline bool Click(const QWidget &widget, QPoint at = {-1, -1})
 {
   if (at == QPoint(-1, -1))
     at = widget.rect().center();
@@ -99,6 +89,15 @@ inline bool Click(const QWidget &widget, QPoint at)
   return Xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
                   QString::number(global.x()), QString::number(global.y()),
                   QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// A click as a person makes it: through the X server on xcb, else Qt's mouse events.
+inline bool ClickAsAPerson(QWidget &widget)
+{
+  if (OnX11())
+    return Click(widget);
+  QTest::mouseClick(&widget, Qt::LeftButton);
+  return true;
 }
 
 } // namespace XKeys

@@ -22,6 +22,7 @@ bool IsJumpSeparator(QChar c)
   return QStringLiteral(",.:;").contains(c);
 }
 
+// A key that types nothing by itself: a modifier, a lock, or a dead key waiting for the next.
 bool IsModifierKey(int key)
 {
   switch (key) {
@@ -779,7 +780,8 @@ void TGvkEdit::keyPressEvent(QKeyEvent *event)
     QLineEdit::keyPressEvent(event);
     return;
   }
-  // A modifier pressed on its own (Shift for ":" on most layouts) changes nothing typed.
+  // A modifier or dead key pressed on its own (Shift for ":" on most layouts) changes
+  // nothing typed.
   if (IsModifierKey(key)) {
     QLineEdit::keyPressEvent(event);
     return;

@@ -14,7 +14,6 @@
 #include "tests/app/dialogShots.h"
 #include "tests/app/editorTestSupport.h"
 
-#include <QCheckBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QMenu>

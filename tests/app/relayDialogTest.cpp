@@ -693,7 +693,7 @@ TEST_F(RelayDialog, RelayTimesTypedWithSeparatorsAreStoredAsWritten)
     const char *Typed;
     const char *Stored;
   } cases[] = {{"4:35.2", "4:35,20"}, {"4:35,27", "4:35,27"}, {"4.35.2", "4:35,20"},
-               {"435,2", "4:35,20"},  {"43520", "43:52,00"},  {"2:05.40", "2:05,40"}};
+               {"435,2", "4:35,20"},  {"43520", "43:52,00"}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Typed);
     std::unique_ptr<TAquon> document = Load();

@@ -281,6 +281,15 @@ TEST_F(ScreenshotsOf, ImplausibleEntryTimes)
       return problem.Kind == TEntryProblemKind::ImplausibleTime;
     }));
     Shot(check, QStringLiteral("entryCheck") + Suffix(lang));
+    check.hide();
+
+    // Before a save: the changed clubs' problems, the others behind "Show all clubs".
+    TFEntryCheck save(
+        TEntryCheckMode::Save, [&document] { return CheckAllEntries(*document); },
+        [](const TEntryProblem &) {});
+    save.SetShownFilter([](const TEntryProblem &problem) { return problem.Club != nullptr; });
+    save.show();
+    Shot(save, QStringLiteral("entryCheck-save") + Suffix(lang));
   }
 }
 

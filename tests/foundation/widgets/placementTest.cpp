@@ -258,8 +258,6 @@ TEST_F(PlacementTest, MovedFormSnapsToTheScreenEdge)
 void ExpectInsideTheScreen(const TGvkForm &form)
 {
   const QRect screen = form.screen()->availableGeometry();
-  // On X11 the window manager frames and places the window after it was shown.
-  (void)QTest::qWaitFor([&] { return screen.contains(form.frameGeometry()); }, 2000);
   EXPECT_TRUE(screen.contains(form.frameGeometry()))
       << form.frameGeometry().x() << "," << form.frameGeometry().y() << " "
       << form.frameGeometry().width() << "x" << form.frameGeometry().height() << " on "
