@@ -38,8 +38,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QStyle>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTimer>
@@ -150,6 +152,48 @@ QGroupBox *TotalsGroup(const QString &name, const QString &caption, QLabel *coun
   grid->addWidget(fee, 1, 1);
   return group;
 }
+
+// The totals beside the lists scroll on their own when the window is too low for them (at
+// 200 % on a small screen): the lists keep the window's height and no column is cut.
+class TSideScroller : public QScrollArea
+{
+public:
+  explicit TSideScroller(QWidget *parent) : QScrollArea(parent)
+  {
+    setObjectName(QStringLiteral("SbxRight"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+  }
+  QSize minimumSizeHint() const override
+  {
+    return QSize(ContentWidth(), QScrollArea::minimumSizeHint().height());
+  }
+  QSize sizeHint() const override
+  {
+    return QSize(ContentWidth(), widget() ? widget()->sizeHint().height() : 0);
+  }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override
+  {
+    // The totals' width changes with their language and amounts; the page's layout asks again.
+    if (watched == widget() && event->type() == QEvent::LayoutRequest)
+      updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
+  }
+
+private:
+  // The whole width of the totals, with room for the scroll bar that may appear.
+  int ContentWidth() const
+  {
+    if (!widget())
+      return 0;
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    return widget()->minimumSizeHint().expandedTo(widget()->minimumSize()).width() + bar;
+  }
+};
 
 } // namespace
 
@@ -395,7 +439,8 @@ QWidget *TFEditor::CreateEntriesPage()
   page->addWidget(PnlEntries, 1);
 
   // Right: the command bars and the totals of all clubs.
-  auto *right = new QWidget(ShtEntries);
+  auto *scroller = new TSideScroller(ShtEntries);
+  auto *right = new QWidget(scroller);
   right->setObjectName(QStringLiteral("PnlRight"));
   // At least the designed width; wider when the font's captions and amounts need it.
   right->setMinimumWidth(141);
@@ -452,7 +497,8 @@ QWidget *TFEditor::CreateEntriesPage()
   total->addWidget(LTotal, 1);
   side->addLayout(total);
   side->addStretch(1);
-  page->addWidget(right);
+  scroller->setWidget(right);
+  page->addWidget(scroller);
   return ShtEntries;
 }
 
@@ -489,19 +535,23 @@ QWidget *TFEditor::CreateHelpPage()
   connect(CBSwNameOrder, &QComboBox::activated, this, &TFEditor::UpdateGlobalSettings);
   connect(ChkNameUpperCase, &QCheckBox::clicked, this, &TFEditor::UpdateGlobalSettings);
 
+  // The help's languages and the name settings on lines of their own: on one line the German
+  // texts made the window wider than a small screen at 200 %.
   auto *buttons = new QHBoxLayout;
   buttons->addWidget(BGerman);
   buttons->addWidget(BEnglish);
-  buttons->addSpacing(16);
-  buttons->addWidget(order);
-  buttons->addWidget(CBSwNameOrder);
-  buttons->addSpacing(16);
-  buttons->addWidget(ChkNameUpperCase);
   buttons->addStretch(1);
+  auto *names = new QHBoxLayout;
+  names->addWidget(order);
+  names->addWidget(CBSwNameOrder);
+  names->addSpacing(16);
+  names->addWidget(ChkNameUpperCase);
+  names->addStretch(1);
   auto *layout = new QVBoxLayout(ShtHelp);
   layout->setContentsMargins(2, 2, 2, 2);
   layout->addWidget(RtfHelp, 1);
   layout->addLayout(buttons);
+  layout->addLayout(names);
   return ShtHelp;
 }
 

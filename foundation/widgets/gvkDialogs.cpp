@@ -2,6 +2,7 @@
 
 #include "foundation/gvkErrors.h"
 #include "foundation/gvkVersion.h"
+#include "foundation/widgets/gvkScreenFit.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -97,6 +98,28 @@ int ExecBox(QMessageBox::Icon icon, const QString &text, QMessageBox::StandardBu
 
 // The cursors are kept by the platform's override stack; this counts our own pushes so that
 // a pop never removes a cursor someone else set.
+// Qt's file dialog, kept inside the screen: at its own size it is taller than a small screen
+// at 200 %, its buttons out of reach. The files chosen; none when the user cancelled. A save
+// dialog (mode AnyFile) starts with and tells the filter in selectedFilter.
+QStringList RunFileDialog(const QString &caption, const QString &start, const QString &filter,
+                          QFileDialog::FileMode mode, QString *selectedFilter = nullptr)
+{
+  QFileDialog dialog(DialogParent(), caption, start, filter);
+  dialog.setFileMode(mode);
+  if (mode == QFileDialog::AnyFile)
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+  if (mode == QFileDialog::Directory)
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+  if (selectedFilter && !selectedFilter->isEmpty())
+    dialog.selectNameFilter(*selectedFilter);
+  new TGvkScreenFit(dialog);
+  if (dialog.exec() != QDialog::Accepted)
+    return {};
+  if (selectedFilter)
+    *selectedFilter = dialog.selectedNameFilter();
+  return dialog.selectedFiles();
+}
+
 int &CursorDepth()
 {
   static int depth = 0;
@@ -185,7 +208,7 @@ QString AskOpenFileName(const QString &caption, const QString &folder, const QSt
 {
   if (TGvkDialogScript::IsActive())
     return TakeAnswer(TScriptedAnswer::TKind::File, caption).FileName;
-  return QFileDialog::getOpenFileName(DialogParent(), caption, folder, filter);
+  return RunFileDialog(caption, folder, filter, QFileDialog::ExistingFile).value(0);
 }
 
 QString AskSaveFileName(const QString &caption, const QString &fileName, const QString &filter,
@@ -193,14 +216,14 @@ QString AskSaveFileName(const QString &caption, const QString &fileName, const Q
 {
   if (TGvkDialogScript::IsActive())
     return TakeAnswer(TScriptedAnswer::TKind::File, caption).FileName;
-  return QFileDialog::getSaveFileName(DialogParent(), caption, fileName, filter, selectedFilter);
+  return RunFileDialog(caption, fileName, filter, QFileDialog::AnyFile, selectedFilter).value(0);
 }
 
 QString AskFolderName(const QString &caption, const QString &folder)
 {
   if (TGvkDialogScript::IsActive())
     return TakeAnswer(TScriptedAnswer::TKind::File, caption).FileName;
-  return QFileDialog::getExistingDirectory(DialogParent(), caption, folder);
+  return RunFileDialog(caption, folder, QString(), QFileDialog::Directory).value(0);
 }
 
 QStringList AskOpenFileNames(const QString &caption, const QString &folder, const QString &filter)
@@ -210,7 +233,7 @@ QStringList AskOpenFileNames(const QString &caption, const QString &folder, cons
     return answer.FileNames.isEmpty() && !answer.FileName.isEmpty() ? QStringList{answer.FileName}
                                                                     : answer.FileNames;
   }
-  return QFileDialog::getOpenFileNames(DialogParent(), caption, folder, filter);
+  return RunFileDialog(caption, folder, filter, QFileDialog::ExistingFiles);
 }
 
 void PushCursor(const QCursor &cursor)

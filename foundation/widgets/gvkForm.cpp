@@ -126,24 +126,6 @@ QRect CenteredBounds(const QSize &size, const QRect &screen)
                fitted.height());
 }
 
-QRect FittedBounds(const QRect &bounds, const QMargins &frame, const QRect &screen)
-{
-  if (!screen.isValid())
-    return bounds;
-  const int roomWidth = std::max(1, screen.width() - frame.left() - frame.right());
-  const int roomHeight = std::max(1, screen.height() - frame.top() - frame.bottom());
-  const int width = std::min(bounds.width(), roomWidth);
-  const int height = std::min(bounds.height(), roomHeight);
-  const int leftMost = screen.x() + frame.left();
-  const int topMost = screen.y() + frame.top();
-  // A frame wider than the screen leaves no room: the window's left and top edges win.
-  const int left = std::clamp(bounds.x(), leftMost,
-                              std::max(leftMost, screen.x() + screen.width() - frame.right() - width));
-  const int top = std::clamp(bounds.y(), topMost,
-                             std::max(topMost, screen.y() + screen.height() - frame.bottom() - height));
-  return QRect(left, top, width, height);
-}
-
 QRect KeptInScreen(const QRect &bounds, const QRect &screen, bool maximised, bool alwaysInScreen,
                    bool snapAtBorder)
 {
@@ -284,17 +266,7 @@ bool TGvkForm::IsSizeable() const
 
 QMargins TGvkForm::FrameMargins() const
 {
-  const QWindow *window = windowHandle();
-  // Known once the window was shown; a screen without window manager has none at all.
-  if (window && (isVisible() || !window->frameMargins().isNull()))
-    return window->frameMargins();
-  const Qt::WindowType type = windowType();
-  if ((windowFlags() & Qt::FramelessWindowHint) || type == Qt::Popup || type == Qt::ToolTip ||
-      type == Qt::SplashScreen)
-    return {};
-  // Before that, room for a title bar and thin borders.
-  const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
-  return QMargins(4, std::max(title, 20) + 4, 4, 4);
+  return WindowFrameMargins(*this);
 }
 
 void TGvkForm::FitInScreen()
@@ -477,8 +449,12 @@ void TGvkForm::KeepInScreen()
 {
   if (FKeeping || !isVisible() || (!FAlwaysInScreen && !FSnapAtScreenBorder))
     return;
-  const QRect kept =
-      KeptInScreen(geometry(), ScreenArea(), isMaximized(), FAlwaysInScreen, FSnapAtScreenBorder);
+  // The whole window is kept and snapped, its frame included: snapping the inner edge to the
+  // screen's top would push the title bar off the screen.
+  const QMargins frame = FrameMargins();
+  const QRect kept = KeptInScreen(geometry().marginsAdded(frame), ScreenArea(), isMaximized(),
+                                  FAlwaysInScreen, FSnapAtScreenBorder)
+                         .marginsRemoved(frame);
   if (kept == geometry())
     return;
   FKeeping = true;

@@ -4,6 +4,7 @@
 // requests, translates the form and assigns accelerator keys when the form is loaded.
 // Forms carry Q_OBJECT: translation and the export go by the class chain.
 #include "foundation/widgets/gvkDialogs.h"
+#include "foundation/widgets/gvkScreenFit.h"
 
 #include <QDialog>
 #include <QMargins>
@@ -53,11 +54,8 @@ std::optional<QRect> RestoredBounds(const TGvkPlacement &placement, const QSize 
                                     const QRect &screen, bool sizeable);
 // Centred on the screen area; a size larger than the area shrinks to it.
 QRect CenteredBounds(const QSize &size, const QRect &screen);
-// The bounds whose window frame (frame: its margins around the bounds) lies inside the screen
-// area: a size larger than the area shrinks to it, a position outside it moves in. Bounds
-// that fit come back as they are.
-QRect FittedBounds(const QRect &bounds, const QMargins &frame, const QRect &screen);
-// The bounds after a move or resize when the form keeps inside the screen or snaps to it.
+// The bounds of a window, its frame included, after a move or resize when the form keeps inside
+// the screen or snaps to it.
 QRect KeptInScreen(const QRect &bounds, const QRect &screen, bool maximised, bool alwaysInScreen,
                    bool snapAtBorder);
 

@@ -5,12 +5,16 @@
 #include "tests/app/editorTestSupport.h"
 #include "tests/toolRun.h"
 
+#include "app/editorTexts.h"
 #include "app/relay.h"
 
+#include <QApplication>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -93,6 +97,8 @@ TEST_F(SmallScreenDialogs, MainWindowAndTheDialogsOfAMeet)
   editor.PgcMain->setCurrentWidget(editor.ShtEntries);
   ASSERT_TRUE(editor.OpenFile(Sample()));
   ExpectFitsTheScreen(editor, false);
+  // The window fits without scrolling as a whole; only the totals beside the lists may scroll.
+  EXPECT_EQ(editor.ContentScroller(), nullptr);
   // The club with the most persons, its first person selected.
   int most = 0;
   for (int i = 0; i < editor.CBClubs->count(); ++i) {
@@ -152,6 +158,31 @@ TEST_F(SmallScreenDialogs, RelayDialogWithALongClubName)
   editor.ActEditRelay->trigger();
 }
 
+// Qt's file dialog, larger than this screen at its own size.
+TEST_F(SmallScreenDialogs, FileDialogs)
+{
+  Start();
+  TGvkDialogScript::SetStrict(false);
+  const auto strict = qScopeGuard([] { TGvkDialogScript::SetStrict(true); });
+  for (const bool save : {false, true}) {
+    SCOPED_TRACE(save ? "save" : "open");
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+      QWidget *dialog = QApplication::activeModalWidget();
+      ASSERT_NE(dialog, nullptr);
+      shown = true;
+      ExpectFitsTheScreen(*dialog, false);
+      dialog->close();
+    });
+    const QString chosen =
+        save ? AskSaveFileName(QStringLiteral("Save"), Scratch.filePath(QStringLiteral("x.aqe")),
+                               AquonFileFilter())
+             : AskOpenFileName(QStringLiteral("Open"), Scratch.path(), AquonFileFilter());
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(chosen, QString());
+  }
+}
+
 } // namespace
 
 // The run on the small screen: this program again, with the offscreen platform's screen set
@@ -183,5 +214,5 @@ TEST(SmallScreen, DialogsFitA1366By768ScreenAt200Percent)
   ASSERT_TRUE(run.waitForFinished(300000));
   const QString output = QString::fromUtf8(run.readAll());
   EXPECT_EQ(run.exitCode(), 0) << qPrintable(output);
-  EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 2 tests"))) << qPrintable(output);
+  EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 3 tests"))) << qPrintable(output);
 }

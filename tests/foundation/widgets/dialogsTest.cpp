@@ -5,10 +5,16 @@
 #include "tests/foundation/widgets/widgetTestHelpers.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -162,3 +168,56 @@ TEST(FormLabels, ClickOnALabelFocusesItsControl)
 }
 
 } // namespace
+
+// The file dialogs are Qt's own, run by the library so that they stay inside the screen:
+// what the user picks comes back as the static functions of Qt gave it.
+TEST(FileDialogs, ThePickedFilesAndFilterComeBackAndTheDialogLiesInsideTheScreen)
+{
+  TGvkDialogScript::SetStrict(false);
+  const auto strict = qScopeGuard([] { TGvkDialogScript::SetStrict(true); });
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  for (const char *name : {"a.aqe", "b.aqe"}) {
+    QFile file(folder.filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  bool inside = false;
+  // Picks the given names in the dialog that is open and accepts it.
+  const auto pick = [&](const QStringList &names) {
+    QTimer::singleShot(0, [&inside, names] {
+      auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      const QRect screen = dialog->screen()->availableGeometry();
+      inside = QTest::qWaitFor([&] { return screen.contains(dialog->frameGeometry()); }, 2000);
+      auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(name, nullptr);
+      name->setText(names.size() == 1 ? names.front()
+                                      : QLatin1Char('"') + names.join(QStringLiteral("\" \"")) +
+                                            QLatin1Char('"'));
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+  };
+  const QString filter = QStringLiteral("Plain (*.aqe);;Zipped (*.aqz)");
+
+  pick({QStringLiteral("a.aqe")});
+  EXPECT_EQ(AskOpenFileName(QStringLiteral("Open"), folder.path(), filter),
+            folder.filePath(QStringLiteral("a.aqe")));
+  EXPECT_TRUE(inside);
+
+  pick({QStringLiteral("a.aqe"), QStringLiteral("b.aqe")});
+  EXPECT_EQ(AskOpenFileNames(QStringLiteral("Open"), folder.path(), filter),
+            QStringList({folder.filePath(QStringLiteral("a.aqe")),
+                         folder.filePath(QStringLiteral("b.aqe"))}));
+
+  // The save dialog starts in the given file's folder with the filter given, and tells it.
+  QString chosenFilter = QStringLiteral("Zipped (*.aqz)");
+  pick({QStringLiteral("new.aqz")});
+  EXPECT_EQ(AskSaveFileName(QStringLiteral("Save"), folder.filePath(QStringLiteral("old.aqz")),
+                            filter, &chosenFilter),
+            folder.filePath(QStringLiteral("new.aqz")));
+  EXPECT_EQ(chosenFilter, QStringLiteral("Zipped (*.aqz)"));
+
+  // Cancel gives nothing.
+  QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+  EXPECT_EQ(AskOpenFileName(QStringLiteral("Open"), folder.path(), filter), QString());
+}

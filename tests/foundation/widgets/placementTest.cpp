@@ -250,15 +250,20 @@ TEST_F(PlacementTest, MovedFormSnapsToTheScreenEdge)
 {
   TSizeableForm form;
   form.show();
-  form.move(form.ScreenArea().x() + 12, form.ScreenArea().y() + 200);
-  EXPECT_EQ(form.geometry().x(), form.ScreenArea().x());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  // The frame snaps, not the inner edge: the title bar stays on the screen.
+  const QPoint corner = form.ScreenArea().topLeft();
+  form.move(corner + QPoint(12, 15));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form.frameGeometry().topLeft() == corner; }, 2000))
+      << form.frameGeometry().x() << "," << form.frameGeometry().y();
 }
 
 // The frame of a shown form lies inside the usable screen area.
 void ExpectInsideTheScreen(const TGvkForm &form)
 {
   const QRect screen = form.screen()->availableGeometry();
-  EXPECT_TRUE(screen.contains(form.frameGeometry()))
+  // A window manager frames the window after it is mapped; the form then fits again.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return screen.contains(form.frameGeometry()); }, 2000))
       << form.frameGeometry().x() << "," << form.frameGeometry().y() << " "
       << form.frameGeometry().width() << "x" << form.frameGeometry().height() << " on "
       << screen.width() << "x" << screen.height();
@@ -266,9 +271,6 @@ void ExpectInsideTheScreen(const TGvkForm &form)
 
 TEST_F(PlacementTest, FormLargerThanTheScreenOpensInsideIt)
 {
-  if (QGuiApplication::platformName() == QLatin1String("xcb"))
-    GTEST_SKIP() << "on X11 the window manager's framing after the window is mapped leaves a form "
-                    "larger than the screen a few pixels outside it; not yet followed";
   const QString records[] = {
       QString(),                             // no record: centred
       QStringLiteral("-40,-30,5000,4000,0"), // a record from a larger screen
@@ -288,13 +290,24 @@ TEST_F(PlacementTest, FormLargerThanTheScreenOpensInsideIt)
   }
 }
 
+// A window that is not a form (Qt's file dialog) is kept inside the screen by the watcher.
+TEST_F(PlacementTest, WatchedWindowLargerThanTheScreenOpensInsideIt)
+{
+  QWidget window;
+  new TGvkScreenFit(window);
+  const QRect screen = window.screen()->availableGeometry();
+  window.setGeometry(screen.x() - 40, screen.y() - 30, screen.width() + 500, screen.height() + 400);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return screen.contains(window.frameGeometry()); }, 2000))
+      << window.frameGeometry().x() << "," << window.frameGeometry().y() << " "
+      << window.frameGeometry().width() << "x" << window.frameGeometry().height();
+}
+
 // A form whose content cannot shrink to the screen scrolls it; the buttons below stay in
 // reach inside the screen.
 TEST_F(PlacementTest, ContentTooLargeForTheScreenScrollsAboveTheButtons)
 {
-  if (QGuiApplication::platformName() == QLatin1String("xcb"))
-    GTEST_SKIP() << "on X11 the window manager's framing after the window is mapped leaves a form "
-                    "larger than the screen a few pixels outside it; not yet followed";
   for (const QSize content : {QSize(200, 3000), QSize(3000, 200), QSize(3000, 3000)}) {
     SCOPED_TRACE(testing::Message() << content.width() << "x" << content.height());
     TSizeableForm form;
