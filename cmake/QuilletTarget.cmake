@@ -36,6 +36,9 @@ endfunction()
 # X11 as on a desktop (tests/xcb-run).
 function(quillet_test_on_xcb target)
   add_test(NAME ${target}_xcb COMMAND ${CMAKE_SOURCE_DIR}/tests/xcb-run $<TARGET_FILE:${target}>)
+  # Both runs share the program's folder, where some tests put a file for a moment (the
+  # companion viewer): they take turns.
+  set_tests_properties(${target} ${target}_xcb PROPERTIES RESOURCE_LOCK ${target}_program_folder)
   set_tests_properties(${target}_xcb PROPERTIES
     ENVIRONMENT "QUILLET_HOME=${CMAKE_BINARY_DIR}/test-home/${target}_xcb"
     TIMEOUT 900)

@@ -14,7 +14,7 @@ QString Escape(const QString &text, bool attribute)
 {
   const auto special = [attribute](QChar c) {
     return c == QLatin1Char('&') || c == QLatin1Char('<') || c == QLatin1Char('>') ||
-           (attribute && c == QLatin1Char('"'));
+           (attribute && c == QLatin1Char('"')) || IsCharacterXmlForbids(c);
   };
   if (std::none_of(text.begin(), text.end(), special))
     return text;
@@ -29,6 +29,8 @@ QString Escape(const QString &text, bool attribute)
       result += QLatin1String("&gt;");
     else if (attribute && c == QLatin1Char('"'))
       result += QLatin1String("&quot;");
+    else if (IsCharacterXmlForbids(c))
+      result += QChar::ReplacementCharacter;
     else
       result += c;
   }
@@ -51,6 +53,21 @@ int DigitsAt(const QString &text, int start, int count)
 }
 
 } // namespace
+
+QString WithoutCharactersXmlForbids(const QString &text, bool *replaced)
+{
+  if (replaced)
+    *replaced = false;
+  if (std::none_of(text.begin(), text.end(), IsCharacterXmlForbids))
+    return text;
+  QString result = text;
+  for (QChar &c : result)
+    if (IsCharacterXmlForbids(c))
+      c = QChar::ReplacementCharacter;
+  if (replaced)
+    *replaced = true;
+  return result;
+}
 
 QString EscapeXmlText(const QString &text)
 {

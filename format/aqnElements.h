@@ -143,6 +143,17 @@ QString AquonTimeText(TChron time);
 
 // Replaces "&", "<", ">" (and, in attribute values, the double quote) by entities.
 QString EscapeXmlText(const QString &text);
+// A character no XML document may hold (NUL and the other control characters but tab, line
+// feed and carriage return; U+FFFE, U+FFFF): the escapes write U+FFFD in its place, so that
+// no file written can stop the organiser's program.
+inline bool IsCharacterXmlForbids(QChar c)
+{
+  const char16_t code = c.unicode();
+  return (code < 0x20 && code != u'\t' && code != u'\n' && code != u'\r') || code == 0xFFFE ||
+         code == 0xFFFF;
+}
+// The text with each such character replaced by U+FFFD; true in replaced when there was one.
+QString WithoutCharactersXmlForbids(const QString &text, bool *replaced = nullptr);
 QString EscapeXmlAttribute(const QString &text);
 // The counterpart: the five predefined entities and decimal and hexadecimal character
 // references become their characters; anything else stays as written.

@@ -439,11 +439,20 @@ QString TAqnParser::DecodedToken()
 {
   bool replaced = false;
   const QString text = DecodeText(QByteArrayView(FTokenText), FCharset, &replaced);
-  const QString value = FTokenIsLiteral ? text : DecodeXmlEntities(text);
+  bool forbidden = false;
+  const QString value =
+      WithoutCharactersXmlForbids(FTokenIsLiteral ? text : DecodeXmlEntities(text), &forbidden);
   // Saved again, the value keeps its U+FFFD: the user must learn where the damage is.
   if (replaced)
     Report(QStringLiteral("Bytes that are not UTF-8, read as: \"%1\" !").arg(value),
            TAqnMessageKind::Warning);
+  // XML allows no NUL or other control characters: the file is damaged, and the organiser's
+  // program may stop where such a character is written back.
+  if (forbidden)
+    Report(QStringLiteral("Characters that XML does not allow (control characters such as NUL), "
+                          "read as: \"%1\" !")
+               .arg(value),
+           TAqnMessageKind::Error);
   return value;
 }
 

@@ -59,10 +59,8 @@ void SaveAtomically(const QString &target, const TAqnOutputFilter &filter,
     write(file);
   }
   // The content must be on disk before the rename makes it the target.
-  if (const QString error = SyncToDisk(file); !error.isEmpty())
+  if (const QString error = CommitSaveFile(file); !error.isEmpty())
     ThrowWriteError(target, error);
-  if (!file.commit())
-    ThrowWriteError(target, file.errorString());
 }
 
 void CopyDevice(QIODevice &input, QIODevice &device, const QString &displayName)

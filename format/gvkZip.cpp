@@ -492,10 +492,10 @@ TGvkZipResult TGvkFileList::Compress(const QString &archiveName, const TGvkFileC
       return Fail(TGvkZipResult::WriteFailed, error);
   }
   const int closed = zipClose(zip.release(), nullptr);
-  if (closed != ZIP_OK || !target.commit())
-    return Fail(
-        TGvkZipResult::WriteFailed,
-        QStringLiteral("Cannot write the archive %1: %2").arg(archiveName, target.errorString()));
+  const QString reason = closed == ZIP_OK ? CommitSaveFile(target) : target.errorString();
+  if (!reason.isEmpty())
+    return Fail(TGvkZipResult::WriteFailed,
+                QStringLiteral("Cannot write the archive %1: %2").arg(archiveName, reason));
   return TGvkZipResult::Ok;
 }
 

@@ -1,5 +1,6 @@
 #include "foundation/gvkDebug.h"
 
+#include "foundation/gvkFiles.h"
 #include "foundation/gvkIniFiles.h"
 
 #include <QDir>
@@ -41,5 +42,5 @@ bool TGvkDebug::WriteLog() const
     return false;
   for (const QString &line : FLines)
     file.write(line.toUtf8() + '\n');
-  return file.commit();
+  return CommitSaveFile(file).isEmpty();
 }

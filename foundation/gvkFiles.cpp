@@ -26,12 +26,46 @@ QString SyncToDisk(QFileDevice &file)
   return {};
 }
 
+QString SyncFileToDisk(const QString &fileName)
+{
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly))
+    return file.errorString();
+  return ::fsync(file.handle()) == 0 ? QString() : qt_error_string(errno);
+}
+
+QString SyncFolderOf(const QString &fileName)
+{
+  const QByteArray folder = QFile::encodeName(QFileInfo(fileName).absolutePath());
+  const int handle = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (handle < 0)
+    return qt_error_string(errno);
+  // A file system that cannot sync a folder (EINVAL) keeps its names by other means.
+  const bool synced = ::fsync(handle) == 0 || errno == EINVAL;
+  const int error = errno;
+  ::close(handle);
+  return synced ? QString() : qt_error_string(error);
+}
+
 QString ReplaceFile(const QString &source, const QString &target)
 {
   if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) !=
       0)
     return qt_error_string(errno);
-  return {};
+  return SyncFolderOf(target);
+}
+
+QString CommitSaveFile(QSaveFile &file)
+{
+  // QSaveFile puts its file in place even when the last write from its buffer failed (a full
+  // disk) or the sync did: both are checked here, before the commit.
+  if (QString reason = SyncToDisk(file); !reason.isEmpty()) {
+    file.cancelWriting(); // dropped when the file object goes
+    return reason;
+  }
+  if (!file.commit())
+    return file.errorString();
+  return SyncFolderOf(file.fileName());
 }
 
 namespace {
@@ -147,5 +181,5 @@ QString WriteFileAtomically(const QString &fileName, const QByteArray &bytes)
     return file.errorString();
   if (QString reason = WriteAll(file, bytes); !reason.isEmpty())
     return reason;
-  return file.commit() ? QString() : file.errorString();
+  return CommitSaveFile(file);
 }

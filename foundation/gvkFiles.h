@@ -8,6 +8,7 @@ class QByteArray;
 class QFile;
 class QFileDevice;
 class QIODevice;
+class QSaveFile;
 
 // Writes all bytes, or returns the system's reason why not. A write that stops short (a full
 // disk) is tried again, so that the reason comes from the system instead of "Unknown error".
@@ -21,8 +22,16 @@ QString WriteAll(QIODevice &device, const QByteArray &bytes);
 // Flushes Qt's buffer and waits until the file's content is on the disk.
 QString SyncToDisk(QFileDevice &file);
 // Renames source to target, replacing an existing target atomically: a reader sees the
-// old file or the new one, never a part.
+// old file or the new one, never a part. The folder is synced, so the new name outlives a
+// power loss.
 QString ReplaceFile(const QString &source, const QString &target);
+// Puts a QSaveFile's content in place only after every byte was written and synced, then
+// syncs the folder; on failure the old file stays and the system's reason comes back.
+QString CommitSaveFile(QSaveFile &file);
+// Waits until the content of a file another writer wrote (a printed PDF) is on the disk.
+QString SyncFileToDisk(const QString &fileName);
+// Waits until the folder holding the file has its entries (a rename into it) on the disk.
+QString SyncFolderOf(const QString &fileName);
 // Gives a file written under a temporary name the permissions of the file it is about to
 // replace, or those a new file gets (read and write for all, less the process's umask): a
 // temporary file is private to its owner, which the finished file must not stay.

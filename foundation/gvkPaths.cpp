@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
 
 namespace {
@@ -71,6 +72,15 @@ QString WritableFilePath(const QString &fileName, TUserFolder fallback)
                                                            : UserFolder(fallback);
   }
   return folder + QLatin1Char('/') + fileName;
+}
+
+void KeepQtSettingsInHome()
+{
+  const QString home = HomeOverrideDir();
+  if (home.isEmpty())
+    return;
+  for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+    QSettings::setPath(format, QSettings::UserScope, home);
 }
 
 QString SettingsFilePath()

@@ -35,3 +35,7 @@ QString WritableFilePath(const QString &fileName, TUserFolder fallback);
 
 // The settings file: ProgramBaseName() + ".INI" in the writable place for settings.
 QString SettingsFilePath();
+
+// With QUILLET_HOME set, the settings Qt keeps for itself (the file dialog's history in
+// "QtProject.conf") go into that folder too, so that nothing is written outside it.
+void KeepQtSettingsInHome();

@@ -1,5 +1,6 @@
 #include "platform/gvkHTTP.h"
 
+#include "foundation/gvkFiles.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/gvkVersion.h"
 
@@ -296,9 +297,8 @@ bool TGvkHTTP::Download(const QString &url, const QString &fileName)
     file.cancelWriting();
     return false;
   }
-  if (!file.commit()) {
-    Fail(QStringLiteral("The download cannot be written to %1: %2")
-             .arg(fileName, file.errorString()));
+  if (const QString reason = CommitSaveFile(file); !reason.isEmpty()) {
+    Fail(QStringLiteral("The download cannot be written to %1: %2").arg(fileName, reason));
     return false;
   }
   return true;

@@ -490,10 +490,8 @@ void THtmlFile::SaveToFile(const QString &fileName)
   if (const QString error = WriteAll(file, bytes); !error.isEmpty())
     ThrowWriteError(fileName, error);
   // The content must be on disk before the rename makes it the page.
-  if (const QString error = SyncToDisk(file); !error.isEmpty())
+  if (const QString error = CommitSaveFile(file); !error.isEmpty())
     ThrowWriteError(fileName, error);
-  if (!file.commit())
-    ThrowWriteError(fileName, file.errorString());
 }
 
 void WriteReportHtml(TGvkReport &report, TGvkStatusDlg *status)

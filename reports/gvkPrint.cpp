@@ -19,7 +19,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <filesystem>
 
 namespace {
 
@@ -139,12 +138,15 @@ void TGvkPrinterOutput::Finish(bool complete)
   RestoreOutputName();
   if (FTemporaryFile) {
     const QString temporary = FTemporaryFile->fileName();
-    std::error_code error;
+    QString failure;
     if (written) {
       TakeOverPermissions(temporary, FTarget);
-      std::filesystem::rename(temporary.toStdString(), FTarget.toStdString(), error);
+      // The pages must be on disk before the rename makes them the target.
+      failure = SyncFileToDisk(temporary);
+      if (failure.isEmpty())
+        failure = ReplaceFile(temporary, FTarget);
     }
-    if (!written || error) {
+    if (!written || !failure.isEmpty()) {
       FTemporaryFile.reset();
       throw EGvkFileError(PrintJobError(FTarget));
     }

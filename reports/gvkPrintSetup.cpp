@@ -1,5 +1,6 @@
 #include "reports/gvkPrintSetup.h"
 
+#include "foundation/gvkFiles.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/gvkStrings.h"
 #include "foundation/widgets/gvkBox.h"
@@ -26,7 +27,6 @@
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QToolButton>
@@ -763,9 +763,6 @@ void TgvkPrintSetupDlg::BEditHttClick()
       text = QString::fromUtf8(file.readAll());
   }
   EditText(80, 15, TemplateEditorFixedFont(), text, fileName);
-  QSaveFile file(fileName);
-  const bool saved =
-      file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.commit();
-  if (!saved)
+  if (!WriteFileAtomically(fileName, text.toUtf8()).isEmpty())
     ShowMessageBox(GetLanguage().GetText('G', 41), true);
 }

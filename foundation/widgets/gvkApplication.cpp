@@ -2,12 +2,14 @@
 
 #include "foundation/gvkErrors.h"
 #include "foundation/gvkIniFiles.h"
+#include "foundation/gvkPaths.h"
 #include "foundation/widgets/gvkDialogs.h"
 
 #include <cstdio>
 
 TGvkApplication::TGvkApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
+  KeepQtSettingsInHome();
   SettingsFile().SetWriteFailureHandler([](const QString &message) { ShowErrorMessage(message); });
 }
 

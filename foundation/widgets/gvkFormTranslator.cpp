@@ -1,6 +1,7 @@
 #include "foundation/widgets/gvkFormTranslator.h"
 
 #include "foundation/gvkErrors.h"
+#include "foundation/gvkFiles.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/gvkStrings.h"
 #include "foundation/widgets/gvkAccelerators.h"
@@ -17,7 +18,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -321,9 +321,8 @@ bool ExportFormTexts(const QWidget &form, const TLanguage &language)
     if (IsWorthExporting(texts))
       text += QStringLiteral(".@") + component->objectName() + CrLf + texts + CrLf;
   }
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-    throw EGvkFileError(QStringLiteral("The form texts cannot be written to %1: %2")
-                            .arg(fileName, file.errorString()));
+  if (const QString reason = WriteFileAtomically(fileName, text.toUtf8()); !reason.isEmpty())
+    throw EGvkFileError(
+        QStringLiteral("The form texts cannot be written to %1: %2").arg(fileName, reason));
   return true;
 }

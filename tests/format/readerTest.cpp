@@ -547,6 +547,29 @@ TEST(Reader, BadBytesOfAUtf8FileAreReplacedWithAWarning)
   EXPECT_EQ(document->Warnings().size(), 1);
 }
 
+// NUL and the other characters XML forbids, as bytes or as references: an error with the
+// line, and the value holds U+FFFD instead, so that no save writes them back.
+TEST(Reader, CharactersXmlForbidsAreAnErrorWithTheirLine)
+{
+  const QByteArray declared = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"; // line 1
+  const std::pair<QByteArray, QString> cases[] = {
+      {QByteArray("M\0ller", 7), QStringLiteral(u"M\uFFFDller")},
+      {"M\x01ller", QStringLiteral(u"M\uFFFDller")},
+      {"M&#x1F;ller", QStringLiteral(u"M\uFFFDller")},
+      {"M\xEF\xBF\xBEller", QStringLiteral(u"M\uFFFDller")}, // U+FFFE
+  };
+  for (const auto &[bytes, expected] : cases) {
+    SCOPED_TRACE(bytes.toHex().toStdString());
+    const auto document = LoadBytes(declared + Head + "<NAME>" + bytes + "</NAME>\n" + Tail);
+    ASSERT_TRUE(document->Root());
+    EXPECT_EQ(document->Root()->GetText(aqtNAME), expected);
+    ASSERT_EQ(document->Errors().size(), 1);
+    EXPECT_TRUE(document->Errors().front().startsWith(
+        QStringLiteral("Line 4: Characters that XML does not allow")))
+        << document->Errors().front().toStdString();
+  }
+}
+
 // A small complete meet: a comment, an event with a category, a club with one entry.
 const QByteArray SmallMeet =
     "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"

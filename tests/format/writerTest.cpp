@@ -224,6 +224,43 @@ TEST(WriterText, LatinOneBytesWithReferencesAndCrLf)
                                 QStringLiteral(u"Müller € \u0085 \U0001F3CA")}));
 }
 
+// NUL and the other characters XML forbids, set by any path (an import, a paste), never
+// reach a file: each is written as U+FFFD; tab, line feed and carriage return stay.
+TEST(WriterText, CharactersXmlForbidsAreNeverWritten)
+{
+  const std::pair<QString, QString> cases[] = {
+      {QStringLiteral("M") + QChar(0) + QStringLiteral("ller"), QStringLiteral(u"M\uFFFDller")},
+      {QString(QChar(0x01)) + QChar(0x1F) + QChar(0x0B), QStringLiteral(u"\uFFFD\uFFFD\uFFFD")},
+      {QString(QChar(0xFFFE)) + QChar(0xFFFF), QStringLiteral(u"\uFFFD\uFFFD")},
+      {QStringLiteral("a\tb"), QStringLiteral("a\tb")},
+  };
+  for (const auto &[text, expected] : cases) {
+    SCOPED_TRACE(text.toStdString());
+    TAqnObject root(aqtAQUON);
+    auto *clubs = root.Add(std::make_unique<TAqnCollection>(aqtCLUBS));
+    TAqnObject *club = clubs->AddNew();
+    club->SetAttribute(aqaNATION, text);
+    club->SetText(aqtNAME, text);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    SaveAquonFile(root, buffer, QStringLiteral("buffer"));
+    QXmlStreamReader xml(buffer.data());
+    QString name;
+    QString nation;
+    while (!xml.atEnd())
+      if (xml.readNext() == QXmlStreamReader::StartElement) {
+        if (xml.name() == QLatin1String("CLUB"))
+          nation = xml.attributes().value(QStringLiteral("nation")).toString();
+        else if (xml.name() == QLatin1String("NAME"))
+          name = xml.readElementText();
+      }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(name, expected);
+    // A reader normalises a tab in an attribute to a blank.
+    EXPECT_EQ(nation, QString(expected).replace(QLatin1Char('\t'), QLatin1Char(' ')));
+  }
+}
+
 TEST(WriterText, CharactersBeyondLatinOneBecomeReferences)
 {
   const std::pair<QString, QByteArray> cases[] = {

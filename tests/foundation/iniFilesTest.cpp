@@ -1,6 +1,7 @@
 #include "foundation/gvkErrors.h"
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkPaths.h"
+#include "tests/fileSizeLimit.h"
 #include "tests/foundation/printers.h"
 #include "tests/unprivileged.h"
 
@@ -11,9 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -290,36 +289,41 @@ TEST_F(IniFileTest, AFailedWriteIntoAReadOnlyFolderKeepsTheOldFile)
 // Runs write under a small file size limit, which makes the write of a larger content
 // fail half-way, as a full disk would. True when write failed with a file error that
 // names the file.
-template <typename F> bool FailsHalfWay(const QString &path, F write)
+template <typename F> bool FailsHalfWay(const QString &path, F write, rlim_t limit = 4096)
 {
-  rlimit saved{};
-  if (getrlimit(RLIMIT_FSIZE, &saved) != 0)
-    return false;
-  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 4096;
-  setrlimit(RLIMIT_FSIZE, &small);
-  bool failed = false;
+  const TFileSizeLimit full(limit);
   try {
     write();
   } catch (const EGvkFileError &error) {
-    failed = error.Message().contains(path);
+    return error.Message().contains(path);
   }
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previousHandler);
-  return failed;
+  return false;
 }
 
+// A settings file far smaller than the writer's buffer fails only when the buffer is written
+// out, at the commit: it must not be put in place cut short.
 TEST_F(IniFileTest, AWriteThatFailsHalfWayKeepsTheOldFile)
 {
-  WriteBytes(FFiles.Path(), "[S]\nk=old\n");
-  TGvkIniFile ini(FFiles.Path());
-  EXPECT_TRUE(FailsHalfWay(FFiles.Path(), [&] {
-    ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QString(100000, QLatin1Char('x')));
-  }));
-  EXPECT_EQ(ReadBytes(FFiles.Path()), QByteArray("[S]\nk=old\n"));
-  EXPECT_EQ(QDir(FFiles.Dir()).entryList(QDir::Files | QDir::Hidden).size(), 1)
-      << "no temporary file is left behind";
+  const struct
+  {
+    int Length;
+    rlim_t Limit;
+  } cases[] = {{100000, 4096}, {1000, 100}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Length);
+    WriteBytes(FFiles.Path(), "[S]\nk=old\n");
+    TGvkIniFile ini(FFiles.Path());
+    EXPECT_TRUE(FailsHalfWay(
+        FFiles.Path(),
+        [&] {
+          ini.WriteString(QStringLiteral("S"), QStringLiteral("k"),
+                          QString(c.Length, QLatin1Char('x')));
+        },
+        c.Limit));
+    EXPECT_EQ(ReadBytes(FFiles.Path()), QByteArray("[S]\nk=old\n"));
+    EXPECT_EQ(QDir(FFiles.Dir()).entryList(QDir::Files | QDir::Hidden).size(), 1)
+        << "no temporary file is left behind";
+  }
 }
 
 // A program that cannot write its settings (here the name is taken by a folder, which

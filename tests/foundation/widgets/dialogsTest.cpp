@@ -1,4 +1,5 @@
 #include "foundation/gvkErrors.h"
+#include "foundation/gvkPaths.h"
 #include "foundation/widgets/gvkDialogs.h"
 #include "foundation/widgets/gvkForm.h"
 #include "tests/foundation/widgets/testForms.h"
@@ -7,6 +8,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -220,4 +222,8 @@ TEST(FileDialogs, ThePickedFilesAndFilterComeBackAndTheDialogLiesInsideTheScreen
   // Cancel gives nothing.
   QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
   EXPECT_EQ(AskOpenFileName(QStringLiteral("Open"), folder.path(), filter), QString());
+
+  // The dialog's history is kept inside the program's home folder, not in the user's.
+  ASSERT_FALSE(HomeOverrideDir().isEmpty());
+  EXPECT_TRUE(QFileInfo::exists(HomeOverrideDir() + QStringLiteral("/QtProject.conf")));
 }
