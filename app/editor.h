@@ -94,7 +94,8 @@ public:
   // False when the file could not be shown (the window is then empty, a message was shown)
   // or the open meet's changes were to stay. A file opened with `remember` joins the recent
   // files and gets back the club selected when it was last closed.
-  bool OpenFile(const QString &path, bool remember = true);
+  // shownAs, when given, leads every refusal (the recovery copy names itself so).
+  bool OpenFile(const QString &path, bool remember = true, const QString &shownAs = QString());
   void ShowLoadProgress(int lines);
   void CBCompetitionsChange();
   void UpdateTotals();

@@ -45,7 +45,7 @@ void TFEditor::ActLoadFileExecute()
     OpenFile(path);
 }
 
-bool TFEditor::OpenFile(const QString &path, bool remember)
+bool TFEditor::OpenFile(const QString &path, bool remember, const QString &shownAs)
 {
   PushCursor(Qt::WaitCursor);
   const auto finish = qScopeGuard([this] {
@@ -61,8 +61,8 @@ bool TFEditor::OpenFile(const QString &path, bool remember)
       path, [this](int lines) { ShowLoadProgress(lines); },
       [this] { statusBar->showMessage(QStringLiteral("Searching events and Persons...")); });
   statusBar->clearMessage();
-  const auto refuse = [this](const QString &message) {
-    ShowMessageBox(message, true);
+  const auto refuse = [this, &shownAs](const QString &message) {
+    ShowMessageBox(shownAs.isEmpty() ? message : shownAs + QLatin1Char('\n') + message, true);
     FSession->Close();
     return false;
   };
@@ -336,10 +336,15 @@ void TFEditor::OfferRecovery()
   for (const TRecoveryInfo &left : TRecoveryCopy::FindLeft()) {
     const QString written =
         QLocale::system().toString(left.Written.toLocalTime(), QLocale::ShortFormat);
+    const QString copy = QDir::toNativeSeparators(left.CopyFileName());
+    // A copy whose note was lost does not know its meet: it names itself instead.
+    const QString question =
+        left.OriginalFile.isEmpty()
+            ? FormatLanguageText(GetLanguage().GetText('E', 126), {copy, written})
+            : FormatLanguageText(GetLanguage().GetText('E', 47),
+                                 {QDir::toNativeSeparators(left.OriginalFile), written});
     const TGvkAnswer answer =
-        AskQuestion(FormatLanguageText(GetLanguage().GetText('E', 47),
-                                       {QDir::toNativeSeparators(left.OriginalFile), written}),
-                    {TGvkAnswer::Yes, TGvkAnswer::No, TGvkAnswer::Discard});
+        AskQuestion(question, {TGvkAnswer::Yes, TGvkAnswer::No, TGvkAnswer::Discard});
     if (answer == TGvkAnswer::Discard) {
       TRecoveryCopy::Discard(left);
       continue;
@@ -348,13 +353,16 @@ void TFEditor::OfferRecovery()
       continue;
     // Claimed first: another program started at the same time does not open it as well.
     std::unique_ptr<TRecoveryCopy> claimed = TRecoveryCopy::Claim(left);
-    if (!claimed || !OpenFile(left.CopyFileName(), false))
+    if (!claimed ||
+        !OpenFile(left.CopyFileName(), false,
+                  FormatLanguageText(GetLanguage().GetText('E', 125), {copy})))
       continue;
     // The recovered entries belong to the original file: it is the one to save them as.
     FSession->AdoptRecovered(std::move(claimed), left.OriginalFile);
-    const QFileInfo original(left.OriginalFile);
-    SaveDialogDir = original.absolutePath();
-    OpenDialogDir = SaveDialogDir;
+    if (!left.OriginalFile.isEmpty()) {
+      SaveDialogDir = QFileInfo(left.OriginalFile).absolutePath();
+      OpenDialogDir = SaveDialogDir;
+    }
     return; // one meet at a time: the other copies wait for the next start
   }
 }

@@ -132,7 +132,9 @@ void TMeetSession::AdoptRecovered(std::unique_ptr<TRecoveryCopy> copy, const QSt
   FModifiedWithoutSteps = true;
   FAllChangedSinceOpened = true;
   FUndoStack->resetClean();
-  SetFileName(QFileInfo(originalFile).absoluteFilePath(), QString());
+  // A copy whose note was lost does not know its file: saving asks for a name.
+  SetFileName(originalFile.isEmpty() ? QString() : QFileInfo(originalFile).absoluteFilePath(),
+              QString());
   CleanChanged(false);
 }
 

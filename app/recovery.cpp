@@ -37,20 +37,22 @@ std::unique_ptr<QLockFile> NewLock(const QString &base)
   return lock;
 }
 
-bool ReadInfo(const QString &infoFile, TRecoveryInfo &info)
+// The note beside a copy. A missing or damaged note loses no entries: the copy is still
+// offered, with the time the copy itself was written and without the file it came from.
+void ReadInfo(const QString &infoFile, TRecoveryInfo &info)
 {
   QFile file(infoFile);
-  if (!file.open(QIODevice::ReadOnly))
-    return false;
-  for (const QByteArray &line : file.readAll().split('\n')) {
-    if (line.startsWith(OriginalKey))
-      info.OriginalFile = QString::fromUtf8(line.mid(OriginalKey.size()));
-    else if (line.startsWith(WrittenKey))
-      info.Written =
-          QDateTime::fromString(QString::fromLatin1(line.mid(WrittenKey.size())), Qt::ISODate);
+  if (file.open(QIODevice::ReadOnly)) {
+    for (const QByteArray &line : file.read(64 * 1024).split('\n')) {
+      if (line.startsWith(OriginalKey))
+        info.OriginalFile = QString::fromUtf8(line.mid(OriginalKey.size()));
+      else if (line.startsWith(WrittenKey))
+        info.Written =
+            QDateTime::fromString(QString::fromLatin1(line.mid(WrittenKey.size())), Qt::ISODate);
+    }
   }
-  return !info.OriginalFile.isEmpty() && info.Written.isValid() &&
-         QFile::exists(info.CopyFileName());
+  if (!info.Written.isValid())
+    info.Written = QFileInfo(info.CopyFileName()).lastModified().toUTC();
 }
 
 void RemoveFiles(const TRecoveryInfo &info)
@@ -127,16 +129,18 @@ QList<TRecoveryInfo> TRecoveryCopy::FindLeft()
 {
   QList<TRecoveryInfo> left;
   const QDir folder(DataFolder());
+  // The copies themselves are looked for, not their notes: a copy whose note was lost is
+  // offered too. A copy is written whole before its note, so an unfinished one is never found.
   for (const QString &name :
-       folder.entryList({Prefix + QStringLiteral("*.info"), QStringLiteral("recovery.info")},
+       folder.entryList({Prefix + QStringLiteral("*.aqe"), QStringLiteral("recovery.aqe")},
                         QDir::Files, QDir::Name)) {
     TRecoveryInfo info;
-    info.Base = folder.filePath(name.chopped(5));
+    info.Base = folder.filePath(name.chopped(4));
     // A copy whose lock can be taken has no running program; the lock is given back at once.
     if (!NewLock(info.Base)->tryLock(0))
       continue;
-    if (ReadInfo(info.InfoFileName(), info))
-      left.append(info);
+    ReadInfo(info.InfoFileName(), info);
+    left.append(info);
   }
   std::stable_sort(left.begin(), left.end(), [](const TRecoveryInfo &a, const TRecoveryInfo &b) {
     return a.Written < b.Written;

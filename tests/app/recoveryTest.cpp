@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -232,6 +233,72 @@ TEST_F(Recovery, TheCopyOfAnEarlierVersionIsOffered)
   EXPECT_EQ(left[0].CopyFileName(), folder + QStringLiteral("/recovery.aqe"));
   TRecoveryCopy::Discard(left[0]);
   EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/recovery.aqe")));
+}
+
+// A copy whose note is missing or damaged is still offered, with the time its file was
+// written; it names itself, since the meet it came from is unknown, in the question and in
+// the refusal when the copy itself is damaged too.
+TEST_F(Recovery, ACopyWhoseNoteIsMissingOrDamagedIsStillOffered)
+{
+  const QString folder = DataFolder();
+  const QString copy = folder + QStringLiteral("/recovery-20261201100000000-1-1.aqe");
+  const QString note = copy.chopped(4) + QStringLiteral(".info");
+  const struct
+  {
+    const char *What;
+    std::optional<QByteArray> Note;
+    bool OriginalKnown;
+  } cases[] = {
+      {"missing", std::nullopt, false},
+      {"random bytes", QByteArray("\x93\x01\xFF\x00\x7Fz\n\n\xC3", 9), false},
+      {"garbled time", "Original=" + Original().toUtf8() + "\nWritten=garbage\n", true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.What);
+    QFile::remove(copy);
+    QFile::remove(note);
+    ASSERT_TRUE(QFile::copy(Fixture("totals.aqe"), copy));
+    if (c.Note) {
+      QFile file(note);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(*c.Note);
+    }
+    const QList<TRecoveryInfo> left = TRecoveryCopy::FindLeft();
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left[0].CopyFileName(), copy);
+    EXPECT_EQ(left[0].OriginalFile, c.OriginalKnown ? Original() : QString());
+    EXPECT_EQ(left[0].Written, QFileInfo(copy).lastModified().toUTC());
+  }
+
+  // Offered by the copy's own name and opened without a file to save to.
+  const TRecoveryInfo left = TRecoveryCopy::FindLeft().value(0);
+  QFile::remove(note);
+  TGvkDialogScript::AnswerYes();
+  TFEditor &recovered = Start();
+  ASSERT_EQ(Shown().size(), 1);
+  EXPECT_EQ(Shown().front(),
+            FormatLanguageText(E(126), {QDir::toNativeSeparators(copy),
+                                        QLocale::system().toString(left.Written.toLocalTime(),
+                                                                   QLocale::ShortFormat)}));
+  ASSERT_TRUE(recovered.Session().IsOpen());
+  EXPECT_TRUE(recovered.Session().IsModified());
+  EXPECT_EQ(recovered.Session().FileName(), QString());
+  Window.reset();
+
+  // A damaged copy says it is the recovery copy when it cannot be opened.
+  QFile damaged(copy);
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+  damaged.write("<AQUON><VERSION>01.03.0007</VERSION><COMPETITIONS><COMPETITION>");
+  damaged.close();
+  TGvkDialogScript::Clear();
+  TGvkDialogScript::AnswerYes();
+  TFEditor &refused = Start();
+  ASSERT_EQ(Shown().size(), 2);
+  EXPECT_TRUE(Shown().back().startsWith(FormatLanguageText(E(125), {QDir::toNativeSeparators(copy)})))
+      << Shown().back().toStdString();
+  EXPECT_FALSE(refused.Session().IsOpen());
+  Window.reset();
+  QFile::remove(copy);
 }
 
 // Runs only as a child process of the tests below.
