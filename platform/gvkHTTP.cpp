@@ -212,10 +212,11 @@ void TGvkHTTP::SetContentType(const QString &name, const QString &type)
   FieldNamed(name).ContentType = type;
 }
 
-void TGvkHTTP::SetTimeouts(int connectSeconds, int stallSeconds)
+void TGvkHTTP::SetTimeouts(int connectSeconds, int stallSeconds, int answerSeconds)
 {
   FConnectSeconds = connectSeconds;
   FStallSeconds = stallSeconds;
+  FAnswerSeconds = answerSeconds;
 }
 
 void TGvkHTTP::SetCertificateAuthority(const QString &pemFile)
@@ -383,7 +384,7 @@ bool TGvkHTTP::PerformOnce(const QUrl &url, TTransfer &transfer, QUrl *redirect)
   if (transfer.Memory) {
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(ResponseLimit));
     // A short answer that trickles in is given up as a whole, too.
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(AnswerSeconds));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(FAnswerSeconds));
   } else {
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(DownloadLimit));
   }
@@ -420,11 +421,26 @@ bool TGvkHTTP::PerformOnce(const QUrl &url, TTransfer &transfer, QUrl *redirect)
   }
   if (result == CURLE_OPERATION_TIMEDOUT) {
     curl_off_t connected = 0;
+    curl_off_t elapsed = 0;
+    curl_off_t received = 0;
     curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connected);
-    Fail(connected == 0
-             ? QStringLiteral("No connection to %1 within %2").arg(shown, Seconds(FConnectSeconds))
-             : QStringLiteral("The server stopped answering: nothing arrived for %1 (%2)")
-                   .arg(Seconds(FStallSeconds), shown));
+    curl_easy_getinfo(curl, CURLINFO_TOTAL_TIME_T, &elapsed);
+    curl_easy_getinfo(curl, CURLINFO_SIZE_DOWNLOAD_T, &received);
+    // An answer that kept arriving, only too slowly, ran into the limit for the whole answer
+    // (curl's clock for the whole transfer may stop a little short of it).
+    const bool tooSlow =
+        transfer.Memory && elapsed + 500000 >= curl_off_t(FAnswerSeconds) * 1000000;
+    if (connected == 0)
+      Fail(QStringLiteral("No connection to %1 within %2").arg(shown, Seconds(FConnectSeconds)));
+    else if (tooSlow)
+      Fail(QStringLiteral("The server answered too slowly: the answer was not complete within "
+                          "%1 (%2 bytes arrived) (%3)")
+               .arg(Seconds(FAnswerSeconds))
+               .arg(qint64(received))
+               .arg(shown));
+    else
+      Fail(QStringLiteral("The server stopped answering: nothing arrived for %1 (%2)")
+               .arg(Seconds(FStallSeconds), shown));
     return false;
   }
   if (result != CURLE_OK) {

@@ -75,8 +75,8 @@ public:
   int Status() const { return FStatus; }
 
   // Connecting may take connectSeconds; a transfer that moves less than one byte a second
-  // for stallSeconds is given up.
-  void SetTimeouts(int connectSeconds, int stallSeconds);
+  // for stallSeconds is given up, as is an answer held in memory not complete in answerSeconds.
+  void SetTimeouts(int connectSeconds, int stallSeconds, int answerSeconds = AnswerSeconds);
   // A certificate authority file (PEM) that TLS trusts instead of the system's certificates.
   // Only code sets it (the tests' own authority); no setting or environment variable does.
   void SetCertificateAuthority(const QString &pemFile);
@@ -116,6 +116,7 @@ private:
   int FStatus = 0;
   int FConnectSeconds = 15;
   int FStallSeconds = 30;
+  int FAnswerSeconds = AnswerSeconds;
   QString FCertificateAuthority;
   struct TCurlHandle;
   std::unique_ptr<TCurlHandle> FCurl; // the easy handle, kept so connections are reused

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QHash>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <deque>
 
@@ -89,10 +90,26 @@ QWidget *DialogParent()
 int ExecBox(QMessageBox::Icon icon, const QString &text, QMessageBox::StandardButtons buttons,
             QMessageBox::StandardButton defaultButton)
 {
-  QMessageBox box(icon, ApplicationTitle(), text, buttons, DialogParent());
+  // A long message (the problems of a damaged file) shows its beginning, and the whole text
+  // below it in a box that scrolls, so that the buttons stay on the screen.
+  constexpr int ShownLines = 12;
+  const QStringList lines = text.split(QLatin1Char('\n'));
+  const bool longText = lines.size() > ShownLines + 3 || text.size() > 2000;
+  const QString shown = longText ? QStringList(lines.mid(0, ShownLines)).join(QLatin1Char('\n'))
+                                           .left(1000) + QStringLiteral("\n\u2026")
+                                 : text;
+  QMessageBox box(icon, ApplicationTitle(), shown, buttons, DialogParent());
   // Messages carry file names, data and answers of servers: never markup.
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(defaultButton);
+  if (longText) {
+    box.setDetailedText(text);
+    // The whole text is open from the start: its button is the only one that answers nothing.
+    for (QAbstractButton *button : box.buttons())
+      if (box.buttonRole(button) == QMessageBox::ActionRole)
+        QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
+  }
+  new TGvkScreenFit(box);
   return box.exec();
 }
 

@@ -279,12 +279,20 @@ TEST_F(HttpClientTest, FailuresNameTheAddressAndTheReason)
   closing.Body = Pattern(10000);
   Server.Route("/closing", closing);
   Server.Serve("/huge", QByteArray(TGvkHTTP::ResponseLimit + 1, 'x'));
+  // An answer that keeps coming, only too slowly for the limit of the whole answer.
+  TTestRoute trickle;
+  trickle.Delivery = TTestDelivery::Slow;
+  trickle.Body = Pattern(400);
+  trickle.ChunkSize = 8;
+  trickle.PauseMs = 250;
+  Server.Route("/trickle", trickle);
   const QString nowhere = QStringLiteral("http://127.0.0.1:%1/nowhere").arg(UnusedLoopbackPort());
 
   const struct
   {
     QString Url;
     const char *Error;
+    int StallSeconds = 1;
   } cases[] = {
       {Server.Url(QStringLiteral("/stall")),
        "The server stopped answering: nothing arrived for 1 second"},
@@ -292,6 +300,8 @@ TEST_F(HttpClientTest, FailuresNameTheAddressAndTheReason)
       {Server.Url(QStringLiteral("/missing")), "The server answered 404 Not Found"},
       {Server.Url(QStringLiteral("/closing")), "transfer closed"},
       {Server.Url(QStringLiteral("/huge")), "The answer is larger than 16 MiB"},
+      {Server.Url(QStringLiteral("/trickle")),
+       "The server answered too slowly: the answer was not complete within 2 seconds", 30},
       {nowhere, "Couldn't connect to server"},
       {QStringLiteral("http://updates.quillet.example/x"),
        "address refused: http://updates.quillet.example/x is neither https: nor an address on this "
@@ -302,7 +312,7 @@ TEST_F(HttpClientTest, FailuresNameTheAddressAndTheReason)
     SCOPED_TRACE(c.Url.toStdString());
     TRecordedProgress progress;
     TGvkHTTP http(&progress);
-    http.SetTimeouts(5, 1);
+    http.SetTimeouts(5, c.StallSeconds, 2);
     EXPECT_FALSE(http.Post(c.Url));
     // A refused address is not even begun.
     EXPECT_EQ(progress.Events.isEmpty(),

@@ -11,11 +11,13 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -226,4 +228,35 @@ TEST(FileDialogs, ThePickedFilesAndFilterComeBackAndTheDialogLiesInsideTheScreen
   // The dialog's history is kept inside the program's home folder, not in the user's.
   ASSERT_FALSE(HomeOverrideDir().isEmpty());
   EXPECT_TRUE(QFileInfo::exists(HomeOverrideDir() + QStringLiteral("/QtProject.conf")));
+}
+
+// The 256 problems of a damaged file: the box shows their beginning and the whole list in a
+// part that scrolls, with its button on the screen.
+TEST(MessageBoxes, ALongMessageScrollsAndItsButtonStaysOnTheScreen)
+{
+  TGvkDialogScript::SetStrict(false);
+  const auto strict = qScopeGuard([] { TGvkDialogScript::SetStrict(true); });
+  QStringList problems;
+  for (int line = 1; line <= 256; ++line)
+    problems.append(QStringLiteral("Line %1: Element <NAME> is not closed !").arg(line * 7));
+  const QString text = problems.join(QLatin1Char('\n'));
+  bool checked = false;
+  QTimer::singleShot(100, [&] {
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    const QRect screen = box->screen()->availableGeometry();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.contains(box->frameGeometry()); }, 2000))
+        << box->frameGeometry().height() << " on " << screen.height();
+    QAbstractButton *ok = box->button(QMessageBox::Ok);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(screen.contains(QRect(ok->mapToGlobal(QPoint()), ok->size())));
+    auto *whole = box->findChild<QTextEdit *>();
+    ASSERT_NE(whole, nullptr);
+    EXPECT_TRUE(whole->isVisible());
+    EXPECT_EQ(whole->toPlainText(), text);
+    checked = true;
+    ok->click();
+  });
+  ShowMessageBox(text, true);
+  EXPECT_TRUE(checked);
 }
