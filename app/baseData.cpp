@@ -21,6 +21,26 @@
 
 namespace {
 
+// Why the writers' lock beside the base data cannot be made, in words: the folder, and the
+// system's reason as a try to create a file there finds it.
+QString LockFileProblemOf(const QString &lockName, QLockFile::LockError error)
+{
+  const QString folder = QFileInfo(lockName).absolutePath();
+  QString reason;
+  if (error == QLockFile::PermissionError) {
+    reason = QStringLiteral("there is no permission to create files in that folder");
+  } else {
+    QFile probe(lockName + QStringLiteral(".probe"));
+    reason = probe.open(QIODevice::WriteOnly | QIODevice::NewOnly) ? QStringLiteral("the system gave no reason")
+                                                                    : probe.errorString();
+    probe.remove();
+  }
+  return QStringLiteral("The lock file %1, which keeps two copies of the program from writing "
+                        "the base data at once, cannot be made in the folder %2: %3")
+      .arg(QDir::toNativeSeparators(lockName), QDir::toNativeSeparators(folder), reason);
+}
+
+
 constexpr int BaseDataLockedText = 109;
 // A copy holds the lock only while it reads or writes, never while it shows a message; a lock
 // older than this is one a killed copy left.
@@ -366,7 +386,7 @@ bool TBaseData::Save(const TAqnProgress &progress)
       failure = lock.error() == QLockFile::LockFailedError
                     ? FormatLanguageText(GetLanguage().GetText('E', BaseDataLockedText),
                                          {QDir::toNativeSeparators(FFileName)})
-                    : QStringLiteral("%1.lock cannot be made").arg(QDir::toNativeSeparators(FFileName));
+                    : LockFileProblemOf(lock.fileName(), lock.error());
     } else {
       try {
         TakeOverOtherWrites();

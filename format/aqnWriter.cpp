@@ -92,7 +92,8 @@ void SaveZipped(TAqnObject &root, const QString &target, const TAqnOutputFilter 
   QFile archive;
   if (const QString error = OpenUnnamedTemporaryFile(archive); !error.isEmpty())
     ThrowWriteError(target, error);
-  {
+  // A full temporary folder is not the target's disk: the message says where it ran out.
+  try {
     TGvkZipEntryWriter packed(archive, entry, QDateTime::currentDateTime());
     if (!packed.open(QIODevice::WriteOnly))
       ThrowWriteError(target, packed.errorString());
@@ -106,6 +107,9 @@ void SaveZipped(TAqnObject &root, const QString &target, const TAqnOutputFilter 
       ThrowWriteError(target, packed.errorString());
     if (!archive.flush() || !archive.seek(0))
       ThrowWriteError(target, archive.errorString());
+  } catch (const EGvkFileError &error) {
+    throw EGvkFileError(QStringLiteral("%1 (while it was packed in the temporary folder %2)")
+                            .arg(error.Message(), QDir::toNativeSeparators(QDir::tempPath())));
   }
   SaveAtomically(target, filter, [&](QIODevice &device) { CopyDevice(archive, device, target); });
 }

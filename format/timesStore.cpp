@@ -26,6 +26,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <cstring>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -394,6 +395,35 @@ QString FillSummaryText(const TFillSummary &summary, const TLanguage &language)
 
 namespace {
 
+// SQLite's reason in words a user understands where it is about the disk ("disk I/O error"
+// alone says nothing), with the system's own reason where SQLite kept it.
+QString SqliteProblemInWords(int primaryCode, const QString &sqliteText, int systemError)
+{
+  QString words;
+  switch (primaryCode) {
+  case SQLITE_IOERR:
+    words = QStringLiteral("the disk could not be read or written (it may be full, removed or "
+                           "failing)");
+    break;
+  case SQLITE_FULL:
+    words = QStringLiteral("the disk is full");
+    break;
+  case SQLITE_CANTOPEN:
+    words = QStringLiteral("the file or its folder cannot be opened");
+    break;
+  case SQLITE_READONLY:
+  case SQLITE_PERM:
+    words = QStringLiteral("the file or its folder may not be written");
+    break;
+  default:
+    return sqliteText;
+  }
+  if (systemError != 0)
+    words += QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(systemError));
+  return words + QStringLiteral(" (") + sqliteText + QLatin1Char(')');
+}
+
+
 // One prepared statement of SQLite's own interface. The import and the walks over a whole
 // meet run tens of thousands of statements; Qt SQL's binding costs more per value than SQLite
 // needs for the whole statement, so these run on the connection's native handle.
@@ -476,7 +506,11 @@ private:
     if (result != SQLITE_OK)
       throw EGvkFileError(Problem());
   }
-  QString Problem() const { return QString::fromUtf8(sqlite3_errmsg(FDb)); }
+  QString Problem() const
+  {
+    return SqliteProblemInWords(sqlite3_errcode(FDb) & 0xff,
+                                QString::fromUtf8(sqlite3_errmsg(FDb)), sqlite3_system_errno(FDb));
+  }
 
   sqlite3 *FDb;
   sqlite3_stmt *FStatement = nullptr;
@@ -689,7 +723,7 @@ public:
   {
     for (const QString &text : {error.databaseText(), error.driverText()})
       if (!text.trimmed().isEmpty())
-        return text.trimmed();
+        return SqliteProblemInWords(error.nativeErrorCode().toInt() & 0xff, text.trimmed(), 0);
     return QStringLiteral("unknown database error");
   }
 

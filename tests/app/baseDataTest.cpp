@@ -237,6 +237,12 @@ TEST_F(BaseData, AWriteErrorIsShownAndTheChangesStayPending)
     EXPECT_FALSE(base.MergeClubs(Meet));
     EXPECT_TRUE(base.Modified());
     EXPECT_EQ(ShownStartingWith(Lead(45)), 1);
+    // The writers' lock names its folder and the system's reason.
+    const QString told = TGvkDialogScript::Shown().join(QLatin1Char('\n'));
+    EXPECT_TRUE(told.contains(QStringLiteral("cannot be made in the folder ") +
+                              QDir::toNativeSeparators(blocker.fileName()) +
+                              QStringLiteral(": Not a directory")))
+        << told.toStdString();
     // The owner's close step tries again and shows the error instead of throwing it.
     EXPECT_FALSE(base.Save());
     EXPECT_EQ(ShownStartingWith(Lead(45)), 2);

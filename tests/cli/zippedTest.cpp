@@ -85,6 +85,12 @@ TEST_F(CliTest, AFullDiskNamesTheFileAndTheSystemsReason)
     SCOPED_TRACE(target);
     const QString output = Path(QString::fromLatin1(target));
     QProcess run;
+    // The zipped meet is packed in the temporary folder first: that is where the disk fills.
+    const QString temporary = Path(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(temporary));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), temporary);
+    run.setProcessEnvironment(environment);
     // SIGXFSZ ignored, as a full disk sends none: the write fails with EFBIG instead.
     run.start(QStringLiteral("/bin/sh"),
               {QStringLiteral("-c"),
@@ -96,6 +102,9 @@ TEST_F(CliTest, AFullDiskNamesTheFileAndTheSystemsReason)
     EXPECT_TRUE(err.contains(output)) << err.toStdString();
     EXPECT_TRUE(err.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << err.toStdString();
     EXPECT_FALSE(err.contains(QLatin1String("Unknown error"))) << err.toStdString();
+    EXPECT_EQ(err.contains(QStringLiteral("in the temporary folder ") + temporary),
+              output.endsWith(QLatin1String(".aqz")))
+        << err.toStdString();
     EXPECT_FALSE(QFile::exists(output));
   }
 }

@@ -226,6 +226,18 @@ TEST_F(TimesStore, ImportsIndividualResultsAndCountsWhatItSkipped)
   EXPECT_EQ(bests[1].Best.Time, Chron(0, 35, 80));
 }
 
+// A store that cannot be opened on the disk says so in words, with the system's reason.
+TEST_F(TimesStore, ADiskProblemIsSaidInWords)
+{
+  Write("blocker", "a file where the store's folder should be");
+  const QString fileName = Path(QStringLiteral("blocker/times.sqlite"));
+  TTimesStore store(fileName);
+  EXPECT_FALSE(store.IsOpen());
+  EXPECT_TRUE(store.ErrorText().contains(fileName)) << store.ErrorText().toStdString();
+  EXPECT_TRUE(store.ErrorText().contains(QLatin1String("the file or its folder cannot be opened")))
+      << store.ErrorText().toStdString();
+}
+
 TEST_F(TimesStore, TheSameResultsAgainAddNothingPlainOrZipped)
 {
   const QString plain = Write("results.aqe", AnnasMeet());
