@@ -280,9 +280,16 @@ TEST_F(Updater, WrongArgumentsAreRefused)
 
 namespace {
 
+// 2 000 files the package replaces, 15 kills. The sanitizer build (CI's second run) checks
+// the same code paths for memory errors, on fewer files and kills: its updater is slower.
+#ifdef __SANITIZE_ADDRESS__
+constexpr int KillFolders = 5;
+constexpr int KillTrials = 8;
+#else
 constexpr int KillFolders = 20;
-constexpr int KillFilesPerFolder = 100; // 2 000 files the package replaces
 constexpr int KillTrials = 15;
+#endif
+constexpr int KillFilesPerFolder = 100;
 
 const QByteArray OldScript = "#!/bin/sh\necho old\n";
 const QByteArray NewScript = "#!/bin/sh\necho new\n";
