@@ -3,10 +3,19 @@
 #include "app/updateCommands.h"
 #include "foundation/widgets/gvkApplication.h"
 #include "platform/gvkErrorFile.h"
+#include "platform/updateJournal.h"
+
+#include <QFile>
+#include <unistd.h>
 
 int main(int argc, char **argv)
 {
   TGvkApplication application(argc, argv);
+  // An update that was cut off is completed before any file of the program's folder is read;
+  // the updated program then runs in place of this one. Silent, also when it cannot be done.
+  const QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());
+  if (FinishInterruptedUpdate(QCoreApplication::applicationDirPath()).RolledForward)
+    ::execv(program.constData(), argv);
   InstallCrashHandler();
   application.SetUnexpectedErrorHandler(AppendErrorReport);
   const QStringList arguments = QCoreApplication::arguments();

@@ -6,7 +6,10 @@
 // starts the program again (PROGRAM, a file name in that folder) whether or not the update
 // could be applied, so that the user is never left without the program. Nobody sees its
 // output: why an update failed goes into the report file, which the program shows at its
-// next start; an applied package is deleted.
+// next start; an applied package is deleted. Every run first finishes an update that an
+// earlier run committed but could not complete, or removes what one that was not committed
+// left (platform/updateJournal.h), so that a kill at any moment leaves the old program or,
+// after the next start, the new one.
 #include "cli/updater/updater.h"
 
 #include "foundation/gvkFiles.h"
@@ -77,13 +80,22 @@ int main(int argc, char **argv)
   if (start.contains(QLatin1Char('/')))
     return Usage("--start names a program in the target folder");
 
-  QString failure;
+  // An update that an earlier run did not complete (a kill, a power cut) is finished, or
+  // what it left removed, before anything else.
+  FinishInterruptedUpdateOf(request.Target);
+  TUpdateOutcome outcome;
   if (waitFor > 0 && !WaitForExit(waitFor))
-    failure = QStringLiteral("The program (process %1) did not end.").arg(waitFor);
+    outcome.Failure = QStringLiteral("The program (process %1) did not end.").arg(waitFor);
   else
-    failure = ApplyUpdate(request);
+    outcome = ApplyUpdate(request);
+  QString failure = outcome.Failure;
   if (!failure.isEmpty()) {
-    failure = QStringLiteral("The update was not applied: %1\nNothing was changed.").arg(failure);
+    failure =
+        outcome.Committed
+            ? QStringLiteral("The update was not completed: %1\nIt is completed when the program "
+                             "or the updater starts next.")
+                  .arg(failure)
+            : QStringLiteral("The update was not applied: %1\nNothing was changed.").arg(failure);
     std::fprintf(stderr, "quillet-updater: %s\n", qPrintable(failure));
     if (!report.isEmpty())
       WriteFileAtomically(report, failure.toUtf8());

@@ -1,6 +1,7 @@
 #include "cli/updater/updater.h"
 
 #include "format/gvkZip.h"
+#include "platform/updateJournal.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -9,14 +10,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
-const QString OldSuffix = QStringLiteral(".quillet-old");
+// How long a run waits for another process that updates the program's folder.
+constexpr int LockWaitMs = 60000;
 // Larger than any package we publish; a file beyond it is not read into memory.
 constexpr qint64 MaxPackageSize = qint64(512) * 1024 * 1024;
 
@@ -37,32 +36,6 @@ QString ReadVerifiedPackage(const TUpdateRequest &request, QByteArray *bytes)
     return QStringLiteral("The update package %1 is not the one that was checked (its SHA-256 differs).")
         .arg(request.Archive);
   return QString();
-}
-
-// Written through to the disk, so that a power cut after the moves finds whole files.
-void SyncPath(const QString &path)
-{
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
-}
-
-// A file moved into place, and where the file it replaced waits until all moves succeeded.
-struct TMove
-{
-  QString Target;
-  QString Old; // empty when there was no file of that name
-};
-
-void PutBack(const std::vector<TMove> &moves)
-{
-  for (auto move = moves.rbegin(); move != moves.rend(); ++move) {
-    QFile::remove(move->Target);
-    if (!move->Old.isEmpty())
-      QFile::rename(move->Old, move->Target);
-  }
 }
 
 // The new file gets the permissions of the one it replaces (others may read the program's
@@ -95,51 +68,6 @@ void SetPermissions(const QString &staged, const QString &replaced)
   QFile::setPermissions(staged, permissions);
 }
 
-QString MoveIntoPlace(const QString &staging, const TGvkFileList &files, const QString &target)
-{
-  for (int i = 0; i < files.Count(); ++i) {
-    const QString staged = QDir(staging).filePath(files.Name(i));
-    SetPermissions(staged, QDir(target).filePath(files.Name(i)));
-    SyncPath(staged);
-  }
-  std::vector<TMove> moves;
-  for (int i = 0; i < files.Count(); ++i) {
-    const QString path = files.Name(i);
-    const QString from = QDir(staging).filePath(path);
-    const QString to = QDir(target).filePath(path);
-    if (!QDir().mkpath(QFileInfo(to).absolutePath())) {
-      PutBack(moves);
-      return QStringLiteral("The folder of %1 cannot be made.").arg(to);
-    }
-    TMove move{to, QString()};
-    const QFileInfo existing(to);
-    if (existing.isDir() && !existing.isSymLink()) {
-      PutBack(moves);
-      return QStringLiteral("%1 is a folder; the package holds a file of that name.").arg(to);
-    }
-    if (existing.exists() || existing.isSymLink()) {
-      move.Old = to + OldSuffix;
-      QFile::remove(move.Old);
-      if (!QFile::rename(to, move.Old)) {
-        PutBack(moves);
-        return QStringLiteral("%1 cannot be replaced.").arg(to);
-      }
-    }
-    if (!QFile::rename(from, to)) {
-      if (!move.Old.isEmpty())
-        QFile::rename(move.Old, to);
-      PutBack(moves);
-      return QStringLiteral("%1 cannot be written.").arg(to);
-    }
-    moves.push_back(move);
-  }
-  SyncPath(target);
-  for (const TMove &move : moves)
-    if (!move.Old.isEmpty())
-      QFile::remove(move.Old);
-  return QString();
-}
-
 } // namespace
 
 bool LooksExecutable(const QString &fileName)
@@ -151,26 +79,57 @@ bool LooksExecutable(const QString &fileName)
   return head == QByteArray("\x7f" "ELF", 4) || head.startsWith("#!");
 }
 
-QString ApplyUpdate(const TUpdateRequest &request)
+void FinishInterruptedUpdateOf(const QString &target)
+{
+  if (!QFileInfo(target).isDir())
+    return;
+  const TUpdateFolderLock lock(target, LockWaitMs);
+  // What cannot be finished now is reported by ApplyUpdate, which tries again.
+  if (lock.Held())
+    FinishInterruptedUpdate(target, lock);
+}
+
+TUpdateOutcome ApplyUpdate(const TUpdateRequest &request)
 {
   if (!QFileInfo(request.Target).isDir())
-    return QStringLiteral("The program folder %1 does not exist.").arg(request.Target);
+    return {QStringLiteral("The program folder %1 does not exist.").arg(request.Target)};
+  // One process at a time: no other's recovery takes the staging folder while it is filled.
+  const TUpdateFolderLock lock(request.Target, LockWaitMs);
+  if (!lock.Held())
+    return {QStringLiteral("Another process is updating %1.").arg(request.Target)};
+  if (const TUpdateRecovery recovery = FinishInterruptedUpdate(request.Target, lock);
+      !recovery.Problem.isEmpty())
+    return {QStringLiteral("An interrupted update cannot be finished: %1").arg(recovery.Problem)};
   QByteArray package;
   if (const QString wrong = ReadVerifiedPackage(request, &package); !wrong.isEmpty())
-    return wrong;
+    return {wrong};
   // Beside the program's files, so that the moves are renames within one file system.
-  QTemporaryDir staging(QDir(request.Target).filePath(QStringLiteral(".quillet-update-XXXXXX")));
+  QTemporaryDir staging(QDir(request.Target).filePath(UpdateStagingTemplate()));
   if (!staging.isValid())
-    return QStringLiteral("No staging folder can be made in %1: %2").arg(request.Target, staging.errorString());
+    return {QStringLiteral("No staging folder can be made in %1: %2")
+                .arg(request.Target, staging.errorString())};
   QBuffer archive(&package);
   archive.open(QIODevice::ReadOnly);
   TGvkFileList files;
   if (files.ListArchive(archive, staging.path() + QStringLiteral("/*")) != TGvkZipResult::Ok)
-    return QStringLiteral("%1: %2").arg(request.Archive, files.LastError());
+    return {QStringLiteral("%1: %2").arg(request.Archive, files.LastError())};
   if (files.Count() == 0)
-    return QStringLiteral("The update package %1 holds no files.").arg(request.Archive);
+    return {QStringLiteral("The update package %1 holds no files.").arg(request.Archive)};
   archive.seek(0);
   if (files.Extract(archive) != TGvkZipResult::Ok)
-    return QStringLiteral("%1: %2").arg(request.Archive, files.LastError());
-  return MoveIntoPlace(staging.path(), files, request.Target);
+    return {QStringLiteral("%1: %2").arg(request.Archive, files.LastError())};
+  QStringList names;
+  for (int i = 0; i < files.Count(); ++i) {
+    names.append(files.Name(i));
+    SetPermissions(QDir(staging.path()).filePath(files.Name(i)),
+                   QDir(request.Target).filePath(files.Name(i)));
+  }
+  if (const QString wrong = CheckUpdateTargets(request.Target, staging.path(), names);
+      !wrong.isEmpty())
+    return {wrong};
+  const TUpdateCommit commit = CommitUpdate(request.Target, staging.path(), names, lock);
+  // Committed, the staging folder belongs to the journal: it is removed with it.
+  if (commit.Committed)
+    staging.setAutoRemove(false);
+  return {commit.Problem, commit.Committed};
 }
