@@ -36,7 +36,12 @@ QString SyncFileToDisk(const QString &fileName)
 
 QString SyncFolderOf(const QString &fileName)
 {
-  const QByteArray folder = QFile::encodeName(QFileInfo(fileName).absolutePath());
+  return SyncFolder(QFileInfo(fileName).absolutePath());
+}
+
+QString SyncFolder(const QString &folderName)
+{
+  const QByteArray folder = QFile::encodeName(folderName);
   const int handle = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (handle < 0)
     return qt_error_string(errno);

@@ -32,6 +32,8 @@ QString CommitSaveFile(QSaveFile &file);
 QString SyncFileToDisk(const QString &fileName);
 // Waits until the folder holding the file has its entries (a rename into it) on the disk.
 QString SyncFolderOf(const QString &fileName);
+// The same for a folder by its own name: what was renamed, made or removed in it is on disk.
+QString SyncFolder(const QString &folderName);
 // Gives a file written under a temporary name the permissions of the file it is about to
 // replace, or those a new file gets (read and write for all, less the process's umask): a
 // temporary file is private to its owner, which the finished file must not stay.

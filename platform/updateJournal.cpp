@@ -1,5 +1,7 @@
 #include "platform/updateJournal.h"
 
+#include "foundation/gvkFiles.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -43,19 +45,6 @@ bool Exists(const QString &path) // also a link whose target is missing
 {
   struct stat status = {};
   return ::lstat(Native(path).constData(), &status) == 0;
-}
-
-// The folder's own entry list written through to the disk: what was renamed, made or
-// removed in it stays so after a power cut.
-QString SyncFolder(const QString &folder)
-{
-  const int handle = ::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (handle < 0)
-    return SystemReason(errno);
-  const int result = ::fsync(handle);
-  const int error = errno;
-  ::close(handle);
-  return result == 0 ? QString() : SystemReason(error);
 }
 
 // Everything written to the file system that holds path, files and folders alike: one call
