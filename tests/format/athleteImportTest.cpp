@@ -700,8 +700,9 @@ TEST(AthleteImport, OutcomesAreTheRowsAsThePreviewKeepsThem)
     if (i >= 7 && i < 1507) {
       const int first = 9 + int(i - 7) % 500; // the line of the athlete's first row
       EXPECT_EQ(row.Problem, i - 7 < 500 ? TImportProblem::None : TImportProblem::RepeatedAthlete);
-      if (i - 7 >= 500)
+      if (i - 7 >= 500) {
         EXPECT_EQ(row.ProblemValue, QString::number(first));
+      }
     }
   }
   EXPECT_EQ(problems.size(), 9) << "every problem a row can have, and none";
