@@ -109,5 +109,8 @@ void TAthleteRowsModel::SetMapping(int column, TAthleteField field)
 
 void TAthleteRowsModel::ReadRows()
 {
+  // The rows are read again without a view asking in between: the old outcomes go first, so
+  // they are never held twice.
+  FOutcomes = TImportOutcomes();
   FOutcomes = FAthletes.Outcomes(FClub);
 }

@@ -99,12 +99,14 @@ TAthleteImport::TAthleteImport(TCsvTable table, const QLocale &locale)
 {
   // Only the first column of a field's name gives it.
   bool given[AthleteFieldCount] = {};
-  for (const QString &name : Header()) {
-    const TAthleteField field = FieldOfHeader(name);
-    const bool first = field != TAthleteField::Ignored && !given[int(field)];
-    given[int(field)] = true;
-    FMapping.append(first ? field : TAthleteField::Ignored);
-  }
+  // Name by name: a header of a million names is never held as a list.
+  if (FTable.RecordCount() > 0)
+    FTable.ForEachField(0, [&](const QString &name) {
+      const TAthleteField field = FieldOfHeader(name);
+      const bool first = field != TAthleteField::Ignored && !given[int(field)];
+      given[int(field)] = true;
+      FMapping.append(first ? field : TAthleteField::Ignored);
+    });
 }
 
 TAthleteField TAthleteImport::FieldOfHeader(const QString &name)

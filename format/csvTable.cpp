@@ -304,10 +304,16 @@ QString TCsvTable::Field(qsizetype record, qsizetype column) const
 QStringList TCsvTable::Fields(qsizetype record) const
 {
   QStringList fields;
+  ForEachField(record, [&fields](const QString &text) { fields.append(text); });
+  return fields;
+}
+
+void TCsvTable::ForEachField(qsizetype record,
+                             const std::function<void(const QString &text)> &each) const
+{
   TFieldReader reader(*this, record);
   while (!reader.Ended())
-    fields.append(FieldText(reader.Take(), reader.AsItStands()));
-  return fields;
+    each(FieldText(reader.Take(), reader.AsItStands()));
 }
 
 qsizetype TCsvTable::FieldsAt(qsizetype record, const QList<int> &columns,
@@ -499,7 +505,19 @@ TCsvTable ReadCsvFile(const QString &fileName)
     throw EGvkFileError(
         QStringLiteral("%1: the file is larger than 2 GiB, too large for a table of swimmers")
             .arg(name));
-  QByteArray bytes = file.readAll();
+  // Read into bytes of the file's size: readAll grows its buffer as it reads, to up to twice
+  // the size of a large file.
+  QByteArray bytes(file.size(), Qt::Uninitialized);
+  qint64 read = 0;
+  while (read < bytes.size()) {
+    const qint64 got = file.read(bytes.data() + read, bytes.size() - read);
+    if (got <= 0)
+      break;
+    read += got;
+  }
+  bytes.truncate(read);
+  if (read == file.size() && file.error() == QFileDevice::NoError)
+    bytes += file.readAll(); // what was written since the size was taken
   if (file.error() != QFileDevice::NoError)
     throw EGvkFileError(QStringLiteral("%1: %2").arg(name, file.errorString()));
   QList<int> replacedLines;

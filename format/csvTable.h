@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 
 struct TCsvRecord
 {
@@ -47,6 +48,8 @@ public:
   // Empty when the record has no such field.
   QString Field(qsizetype record, qsizetype column) const;
   QStringList Fields(qsizetype record) const;
+  // Each field's text in order, one at a time.
+  void ForEachField(qsizetype record, const std::function<void(const QString &text)> &each) const;
   // The texts of the record's fields at columns (ascending), read in one pass over the record,
   // into texts (one each, empty where the record has no such field); returns FieldCount.
   qsizetype FieldsAt(qsizetype record, const QList<int> &columns, QList<QString> &texts) const;
