@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
@@ -443,6 +444,11 @@ qint64 DataBytes()
 // death test, started anew) runs it under that limit.
 TEST(AthleteImportPreview, ALargeTableIsPreviewedInThreeBytesPerByte)
 {
+  // On X11 the event queue's thread allocates beside the preview, and an allocation refused
+  // there can leave the child waiting for ever; the bound is the same on every platform.
+  if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+    GTEST_SKIP() << "runs on the offscreen platform only: a refused allocation in the X11 "
+                    "event thread can hang the child";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   QTemporaryDir dir;
   const QString small = dir.filePath(QStringLiteral("small.csv"));
