@@ -55,22 +55,22 @@ const QString FileFilter = QStringLiteral("CSV (*.csv *.txt *.tsv *.CSV *.TXT *.
 
 // The problem text of the first row with the problem most rows have; every tells whether each
 // row has that problem.
-QString MostCommonProblem(const QList<TAthleteRow> &rows, bool &every)
+QString MostCommonProblem(const TImportOutcomes &rows, bool &every)
 {
   every = false;
-  std::map<TImportProblem, int> counts;
-  for (const TAthleteRow &row : rows)
-    if (row.Problem != TImportProblem::None)
-      ++counts[row.Problem];
+  std::map<TImportProblem, qsizetype> counts;
+  for (qsizetype row = 0; row < rows.Count(); ++row)
+    if (rows.Problem(row) != TImportProblem::None)
+      ++counts[rows.Problem(row)];
   if (counts.empty())
     return {};
   const auto most =
       std::max_element(counts.begin(), counts.end(),
                        [](const auto &a, const auto &b) { return a.second < b.second; });
-  every = most->second == rows.size();
-  for (const TAthleteRow &row : rows)
-    if (row.Problem == most->first)
-      return ProblemText(row);
+  every = most->second == rows.Count();
+  for (qsizetype row = 0; row < rows.Count(); ++row)
+    if (rows.Problem(row) == most->first)
+      return ProblemText(rows.Row(row));
   return {};
 }
 
@@ -272,11 +272,11 @@ void TFAthleteImport::SetField(int column, TAthleteField field)
 
 void TFAthleteImport::ShowSummary()
 {
-  const QList<TAthleteRow> &rows = FRows->Rows();
-  const TImportSummary summary = TAthleteImport::Summarize(rows);
+  const TImportOutcomes &rows = FRows->Outcomes();
+  const TImportSummary summary = rows.Summary();
   QString text = SummaryOf(summary);
   // When nothing would be imported the user learns why at once, not row by row.
-  if (!rows.isEmpty() && summary.Added + summary.Updated == 0) {
+  if (rows.Count() > 0 && summary.Added + summary.Updated == 0) {
     bool every = false;
     const QString problem = MostCommonProblem(rows, every);
     text += QStringLiteral(" - ") +

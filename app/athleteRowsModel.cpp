@@ -30,7 +30,7 @@ TAthleteRowsModel::TAthleteRowsModel(TAthleteImport &athletes, const TAqnObject 
 
 int TAthleteRowsModel::rowCount(const QModelIndex &parent) const
 {
-  return parent.isValid() ? 0 : int(FRows.size());
+  return parent.isValid() ? 0 : int(FOutcomes.Count());
 }
 
 int TAthleteRowsModel::columnCount(const QModelIndex &parent) const
@@ -40,16 +40,22 @@ int TAthleteRowsModel::columnCount(const QModelIndex &parent) const
 
 QVariant TAthleteRowsModel::data(const QModelIndex &index, int role) const
 {
-  if (!index.isValid() || index.row() >= FRows.size())
+  if (!index.isValid() || index.row() >= FOutcomes.Count())
     return {};
-  const TAthleteRow &row = FRows[index.row()];
-  const bool skipped = row.Action == TImportAction::Skip;
+  const TImportAction action = FOutcomes.Action(index.row());
+  const bool skipped = action == TImportAction::Skip;
+  // The row is read again for the text of its problem: only rows shown are asked for it.
+  const auto problemText = [this, &index] {
+    return FOutcomes.Problem(index.row()) == TImportProblem::None
+               ? QString()
+               : ProblemText(FOutcomes.Row(index.row()));
+  };
   switch (role) {
   case Qt::DisplayRole:
     if (index.column() == ActionColumn)
-      return ImportActionText(row.Action);
+      return ImportActionText(action);
     if (index.column() == ProblemColumn)
-      return ProblemText(row);
+      return problemText();
     // Data row i is the table's record i + 1, after the header.
     return OneLine(FAthletes.Table().Field(index.row() + 1, FileColumn(index.column())));
   case Qt::BackgroundRole:
@@ -57,7 +63,7 @@ QVariant TAthleteRowsModel::data(const QModelIndex &index, int role) const
   case Qt::ForegroundRole:
     return skipped ? QVariant(QBrush(Qt::black)) : QVariant();
   case Qt::ToolTipRole:
-    return skipped ? QVariant(ProblemText(row)) : QVariant();
+    return skipped ? QVariant(problemText()) : QVariant();
   default:
     return {};
   }
@@ -68,7 +74,9 @@ QVariant TAthleteRowsModel::headerData(int section, Qt::Orientation orientation,
   if (role != Qt::DisplayRole || section < 0)
     return QAbstractTableModel::headerData(section, orientation, role);
   if (orientation == Qt::Vertical)
-    return section < FRows.size() ? QVariant(QString::number(FRows[section].Line)) : QVariant();
+    return section < FOutcomes.Count()
+               ? QVariant(QString::number(FAthletes.Table().Line(section + 1)))
+               : QVariant();
   if (section < FirstFileColumn)
     return GetLanguage().GetText('E', ColumnCaptionsText, section + 1);
   // The file's title over the field it gives: the mapping is read where the values are.
@@ -94,12 +102,15 @@ void TAthleteRowsModel::SetMapping(int column, TAthleteField field)
   // and are asked for again only where they are shown.
   ReadRows();
   Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
-  if (!FRows.isEmpty())
+  if (FOutcomes.Count() > 0)
     Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
                        {Qt::DisplayRole, Qt::BackgroundRole, Qt::ForegroundRole, Qt::ToolTipRole});
 }
 
 void TAthleteRowsModel::ReadRows()
 {
-  FRows = FAthletes.Rows(FClub);
+  // The rows are read again without a view asking in between: the old outcomes go first, so
+  // they are never held twice.
+  FOutcomes = TImportOutcomes();
+  FOutcomes = FAthletes.Outcomes(FClub);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The athlete import's preview as a table model: for each data row of the file what happens
-// to it and its problem, then the file's own cells. The cells are read from the table when a
-// view asks for them, so only the rows and columns shown cost anything, however large the
-// file; a column's title names the field it gives.
+// to it and its problem, then the file's own cells. The model keeps what happens to each row
+// and why (8 bytes a row); the cells, and the text of a row's problem, are read from the
+// import's table when a view asks for them, so only the rows and columns shown cost anything
+// more, however large the file; a column's title names the field it gives.
 #include "format/athleteImport.h"
 
 #include <QAbstractTableModel>
@@ -39,8 +40,8 @@ public:
   // The file's column gives field from now on: the rows are read again and what changed is
   // told to the views, without a reset, so they keep their place.
   void SetMapping(int column, TAthleteField field);
-  // The rows as read with the current mapping, in file order.
-  const QList<TAthleteRow> &Rows() const { return FRows; }
+  // What happens to the rows with the current mapping, in file order.
+  const TImportOutcomes &Outcomes() const { return FOutcomes; }
   const TAthleteImport &Athletes() const { return FAthletes; }
 
 private:
@@ -48,5 +49,5 @@ private:
 
   TAthleteImport &FAthletes;
   const TAqnObject &FClub;
-  QList<TAthleteRow> FRows;
+  TImportOutcomes FOutcomes;
 };

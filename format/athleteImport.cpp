@@ -99,12 +99,14 @@ TAthleteImport::TAthleteImport(TCsvTable table, const QLocale &locale)
 {
   // Only the first column of a field's name gives it.
   bool given[AthleteFieldCount] = {};
-  for (const QString &name : Header()) {
-    const TAthleteField field = FieldOfHeader(name);
-    const bool first = field != TAthleteField::Ignored && !given[int(field)];
-    given[int(field)] = true;
-    FMapping.append(first ? field : TAthleteField::Ignored);
-  }
+  // Name by name: a header of a million names is never held as a list.
+  if (FTable.RecordCount() > 0)
+    FTable.ForEachField(0, [&](const QString &name) {
+      const TAthleteField field = FieldOfHeader(name);
+      const bool first = field != TAthleteField::Ignored && !given[int(field)];
+      given[int(field)] = true;
+      FMapping.append(first ? field : TAthleteField::Ignored);
+    });
 }
 
 TAthleteField TAthleteImport::FieldOfHeader(const QString &name)
@@ -182,18 +184,23 @@ QDate ReadDate(const QString &text, bool monthFirst)
 
 } // namespace
 
-TAthleteImport::TFieldValues TAthleteImport::ReadValues(qsizetype record,
-                                                        const QList<int> &columns) const
+TAthleteImport::TFieldValues TAthleteImport::ReadValues(qsizetype record, const QList<int> &columns,
+                                                        qsizetype *count) const
 {
-  const qsizetype fieldCount = FTable.FieldCount(record);
+  // One pass over the record for all its fields.
+  QList<QString> texts;
+  const qsizetype fieldCount = FTable.FieldsAt(record, columns, texts);
+  if (count)
+    *count = fieldCount;
   TFieldValues values;
-  for (const int column : columns) {
+  for (qsizetype i = 0; i < columns.size(); ++i) {
+    const int column = columns[i];
     if (column >= fieldCount)
       break;
     QString &value = values[int(FMapping[column])];
     if (!value.isEmpty())
       value += QLatin1Char(' ');
-    value += FTable.Field(record, column);
+    value += texts[i];
   }
   // A line break inside a cell is no part of a name: one line, single blanks.
   for (QString &value : values)
@@ -228,16 +235,16 @@ bool TAthleteImport::MonthFirst(const QList<int> &columns) const
   return format.indexOf(QLatin1Char('M')) < format.indexOf(QLatin1Char('d'));
 }
 
-TAthleteRow TAthleteImport::ReadRow(qsizetype record, const QList<int> &columns,
-                                    bool monthFirst) const
+TAthleteRow TAthleteImport::ReadRow(qsizetype record, const TReading &reading) const
 {
   TAthleteRow row;
   row.Line = FTable.Line(record);
+  qsizetype fieldCount = 0;
+  const TFieldValues values = ReadValues(record, reading.Columns, &fieldCount);
   if (FTable.Unterminated(record))
     SetProblem(row, TImportProblem::UnclosedQuote);
-  else if (FTable.FieldCount(record) != FMapping.size())
+  else if (fieldCount != FMapping.size())
     SetProblem(row, TImportProblem::FieldCount);
-  const TFieldValues values = ReadValues(record, columns);
   const auto value = [&values](TAthleteField field) { return values[int(field)]; };
 
   row.Surname = value(TAthleteField::Surname);
@@ -256,7 +263,8 @@ TAthleteRow TAthleteImport::ReadRow(qsizetype record, const QList<int> &columns,
     SetProblem(row, TImportProblem::UnreadableGender, gender);
   TAthleteRow birth;
   const QString dateText = value(TAthleteField::BirthDate);
-  ReadBirth(birth, dateText, value(TAthleteField::YearOfBirth), ReadDate(dateText, monthFirst));
+  ReadBirth(birth, dateText, value(TAthleteField::YearOfBirth),
+            ReadDate(dateText, reading.MonthFirst));
   row.BirthDate = birth.BirthDate;
   row.Yob = birth.Yob;
   SetProblem(row, birth.Problem, birth.ProblemValue);
@@ -266,57 +274,115 @@ TAthleteRow TAthleteImport::ReadRow(qsizetype record, const QList<int> &columns,
   return row;
 }
 
-void TAthleteImport::ForEachRow(const TAqnAbstractObject &club,
-                                const std::function<void(TAthleteRow &row)> &each) const
+namespace {
+
+// Indices found by the hash of a key that is not kept: a slot holds 32 bits of the key's hash
+// and the index, and a key whose bits match is told from another by the caller, who reads the
+// key of the index again. 8 bytes a slot, 1.5 slots an index, made once for count indices.
+// (A QHash of the keys as texts would cost as much as a table of short rows.)
+class TKeyIndex
 {
-  // Keyed look-ups: the preview reads every row again on each change of the mapping.
-  QHash<QString, TAqnObject *> persons;
-  for (TAqnObject *person : club.Members(aqtPERSONS)) // the last one wins, as in the base data
-    persons.insert(PersonMatchKey(*person), person);
+public:
+  explicit TKeyIndex(qsizetype count) : FSlots(std::size_t(count + count / 2 + 1), 0) {}
+
+  // The index stored with a key that is key (sameKey(index) tells), or -1 when none is: then
+  // index is stored. With replace a key's later index replaces the one stored.
+  template <typename SameKey>
+  qint64 Insert(std::size_t hash, std::uint32_t index, const SameKey &sameKey, bool replace = false)
+  {
+    for (std::size_t at = Start(hash);; at = at + 1 == FSlots.size() ? 0 : at + 1) {
+      std::uint64_t &slot = FSlots[at];
+      if (slot == 0) {
+        slot = (std::uint64_t(Bits(hash)) << 32) | (std::uint64_t(index) + 1);
+        return -1;
+      }
+      if (std::uint32_t(slot >> 32) == Bits(hash) && sameKey(StoredIndex(slot))) {
+        const std::uint32_t stored = StoredIndex(slot);
+        if (replace)
+          slot = (std::uint64_t(Bits(hash)) << 32) | (std::uint64_t(index) + 1);
+        return stored;
+      }
+    }
+  }
+
+  template <typename SameKey> qint64 Find(std::size_t hash, const SameKey &sameKey) const
+  {
+    for (std::size_t at = Start(hash);; at = at + 1 == FSlots.size() ? 0 : at + 1) {
+      const std::uint64_t slot = FSlots[at];
+      if (slot == 0)
+        return -1;
+      if (std::uint32_t(slot >> 32) == Bits(hash) && sameKey(StoredIndex(slot)))
+        return StoredIndex(slot);
+    }
+  }
+
+private:
+  // The low bits choose the slot, the high ones are kept.
+  std::size_t Start(std::size_t hash) const
+  {
+    return std::size_t((std::uint64_t(std::uint32_t(hash)) * FSlots.size()) >> 32);
+  }
+  static std::uint32_t Bits(std::size_t hash) { return std::uint32_t(std::uint64_t(hash) >> 32); }
+  static std::uint32_t StoredIndex(std::uint64_t slot) { return std::uint32_t(slot) - 1; }
+
+  std::vector<std::uint64_t> FSlots; // 0 is free
+};
+
+} // namespace
+
+TAthleteImport::TReading TAthleteImport::Reading() const
+{
+  TReading reading;
   // Columns without a field are not even looked at: a wide file costs no more per row.
-  QList<int> columns;
   for (int column = 0; column < FMapping.size(); ++column)
     if (FMapping[column] != TAthleteField::Ignored)
-      columns.append(column);
+      reading.Columns.append(column);
   // Decided once for the whole column; an earlier row read again is read the same way.
-  const bool monthFirst = MonthFirst(columns);
-  // The rows taken so far by the hash of their key, not the key: a million keys as texts
-  // would cost as much as the table. An equal hash is checked against the earlier row, read
-  // again; a key whose hash another key has is kept as text. The seed is the process's own,
-  // so no file can be made to collide.
-  QHash<std::size_t, qsizetype> takenByHash;
-  QHash<QString, qsizetype> takenByKey;
+  reading.MonthFirst = MonthFirst(reading.Columns);
+  return reading;
+}
+
+void TAthleteImport::ForEachRow(
+    const TAqnAbstractObject &club,
+    const std::function<void(TAthleteRow &row, qsizetype earlier)> &each) const
+{
+  // The seed is the process's own, so no file can be made to collide.
   const std::size_t seed = QHashSeed::globalSeed();
-  // The record of an earlier row with key, or -1 when record is the first.
-  const auto EarlierRecord = [&](const QString &key, qsizetype record) -> qsizetype {
-    const std::size_t hash = qHash(key, seed);
-    const auto first = takenByHash.constFind(hash);
-    if (first == takenByHash.cend()) {
-      takenByHash.insert(hash, record);
-      return -1;
-    }
-    const TAthleteRow earlier = ReadRow(*first, columns, monthFirst);
-    if (PersonMatchKey(earlier.Surname, earlier.FirstName, earlier.Yob) == key)
-      return *first;
-    const auto other = takenByKey.constFind(key);
-    if (other != takenByKey.cend())
-      return *other;
-    takenByKey.insert(key, record);
-    return -1;
-  };
+  // Keyed look-ups: the preview reads every row again on each change of the mapping.
+  std::vector<TAqnObject *> persons;
+  for (TAqnObject *person : club.Members(aqtPERSONS))
+    persons.push_back(person);
+  TKeyIndex personIndex(qsizetype(persons.size()));
+  for (std::size_t i = 0; i < persons.size(); ++i) {
+    const QString key = PersonMatchKey(*persons[i]);
+    // The last one wins, as in the base data.
+    personIndex.Insert(
+        qHash(key, seed), std::uint32_t(i),
+        [&](std::uint32_t other) { return PersonMatchKey(*persons[other]) == key; }, true);
+  }
+  const TReading reading = Reading();
+  // The rows taken so far: an equal hash is checked against the earlier row, read again.
+  TKeyIndex taken(std::max(DataRowCount(), 0));
   for (qsizetype i = 1; i < FTable.RecordCount(); ++i) {
-    TAthleteRow row = ReadRow(i, columns, monthFirst);
+    TAthleteRow row = ReadRow(i, reading);
+    qsizetype earlier = -1;
     if (row.Problem == TImportProblem::None) {
       const QString key = PersonMatchKey(row.Surname, row.FirstName, row.Yob);
-      const qsizetype earlier = EarlierRecord(key, i);
+      const std::size_t hash = qHash(key, seed);
+      earlier = taken.Insert(hash, std::uint32_t(i), [&](std::uint32_t record) {
+        const TAthleteRow other = ReadRow(record, reading);
+        return PersonMatchKey(other.Surname, other.FirstName, other.Yob) == key;
+      });
       if (earlier >= 0) {
         SetProblem(row, TImportProblem::RepeatedAthlete, QString::number(FTable.Line(earlier)));
       } else {
-        row.Match = persons.value(key);
+        const qint64 person = personIndex.Find(
+            hash, [&](std::uint32_t index) { return PersonMatchKey(*persons[index]) == key; });
+        row.Match = person >= 0 ? persons[std::size_t(person)] : nullptr;
         row.Action = row.Match ? TImportAction::Update : TImportAction::Add;
       }
     }
-    each(row);
+    each(row, earlier);
   }
 }
 
@@ -324,8 +390,41 @@ QList<TAthleteRow> TAthleteImport::Rows(const TAqnAbstractObject &club) const
 {
   QList<TAthleteRow> rows;
   rows.reserve(std::max(DataRowCount(), 0));
-  ForEachRow(club, [&rows](TAthleteRow &row) { rows.append(std::move(row)); });
+  ForEachRow(club, [&rows](TAthleteRow &row, qsizetype) { rows.append(std::move(row)); });
   return rows;
+}
+
+TImportOutcomes TAthleteImport::Outcomes(const TAqnAbstractObject &club) const
+{
+  TImportOutcomes outcomes;
+  outcomes.FImport = this;
+  outcomes.FReading = Reading();
+  outcomes.FOutcomes.reserve(std::size_t(std::max(DataRowCount(), 0)));
+  ForEachRow(club, [&outcomes](const TAthleteRow &row, qsizetype earlier) {
+    outcomes.FOutcomes.push_back(
+        {std::uint8_t(row.Action), std::uint8_t(row.Problem), std::int32_t(earlier)});
+  });
+  return outcomes;
+}
+
+TAthleteRow TImportOutcomes::Row(qsizetype row) const
+{
+  // Data row i is record i + 1, after the header.
+  TAthleteRow read = FImport->ReadRow(row + 1, FReading);
+  const TOutcome &outcome = FOutcomes[std::size_t(row)];
+  read.Action = TImportAction(outcome.Action);
+  if (outcome.Earlier >= 0)
+    SetProblem(read, TImportProblem::RepeatedAthlete,
+               QString::number(FImport->Table().Line(outcome.Earlier)));
+  return read;
+}
+
+TImportSummary TImportOutcomes::Summary() const
+{
+  TImportSummary summary;
+  for (const TOutcome &outcome : FOutcomes)
+    summary.Count(TImportAction(outcome.Action));
+  return summary;
 }
 
 void TImportSummary::Count(TImportAction action)
@@ -357,7 +456,7 @@ TAthleteImport::Apply(TAqnObject &club, const std::function<void(TAqnObject &per
 {
   const QString clubNation = club.GetText(aqtNATION);
   TImportSummary summary;
-  ForEachRow(club, [&](const TAthleteRow &row) {
+  ForEachRow(club, [&](const TAthleteRow &row, qsizetype) {
     summary.Count(row.Action);
     if (row.Action == TImportAction::Skip) {
       if (skipped)

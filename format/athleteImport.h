@@ -10,10 +10,13 @@
 #include <QLocale>
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 class TAqnAbstractObject;
 class TAqnObject;
+class TImportOutcomes;
 
 enum class TAthleteField
 {
@@ -102,6 +105,9 @@ public:
   // Every data row read with the mapping and matched against club's PERSONS as they are
   // now.
   QList<TAthleteRow> Rows(const TAqnAbstractObject &club) const;
+  // The same rows as the preview keeps them: what happens to each and why, 8 bytes a row;
+  // a row's values are read again when asked for.
+  TImportOutcomes Outcomes(const TAqnAbstractObject &club) const;
   static TImportSummary Summarize(const QList<TAthleteRow> &rows);
   // Writes the rows into club as the person dialog writes a person; added is called for
   // each new person (the meet gives it its id there), skipped for each row not taken. The
@@ -111,20 +117,66 @@ public:
                        const std::function<void(const TAthleteRow &row)> &skipped = {}) const;
 
 private:
-  // Hands each data row, read and matched, to each in file order (each may take it). The club's
-  // persons are looked up as they were at the start, so each may change them.
+  friend class TImportOutcomes;
+
+  // How the rows are read with the mapping of the moment.
+  struct TReading
+  {
+    QList<int> Columns; // those with a field, in order
+    bool MonthFirst = false;
+  };
+  TReading Reading() const;
+  // Hands each data row, read and matched, to each in file order (each may take it), with the
+  // record of the earlier row it repeats (else -1). The club's persons are looked up as they
+  // were at the start, so each may change them.
   void ForEachRow(const TAqnAbstractObject &club,
-                  const std::function<void(TAthleteRow &row)> &each) const;
+                  const std::function<void(TAthleteRow &row, qsizetype earlier)> &each) const;
   using TFieldValues = std::array<QString, AthleteFieldCount>;
-  // columns: those with a field, in order.
-  TFieldValues ReadValues(qsizetype record, const QList<int> &columns) const;
+  // count, when given, takes the record's field count.
+  TFieldValues ReadValues(qsizetype record, const QList<int> &columns,
+                          qsizetype *count = nullptr) const;
   // Whether the slashed dates of the columns' birth dates are read month first.
   bool MonthFirst(const QList<int> &columns) const;
-  TAthleteRow ReadRow(qsizetype record, const QList<int> &columns, bool monthFirst) const;
+  // The row of record without the problems only other rows give (RepeatedAthlete).
+  TAthleteRow ReadRow(qsizetype record, const TReading &reading) const;
 
   TCsvTable FTable;
   QLocale FLocale;
   QList<TAthleteField> FMapping;
+};
+
+// What happens to every data row of an import and why, as TAthleteImport::Outcomes read them:
+// 8 bytes a row. The rest of a row is read again from the import's table when asked for, so
+// the import must outlive its outcomes; they stand for the mapping they were read with.
+class TImportOutcomes
+{
+public:
+  qsizetype Count() const { return qsizetype(FOutcomes.size()); }
+  TImportAction Action(qsizetype row) const
+  {
+    return TImportAction(FOutcomes[std::size_t(row)].Action);
+  }
+  TImportProblem Problem(qsizetype row) const
+  {
+    return TImportProblem(FOutcomes[std::size_t(row)].Problem);
+  }
+  // Data row row as Rows reads it, problem and its value included; without its Match.
+  TAthleteRow Row(qsizetype row) const;
+  TImportSummary Summary() const;
+
+private:
+  friend class TAthleteImport;
+
+  struct TOutcome
+  {
+    std::uint8_t Action = 0;
+    std::uint8_t Problem = 0;
+    std::int32_t Earlier = -1; // the record a RepeatedAthlete row repeats
+  };
+
+  const TAthleteImport *FImport = nullptr;
+  TAthleteImport::TReading FReading;
+  std::vector<TOutcome> FOutcomes;
 };
 
 // When two persons are the same athlete, for the import and the base data alike: surname and

@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -74,9 +76,82 @@ QList<int> LinesNotUtf8(QByteArrayView bytes)
 
 } // namespace
 
-// Finds where records and fields lie, one pass over the text; a quote left open takes back
-// the record's first line. (After such a record no later one can stay open: its quotes all
-// pair up, so the pass stays linear.)
+// Reads a record's fields in order from where the record starts (or from a mark), split as
+// the scanner split them: outside quotes at every separator, up to the line break that ends
+// the record; an unterminated record at every separator of its first line.
+class TCsvTable::TFieldReader
+{
+public:
+  TFieldReader(const TCsvTable &table, qsizetype record)
+      : FText(table.FText.constData()), FSize(table.FText.size()),
+        FSeparator(char(table.Separator.unicode())), FAsItStands(table.Unterminated(record)),
+        FRecordStart(table.FRecords[std::size_t(record)].Start), FAt(FRecordStart)
+  {
+  }
+
+  bool AsItStands() const { return FAsItStands; }
+  // The field that Take reads next.
+  qsizetype Column() const { return FColumn; }
+  // The record has no more fields.
+  bool Ended() const { return FEnded; }
+  // Goes on at field column, which starts at offset from the record's start.
+  void Jump(qsizetype column, std::uint32_t offset)
+  {
+    FColumn = column;
+    FAt = FRecordStart + qsizetype(offset);
+  }
+  // The next field's bytes as they stand in the file.
+  QByteArrayView Take()
+  {
+    const qsizetype start = FAt;
+    qsizetype at = start;
+    if (FAsItStands) {
+      while (at < FSize && FText[at] != FSeparator && !IsLineBreak(FText[at]))
+        ++at;
+    } else {
+      bool quoted = false;
+      bool fieldStart = true;
+      while (at < FSize) {
+        const char c = FText[at];
+        if (quoted) {
+          if (c == Quote && at + 1 < FSize && FText[at + 1] == Quote) {
+            at += 2; // a doubled quote stands for one
+          } else {
+            quoted = c != Quote;
+            ++at;
+          }
+          continue;
+        }
+        if (c == FSeparator || IsLineBreak(c))
+          break;
+        if (c == Quote && fieldStart)
+          quoted = true;
+        fieldStart = false;
+        ++at;
+      }
+    }
+    if (at < FSize && FText[at] == FSeparator)
+      FAt = at + 1;
+    else
+      FEnded = true;
+    ++FColumn;
+    return QByteArrayView(FText + start, at - start);
+  }
+
+private:
+  const char *FText;
+  qsizetype FSize;
+  char FSeparator;
+  bool FAsItStands;
+  qsizetype FRecordStart;
+  qsizetype FAt;
+  qsizetype FColumn = 0;
+  bool FEnded = false;
+};
+
+// Finds where records start, one pass over the text; a quote left open takes back the
+// record's first line. (After such a record no later one can stay open: its quotes all pair
+// up, so the pass stays linear.)
 class TCsvScanner
 {
 public:
@@ -90,22 +165,37 @@ public:
   void ReadAll()
   {
     FTable.FRecords.clear();
+    FTable.FWide.clear();
+    FTable.FMarks.clear();
     while (FAt < FText.size())
       ReadRecord();
-    TCsvTable::TRecordSpan end;
-    end.Start = end.End = FText.size();
-    end.FirstField = FTable.FFieldStarts.size();
-    FTable.FRecords.push_back(end);
   }
 
 private:
+  // A separator at at ends field count - 1 of the record that starts at start; the field
+  // after it is marked when it is one of every WideFields.
+  void Separator(qsizetype start, qsizetype at, std::uint32_t &count)
+  {
+    if (count++ % TCsvTable::WideFields == 0)
+      FTable.FMarks.push_back(std::uint32_t(at + 1 - start));
+  }
+
+  void AddRecord(qsizetype start, int line, bool unterminated, std::uint32_t count,
+                 std::size_t firstMark)
+  {
+    if (count >= TCsvTable::WideFields)
+      FTable.FWide.push_back(
+          {std::uint32_t(FTable.FRecords.size()), count, std::uint32_t(firstMark)});
+    FTable.FRecords.push_back(
+        {std::uint32_t(start), (std::uint32_t(line) << 1) | (unterminated ? 1U : 0U)});
+  }
+
   void ReadRecord()
   {
     const qsizetype start = FAt;
     const int startLine = FLine;
-    std::vector<std::uint32_t> &fields = FTable.FFieldStarts;
-    const std::size_t firstField = fields.size();
-    fields.push_back(0);
+    const std::size_t firstMark = FTable.FMarks.size();
+    std::uint32_t count = 1;
     const char *text = FText.constData();
     const qsizetype size = FText.size();
     qsizetype end = size;
@@ -130,7 +220,7 @@ private:
         continue;
       }
       if (c == FSeparator) {
-        fields.push_back(std::uint32_t(FAt + 1 - start));
+        Separator(start, FAt, count);
         fieldStart = true;
         ++FAt;
         continue;
@@ -147,17 +237,14 @@ private:
       ++FAt;
     }
     if (quoted) {
-      fields.resize(firstField);
+      FTable.FMarks.resize(firstMark);
       DamagedRecord(start, startLine);
       return;
     }
-    const bool blank = fields.size() == firstField + 1 &&
-                       FieldText(QByteArrayView(FText).sliced(start, end - start), false).isEmpty();
-    if (blank) {
-      fields.pop_back();
-      return;
-    }
-    FTable.FRecords.push_back({start, end, firstField, startLine, false});
+    const bool blank =
+        count == 1 && FieldText(QByteArrayView(FText).sliced(start, end - start), false).isEmpty();
+    if (!blank)
+      AddRecord(start, startLine, false, count, firstMark);
   }
 
   // The open quote would swallow the rest of the file: the record is its first line alone,
@@ -167,13 +254,12 @@ private:
     qsizetype end = start;
     while (end < FText.size() && !IsLineBreak(FText.at(end)))
       ++end;
-    std::vector<std::uint32_t> &fields = FTable.FFieldStarts;
-    const std::size_t firstField = fields.size();
-    fields.push_back(0);
+    const std::size_t firstMark = FTable.FMarks.size();
+    std::uint32_t count = 1;
     for (qsizetype at = start; at < end; ++at)
       if (FText.at(at) == FSeparator)
-        fields.push_back(std::uint32_t(at + 1 - start));
-    FTable.FRecords.push_back({start, end, firstField, startLine, true});
+        Separator(start, at, count);
+    AddRecord(start, startLine, true, count, firstMark);
     FAt = end < FText.size() ? SkipLineBreak(FText, end) : end;
     FLine = startLine + 1;
   }
@@ -190,26 +276,73 @@ TCsvRecord TCsvTable::Record(qsizetype record) const
   return {Fields(record), Line(record), Unterminated(record)};
 }
 
+const TCsvTable::TWideRecord *TCsvTable::Wide(qsizetype record) const
+{
+  const auto found = std::lower_bound(
+      FWide.begin(), FWide.end(), std::uint32_t(record),
+      [](const TWideRecord &wide, std::uint32_t each) { return wide.Record < each; });
+  return found != FWide.end() && found->Record == std::uint32_t(record) ? &*found : nullptr;
+}
+
+qsizetype TCsvTable::FieldCount(qsizetype record) const
+{
+  if (const TWideRecord *wide = Wide(record))
+    return wide->FieldCount;
+  TFieldReader reader(*this, record);
+  while (!reader.Ended())
+    reader.Take();
+  return reader.Column();
+}
+
 QString TCsvTable::Field(qsizetype record, qsizetype column) const
 {
-  const qsizetype count = FieldCount(record);
-  if (column < 0 || column >= count)
-    return {};
-  const TRecordSpan &span = FRecords[std::size_t(record)];
-  const std::size_t first = span.FirstField + std::size_t(column);
-  const qsizetype begin = span.Start + FFieldStarts[first];
-  const qsizetype end = column + 1 < count ? span.Start + FFieldStarts[first + 1] - 1 : span.End;
-  return FieldText(QByteArrayView(FText).sliced(begin, end - begin), span.Unterminated);
+  QList<QString> texts;
+  FieldsAt(record, {int(column)}, texts);
+  return texts.first();
 }
 
 QStringList TCsvTable::Fields(qsizetype record) const
 {
   QStringList fields;
-  const qsizetype count = FieldCount(record);
-  fields.reserve(count);
-  for (qsizetype column = 0; column < count; ++column)
-    fields.append(Field(record, column));
+  ForEachField(record, [&fields](const QString &text) { fields.append(text); });
   return fields;
+}
+
+void TCsvTable::ForEachField(qsizetype record,
+                             const std::function<void(const QString &text)> &each) const
+{
+  TFieldReader reader(*this, record);
+  while (!reader.Ended())
+    each(FieldText(reader.Take(), reader.AsItStands()));
+}
+
+qsizetype TCsvTable::FieldsAt(qsizetype record, const QList<int> &columns,
+                              QList<QString> &texts) const
+{
+  texts.resize(columns.size());
+  const TWideRecord *wide = Wide(record);
+  TFieldReader reader(*this, record);
+  for (qsizetype i = 0; i < columns.size(); ++i) {
+    const qsizetype column = columns[i];
+    texts[i].clear();
+    if (column < reader.Column())
+      continue; // negative, or not ascending
+    // A mark after the reader's field and not after column is nearer.
+    if (wide && column / WideFields > reader.Column() / WideFields &&
+        column < qsizetype(wide->FieldCount)) {
+      const qsizetype mark = column / WideFields;
+      reader.Jump(mark * WideFields, FMarks[wide->FirstMark + std::size_t(mark) - 1]);
+    }
+    while (!reader.Ended() && reader.Column() < column)
+      reader.Take();
+    if (!reader.Ended())
+      texts[i] = FieldText(reader.Take(), reader.AsItStands());
+  }
+  if (wide)
+    return wide->FieldCount;
+  while (!reader.Ended())
+    reader.Take();
+  return reader.Column();
 }
 
 QString DecodeSpreadsheetBytes(QByteArrayView bytes, QList<int> *replacedLines)
@@ -275,6 +408,44 @@ TCsvTable ReadCsvUtf8(QByteArray text, QChar separator)
   return table;
 }
 
+qsizetype Utf8Length(char16_t c)
+{
+  return c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+}
+
+// Windows-1252 bytes as UTF-8, made at once in their size: no copy in UTF-16 between, which
+// would take twice the bytes of a large file.
+QByteArray Windows1252ToUtf8(QByteArrayView bytes)
+{
+  const char16_t *upperHalf = AqnCodePageTables::Windows1252;
+  const auto unit = [upperHalf](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x80 ? char16_t(b) : upperHalf[b - 0x80];
+  };
+  qsizetype size = 0;
+  for (const char c : bytes)
+    size += Utf8Length(unit(c));
+  QByteArray utf8(size, Qt::Uninitialized);
+  char *out = utf8.data();
+  for (const char c : bytes) {
+    const char16_t u = unit(c); // never a surrogate
+    switch (Utf8Length(u)) {
+    case 1:
+      *out++ = char(u);
+      break;
+    case 2:
+      *out++ = char(0xC0 | (u >> 6));
+      *out++ = char(0x80 | (u & 0x3F));
+      break;
+    default:
+      *out++ = char(0xE0 | (u >> 12));
+      *out++ = char(0x80 | ((u >> 6) & 0x3F));
+      *out++ = char(0x80 | (u & 0x3F));
+    }
+  }
+  return utf8;
+}
+
 // The bytes of a table as UTF-8 text: as they are when they are UTF-8 (less the byte order
 // mark), so a large file is not held twice, once in UTF-16; else decoded as
 // DecodeSpreadsheetBytes decodes them.
@@ -288,9 +459,16 @@ QByteArray SpreadsheetUtf8(QByteArray bytes, QList<int> &replacedLines)
       bytes.remove(0, 3);
     return bytes;
   }
+  if (!marked) {
+    // Not UTF-8 and not said to be: Windows-1252, as DecodeSpreadsheetBytes reads it.
+    replacedLines.clear();
+    return Windows1252ToUtf8(std::exchange(bytes, QByteArray()));
+  }
   const QString text = DecodeSpreadsheetBytes(bytes, &replacedLines);
   bytes = QByteArray();
-  return text.toUtf8();
+  QByteArray utf8 = text.toUtf8();
+  utf8.squeeze(); // toUtf8 reserves 3 bytes a character
+  return utf8;
 }
 
 } // namespace
@@ -327,7 +505,19 @@ TCsvTable ReadCsvFile(const QString &fileName)
     throw EGvkFileError(
         QStringLiteral("%1: the file is larger than 2 GiB, too large for a table of swimmers")
             .arg(name));
-  QByteArray bytes = file.readAll();
+  // Read into bytes of the file's size: readAll grows its buffer as it reads, to up to twice
+  // the size of a large file.
+  QByteArray bytes(file.size(), Qt::Uninitialized);
+  qint64 read = 0;
+  while (read < bytes.size()) {
+    const qint64 got = file.read(bytes.data() + read, bytes.size() - read);
+    if (got <= 0)
+      break;
+    read += got;
+  }
+  bytes.truncate(read);
+  if (read == file.size() && file.error() == QFileDevice::NoError)
+    bytes += file.readAll(); // what was written since the size was taken
   if (file.error() != QFileDevice::NoError)
     throw EGvkFileError(QStringLiteral("%1: %2").arg(name, file.errorString()));
   QList<int> replacedLines;

@@ -11,7 +11,8 @@
 #include <QStringList>
 
 #include <cstdint>
-#include <vector>
+#include <deque>
+#include <functional>
 
 struct TCsvRecord
 {
@@ -22,9 +23,11 @@ struct TCsvRecord
   bool Unterminated = false;
 };
 
-// The records keep only where their fields lie in the decoded text, kept as UTF-8; a field's
-// text is made when it is asked for. So a table costs about the bytes of its file and a few
-// bytes per field, however wide: a column nobody reads costs nothing more.
+// The records keep only where they start in the decoded text, kept as UTF-8: a field is found
+// by reading its record from there, and its text is made when it is asked for. So a table
+// costs its bytes and 8 more per record, however many columns it has; a record of many fields
+// keeps where every 64th of them starts, so that any field of a record a million columns wide
+// is found without reading the record from its start.
 class TCsvTable
 {
 public:
@@ -34,37 +37,50 @@ public:
   QList<int> ReplacedLines;
 
   // The header first; blank lines are left out.
-  qsizetype RecordCount() const { return qsizetype(FRecords.size()) - 1; }
+  qsizetype RecordCount() const { return qsizetype(FRecords.size()); }
   TCsvRecord Record(qsizetype record) const;
-  int Line(qsizetype record) const { return FRecords[std::size_t(record)].Line; }
-  bool Unterminated(qsizetype record) const { return FRecords[std::size_t(record)].Unterminated; }
-  qsizetype FieldCount(qsizetype record) const
+  int Line(qsizetype record) const { return int(FRecords[std::size_t(record)].LineAndFlag >> 1); }
+  bool Unterminated(qsizetype record) const
   {
-    return qsizetype(FRecords[std::size_t(record) + 1].FirstField -
-                     FRecords[std::size_t(record)].FirstField);
+    return (FRecords[std::size_t(record)].LineAndFlag & 1) != 0;
   }
+  qsizetype FieldCount(qsizetype record) const;
   // Empty when the record has no such field.
   QString Field(qsizetype record, qsizetype column) const;
   QStringList Fields(qsizetype record) const;
+  // Each field's text in order, one at a time.
+  void ForEachField(qsizetype record, const std::function<void(const QString &text)> &each) const;
+  // The texts of the record's fields at columns (ascending), read in one pass over the record,
+  // into texts (one each, empty where the record has no such field); returns FieldCount.
+  qsizetype FieldsAt(qsizetype record, const QList<int> &columns, QList<QString> &texts) const;
 
 private:
   friend class TCsvScanner;
+  class TFieldReader;
 
   struct TRecordSpan
   {
-    qsizetype Start = 0; // in FText
-    qsizetype End = 0;   // before the line break
-    std::size_t FirstField = 0;
-    int Line = 0;
-    bool Unterminated = false;
+    std::uint32_t Start = 0;       // in FText: ReadCsvFile takes no text longer than 31 bits count
+    std::uint32_t LineAndFlag = 0; // the line (from 1) times 2, plus 1 when unterminated
   };
+  // A record of WideFields fields or more.
+  struct TWideRecord
+  {
+    std::uint32_t Record = 0;
+    std::uint32_t FieldCount = 0;
+    std::uint32_t FirstMark = 0; // in FMarks
+  };
+  static constexpr std::uint32_t WideFields = 64;
+
+  const TWideRecord *Wide(qsizetype record) const;
 
   QByteArray FText; // UTF-8
-  // The last one is no record: its FirstField ends the field list of the one before.
-  std::vector<TRecordSpan> FRecords{TRecordSpan()};
-  // Where each field starts, from its record's start: ReadCsvFile takes no text longer than
-  // 32 bits can count.
-  std::vector<std::uint32_t> FFieldStarts;
+  // A deque grows without copying what it holds: a million records never stand twice.
+  std::deque<TRecordSpan> FRecords;
+  std::deque<TWideRecord> FWide; // in record order
+  // Of each wide record, where its fields WideFields, 2 * WideFields, ... start, from its
+  // record's start.
+  std::deque<std::uint32_t> FMarks;
 };
 
 // UTF-8 with or without a byte order mark; bytes that are not valid UTF-8 as Windows-1252,

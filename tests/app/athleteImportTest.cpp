@@ -3,6 +3,7 @@
 #include "tests/app/dialogShots.h"
 #include "tests/app/editorTestSupport.h"
 #include "tests/spreadsheetExport.h"
+#include "tests/testFiles.h"
 
 #include "app/athleteImportDlg.h"
 #include "app/baseDataEdit.h"
@@ -10,14 +11,20 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <cstdio>
+#include <new>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -376,6 +383,86 @@ TEST_F(AthleteImportDialog, PreviewLayoutInGermanAndEnglish)
     EXPECT_GE(choice->width(), choice->sizeHint().width());
     DialogShots::SaveShot(form, QStringLiteral("athleteImport-") + QLatin1String(each.Name));
   }
+}
+
+// VmData of this process: the heap and the other private writable mappings, what RLIMIT_DATA
+// counts.
+qint64 DataBytes()
+{
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly))
+    return -1;
+  for (const QByteArray &line : status.readAll().split('\n'))
+    if (line.startsWith("VmData:"))
+      return line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
+  return -1;
+}
+
+// Run in a child process: the preview of small first, as the window shows it, so that what any
+// preview needs is there; then the preview of large under a data limit of bytesPerByte per
+// byte of it beyond what the process holds, with a column mapped away and back. Exits with 0
+// when the preview showed every row of large as new, 2 when memory ran out.
+[[noreturn]] void PreviewWithin(const QString &small, const QString &large, qint64 bytesPerByte)
+{
+  TAqnObject club(aqtCLUB);
+  club.SetText(aqtNAME, QStringLiteral("SV Test"));
+  {
+    TAthleteImport athletes(ReadCsvFile(small));
+    TFAthleteImport form(athletes, club, small);
+    form.show();
+    QApplication::processEvents();
+  }
+  rlimit limit{};
+  ::getrlimit(RLIMIT_DATA, &limit);
+  limit.rlim_cur = rlim_t(DataBytes() + bytesPerByte * QFileInfo(large).size());
+  ::setrlimit(RLIMIT_DATA, &limit);
+  try {
+    TAthleteImport athletes(ReadCsvFile(large));
+    TFAthleteImport form(athletes, club, large);
+    form.show();
+    QApplication::processEvents();
+    TAthleteRowsModel &model = *form.RowsModel();
+    model.SetMapping(TFAthleteImport::FirstFileColumn, TAthleteField::Ignored);
+    QApplication::processEvents();
+    model.SetMapping(TFAthleteImport::FirstFileColumn, TAthleteField::Surname);
+    QApplication::processEvents();
+    const QList<int> shown = Numbers(form.SummaryLabel()->text());
+    std::fprintf(stderr, "%d rows, %d shown as new\n", model.rowCount(), shown.value(0));
+    std::_Exit(model.rowCount() == athletes.DataRowCount() &&
+                       shown.value(0) == athletes.DataRowCount()
+                   ? 0
+                   : 3);
+  } catch (const std::bad_alloc &) {
+    std::fputs("out of memory\n", stderr);
+    std::_Exit(2);
+  }
+}
+
+// The bound of the issue for the preview, checked without timing: the preview of a table of
+// 200 000 athletes (10 MB, the athlete's fields alone: the most rows per byte) keeps at most 3
+// bytes per byte of the table, beyond what the process holds without it. A child process (a
+// death test, started anew) runs it under that limit.
+TEST(AthleteImportPreview, ALargeTableIsPreviewedInThreeBytesPerByte)
+{
+  // On X11 the event queue's thread allocates beside the preview, and an allocation refused
+  // there can leave the child waiting for ever; the bound is the same on every platform.
+  if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+    GTEST_SKIP() << "runs on the offscreen platform only: a refused allocation in the X11 "
+                    "event thread can hang the child";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  QTemporaryDir dir;
+  const QString small = dir.filePath(QStringLiteral("small.csv"));
+  WriteBytes(small, "Nachname;Vorname;Geschlecht;Geburtsdatum\r\nAdam;Ben;m;03.04.2010\r\n");
+  const QString large = dir.filePath(QStringLiteral("large.csv"));
+  QByteArray text = "Nachname;Vorname;Geschlecht;Geburtsdatum;Lizenz;Nation\r\n";
+  for (int row = 0; text.size() < 10000000; ++row)
+    text += "M\xC3\xBCller" + QByteArray::number(row) + ";J\xC3\xB6rg" +
+            QByteArray::number(row % 997) + (row % 2 ? ";w;" : ";m;") +
+            QByteArray::number(10 + row % 18) + ".0" + QByteArray::number(1 + row % 9) + "." +
+            QByteArray::number(1960 + row % 60) + ";" + QByteArray::number(100000 + row) +
+            (row % 3 ? ";AUT\r\n" : ";GER\r\n");
+  WriteBytes(large, text);
+  EXPECT_EXIT(PreviewWithin(small, large, 3), ::testing::ExitedWithCode(0), "shown as new");
 }
 
 } // namespace

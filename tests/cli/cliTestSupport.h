@@ -22,6 +22,10 @@ TCliRun RunCli(const QStringList &args, const QProcessEnvironment &environment =
 // The same for another program of the build folder (quillet-cli-testkey).
 TCliRun RunCliProgram(const QString &program, const QStringList &args,
                       const QProcessEnvironment &environment = {});
+// quillet-cli with its data segment limited to dataBytes (RLIMIT_DATA: the heap and every
+// private writable mapping, whether touched or not): an allocation beyond fails, and the
+// program ends with an error or a crash instead of its result.
+TCliRun RunCliWithDataLimit(const QStringList &args, qint64 dataBytes);
 
 class CliTest : public ::testing::Test
 {

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <sys/stat.h>
 
 namespace {
@@ -202,6 +203,82 @@ TEST_F(ImportAthletesCli, BadBytesOfAUtf8TableAreReplacedAndTheirLineWarned)
   EXPECT_TRUE(muller.contains("<NAME>M&#65533;ller</NAME>")) << muller.toStdString();
   EXPECT_TRUE(muller.contains("<FNAME>J\u00F6rg</FNAME>")) << muller.toStdString();
   EXPECT_TRUE(PersonBlock(meet, 11).contains("<NAME>Sch\u00F6n</NAME>")) << meet.toStdString();
+}
+
+// A member list as clubs export it, with many columns the import does not read, most of them
+// empty: about megabytes MB of rows, each a new athlete. Returns the number of rows.
+int WriteMemberList(const QString &fileName, int megabytes)
+{
+  constexpr int OtherColumns = 200;
+  QByteArray header = "Nachname;Vorname;Geschlecht;Geburtsdatum;Lizenz;Nation";
+  for (int column = 1; column <= OtherColumns; ++column)
+    header += ";Feld " + QByteArray::number(column);
+  QByteArray text = header + "\r\n";
+  const QByteArray others(OtherColumns - 1, ';');
+  int rows = 0;
+  while (text.size() < qsizetype(megabytes) * 1000000) {
+    text += "M\xC3\xBCller" + QByteArray::number(rows) + ";J\xC3\xB6rg" +
+            QByteArray::number(rows % 997) + (rows % 2 ? ";w;" : ";m;") +
+            QByteArray::number(10 + rows % 18) + ".0" + QByteArray::number(1 + rows % 9) + "." +
+            QByteArray::number(1960 + rows % 60) + ";" + QByteArray::number(100000 + rows) +
+            ";AUT;Hauptstra\xC3\x9F"
+            "e " +
+            QByteArray::number(rows % 200) + others + "Schwimmt seit " +
+            QByteArray::number(2000 + rows % 20) + "\r\n";
+    ++rows;
+  }
+  WriteBytes(fileName, text);
+  return rows;
+}
+
+// The smallest data limit, to a megabyte, in which args succeed (found by halving): what the
+// process needs whatever the table.
+qint64 NeededData(const QStringList &args)
+{
+  qint64 enough = qint64(512) << 20;
+  qint64 tooLittle = 0;
+  while (enough - tooLittle > (qint64(1) << 20)) {
+    const qint64 tried = (enough + tooLittle) / 2;
+    const TCliRun run = RunCliWithDataLimit(args, tried);
+    (run.ExitCode == 0 && !run.Crashed ? enough : tooLittle) = tried;
+  }
+  return enough;
+}
+
+// The bound of the issue, checked without timing: the import of a 20 MB table keeps at most 4
+// bytes (of data segment: the heap and the other private writable mappings) per byte of the
+// table and of the meet it writes, beyond what an import of a single athlete needs. The
+// process runs under that limit (RLIMIT_DATA) and must give the same result as without it.
+TEST_F(ImportAthletesCli, ALargeTableIsImportedInFourBytesPerByteOfTableAndMeet)
+{
+  const QString one = Path("one.csv");
+  WriteBytes(one, "Nachname;Vorname;Geschlecht;Jahrgang\r\nAdam;Ben;m;2010\r\n");
+  const qint64 base =
+      NeededData({"import-athletes", one, Path("meet.aqe"), Path("one.aqe"), "--club", "SVT"});
+
+  const QString csv = Path("members.csv");
+  const int rows = WriteMemberList(csv, 20);
+  const QStringList args = {"import-athletes", csv,      Path("meet.aqe"),
+                            Path("out.aqe"),   "--club", "SVT"};
+  const TCliRun free = RunCli(args);
+  ASSERT_EQ(free.ExitCode, 0) << free.Out.left(2000).toStdString() << free.Err.toStdString();
+  // Adam, Ben of 2010 is the club's already; the table's Jörg 0 ... are all new.
+  ASSERT_TRUE(free.Out.contains(QStringLiteral("%1 added, 0 updated, 0 skipped").arg(rows)))
+      << free.Out.left(2000).toStdString();
+  const QByteArray written = ReadBytes(Path("out.aqe"));
+  const qint64 tableBytes = QFileInfo(csv).size();
+  const qint64 limit = base + 4 * (tableBytes + written.size());
+  ASSERT_TRUE(QFile::remove(Path("out.aqe")));
+
+  const TCliRun bounded = RunCliWithDataLimit(args, limit);
+  ASSERT_FALSE(bounded.Crashed) << bounded.Err.toStdString();
+  ASSERT_EQ(bounded.ExitCode, 0) << bounded.Err.toStdString();
+  EXPECT_EQ(bounded.Out.toStdString(), free.Out.toStdString());
+  EXPECT_TRUE(ReadBytes(Path("out.aqe")) == written) << "the same meet, limited or not";
+  std::printf("[ figures  ] table %.1f MB, meet written %.1f MB, limit %.1f MB beyond the %.1f MB "
+              "of one athlete\n",
+              double(tableBytes) / 1e6, double(written.size()) / 1e6, double(limit - base) / 1e6,
+              double(base) / 1e6);
 }
 
 } // namespace

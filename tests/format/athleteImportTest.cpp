@@ -6,6 +6,7 @@
 #include "tests/spreadsheetExport.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -105,6 +106,25 @@ TEST(CsvTable, BytesDecodeAsUtf8WithOrWithoutMarkElseAsWindows1252)
 
 // Whatever the file's encoding, fields with letters of several bytes, quoted or not and beside
 // separators, read the same.
+// Every byte of a file that is not UTF-8, read as Windows-1252 straight into the table's
+// UTF-8 text, is the character DecodeSpreadsheetBytes gives it.
+TEST(CsvTable, EveryByteOfAWindows1252FileIsItsCharacter)
+{
+  QByteArray bytes = "Name;Zeichen\r\n";
+  for (int b = 0x20; b < 0x100; ++b)
+    if (b != ';' && b != '"' && b != 0x7F)
+      bytes += "B" + QByteArray::number(b) + ";" + char(b) + "\r\n";
+  const TCsvTable table = ReadCsvBytes(bytes);
+  const QString text = DecodeSpreadsheetBytes(bytes);
+  const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  ASSERT_EQ(table.RecordCount(), lines.size());
+  EXPECT_TRUE(table.ReplacedLines.isEmpty());
+  for (qsizetype record = 0; record < lines.size(); ++record)
+    EXPECT_EQ(table.Fields(record), lines[record].split(QLatin1Char(';'))) << record;
+  EXPECT_EQ(table.Field(1 + 0xE4 - 0x20 - 3, 1), QStringLiteral("ä"));
+  EXPECT_EQ(table.Field(1 + 0x80 - 0x20 - 3, 1), QStringLiteral("€"));
+}
+
 TEST(CsvTable, FieldsReadTheSameFromEachEncoding)
 {
   const QByteArray utf8 = "a;b;c;d\r\nM\xC3\xBCller;\"J\xC3\xB6rg \"\"Jo\"\"\";\"Stra\xC3\x9F"
@@ -138,6 +158,89 @@ TEST(CsvTable, QuotingEdgesAndBlankLines)
   EXPECT_EQ(FieldsOf(table),
             (QList<QStringList>{{"a", "b"}, {"x\"y", ""}, {"abcd", "e\"f"}, {"last", "no break"}}));
   EXPECT_EQ(table.Record(1).Line, 3);
+}
+
+// A record as a spreadsheet writes it: a field with a separator, a quote or a line break is
+// quoted, its quotes doubled.
+QString CsvLine(const QStringList &fields)
+{
+  QStringList written;
+  for (const QString &field : fields)
+    written.append(field.contains(QLatin1Char(';')) || field.contains(QLatin1Char('"')) ||
+                           field.contains(QLatin1Char('\n'))
+                       ? QLatin1Char('"') +
+                             QString(field).replace(QStringLiteral("\""), QStringLiteral("\"\"")) +
+                             QLatin1Char('"')
+                       : field);
+  return written.join(QLatin1Char(';')) + QStringLiteral("\r\n");
+}
+
+// A record of many fields keeps where every 64th starts: each field reads the same whether
+// the record is read whole, field by field or a few fields at once, across those marks too.
+TEST(CsvTable, FieldsOfWideRecordsReadTheSameEveryWay)
+{
+  constexpr int Columns = 300;
+  QList<QStringList> rows;
+  QStringList header;
+  for (int column = 0; column < Columns; ++column)
+    header.append(QStringLiteral("Spalte %1").arg(column));
+  rows.append(header);
+  for (int row = 0; row < 3; ++row) {
+    QStringList fields;
+    for (int column = 0; column < Columns; ++column) {
+      // Quoted fields beside the marks (fields 64, 128, 192, 256) and everywhere else.
+      if (column % 64 == 63 || column % 64 == 0 || column % 64 == 1 || column % 7 == row)
+        fields.append(QStringLiteral("a;\"%1\"\nb").arg(column));
+      else if (column % 5 == 0)
+        fields.append(QString());
+      else
+        fields.append(QStringLiteral("Wert %1 %2").arg(row).arg(column));
+    }
+    rows.append(fields);
+  }
+  rows.append({QStringLiteral("kurz"), QStringLiteral("zwei")}); // few fields after many
+  QString text;
+  for (const QStringList &row : rows)
+    text += CsvLine(row);
+  // A quote left open in a wide line: that line alone, split at every separator.
+  QStringList damaged;
+  for (int column = 0; column < 200; ++column)
+    damaged.append(column == 100 ? QStringLiteral("\"offen") : QStringLiteral("d%1").arg(column));
+  text += damaged.join(QLatin1Char(';')) + QStringLiteral("\r\nEnde;x\r\n");
+
+  const TCsvTable table = ReadCsvText(text);
+  ASSERT_EQ(table.RecordCount(), rows.size() + 2);
+  for (qsizetype record = 0; record < rows.size(); ++record) {
+    SCOPED_TRACE(record);
+    const QStringList &fields = rows[record];
+    EXPECT_EQ(table.Fields(record), fields);
+    EXPECT_EQ(table.FieldCount(record), fields.size());
+    EXPECT_FALSE(table.Unterminated(record));
+    for (int column = 0; column < fields.size(); ++column)
+      ASSERT_EQ(table.Field(record, column), fields[column]) << column;
+    EXPECT_EQ(table.Field(record, fields.size()), QString());
+    EXPECT_EQ(table.Field(record, -1), QString());
+    const QList<int> some = {0, 62, 63, 64, 65, 127, 128, 200, 299, 300, 1000};
+    QList<QString> texts;
+    EXPECT_EQ(table.FieldsAt(record, some, texts), fields.size());
+    ASSERT_EQ(texts.size(), some.size());
+    for (qsizetype i = 0; i < some.size(); ++i)
+      EXPECT_EQ(texts[i], some[i] < fields.size() ? fields[some[i]] : QString()) << some[i];
+  }
+  // The lines: each quoted line break of a record counts.
+  int line = 1;
+  for (qsizetype record = 0; record < rows.size(); ++record) {
+    EXPECT_EQ(table.Line(record), line) << record;
+    line += int(CsvLine(rows[record]).count(QLatin1Char('\n')));
+  }
+  EXPECT_EQ(table.Line(rows.size()), line);
+  const qsizetype open = rows.size();
+  EXPECT_TRUE(table.Unterminated(open));
+  EXPECT_EQ(table.Fields(open), damaged);
+  EXPECT_EQ(table.FieldCount(open), 200);
+  EXPECT_EQ(table.Field(open, 150), QStringLiteral("d150"));
+  EXPECT_EQ(table.Line(open + 1), table.Line(open) + 1);
+  EXPECT_EQ(table.Fields(open + 1), (QStringList{"Ende", "x"}));
 }
 
 TEST_F(SpreadsheetTest, AnUnclosedQuoteDamagesItsOwnLineOnly)
@@ -537,6 +640,79 @@ TEST(AthleteImport, ApplyAddsNewRowsUpdatesMatchesAndSkipsTheRest)
   EXPECT_EQ(again.Added, 0);
   EXPECT_EQ(again.Updated, 2);
   EXPECT_EQ(club->Members(aqtPERSONS).Count(), 2);
+}
+
+// What the preview keeps of each row (its action and problem) tells the same as the rows read
+// whole, and a row read again from it is the row: its values, its problem and the problem's
+// value, the earlier line of a repeated athlete included.
+TEST(AthleteImport, OutcomesAreTheRowsAsThePreviewKeepsThem)
+{
+  QString text = QStringLiteral("Nachname;Vorname;Geschlecht;Geburtsdatum;Lizenz;Nation\n"
+                                "ADAM;ben;m;03.04.2010;;AUT\n"
+                                "Eck;Finn;x;05.06.2011;;\n"
+                                "Fox;Gil;m;31.02.2011;;\n"
+                                "Gum;Hal;m;05.06.1850;;\n"
+                                "Ivy;Jan;w;05.06.2011;;Deutschland\n"
+                                "Kim;Lu;w;05.06.2011\n"
+                                ";Mo;w;05.06.2011;;\n");
+  // 1500 rows of 500 athletes: each athlete's second and third rows repeat its first.
+  for (int row = 0; row < 1500; ++row)
+    text += QStringLiteral("Name %1;Vorname;%2;01.01.%3;%4;\n")
+                .arg(row % 500)
+                .arg(row % 2 ? QStringLiteral("w") : QStringLiteral("m"))
+                .arg(1990 + row % 500 % 20)
+                .arg(row);
+  text += QStringLiteral("\"Adam;Ben;m;;2010;\n");
+  const TAthleteImport athletes = ImportOf(text);
+  auto club = ClubWithPerson();
+  // The same athlete twice in the club: the last one is matched, as in the base data.
+  TAqnObject *second =
+      club->ChildCollection(aqtPERSONS).Add(std::make_unique<TAqnObject>(aqtPERSON, 8));
+  second->SetText(aqtNAME, QStringLiteral("Adam"));
+  second->SetText(aqtFNAME, QStringLiteral("Ben"));
+  second->SetInt(aqtYOB, 2010);
+
+  const QList<TAthleteRow> rows = athletes.Rows(*club);
+  const TImportOutcomes outcomes = athletes.Outcomes(*club);
+  ASSERT_EQ(outcomes.Count(), rows.size());
+  ASSERT_EQ(rows.size(), 1508);
+  EXPECT_EQ(rows.first().Match, second);
+  QSet<TImportProblem> problems;
+  for (qsizetype i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    const TAthleteRow &row = rows[i];
+    EXPECT_EQ(outcomes.Action(i), row.Action);
+    EXPECT_EQ(outcomes.Problem(i), row.Problem);
+    const TAthleteRow again = outcomes.Row(i);
+    EXPECT_EQ(again.Line, row.Line);
+    EXPECT_EQ(again.Surname, row.Surname);
+    EXPECT_EQ(again.FirstName, row.FirstName);
+    EXPECT_EQ(again.Sex, row.Sex);
+    EXPECT_EQ(again.BirthDate, row.BirthDate);
+    EXPECT_EQ(again.Yob, row.Yob);
+    EXPECT_EQ(again.License, row.License);
+    EXPECT_EQ(again.Nation, row.Nation);
+    EXPECT_EQ(again.Problem, row.Problem);
+    EXPECT_EQ(again.ProblemValue, row.ProblemValue);
+    EXPECT_EQ(again.Action, row.Action);
+    EXPECT_EQ(ProblemText(again), ProblemText(row));
+    problems.insert(row.Problem);
+    if (i >= 7 && i < 1507) {
+      const int first = 9 + int(i - 7) % 500; // the line of the athlete's first row
+      EXPECT_EQ(row.Problem, i - 7 < 500 ? TImportProblem::None : TImportProblem::RepeatedAthlete);
+      if (i - 7 >= 500) {
+        EXPECT_EQ(row.ProblemValue, QString::number(first));
+      }
+    }
+  }
+  EXPECT_EQ(problems.size(), 9) << "every problem a row can have, and none";
+  const TImportSummary summary = outcomes.Summary();
+  const TImportSummary expected = TAthleteImport::Summarize(rows);
+  EXPECT_EQ(summary.Added, expected.Added);
+  EXPECT_EQ(summary.Updated, expected.Updated);
+  EXPECT_EQ(summary.Skipped, expected.Skipped);
+  EXPECT_EQ(summary.Added, 500);
+  EXPECT_EQ(summary.Updated, 1);
 }
 
 TEST(AthleteImport, AYearOnlyPersonGetsNoInventedBirthDate)
