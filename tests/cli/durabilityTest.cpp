@@ -42,7 +42,7 @@ TEST_F(Durability, ASavedMeetIsSyncedBeforeAndItsFolderAfterTheRename)
   if (strace.isEmpty())
     GTEST_SKIP() << "strace is not installed";
   const QString meet = Generate(QStringLiteral("meet.aqe"), 2, 20, 4, 3);
-  for (const QString target : {Path(QStringLiteral("out.aqe")), Path(QStringLiteral("out.aqz"))}) {
+  for (const QString &target : {Path(QStringLiteral("out.aqe")), Path(QStringLiteral("out.aqz"))}) {
     SCOPED_TRACE(target.toStdString());
     const QString log = Path(QStringLiteral("trace.log"));
     QProcess run;
