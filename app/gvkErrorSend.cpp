@@ -177,6 +177,11 @@ void TGvkFErrorSend::BSendClick()
       return;
     }
     FAnswer = QString::fromUtf8(http.Response()).trimmed();
+    // Only an answer says that the report arrived; without one it is kept for the next start.
+    if (FAnswer.isEmpty()) {
+      failure = QStringLiteral("The server gave no answer (%1); the reports are kept.").arg(errorUrl);
+      return;
+    }
     RemoveSentReports(FErrorFile, FFileSizeAtShow);
   });
   if (finished && !FAnswer.isEmpty())

@@ -54,6 +54,7 @@ QString UpdaterPath()
 struct TCheckOutcome
 {
   QString Message;
+  bool Failed = false; // shown with the warning icon
   bool Prepared = false;
 };
 
@@ -63,8 +64,10 @@ void DownloadUpdate(TGvkUpdateService &service, TGvkHTTP &http, const TUpdateChe
   QString package;
   QString reason;
   if (!service.DownloadPackage(http, check, &package, &reason)) {
-    if (!http.WasAborted())
+    if (!http.WasAborted()) {
       outcome.Message = QStringLiteral("%1 (%2)\n%3").arg(G(FileMissingText), PackageFileName(), reason);
+      outcome.Failed = true;
+    }
     return;
   }
   if (!ProgramFolderTakesUpdates()) {
@@ -90,6 +93,7 @@ void CheckForUpdate(TGvkStatusDlg &status, TCheckOutcome &outcome)
   case TUpdateState::NoAnswer:
   case TUpdateState::BadAnswer:
     outcome.Message = FormatLanguageText(GetLanguage().GetText('E', CheckFailedText), {check.Reason});
+    outcome.Failed = true;
     break;
   case TUpdateState::UnknownProgram: outcome.Message = G(UnknownProgramText); break;
   case TUpdateState::UpToDate: outcome.Message = G(UpToDateText); break;
@@ -130,7 +134,7 @@ bool RunUpdateCheck(QWidget *owner)
     CheckForUpdate(status, outcome);
   });
   if (finished && !outcome.Message.isEmpty())
-    ShowMessageBox(outcome.Message);
+    ShowMessageBox(outcome.Message, outcome.Failed);
   return finished && outcome.Prepared;
 }
 

@@ -13,6 +13,10 @@ QString ProgramFileVersion();  // the build's four numbers, e.g. "2026.0.0.1"
 QString VersionFromFileVersion(const QString &fileVersion);
 // "a.b" gives a * 1000 + b; a part that is not a number counts 0, further parts are ignored.
 int VersionNumber(const QString &version);
+// Orders two versions "a.b" by a, then by b, each as a whole number of any length (a build
+// above 999 does not count into the major number, none overflows); a part that is not a
+// number counts 0. Negative, 0 or positive as first is older, the same or newer.
+int CompareVersions(const QString &first, const QString &second);
 // Characters 3-4 of the version, ".00.", characters 6-9 as a 4-digit number:
 // "2011.27" gives "11.00.0027".
 QString CreatorVersionOf(const QString &version);

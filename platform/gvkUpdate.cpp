@@ -264,7 +264,7 @@ TUpdateCheck TGvkUpdateService::Check(TGvkHTTP &http, const QString &ownVersion)
     check.State = TUpdateState::UnknownProgram;
     return check;
   }
-  if (VersionNumber(check.Newest) <= VersionNumber(ownVersion)) {
+  if (CompareVersions(check.Newest, ownVersion) <= 0) {
     check.State = TUpdateState::UpToDate;
     return check;
   }

@@ -39,6 +39,7 @@ struct TScript
 {
   std::deque<TScriptedAnswer> Queue;
   QStringList Shown;
+  QStringList Warnings; // the boxes of Shown that carried the warning icon
   bool Strict = false;
 };
 
@@ -199,6 +200,8 @@ bool ShowMessageBox(const QString &text, bool warning, bool withCancel)
   if (TGvkDialogScript::IsActive()) {
     if (!withCancel) {
       Script().Shown.append(text);
+      if (warning)
+        Script().Warnings.append(text);
       return true;
     }
     return TakeAnswer(TScriptedAnswer::TKind::Answer, text).Accept;
@@ -331,10 +334,16 @@ QStringList TGvkDialogScript::Shown()
   return Script().Shown;
 }
 
+QStringList TGvkDialogScript::ShownAsWarnings()
+{
+  return Script().Warnings;
+}
+
 void TGvkDialogScript::Clear()
 {
   Script().Queue.clear();
   Script().Shown.clear();
+  Script().Warnings.clear();
 }
 
 std::optional<TGvkDialogScript::TFormAnswer>

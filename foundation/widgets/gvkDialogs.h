@@ -82,6 +82,8 @@ public:
   static int Pending();
   // Texts of the boxes and captions of the dialogs met while active, oldest first.
   static QStringList Shown();
+  // Those of the boxes shown that carried the warning icon.
+  static QStringList ShownAsWarnings();
   static void Clear();
 
   // For ShowModalForm: the queued answer for a form of the class, or none when the script

@@ -58,7 +58,7 @@ QString TGvkSystemX::CreatorVersionText() const
 
 bool TGvkSystemX::IsVersionAtLeast(const QString &version) const
 {
-  return VersionNumber(Version()) >= VersionNumber(version);
+  return CompareVersions(Version(), version) >= 0;
 }
 
 QString TGvkSystemX::ProgramBaseName() const

@@ -137,6 +137,8 @@ TEST_F(OnlineServices, TheUpdateCheckTellsEachOutcome)
           << shown.last().toStdString();
       EXPECT_TRUE(shown.last().contains(QLatin1String("sign"))) << shown.last().toStdString();
     }
+    // A failed check carries the warning icon, an answer the information icon.
+    EXPECT_EQ(TGvkDialogScript::ShownAsWarnings().contains(shown.last()), !test.SignedWell);
     EXPECT_FALSE(PreparedUpdate().has_value());
   }
 }
@@ -220,9 +222,14 @@ TEST_F(OnlineServices, TheErrorReportIsSentAsShownAndDeletedOnlyAfterASuccessful
   {
     const char *Name;
     int Status;
+    QByteArray Answer;
     bool Sent;
   };
-  for (const TCase &test : {TCase{"accepted", 200, true}, TCase{"server error", 500, false}}) {
+  const QByteArray thanks = "Thank you: report 42 received.";
+  // A 2xx answer without a body does not say the report arrived: it is kept.
+  for (const TCase &test : {TCase{"accepted", 200, thanks, true},
+                            TCase{"server error", 500, thanks, false},
+                            TCase{"empty answer", 204, QByteArray(), false}}) {
     SCOPED_TRACE(test.Name);
     {
       QFile file(ErrorFilePath());
@@ -230,7 +237,7 @@ TEST_F(OnlineServices, TheErrorReportIsSentAsShownAndDeletedOnlyAfterASuccessful
       file.write(report);
     }
     ServeInfo(NextVersion(0), QByteArray(32, 'x'));
-    Server.Serve(ErrorPath, "Thank you: report 42 received.", test.Status);
+    Server.Serve(ErrorPath, test.Answer, test.Status);
     TGvkDialogScript::Clear();
     const QByteArray later = "--- 2026-12-13 10:05:00 UTC\nCrash: SIGABRT (aborted)\n";
     TGvkDialogScript::AnswerForm([&report, &later](TGvkForm &form) {
@@ -257,13 +264,17 @@ TEST_F(OnlineServices, TheErrorReportIsSentAsShownAndDeletedOnlyAfterASuccessful
       EXPECT_EQ(file.readAll(), later);
     } else {
       EXPECT_TRUE(shown.startsWith(G(135))) << shown.toStdString();
-      EXPECT_TRUE(shown.contains(QLatin1String("500"))) << shown.toStdString();
-      EXPECT_TRUE(QFile::exists(ErrorFilePath()));
+      EXPECT_TRUE(shown.contains(test.Status == 500 ? QStringLiteral("500")
+                                                    : QStringLiteral("no answer")))
+          << shown.toStdString();
+      QFile file(ErrorFilePath());
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      EXPECT_EQ(file.readAll(), report + later) << "nothing of the file was removed";
     }
   }
-  // Both posts carried the fields and the file exactly.
+  // Every post carried the fields and the file exactly.
   const QList<TTestRequest> posts = Server.RequestsTo(ErrorPath);
-  ASSERT_EQ(posts.size(), 2);
+  ASSERT_EQ(posts.size(), 3);
   for (const TTestRequest &post : posts) {
     EXPECT_EQ(post.Method, "POST");
     EXPECT_TRUE(post.Header("Content-Type").startsWith("multipart/form-data; boundary="));

@@ -21,3 +21,37 @@ TEST(VersionTexts, FromFileVersionToCreatorVersionAndNumbers)
 }
 
 } // namespace
+
+namespace {
+
+// Major first, then the build, each as a whole number: a build of 1000 and more does not
+// reach into the major number, and numbers beyond any integer still order.
+TEST(VersionTexts, VersionsCompareByMajorThenBuildWithoutOverflow)
+{
+  const struct
+  {
+    const char *First;
+    const char *Second;
+    int Order;
+  } cases[] = {
+      {"2026.27", "2026.27", 0},
+      {"2026.28", "2026.27", 1},
+      {"2026.1000", "2026.999", 1},  // a build above 999
+      {"2026.1000", "2027.0", -1},   // a build of 1000 is not the next major
+      {"2027.1", "2026.99999", 1},
+      {"2026.9", "2026.10", -1},     // numbers, not texts
+      {"2026.010", "2026.10", 0},    // leading zeros
+      {"99999999999999999999.1", "99999999999999999998.5", 1}, // beyond 64 bits
+      {"2026.4294967297", "2026.1", 1}, // would wrap to 1 in 32 bits
+      {".", "0.0", 0},
+      {"x.5", "0.5", 0},             // a part that is no number counts 0
+      {"2026", "2026.0", 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.First) + " vs " + c.Second);
+    EXPECT_EQ(CompareVersions(QString::fromLatin1(c.First), QString::fromLatin1(c.Second)), c.Order);
+    EXPECT_EQ(CompareVersions(QString::fromLatin1(c.Second), QString::fromLatin1(c.First)), -c.Order);
+  }
+}
+
+} // namespace
