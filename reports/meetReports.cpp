@@ -10,6 +10,7 @@
 #include "foundation/gvkVersion.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -54,6 +55,23 @@ QString EntryTimeText(const TAqnAbstractObject &entry)
 QString EventNumberText(const TAqnAbstractObject *event)
 {
   return event ? event->GetText(aqtNUM) + QLatin1Char('.') : QString();
+}
+
+// A swimmer's entries with their events, in the order of the events' numbers (an entry of an
+// event the meet does not have last); the meet keeps the order of its file.
+std::vector<std::pair<const TAqnObject *, const TAqnObject *>>
+EntriesInEventOrder(const TAquon &document, const TAqnAbstractObject &entries)
+{
+  std::vector<std::pair<const TAqnObject *, const TAqnObject *>> ordered;
+  for (const TAqnObject *entry : TAqnMembers(entries))
+    ordered.emplace_back(entry, document.EventById(entry->GetInt(aqtEID)));
+  const auto number = [](const TAqnObject *event) {
+    return event ? event->GetText(aqtNUM).toInt() : std::numeric_limits<int>::max();
+  };
+  std::stable_sort(ordered.begin(), ordered.end(), [&number](const auto &a, const auto &b) {
+    return number(a.second) < number(b.second);
+  });
+  return ordered;
 }
 
 // "80 - 99", "- 99", "80 -" or "-": the relay's age class; empty without one.
@@ -184,13 +202,12 @@ void TEntriesReport::PrintPersons(TGvkReport &report, const TAqnAbstractObject &
       if (report.NewLine(10))
         PrintCells(report, head);
       bool first = true;
-      for (const TAqnObject *entry : TAqnMembers(*entries)) {
+      for (const auto &[entry, event] : EntriesInEventOrder(*FSource.Document, *entries)) {
         // A further entry that does not fit goes on the next page under the head again,
         // never below the body.
         if (!first && report.KeepLines(10))
           PrintCells(report, head);
         first = false;
-        const TAqnObject *event = FSource.Document->EventById(entry->GetInt(aqtEID));
         PrintCells(report, {QString(), QString(), QString(), EventNumberText(event), QString(),
                             EventNameOf(event), EntryTimeText(*entry)});
         report.Skip(10);

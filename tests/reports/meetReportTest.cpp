@@ -109,6 +109,34 @@ TEST_F(EntriesReport, PersonsTakeALinePerEntryAndAHalfLineGap)
                              QStringLiteral(" 1:05.11"));
 }
 
+// A swimmer's entries print in the order of their events' numbers, whatever the file's order;
+// the meet keeps its order.
+TEST_F(EntriesReport, ASwimmersEntriesPrintInEventOrder)
+{
+  if (!HasPdfTools())
+    GTEST_SKIP() << "pdftotext is not installed";
+  Load(Meet(Programme, Club(1, "SC Folge",
+                            Person(1, "Alder", "Anna", 2010,
+                                   Entries({{3, "02:50.33"}, {1, "01:05.11"}, {2, "00:35.22"}})))));
+  const auto fileOrder = [this] {
+    QList<int> events;
+    const TAqnObject *club = *Document.Competition()->Members(aqtCLUBS).begin();
+    const TAqnObject *person = *club->Members(aqtPERSONS).begin();
+    for (const TAqnObject *entry : person->Members(aqtENTRIES))
+      events << entry->GetInt(aqtEID);
+    return events;
+  };
+  const std::vector<TPdfLine> lines = PdfLines(PdfWords(EntriesPdf()));
+  EXPECT_EQ(fileOrder(), (QList<int>{3, 1, 2}));
+  std::vector<double> y;
+  for (const char *time : {"1:05.11", "35.22", "2:50.33"}) {
+    const TPdfLine *line = LineWith(lines, QString::fromLatin1(time));
+    ASSERT_NE(line, nullptr) << time;
+    y.push_back(line->Y);
+  }
+  EXPECT_TRUE(std::is_sorted(y.begin(), y.end())) << y[0] << " " << y[1] << " " << y[2];
+}
+
 // A page never ends in the middle of a person's entries with entries lost or printed below
 // the body: the entries that do not fit go on the next page under the person's head again.
 TEST_F(EntriesReport, EntriesThatDoNotFitContinueUnderTheRepeatedHead)
