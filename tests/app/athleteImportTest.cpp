@@ -438,7 +438,7 @@ qint64 DataBytes()
   }
 }
 
-// The bound of the issue for the preview, checked without timing: the preview of a table of
+// The preview's memory, checked without timing: the preview of a table of
 // 200 000 athletes (10 MB, the athlete's fields alone: the most rows per byte) keeps at most 3
 // bytes per byte of the table, beyond what the process holds without it. A child process (a
 // death test, started anew) runs it under that limit.

@@ -245,12 +245,15 @@ qint64 NeededData(const QStringList &args)
   return enough;
 }
 
-// The bound of the issue, checked without timing: the import of a 20 MB table keeps at most 4
+// The import's memory, checked without timing: the import of a 20 MB table keeps at most 4
 // bytes (of data segment: the heap and the other private writable mappings) per byte of the
 // table and of the meet it writes, beyond what an import of a single athlete needs. The
 // process runs under that limit (RLIMIT_DATA) and must give the same result as without it.
 TEST_F(ImportAthletesCli, ALargeTableIsImportedInFourBytesPerByteOfTableAndMeet)
 {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's shadow memory counts in the data limit";
+#endif
   const QString one = Path("one.csv");
   WriteBytes(one, "Nachname;Vorname;Geschlecht;Jahrgang\r\nAdam;Ben;m;2010\r\n");
   const qint64 base =
