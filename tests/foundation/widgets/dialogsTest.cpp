@@ -173,9 +173,10 @@ TEST(FormLabels, ClickOnALabelFocusesItsControl)
 
 } // namespace
 
-// The file dialogs are Qt's own, run by the library so that they stay inside the screen:
-// what the user picks comes back as the static functions of Qt gave it.
-TEST(FileDialogs, ThePickedFilesAndFilterComeBackAndTheDialogLiesInsideTheScreen)
+// The file dialogs are Qt's own, run by the library so that they stay inside the screen (the
+// small-screen run checks that): what the user picks comes back as the static functions of
+// Qt gave it.
+TEST(FileDialogs, ThePickedFilesAndFilterComeBack)
 {
   TGvkDialogScript::SetStrict(false);
   const auto strict = qScopeGuard([] { TGvkDialogScript::SetStrict(true); });
@@ -185,14 +186,11 @@ TEST(FileDialogs, ThePickedFilesAndFilterComeBackAndTheDialogLiesInsideTheScreen
     QFile file(folder.filePath(QString::fromLatin1(name)));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   }
-  bool inside = false;
   // Picks the given names in the dialog that is open and accepts it.
   const auto pick = [&](const QStringList &names) {
-    QTimer::singleShot(0, [&inside, names] {
+    QTimer::singleShot(0, [names] {
       auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
       ASSERT_NE(dialog, nullptr);
-      const QRect screen = dialog->screen()->availableGeometry();
-      inside = QTest::qWaitFor([&] { return screen.contains(dialog->frameGeometry()); }, 2000);
       auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
       ASSERT_NE(name, nullptr);
       name->setText(names.size() == 1 ? names.front()
@@ -206,7 +204,6 @@ TEST(FileDialogs, ThePickedFilesAndFilterComeBackAndTheDialogLiesInsideTheScreen
   pick({QStringLiteral("a.aqe")});
   EXPECT_EQ(AskOpenFileName(QStringLiteral("Open"), folder.path(), filter),
             folder.filePath(QStringLiteral("a.aqe")));
-  EXPECT_TRUE(inside);
 
   pick({QStringLiteral("a.aqe"), QStringLiteral("b.aqe")});
   EXPECT_EQ(AskOpenFileNames(QStringLiteral("Open"), folder.path(), filter),
