@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <compare>
+#include <limits>
 
 namespace {
 
@@ -177,7 +178,21 @@ int TrvEventsCompare(const TAqnAbstractObject &a, const TAqnAbstractObject &b)
     return 0;
   if (a.Tag == aqtPERIOD || a.Tag == aqtEVENT)
     return ThreeWay(a.GetInt(aqtNUM), b.GetInt(aqtNUM));
-  if (a.Tag == aqtCAT)
-    return ThreeWay(b.GetInt(aqtMAX), a.GetInt(aqtMAX));
+  if (a.Tag == aqtCAT) {
+    // Youngest first: by the latest year of birth, then the earliest, both descending. An
+    // open latest year ("and younger") is the youngest end, an open earliest year ("and
+    // older") the oldest.
+    const auto latest = [](const TAqnAbstractObject &cat) {
+      const int year = CatYearBound(cat, aqtMAX);
+      return year == AqnCodes::NoYearBound ? std::numeric_limits<int>::max() : year;
+    };
+    const auto earliest = [](const TAqnAbstractObject &cat) {
+      const int year = CatYearBound(cat, aqtMIN);
+      return year == AqnCodes::NoYearBound ? std::numeric_limits<int>::min() : year;
+    };
+    if (const int order = ThreeWay(latest(b), latest(a)); order != 0)
+      return order;
+    return ThreeWay(earliest(b), earliest(a));
+  }
   return 0;
 }

@@ -20,7 +20,7 @@ struct TProgrammeNode
 // Told the running number of events after each event, so a caller can show progress.
 using TEventScanProgress = std::function<void(int eventsScanned)>;
 
-// Periods and events by NUM ascending, age groups youngest first (MAX descending), each
+// Periods and events by NUM ascending, age groups youngest first (open bounds at the ends), each
 // kept in document order on a tie. Reads the document only.
 std::vector<TProgrammeNode> EventProgramme(const TAquon &document,
                                            const TEventScanProgress &progress = {});
@@ -35,6 +35,6 @@ QString CatAgeText(const TAqnAbstractObject &cat, int periodYear);
 // without its number.
 QString EventTitle(const TAqnAbstractObject &event, const TAquon &document);
 
-// Periods and events by NUM ascending, age groups youngest first (MAX descending); 0 for
+// Periods and events by NUM ascending, age groups youngest first (open bounds at the ends); 0 for
 // elements of different tags.
 int TrvEventsCompare(const TAqnAbstractObject &a, const TAqnAbstractObject &b);

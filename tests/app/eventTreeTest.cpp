@@ -190,4 +190,30 @@ TEST(EventTreeCompare, ComparesByTagNumberAndYoungestAgeGroupFirst)
   EXPECT_LT(TrvEventsCompare(low, high), 0);
 }
 
+// Age groups by their years, youngest first, whatever the file's order: an open latest year
+// of birth ("and younger") first, an open earliest year ("and older") last.
+TEST(EventTreeCompare, AgeGroupsWithOpenBoundsStandAtTheEnds)
+{
+  struct TCat
+  {
+    const char *Name;
+    int Min, Max; // 0 and -1 are open
+  };
+  const TCat cats[] = {{"13-14", 2013, 2014}, {"15+", -1, 2012}, {"12-", 2015, 0},
+                       {"open", 0, -1},       {"14+", 0, 2013},  {"13-15", 2012, 2014}};
+  std::vector<std::unique_ptr<TAqnObject>> objects;
+  for (const TCat &cat : cats) {
+    objects.push_back(std::make_unique<TAqnObject>(aqtCAT));
+    objects.back()->SetText(aqtNAME, QString::fromLatin1(cat.Name));
+    objects.back()->SetInt(aqtMIN, cat.Min);
+    objects.back()->SetInt(aqtMAX, cat.Max);
+  }
+  std::stable_sort(objects.begin(), objects.end(),
+                   [](const auto &a, const auto &b) { return TrvEventsCompare(*a, *b) < 0; });
+  QStringList order;
+  for (const auto &cat : objects)
+    order << cat->GetText(aqtNAME);
+  EXPECT_EQ(order.join(' '), QStringLiteral("12- open 13-14 13-15 14+ 15+"));
+}
+
 } // namespace
