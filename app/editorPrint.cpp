@@ -12,9 +12,7 @@ TMeetReportSource TFEditor::ReportSource()
   source.Document = &Document();
   source.CompetitionText = CBCompetitions->currentText();
   source.Clubs = FClubs;
-  source.IndividualEntries = LEEntries->text();
-  source.RelayEntries = LSEntries->text();
-  source.TotalFee = LTotal->text();
+  source.SelectedClub = SelectedClub();
   return source;
 }
 

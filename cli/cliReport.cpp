@@ -70,6 +70,17 @@ bool UseLanguage(const QString &code)
   return true;
 }
 
+// The club of the competition whose CODE is code, ignoring letter case; null when none.
+const TAqnAbstractObject *ClubOfCode(const TMeetReportSource &source, const QString &code)
+{
+  if (!source.Clubs)
+    return nullptr;
+  for (const TAqnObject *club : TAqnMembers(*source.Clubs))
+    if (club->GetText(aqtCODE).trimmed().compare(code, Qt::CaseInsensitive) == 0)
+      return club;
+  return nullptr;
+}
+
 void WritePdf(TGvkReport &report, const QString &fileName)
 {
   CurrentPrinter().setOutputFileName(QFileInfo(fileName).absoluteFilePath());
@@ -99,6 +110,8 @@ int RunReport(const QStringList &args)
        {QStringLiteral("language"), QStringLiteral("de|uk"),
         QStringLiteral("The language of the report (default: the printout language of the "
                        "settings).")},
+       {QStringLiteral("club"), QStringLiteral("CODE"),
+        QStringLiteral("entries: only the club with this code, and its totals.")},
        {QStringLiteral("finals"), QString(),
         QStringLiteral("events: also the events of final rounds.")},
        {QStringLiteral("details"), QString(),
@@ -137,13 +150,26 @@ int RunReport(const QStringList &args)
   document.SelectCompetition(int(*competition) - 1);
   LoadNameDisplay(SettingsFile());
 
-  const TMeetReportSource source = TMeetReportSource::OfDocument(document);
+  TMeetReportSource source = TMeetReportSource::OfDocument(document);
+  const QString clubCode = arguments.Value(QStringLiteral("club")).trimmed();
+  if (!clubCode.isEmpty()) {
+    if (*kind != TReportKind::Entries)
+      return Fail(cliUsage, QStringLiteral("report: --club is for the entries report"));
+    source.SelectedClub = ClubOfCode(source, clubCode);
+    if (!source.SelectedClub)
+      return Fail(cliUsage, QStringLiteral("report: competition %1 of %2 has no club with the "
+                                           "code \"%3\"")
+                                .arg(*competition)
+                                .arg(input, clubCode));
+  }
   TGvkReport report;
   std::variant<std::monostate, TEntriesReport, TEventsReport> content;
   if (*kind == TReportKind::Entries) {
     report.IniVarSection = EntriesReportSection;
     report.JobCaption = GetLanguage().GetText('E', 29);
-    content.emplace<TEntriesReport>(source).Attach(report);
+    auto &entries = content.emplace<TEntriesReport>(source);
+    entries.Options.SelectedClubOnly = !clubCode.isEmpty();
+    entries.Attach(report);
   } else {
     report.IniVarSection = EventsReportSection;
     report.JobCaption = GetLanguage().GetText('E', 34);

@@ -1,5 +1,8 @@
 #include "reports/dlgPrnReports.h"
 
+#include "format/aquon.h"
+#include "foundation/gvkLanguage.h"
+#include "foundation/gvkStrings.h"
 #include "foundation/widgets/gvkButtons.h"
 #include "foundation/widgets/gvkForm.h"
 
@@ -27,7 +30,31 @@ TdlgPrnEntries::TdlgPrnEntries(const TMeetReportSource &source, QWidget *parent)
 {
   setWindowTitle(QStringLiteral("Meldungen drucken"));
   Report().IniVarSection = EntriesReportSection;
+  Report().IniVarID = OptionsTag;
+  // Texts of the language's E section: the club's name is part of a choice, which the form
+  // texts cannot hold.
+  const TLanguage &language = GetLanguage();
+  rgClubs = new TGvkRadioGroup(language.GetText('E', 131, 1), this);
+  rgClubs->setObjectName(QStringLiteral("rgClubs"));
+  rgClubs->SetColumns(2);
+  const QString selected =
+      source.SelectedClub ? source.SelectedClub->GetText(aqtNAME).trimmed() : QString();
+  rgClubs->SetItems(
+      {language.GetText('E', 131, 2), FillText(language.GetText('E', 131, 3), {selected})});
+  const int clubCount = source.Clubs ? TAqnMembers(*source.Clubs).Count() : 0;
+  // A secretary prints the own club; the stored choice overrides this when the dialog loads.
+  rgClubs->SetItemIndex(source.SelectedClub && clubCount > 1 ? 1 : 0);
+  rgClubs->setEnabled(source.SelectedClub && clubCount > 1);
+  SetComponentTag(rgClubs, OptionsTag);
+  if (auto *column = qobject_cast<QVBoxLayout *>(layout()))
+    column->insertWidget(column->count() - 1, rgClubs);
   FEntries.Attach(Report());
+  // The choice counts as it stands when the run starts.
+  const auto init = Report().OnInitReport;
+  Report().OnInitReport = [this, init](TGvkReport &report) {
+    FEntries.Options.SelectedClubOnly = rgClubs->isEnabled() && rgClubs->ItemIndex() == 1;
+    init(report);
+  };
 }
 
 TdlgPrnEvents::TdlgPrnEvents(const TMeetReportSource &source, QWidget *parent)

@@ -5,6 +5,7 @@
 #include "reports/meetReports.h"
 
 class TGvkCheckBox;
+class TGvkRadioGroup;
 
 class TdlgPrnEntries : public TgvkPrintDlg
 {
@@ -13,8 +14,12 @@ class TdlgPrnEntries : public TgvkPrintDlg
 public:
   TdlgPrnEntries(const TMeetReportSource &source, QWidget *parent = nullptr);
 
+  // All clubs (0) or the selected club alone (1); stored with the report's settings.
+  TGvkRadioGroup *Clubs() const { return rgClubs; }
+
 private:
   TEntriesReport FEntries;
+  TGvkRadioGroup *rgClubs = nullptr;
 };
 
 class TdlgPrnEvents : public TgvkPrintDlg

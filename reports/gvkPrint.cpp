@@ -597,9 +597,22 @@ void TGvkReport::PrintCell(int cell, const QString &text, TTextFlags flags)
     break;
   }
   if (x >= 0)
-    TextAt(x, LineY, flags, text);
+    TextAt(x, LineY, flags, FittedText(text, Document.CellWidth(), flags));
   if (cell == -1)
     CursorX += 1;
+}
+
+QString TGvkReport::FittedText(const QString &text, int width, TTextFlags flags) const
+{
+  if (!FCanvas || flags.testFlag(TTextFlag::tfDecimal) || flags.testFlag(TTextFlag::tfVertical))
+    return text;
+  QFont font = FFont;
+  font.setBold(flags.testFlag(TTextFlag::tfBold));
+  font.setItalic(flags.testFlag(TTextFlag::tfItalic));
+  const QFontMetrics metrics(font, FCanvas->device());
+  // A blank's width stays free, so the text never touches the next cell's.
+  const int pixels = DeviceX(width) - DeviceX(0) - metrics.horizontalAdvance(QLatin1Char(' '));
+  return metrics.elidedText(text, Qt::ElideRight, std::max(0, pixels));
 }
 
 void TGvkReport::SetColumns(const QString &layout)

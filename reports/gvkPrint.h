@@ -287,6 +287,9 @@ private:
   int DeviceY(int y) const;
   int PaperToDevice(int length, int dpi) const { return MulDiv(length, dpi, 254); }
   int TextWidth(const QFont &font, const QString &text) const;
+  // The text cut with "…" to fit a cell of width thousandths of the column in the current
+  // font; unchanged where nothing is drawn.
+  QString FittedText(const QString &text, int width, TTextFlags flags) const;
   // Device pixels across as thousandths of the column width.
   int ColumnUnits(int pixels) const;
 

@@ -21,13 +21,25 @@ const QString PersonLayout = QStringLiteral("L380;L70;L150;R40;L10;L250;R100");
 const QString WholeLineLayout = QStringLiteral("L1000");
 const QString RelayLayout = QStringLiteral("L380;L220;R40;L10;L250;R100");
 // The header's columns end where the row's limit and fee columns end, its limit title right
-// before the limits; the age group column is wide enough for "12 years and younger" at 90 %.
-const QString ProgrammeHeaderLayout = QStringLiteral("L430;R280;R90;R90;R110");
-const QString ProgrammeLayout = QStringLiteral("L90;L340;L280;R90;R90;R110");
+// before the limits. The age group column takes "12 years and younger" and a short name at
+// 90 %; the fee column is wider than its text, so the fee stands apart from the times.
+const QString ProgrammeHeaderLayout = QStringLiteral("L390;R320;R85;R85;R120");
+const QString ProgrammeLayout = QStringLiteral("L70;L320;L320;R85;R85;R120");
 
-QString Text(int number)
+QString Text(int number, int field = 0)
 {
-  return GetLanguage().GetText('E', number);
+  return GetLanguage().GetText('E', number, field);
+}
+
+// An amount of hundredths in the printout language's form ("3.140,00", "3,140.00").
+QString AmountText(qint64 hundredths)
+{
+  return TLanguage::LanguageLocale(GetLanguage().Language()).toString(hundredths / 100.0, 'f', 2);
+}
+
+QString MoneyText(const QString &currency, qint64 hundredths)
+{
+  return (currency + QLatin1Char(' ') + AmountText(hundredths)).trimmed();
 }
 
 // Cells with text only: an empty cell prints nothing, on paper and in HTML alike.
@@ -119,10 +131,11 @@ TMeetReportSource TMeetReportSource::OfDocument(const TAquon &document)
     return source;
   source.CompetitionText = CompetitionLine(*competition);
   source.Clubs = competition->ChildObject(aqtCLUBS);
-  const TAqnTotals totals = ComputeTotals(document);
-  source.IndividualEntries = TAqnTotals::CountText(totals.IndividualCount);
-  source.RelayEntries = TAqnTotals::CountText(totals.RelayCount);
-  source.TotalFee = totals.TotalText(SystemDecimalPoint());
+  if (source.Clubs) {
+    const TAqnMembers clubs(*source.Clubs);
+    if (clubs.Count() > 0)
+      source.SelectedClub = *clubs.begin();
+  }
   return source;
 }
 
@@ -132,6 +145,7 @@ void TEntriesReport::Attach(TGvkReport &report)
 {
   report.OnInitReport = [this](TGvkReport &r) { ReportInitReport(r); };
   report.OnOneExemplar = [this](TGvkReport &r) { ReportOneExemplar(r); };
+  report.OnPageHead = [this](TGvkReport &r) { ReportPageHead(r); };
 }
 
 QString TEntriesReport::EventNameOf(const TAqnObject *event)
@@ -148,49 +162,130 @@ void TEntriesReport::ReportInitReport(TGvkReport &report)
   SetMeetReportHeads(report, Text(29), FSource.CompetitionText);
 }
 
+std::vector<const TAqnObject *> TEntriesReport::PrintedClubs() const
+{
+  std::vector<const TAqnObject *> clubs;
+  if (!FSource.Clubs || !FSource.Document)
+    return clubs;
+  for (const TAqnObject *club : TAqnMembers(*FSource.Clubs))
+    if (!Options.SelectedClubOnly || !FSource.SelectedClub || club == FSource.SelectedClub)
+      clubs.push_back(club);
+  return clubs;
+}
+
 void TEntriesReport::ReportOneExemplar(TGvkReport &report)
 {
   report.StartExemplar(15);
-  if (FSource.Clubs && FSource.Document) {
-    const TAqnMembers clubs(*FSource.Clubs);
-    const bool ruleAfterEach = clubs.Count() > 1;
-    for (const TAqnObject *club : clubs)
-      PrintClub(report, *club, ruleAfterEach);
+  const std::vector<const TAqnObject *> clubs = PrintedClubs();
+  for (const TAqnObject *club : clubs)
+    PrintClub(report, *club, clubs.size() > 1);
+  PrintTotals(report, clubs);
+}
+
+void TEntriesReport::PrintTotals(TGvkReport &report, const std::vector<const TAqnObject *> &clubs)
+{
+  // What was printed: one club's entries say whose they are.
+  const bool oneOfSeveral =
+      clubs.size() == 1 && FSource.Clubs && TAqnMembers(*FSource.Clubs).Count() > 1;
+  TAqnTotals totals;
+  for (const TAqnObject *club : clubs) {
+    const TAqnTotals of = ComputeClubTotals(*FSource.Document, *club);
+    totals.IndividualCount += of.IndividualCount;
+    totals.IndividualFee += of.IndividualFee;
+    totals.RelayCount += of.RelayCount;
+    totals.RelayFee += of.RelayFee;
+    if (totals.Currency.isEmpty())
+      totals.Currency = of.Currency;
   }
   report.Skip(5);
-  // Cell 0 starts at the left edge in every layout a club leaves.
+  report.SetColumns(WholeLineLayout);
+  if (oneOfSeveral)
+    report.PrintRow({FillText(Text(127), {clubs.front()->GetText(aqtNAME)})});
   report.PrintRow({FormatLanguageText(
-      Text(32), {FSource.IndividualEntries, FSource.RelayEntries, FSource.TotalFee})});
+      Text(32),
+      {TAqnTotals::CountText(totals.IndividualCount), TAqnTotals::CountText(totals.RelayCount),
+       totals.TotalFee() == 0 ? QStringLiteral("-")
+                              : MoneyText(totals.Currency, totals.TotalFee())})});
+}
+
+void TEntriesReport::ReportPageHead(TGvkReport &report)
+{
+  if (!FClub)
+    return;
+  report.SetColumns(ClubLayout);
+  report.PrintRow({FClub->GetText(aqtNAME), Text(130)}, TTextFlag::tfBold);
+  report.Skip(3);
+  PrintBlockHeads(report, FBlock);
+}
+
+void TEntriesReport::PrintBlockHeads(TGvkReport &report, TBlock block)
+{
+  if (block == TBlock::None)
+    return;
+  report.SetFontPercent(90);
+  if (block == TBlock::Persons) {
+    report.SetColumns(PersonLayout);
+    report.PrintRow({Text(128, 1), Text(128, 2), Text(128, 3), QString(), QString(), Text(128, 4),
+                     Text(128, 5)},
+                    TTextFlag::tfBold);
+  } else {
+    report.SetColumns(RelayLayout);
+    report.PrintRow({Text(129, 1), Text(129, 2), QString(), QString(), Text(129, 3), Text(129, 4)},
+                    TTextFlag::tfBold);
+  }
+  report.SetFontPercent(100);
+  report.Skip(3);
 }
 
 void TEntriesReport::PrintClub(TGvkReport &report, const TAqnAbstractObject &club, bool ruleAfter)
 {
+  FClub = nullptr; // a page broken before the club's head continues nothing
+  FBlock = TBlock::None;
   report.NewLine(100); // a club starts on a new page when fewer than ten lines are left
   report.SetColumns(ClubLayout);
   report.SetFontPercent(120);
   report.PrintRow({club.GetText(aqtNAME), CodeAndNation(club)});
   report.SetFontPercent(100);
   report.Skip(5);
-  report.SetColumns(ContactLayout);
-  if (const TAqnAbstractObject *contact = club.ChildObject(aqtCONTACT)) {
-    report.PrintRow({PersonText(*contact, false), Text(30) + contact->GetText(aqtPHONE)});
-    report.PrintRow({contact->GetText(aqtSTREET), Text(31) + contact->GetText(aqtFAX)});
-    report.PrintRow({contact->GetText(aqtZIP) + QLatin1Char(' ') + contact->GetText(aqtPLACE),
-                     contact->GetText(aqtEMAIL)});
-    report.Skip(5);
-    report.DrawRule(3);
-  }
+  if (const TAqnAbstractObject *contact = club.ChildObject(aqtCONTACT))
+    PrintContact(report, *contact);
   report.Skip(5);
+  FClub = &club;
   if (const TAqnAbstractObject *persons = club.ChildObject(aqtPERSONS))
     PrintPersons(report, *persons);
   if (const TAqnAbstractObject *relays = club.ChildObject(aqtRELAYS))
     PrintRelays(report, *relays);
+  FClub = nullptr;
+  FBlock = TBlock::None;
   if (ruleAfter)
     report.DrawRule(-1);
 }
 
+void TEntriesReport::PrintContact(TGvkReport &report, const TAqnAbstractObject &contact)
+{
+  // A label stands only with its value; a line with nothing on it is left out.
+  const auto labelled = [](int label, const QString &value) {
+    return value.trimmed().isEmpty() ? QString() : Text(label) + value;
+  };
+  const QList<QStringList> rows = {
+      {PersonText(contact, false), labelled(30, contact.GetText(aqtPHONE))},
+      {contact.GetText(aqtSTREET), labelled(31, contact.GetText(aqtFAX))},
+      {(contact.GetText(aqtZIP) + QLatin1Char(' ') + contact.GetText(aqtPLACE)).trimmed(),
+       contact.GetText(aqtEMAIL)}};
+  report.SetColumns(ContactLayout);
+  for (const QStringList &row : rows)
+    if (!row.join(QString()).trimmed().isEmpty())
+      report.PrintRow(row);
+  report.Skip(5);
+  report.DrawRule(3);
+}
+
 void TEntriesReport::PrintPersons(TGvkReport &report, const TAqnAbstractObject &persons)
 {
+  FBlock = TBlock::None;
+  report.NewLine(30); // the heads with at least one swimmer
+  PrintBlockHeads(report, TBlock::Persons);
+  FBlock = TBlock::Persons;
   report.SetColumns(PersonLayout);
   for (const TAqnObject *person : TAqnMembers(persons)) {
     const QStringList head = {PersonText(*person, false), person->GetText(aqtYOB),
@@ -221,12 +316,15 @@ void TEntriesReport::PrintPersons(TGvkReport &report, const TAqnAbstractObject &
 
 void TEntriesReport::PrintRelays(TGvkReport &report, const TAqnAbstractObject &relays)
 {
+  FBlock = TBlock::None;
   report.DrawRule(3);
   report.Skip(5);
   report.NewLine(70);
   report.SetColumns(WholeLineLayout);
   report.PrintRow({Text(33)}, TTextFlag::tfBold);
   report.Skip(5);
+  PrintBlockHeads(report, TBlock::Relays);
+  FBlock = TBlock::Relays;
   report.SetColumns(RelayLayout);
   for (const TAqnObject *relay : TAqnMembers(relays)) {
     const QString ageRange = AgeRangeText(*relay);
@@ -278,6 +376,7 @@ void TEventsReport::Attach(TGvkReport &report)
 {
   report.OnInitReport = [this](TGvkReport &r) { ReportInitReport(r); };
   report.OnOneExemplar = [this](TGvkReport &r) { ReportOneExemplar(r); };
+  report.OnPageHead = [this](TGvkReport &r) { ReportPageHead(r); };
 }
 
 void TEventsReport::ReportInitReport(TGvkReport &report)
@@ -295,6 +394,8 @@ void TEventsReport::CatValues(TRow &row, const TAqnAbstractObject &cat, int peri
   if (const TChron time = CatLimit(cat, aqtLCT); time > 0)
     row.LongCourse = ChronToText(time, true).trimmed();
   row.AgeGroup = CatAgeText(cat, periodYear);
+  if (const QString name = cat.GetText(aqtNAME).trimmed(); !name.isEmpty())
+    row.AgeGroup += QStringLiteral(", ") + name; // as the event tree shows it
 }
 
 void TEventsReport::PrintHeader(TGvkReport &report) const
@@ -307,10 +408,21 @@ void TEventsReport::PrintHeader(TGvkReport &report) const
   report.SetFontPercent(100);
 }
 
+void TEventsReport::ReportPageHead(TGvkReport &report) const
+{
+  PrintHeader(report);
+  if (FPeriodText.isEmpty())
+    return;
+  report.SetColumns(WholeLineLayout);
+  report.Skip(5);
+  report.PrintRow({FPeriodText + QLatin1Char(' ') + Text(130)}, TTextFlag::tfBold);
+}
+
 void TEventsReport::ReportOneExemplar(TGvkReport &report)
 {
   report.StartExemplar(15);
   PrintHeader(report);
+  FPeriodText.clear();
   TRow row;
   QString periodText;
   int periodYear = 0;
@@ -325,6 +437,7 @@ void TEventsReport::ReportOneExemplar(TGvkReport &report)
       periodText = node.Text;
       periodYear = node.PeriodYear;
       periodHeaded = false;
+      FPeriodText.clear();
     } else if (node.Level == 1) {
       const TAqnObject &event = *node.Element;
       // Timed finals and heats always; the other rounds only when asked for.
@@ -339,6 +452,7 @@ void TEventsReport::ReportOneExemplar(TGvkReport &report)
         report.PrintRow({periodText}, TTextFlag::tfBold);
         report.SetFontPercent(90);
         periodHeaded = true;
+        FPeriodText = periodText;
         report.SetColumns(ProgrammeLayout);
       }
       // The number and the name alone: the event line's word before the number and its
@@ -346,11 +460,8 @@ void TEventsReport::ReportOneExemplar(TGvkReport &report)
       row.Number = EventNumberText(&event);
       row.Name = FSource.Document ? EventTitle(event, *FSource.Document) : QString();
       row.Fee.clear();
-      if (const TAqnAbstractElement *fee = event.FindChild(aqtFEE)) {
-        row.Fee = FormatLanguageText(QStringLiteral("%s %.2f"),
-                                     {fee->GetAttribute(aqaCURRENCY), event.GetInt(aqtFEE) / 100.0})
-                      .trimmed();
-      }
+      if (const TAqnAbstractElement *fee = event.FindChild(aqtFEE))
+        row.Fee = MoneyText(fee->GetAttribute(aqaCURRENCY), event.GetInt(aqtFEE));
       const TAqnMembers cats = event.Members(aqtCATS);
       if (cats.Count() == 1) {
         // The age group stays in its column: the name column no longer carries it.

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <utility>
+#include <vector>
 
 class TAqnAbstractObject;
 class TAquon;
@@ -18,16 +19,18 @@ class TAquon;
 struct TMeetReportSource
 {
   const TAquon *Document = nullptr;
-  QString CompetitionText;                   // the competition list's selected line
-  const TAqnAbstractObject *Clubs = nullptr; // the CLUBS of the selected competition
-  // The main window's totals labels, printed as they stand.
-  QString IndividualEntries;
-  QString RelayEntries;
-  QString TotalFee;
+  QString CompetitionText;                          // the competition list's selected line
+  const TAqnAbstractObject *Clubs = nullptr;        // the CLUBS of the selected competition
+  const TAqnAbstractObject *SelectedClub = nullptr; // one of them; null when none is chosen
 
-  // The same values computed from a document whose competition is selected, as the main
-  // window shows them; for output without the window.
+  // The same values from a document whose competition is selected, as the main window shows
+  // them, with the first club selected; for output without the window.
   static TMeetReportSource OfDocument(const TAquon &document);
+};
+
+struct TEntriesReportOptions
+{
+  bool SelectedClubOnly = false; // only the source's selected club, when it has one
 };
 
 // The settings sections of the two reports' page documents and options.
@@ -44,9 +47,26 @@ public:
 
   void ReportInitReport(TGvkReport &report);
   void ReportOneExemplar(TGvkReport &report);
+  // A page that continues a club starts with its name and the heads of the block it is in.
+  void ReportPageHead(TGvkReport &report);
+
+  // Read while the report runs; the dialog sets them as a run starts.
+  TEntriesReportOptions Options;
 
 private:
+  // Which part of a club is being printed, for the heads of a continuation page.
+  enum class TBlock
+  {
+    None,
+    Persons,
+    Relays
+  };
+  // The clubs this run prints: all, or the selected one alone.
+  std::vector<const TAqnObject *> PrintedClubs() const;
+  void PrintTotals(TGvkReport &report, const std::vector<const TAqnObject *> &clubs);
   void PrintClub(TGvkReport &report, const TAqnAbstractObject &club, bool ruleAfter);
+  void PrintContact(TGvkReport &report, const TAqnAbstractObject &contact);
+  void PrintBlockHeads(TGvkReport &report, TBlock block);
   void PrintPersons(TGvkReport &report, const TAqnAbstractObject &persons);
   void PrintRelays(TGvkReport &report, const TAqnAbstractObject &relays);
   void PrintRelayEntry(TGvkReport &report, const TAqnAbstractObject &relay,
@@ -57,6 +77,8 @@ private:
 
   TMeetReportSource FSource;
   QHash<const TAqnObject *, QString> FEventNames;
+  const TAqnAbstractObject *FClub = nullptr; // the club whose persons or relays are printing
+  TBlock FBlock = TBlock::None;
 };
 
 struct TEventsReportOptions
@@ -87,9 +109,12 @@ private:
   };
   static void CatValues(TRow &row, const TAqnAbstractObject &cat, int periodYear);
   void PrintHeader(TGvkReport &report) const;
+  // Every page's column heads; a page that continues a period names it again.
+  void ReportPageHead(TGvkReport &report) const;
 
   TMeetReportSource FSource;
   std::vector<TProgrammeNode> FNodes; // the programme of the run, in display order
+  QString FPeriodText;                // the period being printed; empty before its head
 };
 
 // The head lists that both reports start with: the product name, the title and the

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace {
@@ -46,6 +47,9 @@ TEST_F(ReportCommand, WrongArgumentsWriteNothing)
       {{"report", "entries", Meet, "--pdf", out, "--competition", "2"}, "1 competition"},
       {{"report", "entries", Meet, "--pdf", out, "--competition", "0"}, "--competition"},
       {{"report", "events", Meet, "--pdf", out, "--language", "xx"}, "unknown language"},
+      {{"report", "entries", Meet, "--pdf", out, "--club", "NONE"},
+       "no club with the code \"NONE\""},
+      {{"report", "events", Meet, "--pdf", out, "--club", "ALP"}, "--club is for the entries"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Args.join(' ').toStdString());
@@ -140,4 +144,33 @@ TEST_F(ReportCommand, WithoutALanguageThePrintoutLanguageOfTheSettingsServes)
   EXPECT_TRUE(page.contains("Entry list"));
   EXPECT_TRUE(page.contains("Freestyle"));
   EXPECT_FALSE(page.contains("Freistil"));
+}
+
+// --club prints one club of a meet of several, found by its code,
+// and the closing lines count that club's entries.
+TEST_F(ReportCommand, OneClubByItsCode)
+{
+  const QString meet = Path(QStringLiteral("clubs.aqe"));
+  ASSERT_EQ(
+      RunCli({"generate", meet, "--clubs", "3", "--persons", "9", "--events", "6", "--seed", "5"})
+          .ExitCode,
+      0);
+  // The generator writes ISO-8859-1; codes and the words around them are ASCII.
+  const QString text = QString::fromLatin1(ReadBytes(meet));
+  static const QRegularExpression codePattern(
+      QStringLiteral("<CLUB>\\s*<NAME>[^<]*</NAME>\\s*<CODE>([^<]*)</CODE>"));
+  QStringList codes;
+  for (auto match = codePattern.globalMatch(text); match.hasNext();)
+    codes << match.next().captured(1);
+  ASSERT_EQ(codes.size(), 3) << text.left(2000).toStdString();
+  const QString target = Path(QStringLiteral("one.htm"));
+  const TCliRun run = RunCli({"report", "entries", meet, "--html", target, "--language", "uk",
+                              "--club", codes[1].toLower()});
+  ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+  // The club line shows "CODE - NATION".
+  const QString page = QString::fromUtf8(ReadBytes(target));
+  EXPECT_TRUE(page.contains(codes[1] + QStringLiteral(" - "))) << codes[1].toStdString();
+  EXPECT_FALSE(page.contains(codes[0] + QStringLiteral(" - "))) << codes[0].toStdString();
+  EXPECT_FALSE(page.contains(codes[2] + QStringLiteral(" - "))) << codes[2].toStdString();
+  EXPECT_TRUE(page.contains(QStringLiteral("Entries of ")));
 }

@@ -17,6 +17,36 @@ QString E(int number)
   return GetLanguage().GetText('E', number);
 }
 
+constexpr int English = 23;
+constexpr int German = 1;
+
+// Runs a report with the printout language set; the language the test found comes back.
+class PrintoutLanguage
+{
+public:
+  explicit PrintoutLanguage(int language) : FBefore(GetLanguage().PrintLanguage())
+  {
+    GetLanguage().SetPrintLanguage(language);
+  }
+  ~PrintoutLanguage() { GetLanguage().SetPrintLanguage(FBefore); }
+  PrintoutLanguage(const PrintoutLanguage &) = delete;
+  PrintoutLanguage &operator=(const PrintoutLanguage &) = delete;
+
+private:
+  int FBefore;
+};
+
+QString FeeEvent(int id, int fee)
+{
+  return Event(id, 100, "FR", "TIM", QStringLiteral("<FEE currency=\"EUR\">%1</FEE>").arg(fee));
+}
+
+QString ContactClub(int id, const QString &name, const QString &contact, const QString &persons)
+{
+  QString club = Club(id, name, persons);
+  return club.replace(QStringLiteral("<PERSONS>"), Tag("CONTACT", contact) + "<PERSONS>");
+}
+
 const QString Programme = Period(1, "20270503",
                                  Event(1, 100, "FR") + Event(2, 50, "BK") + Event(3, 200, "BR") +
                                      Event(9, 50, "FR", "TIM", QString(), 4));
@@ -186,7 +216,13 @@ TEST_F(EntriesReport, EntriesThatDoNotFitContinueUnderTheRepeatedHead)
                              [&line](const QString &event) { return line.Text.contains(event); });
         });
     ASSERT_NE(first, lines.end()) << page;
-    EXPECT_TRUE(first->Text.contains(QStringLiteral("Swimmer"))) << qPrintable(first->Text);
+    // On the swimmer's line, or a tenth of a line below it when the swimmer starts the page.
+    const auto swimmer = std::find_if(lines.begin(), lines.end(), [page](const TPdfLine &line) {
+      return line.Page == page && line.Text.contains(QStringLiteral("Swimmer"));
+    });
+    ASSERT_NE(swimmer, lines.end()) << page;
+    const double below = (first->Y - swimmer->Y) / LinePoints(report);
+    EXPECT_TRUE(below >= 0 && below < 0.15) << page << " " << qPrintable(first->Text);
   }
 }
 
@@ -385,6 +421,67 @@ TEST_F(EventsReport, AnAgeGroupLineStartingAPageRepeatsTheEvent)
              line.Text.contains(QStringLiteral("EUR 5"));
     });
     EXPECT_EQ(rows, 1) << page;
+    // The column heads on every page, and the period goes on under its name.
+    const auto heads = std::count_if(lines.begin(), lines.end(), [page](const TPdfLine &line) {
+      return line.Page == page && line.Text.startsWith(E(35));
+    });
+    EXPECT_EQ(heads, 1) << page;
+    if (page > 1)
+      EXPECT_NE(LineWith(lines, EventProgramme(Document).front().Text + " " + E(130)), nullptr);
+  }
+}
+
+// Age groups in the order of their years, whatever the file's order: "and younger" first,
+// "and older" last; an age group's name is printed with its ages; the fee stands apart from
+// the times, in the printout language's form.
+TEST_F(EventsReport, AgeGroupsInOrderOfTheirYearsWithNamesAndTheFeeApart)
+{
+  if (!HasPdfTools())
+    GTEST_SKIP() << "pdftotext is not installed";
+  const QString cats = Tag(
+      "CATS", QStringLiteral("<CAT id=\"1\"><MIN>-1</MIN><MAX>2012</MAX><NAME>Offene Klasse</NAME>"
+                             "<LCT>L00h02:19.80</LCT></CAT>") +
+                  Cat(2013, 2014, QString(), "02:29.80") +
+                  QStringLiteral("<CAT id=\"3\"><MIN>2015</MIN><MAX>-1</MAX>"
+                                 "<LCT>L00h02:39.80</LCT></CAT>"));
+  Load(Meet(
+      Period(1, "20270503",
+             Event(1, 200, "FR", "TIM", cats + QStringLiteral("<FEE currency=\"EUR\">1000</FEE>"))),
+      QString()));
+  const struct
+  {
+    int Language;
+    const char *Fee;
+  } cases[] = {{English, "10.00"}, {German, "10,00"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Fee);
+    PrintoutLanguage language(c.Language);
+    TEventsReport events(Source());
+    events.Options = {false, true};
+    TGvkReport report;
+    events.Attach(report);
+    const std::vector<TPdfWord> words = PdfWords(Pdf(report));
+    const std::vector<TPdfLine> lines = PdfLines(words);
+    std::vector<double> y;
+    for (const char *time : {"2:39.80", "2:29.80", "2:19.80"}) {
+      const TPdfLine *line = LineWith(lines, QString::fromLatin1(time));
+      ASSERT_NE(line, nullptr) << time;
+      y.push_back(line->Y);
+    }
+    EXPECT_TRUE(std::is_sorted(y.begin(), y.end())) << y[0] << " " << y[1] << " " << y[2];
+    const TPdfLine *named = LineWith(lines, QStringLiteral("2:19.80"));
+    EXPECT_TRUE(named->Text.contains(QStringLiteral("Offene Klasse"))) << qPrintable(named->Text);
+    // The youngest group shares the event's line with the fee.
+    const auto word = [&words](const QString &text) {
+      return std::find_if(words.begin(), words.end(),
+                          [&text](const TPdfWord &w) { return w.Text == text; });
+    };
+    const auto time = word(QStringLiteral("2:39.80"));
+    const auto fee = word(QString::fromLatin1(c.Fee));
+    ASSERT_TRUE(time != words.end() && fee != words.end());
+    const auto currency = word(QStringLiteral("EUR"));
+    ASSERT_NE(currency, words.end());
+    EXPECT_GT(currency->X - time->Right, 12.0) << "the fee must stand apart from the time";
   }
 }
 
@@ -467,4 +564,231 @@ TEST_F(EntriesReport, TidyFindsNoErrorsInThePages)
     // 0: clean, 1: warnings only, 2: errors.
     EXPECT_LT(process.exitCode(), 2) << process.readAllStandardError().toStdString();
   }
+}
+
+// All clubs or the selected one alone; the closing lines count what was printed, say whose it
+// is when one club of several was printed, and give the amount in the printout language's form.
+TEST_F(EntriesReport, OneClubOrAllWithTheTotalsOfWhatWasPrinted)
+{
+  if (!HasPdfTools())
+    GTEST_SKIP() << "pdftotext is not installed";
+  Load(Meet(Period(1, "20270503", FeeEvent(1, 150000) + FeeEvent(2, 0)),
+            Club(1, "SC Eins",
+                 Person(1, "Alder", "Anna", 2010, Entries({{1, "01:05.00"}, {2, "00:35.00"}}))) +
+                Club(2, "SC Zwei", Person(2, "Birk", "Berta", 2011, Entries({{1, "01:06.00"}})))));
+  const struct
+  {
+    int Language;
+    bool OneClub;
+    const char *Totals, *Whose;
+  } cases[] = {
+      {English, false, "Individual entries: 3, relay entries: -, total entry fee: EUR 3,000.00",
+       nullptr},
+      {English, true, "Individual entries: 2, relay entries: -, total entry fee: EUR 1,500.00",
+       "Entries of SC Eins:"},
+      {German, false, "Einzelmeldungen: 3, Staffelmeldungen: -, Meldegeld gesamt: EUR 3.000,00",
+       nullptr},
+      {German, true, "Einzelmeldungen: 2, Staffelmeldungen: -, Meldegeld gesamt: EUR 1.500,00",
+       "Meldungen von SC Eins:"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Language << " " << c.OneClub);
+    PrintoutLanguage language(c.Language);
+    TEntriesReport entries(Source());
+    entries.Options.SelectedClubOnly = c.OneClub;
+    TGvkReport report;
+    entries.Attach(report);
+    const std::vector<TPdfLine> lines = PdfLines(PdfWords(Pdf(report)));
+    EXPECT_NE(LineWith(lines, QStringLiteral("Alder")), nullptr);
+    EXPECT_EQ(LineWith(lines, QStringLiteral("Birk")) == nullptr, c.OneClub);
+    EXPECT_EQ(LineWith(lines, QStringLiteral("SC Zwei")) == nullptr, c.OneClub);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().Text, QString::fromUtf8(c.Totals));
+    if (c.Whose) {
+      ASSERT_GE(lines.size(), 2u);
+      EXPECT_EQ(lines[lines.size() - 2].Text, QString::fromUtf8(c.Whose));
+    }
+  }
+}
+
+// A contact's phone and fax labels stand only with a number; a line without text is left out.
+TEST_F(EntriesReport, EmptyContactFieldsPrintNoLabels)
+{
+  if (!HasPdfTools())
+    GTEST_SKIP() << "pdftotext is not installed";
+  Load(Meet(Programme,
+            ContactClub(1, "SC Kontakt",
+                        Tag("NAME", "Kurz") + Tag("FAX", "+41 31 555") + Tag("PLACE", "Thun"),
+                        Person(1, "Alder", "Anna", 2010))));
+  PrintoutLanguage language(English);
+  const std::vector<TPdfLine> lines = PdfLines(PdfWords(EntriesPdf()));
+  EXPECT_EQ(LineWith(lines, QStringLiteral("Phone")), nullptr);
+  const TPdfLine *fax = LineWith(lines, QStringLiteral("Fax:"));
+  ASSERT_NE(fax, nullptr);
+  EXPECT_TRUE(fax->Text.endsWith(QStringLiteral("Fax: +41 31 555"))) << qPrintable(fax->Text);
+  const TPdfLine *place = LineWith(lines, QStringLiteral("Thun"));
+  ASSERT_NE(place, nullptr);
+  // Name line, fax line, place line: nothing empty between them.
+  TGvkReport measure;
+  EXPECT_LT((place->Y - fax->Y) / LinePoints(measure), 1.5);
+  const TPdfLine *name = LineWith(lines, QStringLiteral("Kurz"));
+  ASSERT_NE(name, nullptr);
+  EXPECT_LT((fax->Y - name->Y) / LinePoints(measure), 1.5);
+}
+
+// Columns are headed under every club head, and a page that goes on with a club starts with
+// its name, "(continued)" and the heads of the block it continues, persons or relays.
+TEST_F(EntriesReport, ContinuationPagesNameTheClubAndRepeatTheHeads)
+{
+  if (!HasPdfTools())
+    GTEST_SKIP() << "pdftotext is not installed";
+  QString persons;
+  for (int p = 1; p <= 45; ++p)
+    persons += Person(p, QStringLiteral("Swimmer%1").arg(p), "Eva", 2010,
+                      Entries({{1, "01:05.00"}, {2, "00:40.00"}}));
+  QString relays;
+  for (int r = 1; r <= 30; ++r)
+    relays += Tag("RELAY",
+                  Tag("NUM", QString::number(r)) + Tag("SEX", "F") +
+                      Tag("ENTRIES", Tag("ENTRY", Tag("EID", "9") + Tag("TIME", "E00h02:10.00"))));
+  Load(Meet(Programme, Club(1, "SC Fortsetzung", persons, relays)));
+  const struct
+  {
+    int Language;
+    const char *Continued, *PersonHeads, *RelayHeads;
+  } cases[] = {
+      {English, "(continued)", "Name Year Licence Event Time", "Relay Age class Event Time"},
+      {German, "(Fortsetzung)", "Name Jg. Lizenz Wettkampf Zeit",
+       "Staffel Altersklasse Wettkampf Zeit"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Continued);
+    PrintoutLanguage language(c.Language);
+    const std::vector<TPdfLine> lines = PdfLines(PdfWords(EntriesPdf()));
+    const int pages = lines.back().Page;
+    ASSERT_GE(pages, 3);
+    const QString personHeads = QString::fromUtf8(c.PersonHeads);
+    const QString relayHeads = QString::fromUtf8(c.RelayHeads);
+    // Under the club's head on the first page.
+    EXPECT_EQ(LineWith(lines, personHeads)->Page, 1);
+    bool relaysContinued = false;
+    for (int page = 2; page <= pages; ++page) {
+      SCOPED_TRACE(page);
+      std::vector<const TPdfLine *> onPage;
+      for (const TPdfLine &line : lines)
+        if (line.Page == page)
+          onPage.push_back(&line);
+      // Title, competition and page text, then the club and the heads.
+      ASSERT_GE(onPage.size(), 5u);
+      EXPECT_EQ(onPage[2]->Text,
+                QStringLiteral("SC Fortsetzung ") + QString::fromUtf8(c.Continued));
+      EXPECT_TRUE(onPage[3]->Text == personHeads || onPage[3]->Text == relayHeads)
+          << qPrintable(onPage[3]->Text);
+      const bool relayFirst = onPage[4]->Text.contains(QStringLiteral("2:10.00"));
+      EXPECT_EQ(onPage[3]->Text == relayHeads, relayFirst) << qPrintable(onPage[4]->Text);
+      relaysContinued = relaysContinued || onPage[3]->Text == relayHeads;
+    }
+    EXPECT_TRUE(relaysContinued);
+  }
+}
+
+// Names, club names, licences and addresses as long as a file may hold them print cut to their
+// column in both reports and both languages: no word is printed over another.
+TEST_F(EntriesReport, LongestTextsStayInTheirColumns)
+{
+  if (!HasPdfTools())
+    GTEST_SKIP() << "pdftotext is not installed";
+  const QString longName = QStringLiteral("Müller-Lüdenscheidt-Wolfsschlägerstein").repeated(3);
+  const QString longWord = QStringLiteral("Schwimmvereinigung").repeated(6); // no blank to wrap at
+  const QString custom = QStringLiteral("<EVENT id=\"777\"><NUM>9999</NUM><DIS>100</DIS><DISCNT>1"
+                                        "</DISCNT><STR>XX</STR><NAME>") +
+                         longName + QStringLiteral("</NAME><SEX>F</SEX><TYPE>TIM</TYPE>") +
+                         Tag("CATS", QStringLiteral("<CAT id=\"1\"><MIN>-1</MIN><MAX>2012</MAX>"
+                                                    "<SCT>L00h59:59.99</SCT><LCT>L00h59:59.99</LCT>"
+                                                    "<NAME>") +
+                                         longName + QStringLiteral("</NAME></CAT>")) +
+                         QStringLiteral("<FEE currency=\"EUR\">9999999</FEE></EVENT>");
+  const QString legs = Tag("POSITION", Tag("NUM", "1") + Tag("PID", "1")) +
+                       Tag("POSITION", Tag("NUM", "2") + Tag("PID", "2"));
+  const QString relay =
+      Tag("RELAY", Tag("NUM", "1") + Tag("NAME", longName) + Tag("SEX", "F") +
+                       QStringLiteral("<CAT><MIN>1930</MIN><MAX>2015</MAX></CAT>") +
+                       Tag("ENTRIES", Tag("ENTRY", Tag("EID", "9") + Tag("TIME", "E00h59:59.99") +
+                                                       Tag("POSITIONS", legs))));
+  QString persons;
+  for (int p = 1; p <= 2; ++p)
+    persons += Person(p, longName, longWord, 2010, Entries({{777, "59:59.99"}, {1, "59:59.99"}}))
+                   .replace(QStringLiteral("<SEX>"),
+                            Tag("LICENSE", QStringLiteral("1234567890").repeated(4)) + "<SEX>");
+  const QString contact = Tag("NAME", longName) + Tag("FNAME", longWord) + Tag("STREET", longName) +
+                          Tag("ZIP", longWord) + Tag("PLACE", longName) +
+                          Tag("PHONE", QStringLiteral("+41 ").repeated(20)) + Tag("FAX", longWord) +
+                          Tag("EMAIL", longWord + QStringLiteral("@example.org"));
+  QString club = ContactClub(1, longName + QLatin1Char(' ') + longWord, contact, persons);
+  club.replace(QStringLiteral("</PERSONS>"), QStringLiteral("</PERSONS>") + Tag("RELAYS", relay));
+  club.replace(QStringLiteral("<CODE>C1</CODE>"), Tag("CODE", longWord));
+  Load(Meet(
+      Period(1, "20270503", custom + Event(1, 100, "FR") + Event(9, 50, "FR", "TIM", QString(), 4)),
+      club, "m", longName));
+  for (const int printout : {English, German}) {
+    SCOPED_TRACE(printout);
+    PrintoutLanguage language(printout);
+    const std::vector<TPdfWord> entries = PdfWords(EntriesPdf());
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(OverprintedWords(entries), QStringList());
+    // Cut, not lost: the start of the name is there with the mark of the cut.
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const TPdfWord &word) {
+      return word.Text.endsWith(QChar(0x2026));
+    }));
+    TEventsReport events(Source());
+    events.Options = {true, true};
+    TGvkReport report;
+    events.Attach(report);
+    const std::vector<TPdfWord> programme = PdfWords(Pdf(report));
+    ASSERT_FALSE(programme.empty());
+    EXPECT_EQ(OverprintedWords(programme), QStringList());
+  }
+}
+
+// The entries dialog offers all clubs or the selected one: the selected one by default when the
+// meet has several, the stored choice once there is one; with one club there is nothing to
+// choose. The report prints what the choice says as it stands when the run starts.
+TEST_F(EntriesReport, TheDialogChoosesTheClubsAndKeepsTheChoice)
+{
+  SettingsFile().EraseSection(EntriesReportSection);
+  Load(Meet(Programme, Club(1, "SC Eins", Person(1, "Alder", "Anna", 2010)) +
+                           Club(2, "SC Zwei", Person(2, "Birk", "Berta", 2011))));
+  TMeetReportSource source = Source();
+  source.SelectedClub = *std::next(TAqnMembers(*source.Clubs).begin());
+  const QString file = Dir.filePath(QStringLiteral("entries.htm"));
+  const auto printed = [&file](TdlgPrnEntries &dialog) {
+    dialog.Report().HtmlFileName = file;
+    WriteReportHtml(dialog.Report(), nullptr);
+    QFile page(file);
+    return page.open(QIODevice::ReadOnly) ? QString::fromUtf8(page.readAll()) : QString();
+  };
+  {
+    TdlgPrnEntries dialog(source);
+    dialog.show();
+    ASSERT_TRUE(dialog.Clubs()->isEnabled());
+    EXPECT_EQ(dialog.Clubs()->ItemIndex(), 1);
+    EXPECT_TRUE(dialog.Clubs()->ItemButton(1)->text().contains(QStringLiteral("SC Zwei")));
+    const QString page = printed(dialog);
+    EXPECT_TRUE(page.contains(QStringLiteral("Birk")));
+    EXPECT_FALSE(page.contains(QStringLiteral("Alder")));
+    dialog.Clubs()->SetItemIndex(0);
+    EXPECT_TRUE(printed(dialog).contains(QStringLiteral("Alder")));
+    dialog.SaveSettings();
+  }
+  {
+    TdlgPrnEntries dialog(source);
+    dialog.show();
+    EXPECT_EQ(dialog.Clubs()->ItemIndex(), 0);
+  }
+  Load(Meet(Programme, Club(1, "SC Allein", Person(1, "Alder", "Anna", 2010))));
+  TdlgPrnEntries single(Source());
+  single.show();
+  EXPECT_FALSE(single.Clubs()->isEnabled());
+  EXPECT_TRUE(printed(single).contains(QStringLiteral("Alder")));
+  SettingsFile().EraseSection(EntriesReportSection);
 }

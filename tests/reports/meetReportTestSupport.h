@@ -98,7 +98,7 @@ inline QString Club(int id, const QString &name, const QString &persons,
 struct TPdfWord
 {
   int Page = 0;
-  double X = 0, Y = 0, Bottom = 0;
+  double X = 0, Y = 0, Bottom = 0, Right = 0;
   QString Text;
 };
 
@@ -115,7 +115,7 @@ inline std::vector<TPdfWord> PdfWords(const QString &pdf)
   const QString html = RunTool(PdfTool(QStringLiteral("pdftotext")),
                                {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
   static const QRegularExpression token(
-      QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" "
+      QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
                      "yMax=\"([\\d.]+)\">([^<]*)</word>"));
   std::vector<TPdfWord> words;
   int page = 0;
@@ -125,13 +125,13 @@ inline std::vector<TPdfWord> PdfWords(const QString &pdf)
       ++page;
       continue;
     }
-    QString text = m.captured(4);
+    QString text = m.captured(5);
     text.replace(QLatin1String("&lt;"), QLatin1String("<"))
         .replace(QLatin1String("&gt;"), QLatin1String(">"))
         .replace(QLatin1String("&quot;"), QLatin1String("\""))
         .replace(QLatin1String("&amp;"), QLatin1String("&"));
-    words.push_back(
-        {page, m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(), text});
+    words.push_back({page, m.captured(1).toDouble(), m.captured(2).toDouble(),
+                     m.captured(4).toDouble(), m.captured(3).toDouble(), text});
   }
   return words;
 }
@@ -151,6 +151,24 @@ inline std::vector<TPdfLine> PdfLines(const std::vector<TPdfWord> &words)
     lines.push_back({key.first, members.front()->Y, texts.join(QLatin1Char(' '))});
   }
   return lines;
+}
+
+// Words printed over one another: pairs on one page whose boxes share more than a sliver
+// (half a point across, a third of the height down), as "page: word | word".
+inline QStringList OverprintedWords(const std::vector<TPdfWord> &words)
+{
+  QStringList found;
+  for (std::size_t i = 0; i < words.size(); ++i)
+    for (std::size_t j = i + 1; j < words.size() && words[j].Page == words[i].Page; ++j) {
+      const TPdfWord &a = words[i];
+      const TPdfWord &b = words[j];
+      const double across = std::min(a.Right, b.Right) - std::max(a.X, b.X);
+      const double down = std::min(a.Bottom, b.Bottom) - std::max(a.Y, b.Y);
+      const double height = std::min(a.Bottom - a.Y, b.Bottom - b.Y);
+      if (across > 0.5 && down > height / 3)
+        found << QStringLiteral("%1: %2 | %3").arg(a.Page).arg(a.Text, b.Text);
+    }
+  return found;
 }
 
 // The first line that contains the text; null when none.
