@@ -1,10 +1,34 @@
 #include "app/editor.h"
 
+#include "app/meetSession.h"
+#include "foundation/gvkLanguage.h"
+#include "foundation/gvkStrings.h"
 #include "foundation/widgets/gvkBox.h"
 #include "reports/dlgPrnReports.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
+#include <QStatusBar>
+
+namespace {
+
+// Output files are offered beside the meet when the user has no documents folder, and the
+// status bar says where a written file went.
+void RunReportDialog(TgvkPrintDlg &dialog, const QString &meetFile, QStatusBar *statusBar)
+{
+  if (!meetFile.isEmpty())
+    dialog.SetMeetFolder(QFileInfo(meetFile).absolutePath());
+  QObject::connect(&dialog, &TgvkPrintDlg::OutputWritten, statusBar,
+                   [statusBar](const QString &fileName) {
+                     statusBar->showMessage(FillText(GetLanguage().GetText('G', 150),
+                                                     {QDir::toNativeSeparators(fileName)}));
+                   });
+  RunModalForm(dialog);
+}
+
+} // namespace
 
 TMeetReportSource TFEditor::ReportSource()
 {
@@ -21,7 +45,7 @@ void TFEditor::ActPrintEntriesExecute()
   if (!FClubs)
     return;
   TdlgPrnEntries dialog(ReportSource(), this);
-  RunModalForm(dialog);
+  RunReportDialog(dialog, Session().FileName(), statusBar);
 }
 
 void TFEditor::ActPrintEventsExecute()
@@ -29,5 +53,5 @@ void TFEditor::ActPrintEventsExecute()
   if (!Document().Competition())
     return;
   TdlgPrnEvents dialog(ReportSource(), this);
-  RunModalForm(dialog);
+  RunReportDialog(dialog, Session().FileName(), statusBar);
 }

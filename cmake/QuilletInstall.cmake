@@ -40,6 +40,9 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The reports print in DejaVu Sans and DejaVu Sans Mono and embed them in their PDF files;
+# without the package a report would come out in whatever font happens to be installed.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.quillet.example")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -53,9 +53,12 @@ QImage LoadPageImage(const QString &fileName)
   return reader.read();
 }
 
-QString PrintJobError(const QString &name)
+QString PrintJobError(const QString &name, const QString &reason = {})
 {
-  return FillText(GetLanguage().GetText('G', 67), {name});
+  const QString text = FillText(GetLanguage().GetText('G', 67), {name});
+  return reason.isEmpty() ? text
+                          : text + QLatin1Char('\n') +
+                                FillText(GetLanguage().GetText('G', 153), {reason});
 }
 
 } // namespace
@@ -89,7 +92,7 @@ void TGvkPrinterOutput::BeginJob(const TGvkDocument &document)
       throw EGvkError(PrintJobError(FTarget));
     FTemporaryFile = std::make_unique<QTemporaryFile>(FTarget + QStringLiteral(".XXXXXX"));
     if (!FTemporaryFile->open())
-      throw EGvkFileError(PrintJobError(FTarget));
+      throw EGvkFileError(PrintJobError(FTarget, FTemporaryFile->errorString()));
     FTemporaryFile->close();
     FPrinter.setOutputFileName(FTemporaryFile->fileName());
   }
@@ -140,20 +143,23 @@ void TGvkPrinterOutput::Finish(bool complete)
     const QString temporary = FTemporaryFile->fileName();
     QString failure;
     if (written) {
+      failure = IncompletePdfReason(temporary);
       TakeOverPermissions(temporary, FTarget);
       // The pages must be on disk before the rename makes them the target.
-      failure = SyncFileToDisk(temporary);
+      if (failure.isEmpty())
+        failure = SyncFileToDisk(temporary);
       if (failure.isEmpty())
         failure = ReplaceFile(temporary, FTarget);
     }
     if (!written || !failure.isEmpty()) {
       FTemporaryFile.reset();
-      throw EGvkFileError(PrintJobError(FTarget));
+      throw EGvkFileError(PrintJobError(FTarget, failure));
     }
     FTemporaryFile->setAutoRemove(false); // it is the target now
     FTemporaryFile.reset();
-  } else if (!written) {
-    throw EGvkError(PrintJobError(FPrinter.printerName()));
+  } else if (const QString refused = written ? LastJobRefusal() : QString();
+             !written || !refused.isEmpty()) {
+    throw EGvkError(PrintJobError(FPrinter.printerName(), refused));
   }
 }
 
@@ -671,7 +677,7 @@ void TGvkReport::SetPitch(TFontPitch pitch)
 void TGvkReport::ApplyFont()
 {
   const bool fixed = FPitch == TFontPitch::Fixed;
-  FFont = QFont(fixed ? Document.FixedFont : Document.VariableFont);
+  FFont = QFont(Document.PrintedFamily(fixed));
   FFont.setStyleHint(fixed ? QFont::TypeWriter : QFont::SansSerif);
   FFont.setFixedPitch(fixed);
   // Whole points, as the printed font has them; sized in device pixels so that pictures

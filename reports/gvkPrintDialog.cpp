@@ -3,6 +3,7 @@
 #include "foundation/gvkErrors.h"
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
+#include "foundation/gvkPaths.h"
 #include "foundation/gvkStrings.h"
 #include "foundation/widgets/gvkBox.h"
 #include "foundation/widgets/gvkDialogs.h"
@@ -21,6 +22,7 @@
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace {
@@ -29,7 +31,38 @@ namespace {
 // comes back.
 constexpr int StatusLines = 2;
 
+QString CleanFolder(const QString &folder)
+{
+  return folder.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+}
+
+// The folders that hold the program's own files: its settings, its base data and, when they
+// lie beside it, the program itself.
+bool IsProgramDataFolder(const QString &folder)
+{
+  const QString candidate = CleanFolder(folder);
+  for (const QString &own :
+       {QFileInfo(SettingsFilePath()).absolutePath(),
+        QFileInfo(WritableFilePath(QStringLiteral("clubs.aqb"), TUserFolder::Data)).absolutePath(),
+        ProgramDir()})
+    if (candidate == CleanFolder(own))
+      return true;
+  return false;
+}
+
 } // namespace
+
+QString OutputStartFolder(const QString &key, const QString &meetFolder)
+{
+  const QString candidates[] = {
+      SettingsFile().ReadString(TgvkPrintDlg::PrinterSection, key, QString()),
+      QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), meetFolder,
+      QDir::homePath()};
+  for (const QString &folder : candidates)
+    if (!folder.isEmpty() && QFileInfo(folder).isDir() && !IsProgramDataFolder(folder))
+      return CleanFolder(folder);
+  return QDir::homePath();
+}
 
 QString HtmlTargetName(const QString &picked)
 {
@@ -229,9 +262,7 @@ bool TgvkPrintDlg::ChoosePdfFile()
   if (!IsPdfPrinterCurrent())
     return true;
   const TLanguage &language = GetLanguage();
-  QString folder = SettingsFile().ReadString(PrinterSection, KeyPdfDir, QDir::homePath());
-  if (!QFileInfo(folder).isDir())
-    folder = QDir::homePath();
+  const QString folder = OutputStartFolder(KeyPdfDir, FMeetFolder);
   QString picked = AskSaveFileName(language.GetText('G', 64), folder,
                                    PlatformFileFilter(language.GetText('G', 65)));
   if (picked.isEmpty())
@@ -259,16 +290,37 @@ bool TgvkPrintDlg::RunPrint(bool testPage)
   }
   SaveSettings();
   UpdateButtons();
-  if (!ChoosePdfFile())
+  if (!ChoosePdfFile() || !QueueTakesJob())
     return false;
   FReport->Copies = copies;
   if (!RunJob([this, testPage](TGvkStatusDlg &status) { FReport->Print(&status, testPage); }))
     return false;
+  if (IsPdfPrinterCurrent())
+    Q_EMIT OutputWritten(CurrentPrinter().outputFileName());
   if (testPage) {
     ShowAgain();
     return false;
   }
   CloseAfterOutput();
+  return true;
+}
+
+bool TgvkPrintDlg::QueueTakesJob()
+{
+  if (IsPdfPrinterCurrent())
+    return true;
+  const QString name = CurrentPrinterName();
+  const TQueueState state = QueueState(name);
+  const QString reason = state.Reason.isEmpty() ? QStringLiteral("-") : state.Reason;
+  if (!state.Accepting) {
+    ShowErrorMessage(FillText(GetLanguage().GetText('G', 151), {name, reason}));
+    ShowAgain();
+    return false;
+  }
+  if (state.Stopped && !AskYesNo(FillText(GetLanguage().GetText('G', 152), {name, reason}))) {
+    ShowAgain();
+    return false;
+  }
   return true;
 }
 
@@ -338,9 +390,7 @@ void TgvkPrintDlg::btnHtmlClick()
     return;
   }
   const TLanguage &language = GetLanguage();
-  QString folder = SettingsFile().ReadString(PrinterSection, KeyHtmlDir, QDir::homePath());
-  if (!QFileInfo(folder).isDir())
-    folder = QDir::homePath();
+  const QString folder = OutputStartFolder(KeyHtmlDir, FMeetFolder);
   const QString picked = AskSaveFileName(language.GetText('G', 59), folder,
                                          PlatformFileFilter(language.GetText('G', 95)));
   if (picked.isEmpty())
@@ -352,6 +402,8 @@ void TgvkPrintDlg::btnHtmlClick()
   FReport->HtmlFileName = target;
   const bool written =
       RunJob([this](TGvkStatusDlg &status) { WriteReportHtml(*FReport, &status); }).has_value();
-  if (written)
-    CloseAfterOutput();
+  if (!written)
+    return;
+  Q_EMIT OutputWritten(target);
+  CloseAfterOutput();
 }

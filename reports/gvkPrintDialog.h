@@ -18,6 +18,11 @@ class TGvkEdit;
 
 // The HTML target for a picked file name: its extension becomes ".htm".
 QString HtmlTargetName(const QString &picked);
+// The folder in which the save dialog for a PDF or HTML file opens: the one stored under key
+// (the user's last choice) while it exists, else the user's documents folder, else the meet's
+// folder, else the home folder; never a folder of the program's own files (settings, base
+// data), where an output file would sit among them.
+QString OutputStartFolder(const QString &key, const QString &meetFolder);
 
 class TgvkPrintDlg : public TGvkForm
 {
@@ -33,6 +38,9 @@ public:
   ~TgvkPrintDlg() override;
 
   TGvkReport &Report() const { return *FReport; }
+  // The folder of the open meet, offered for PDF and HTML files when the user has no
+  // documents folder.
+  void SetMeetFolder(const QString &folder) { FMeetFolder = folder; }
 
   virtual void LoadSettings();
   virtual void SaveSettings();
@@ -53,6 +61,10 @@ public:
   QPushButton *OptionsButton() const { return btnOptions; }
   QPushButton *SetupButton() const { return btnSetup; }
 
+Q_SIGNALS:
+  // A PDF or HTML file was written completely, under this name.
+  void OutputWritten(const QString &fileName);
+
 protected:
   void showEvent(QShowEvent *event) override;
 
@@ -62,6 +74,9 @@ private:
   void SelectCurrentPrinter();
   // Asks for the PDF file when the PDF printer is current; false when the user cancelled.
   bool ChoosePdfFile();
+  // Asks the print system whether the chosen queue takes the job; false (with the reason
+  // shown) when it refuses jobs, or when it is stopped and the user does not want to wait.
+  bool QueueTakesJob();
   // Prints and closes the dialog; false when nothing was printed or the dialog stays.
   bool RunPrint(bool testPage);
   // Shows the dialog again after an output that did not close it.
@@ -86,4 +101,5 @@ private:
   QPushButton *btnCancel = nullptr;
   TGvkReport *FReport = nullptr;
   bool FShownOnce = false;
+  QString FMeetFolder;
 };

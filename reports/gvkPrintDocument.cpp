@@ -6,6 +6,8 @@
 #include "foundation/gvkStrings.h"
 #include "reports/gvkPrinters.h"
 
+#include <QFontDatabase>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -128,8 +130,8 @@ TFontsFields SplitFonts(const QString &text)
 
 } // namespace
 
-const QString TGvkDocument::DefaultFixedFont = QStringLiteral("Courier New");
-const QString TGvkDocument::DefaultVariableFont = QStringLiteral("Arial");
+const QString TGvkDocument::DefaultFixedFont = QStringLiteral("DejaVu Sans Mono");
+const QString TGvkDocument::DefaultVariableFont = QStringLiteral("DejaVu Sans");
 const QString TGvkDocument::KeyMargin = QStringLiteral("PrnMargin");
 const QString TGvkDocument::KeyFonts = QStringLiteral("PrnFonts");
 const QString TGvkDocument::KeyLeftFoot = QStringLiteral("PrnLeftFoot");
@@ -190,6 +192,13 @@ int TGvkDocument::ColumnWidth() const
   if (FColumnCount < 2)
     return width;
   return (width - (FColumnCount - 1) * ColumnGap) / FColumnCount;
+}
+
+QString TGvkDocument::PrintedFamily(bool fixed) const
+{
+  const QString &chosen = fixed ? FixedFont : VariableFont;
+  return QFontDatabase::hasFamily(chosen) ? chosen
+                                          : (fixed ? DefaultFixedFont : DefaultVariableFont);
 }
 
 int TGvkDocument::BaseFontSize() const

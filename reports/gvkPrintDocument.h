@@ -59,8 +59,10 @@ public:
   static constexpr auto DefaultOptions = TDocumentOptions(TDocumentOption::doMultiCol) |
                                          TDocumentOption::doChgOrientation |
                                          TDocumentOption::doCanSetMargins;
-  static const QString DefaultFixedFont;    // "Courier New"
-  static const QString DefaultVariableFont; // "Arial"
+  // The families of fonts-dejavu-core, which the program's package depends on: every
+  // machine that runs it prints in the same fonts, embedded in its PDF files.
+  static const QString DefaultFixedFont;    // "DejaVu Sans Mono"
+  static const QString DefaultVariableFont; // "DejaVu Sans"
 
   // Takes the defaults, applies the default options, the heads and preset 0.
   TGvkDocument();
@@ -99,6 +101,11 @@ public:
   QStringList FootCenter;
   QStringList FootRight;
   QStringList Images; // "x;y;scale;alignment;file" per page image
+
+  // The family that prints for the pitch: the chosen one, or the default of the pitch when
+  // this system has no font of that name (a layout stored on another machine, or the
+  // former defaults "Courier New" and "Arial"), so no unknown substitute gets printed.
+  QString PrintedFamily(bool fixed) const;
 
   int ColumnCount() const { return FColumnCount; }
   // At least 1: no layout divides by a column count of 0.

@@ -59,8 +59,8 @@ TgvkPreviewDlg::TgvkPreviewDlg(QWidget *parent) : TGvkForm(parent)
   setWindowTitle(QStringLiteral("Voransicht - "));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-  setMinimumWidth(400);
-  resize(400, 400);
+  setMinimumWidth(MinimumWindowWidth);
+  resize(MinimumWindowWidth, 400);
 
   pnlCommands = new QWidget(this);
   pnlCommands->setObjectName(QStringLiteral("pnlCommands"));
@@ -194,7 +194,28 @@ void TgvkPreviewDlg::SetPages(const TPreviewList *pages)
     FPageWidth100 = first.width();
     FPageHeight100 = first.height();
   }
+  ReserveLabelWidths();
   ShowPage(0);
+}
+
+void TgvkPreviewDlg::showEvent(QShowEvent *event)
+{
+  // The form is translated when it is first shown: the tool bar has its final texts now.
+  ReserveLabelWidths();
+  TGvkForm::showEvent(event);
+}
+
+void TgvkPreviewDlg::ReserveLabelWidths()
+{
+  // The labels change their text while the user pages and zooms: each keeps the width of
+  // the longest text it can show, and the window never gets narrower than the tool bar, at
+  // any font and scale, so no text is cut and the buttons do not move.
+  const QString count = QString::number(std::max(1, PageCount()));
+  lblPageNr->setMinimumWidth(lblPageNr->fontMetrics().horizontalAdvance(
+      FillText(GetLanguage().GetText('G', 61), {count, count})));
+  lblProzentInfo->setMinimumWidth(
+      lblProzentInfo->fontMetrics().horizontalAdvance(QStringLiteral("00000%")));
+  setMinimumWidth(std::max(MinimumWindowWidth, pnlCommands->minimumSizeHint().width()));
 }
 
 void TgvkPreviewDlg::ShowPage(int page)
@@ -282,7 +303,7 @@ void TgvkPreviewDlg::FitWindow()
   SetSize(MulDiv(w, 100000, d), MulDiv(h, 100000, d));
   // Never narrower than the tool bar, so the page number and zoom stay readable.
   const int width = std::max(imgPreview->width() >= 370 ? imgPreview->width() + 30 : 400,
-                             pnlCommands->sizeHint().width());
+                             minimumWidth());
   resize(width, windowHeight);
   move(area.center() - QPoint(width / 2, windowHeight / 2));
 }

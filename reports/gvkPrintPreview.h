@@ -75,12 +75,17 @@ public:
 
 protected:
   void keyPressEvent(QKeyEvent *event) override;
+  void showEvent(QShowEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   QToolButton *AddButton(const QString &name, const QString &text, const QString &hint);
   QPushButton *AddTextButton(const QString &name, const QString &text, const QString &hint);
   void ScrollBy(int dx, int dy);
+  // Widths that fit the labels' longest texts; the window at least as wide as the tool bar.
+  void ReserveLabelWidths();
+
+  static constexpr int MinimumWindowWidth = 400;
 
   const TPreviewList *FPages = nullptr;
   int FCurrentPage = -1;

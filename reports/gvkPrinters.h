@@ -22,3 +22,19 @@ bool IsPdfPrinterCurrent();
 bool SelectPrinter(const QString &name);
 // The Windows paper code of the current printer's paper; -1 when it has none.
 int CurrentPaperCode();
+
+// What the print system (CUPS) says of a queue before a job goes to it.
+struct TQueueState
+{
+  bool Known = false;     // the print system answered for the queue
+  bool Accepting = true;  // it takes new jobs
+  bool Stopped = false;   // it keeps its jobs instead of printing them
+  QString Reason;         // the print system's words: its state message, else its reasons
+};
+TQueueState QueueState(const QString &name);
+// Why the print system refused the job that Qt's print support handed to it last in this
+// thread (its client library keeps the last answer per thread); empty when it took it.
+QString LastJobRefusal();
+// Why a PDF file that the print engine wrote is not whole (it does not end with its
+// trailer), in the system's words where they can be learnt; empty when it is whole.
+QString IncompletePdfReason(const QString &fileName);

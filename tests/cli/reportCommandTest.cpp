@@ -8,6 +8,9 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 const QString Meet = QStringLiteral(QUILLET_TEST_DATA "/app/totals.aqe");
@@ -76,6 +79,44 @@ TEST_F(ReportCommand, AFileWithErrorsOrAnUnwritableTargetGivesNoReport)
     EXPECT_TRUE(run.Err.contains(QStringLiteral("report.out"))) << run.Err.toStdString();
     EXPECT_TRUE(QDir(Path(QString())).entryList(QDir::Files).isEmpty()) << option;
   }
+}
+
+// Run where the user has no runtime folder (a cron job, a service), the command says nothing
+// of it: Qt's warning would come with every report.
+TEST_F(ReportCommand, WithoutARuntimeFolderNothingIsSaidOfIt)
+{
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+  const QString target = Path(QStringLiteral("entries.pdf"));
+  const TCliRun run = RunCli({"report", "entries", Meet, "--pdf", target}, environment);
+  EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(target));
+  EXPECT_FALSE(run.Err.contains(QLatin1String("XDG_RUNTIME_DIR"))) << run.Err.toStdString();
+  EXPECT_FALSE(run.Err.contains(QLatin1String("QStandardPaths"))) << run.Err.toStdString();
+}
+
+// A PDF whose writing stops short (a file size limit here; a full disk alike) is no report:
+// the command names the file and the system's reason, and leaves no file under the name.
+// The print engine drops that error itself, so a check of the written file must catch it.
+TEST_F(ReportCommand, APdfCutShortByTheDiskNamesTheSystemsReason)
+{
+  const QString target = Path(QStringLiteral("entries.pdf"));
+  QProcess run;
+  // SIGXFSZ ignored, as a full disk sends none: the write fails with EFBIG instead.
+  run.start(QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"),
+             QStringLiteral("trap '' XFSZ; ulimit -f 8; exec \"$0\" report entries \"$1\" "
+                            "--pdf \"$2\""),
+             QStringLiteral(QUILLET_BIN_DIR "/quillet-cli"), Meet, target});
+  ASSERT_TRUE(run.waitForFinished(60000));
+  const QString out = QString::fromUtf8(run.readAllStandardOutput());
+  const QString err = QString::fromUtf8(run.readAllStandardError());
+  EXPECT_EQ(run.exitCode(), 1) << out.toStdString() << err.toStdString();
+  EXPECT_FALSE(out.contains(QLatin1String("wrote"))) << out.toStdString();
+  EXPECT_TRUE(err.contains(QLatin1String("entries.pdf"))) << err.toStdString();
+  EXPECT_TRUE(err.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(target));
+  EXPECT_TRUE(QDir(Path(QString())).entryList(QDir::Files).isEmpty());
 }
 
 // The reports in the language asked for; an existing file is replaced.

@@ -7,6 +7,11 @@
 // Skipped, with the reason, where such a cupsd cannot run: not root (the cups-pdf backend
 // only runs under a cupsd started as root), CUPS, cups-pdf or poppler-utils not installed,
 // or a cupsd confined by AppArmor, which keeps cups-pdf out of any folder of ours.
+#include "foundation/gvkErrors.h"
+#include "foundation/gvkStrings.h"
+#include "foundation/widgets/gvkBox.h"
+#include "foundation/widgets/gvkDialogs.h"
+#include "reports/dlgPrnReports.h"
 #include "tests/foundation/printers.h"
 #include "tests/reports/meetReportTestSupport.h"
 
@@ -18,6 +23,7 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QPushButton>
 #include <QThread>
 
 #include <dlfcn.h>
@@ -419,8 +425,29 @@ protected:
     return files;
   }
 
+  // The queue's jobs that are not done yet.
+  qsizetype PendingJobs() const
+  {
+    const TToolResult pending = Cups.Tool(QStringLiteral("lpstat"), {QStringLiteral("-o"), QueueName});
+    return pending.Output.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size();
+  }
+
+  void ClickPrintInEntriesDialog(TdlgPrnEntries &dialog)
+  {
+    dialog.show();
+    dialog.Printers()->SelectText(QueueName);
+    dialog.CBPrintersClick();
+    ASSERT_EQ(CurrentPrinterName(), QueueName);
+    QTest::mouseClick(dialog.PrintButton(), Qt::LeftButton);
+  }
+
   TPrivateCups Cups;
 };
+
+QString G(int number)
+{
+  return GetLanguage().GetText('G', number);
+}
 
 } // namespace
 
@@ -498,4 +525,94 @@ TEST_F(CupsPrinting, AnEntriesReportComesOutOnceForEachCopyThatCupsMakes)
                                                               << page.toStdString();
     }
   }
+}
+
+// Before a job goes to the print system the queue's state is asked: a queue that refuses
+// jobs (cupsreject) is reported with the reason its administrator gave and nothing is
+// printed; a stopped queue (cupsdisable) would hold the job, so the user is asked first.
+TEST_F(CupsPrinting, AQueueThatRefusesOrHoldsJobsIsReportedBeforePrinting)
+{
+  Load(Meet(Period(1, "20270503", Event(1, 100, "FR")),
+            Club(1, "SC Quillet", Person(1, "Jäggi", "Anna", 2010, Entries({{1, "01:05.11"}})))));
+  const TQueueState ready = QueueState(QueueName);
+  EXPECT_TRUE(ready.Known);
+  EXPECT_TRUE(ready.Accepting);
+  EXPECT_FALSE(ready.Stopped);
+  EXPECT_FALSE(QueueState(QueueName + QStringLiteral("Missing")).Known);
+
+  ASSERT_TRUE(Cups.Tool(QStringLiteral("cupsreject"),
+                        {QStringLiteral("-r"), QStringLiteral("Paper jam in tray 2"), QueueName})
+                  .Ok);
+  const TQueueState refusing = QueueState(QueueName);
+  EXPECT_FALSE(refusing.Accepting);
+  EXPECT_EQ(refusing.Reason, QStringLiteral("Paper jam in tray 2"));
+  {
+    TdlgPrnEntries dialog(Source());
+    const qsizetype shownBefore = TGvkDialogScript::Shown().size();
+    ClickPrintInEntriesDialog(dialog);
+    EXPECT_TRUE(dialog.isVisible());
+    const QStringList shown = TGvkDialogScript::Shown().mid(shownBefore);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first(), FillText(G(151), {QueueName, QStringLiteral("Paper jam in tray 2")}));
+    EXPECT_EQ(PendingJobs(), 0);
+  }
+
+  ASSERT_TRUE(Cups.Tool(QStringLiteral("cupsaccept"), {QueueName}).Ok);
+  ASSERT_TRUE(Cups.Tool(QStringLiteral("cupsdisable"),
+                        {QStringLiteral("-r"), QStringLiteral("Out of toner"), QueueName})
+                  .Ok);
+  const TQueueState stopped = QueueState(QueueName);
+  EXPECT_TRUE(stopped.Accepting);
+  EXPECT_TRUE(stopped.Stopped);
+  EXPECT_EQ(stopped.Reason, QStringLiteral("Out of toner"));
+  const QString question = FillText(G(152), {QueueName, QStringLiteral("Out of toner")});
+  {
+    TdlgPrnEntries dialog(Source());
+    TGvkDialogScript::AnswerNo();
+    ClickPrintInEntriesDialog(dialog);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(TGvkDialogScript::Shown().last(), question);
+    EXPECT_EQ(PendingJobs(), 0);
+  }
+  {
+    TdlgPrnEntries dialog(Source());
+    TGvkDialogScript::AnswerYes();
+    ClickPrintInEntriesDialog(dialog);
+    EXPECT_EQ(dialog.result(), mrOk);
+    EXPECT_EQ(TGvkDialogScript::Shown().last(), question);
+    EXPECT_EQ(PendingJobs(), 1); // held until the queue is resumed
+  }
+  const qsizetype doneBefore = Cups.FinishedJobs().value_or(QList<int>()).size();
+  ASSERT_TRUE(Cups.Tool(QStringLiteral("cupsenable"), {QueueName}).Ok);
+  EXPECT_TRUE(Cups.WaitForJobs(static_cast<int>(doneBefore) + 1)) << Cups.Logs().toStdString();
+}
+
+// A job that the print system refuses (here: the queue stopped accepting after it was
+// asked) is a failure with the print system's reason, never reported as printed.
+TEST_F(CupsPrinting, AJobThePrintSystemRefusesFailsWithItsReason)
+{
+  Load(Meet(Period(1, "20270503", Event(1, 100, "FR")),
+            Club(1, "SC Quillet", Person(1, "Jäggi", "Anna", 2010, Entries({{1, "01:05.11"}})))));
+  ASSERT_TRUE(SelectPrinter(QueueName));
+  ASSERT_TRUE(Cups.Tool(QStringLiteral("cupsreject"), {QueueName}).Ok);
+  TEntriesReport entries(Source());
+  TGvkReport report;
+  entries.Attach(report);
+  report.Document.DetectPaper();
+  QString message;
+  try {
+    report.Print(nullptr);
+  } catch (const EGvkError &error) {
+    message = error.Message();
+  }
+  ASSERT_FALSE(message.isEmpty()) << "the refused job was reported as printed";
+  EXPECT_TRUE(message.startsWith(FillText(G(67), {QueueName}))) << message.toStdString();
+  EXPECT_TRUE(message.contains(QLatin1String("accepting jobs"))) << message.toStdString();
+  EXPECT_EQ(PendingJobs(), 0);
+
+  // Accepting again, the same report goes through: the refusal does not stick.
+  ASSERT_TRUE(Cups.Tool(QStringLiteral("cupsaccept"), {QueueName}).Ok);
+  const qsizetype doneBefore = Cups.FinishedJobs().value_or(QList<int>()).size();
+  EXPECT_NO_THROW(report.Print(nullptr));
+  EXPECT_TRUE(Cups.WaitForJobs(static_cast<int>(doneBefore) + 1)) << Cups.Logs().toStdString();
 }

@@ -2,6 +2,7 @@
 // offscreen platform, real settings and files, questions answered by the dialog script.
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
+#include "foundation/gvkPaths.h"
 #include "foundation/gvkStrings.h"
 #include "foundation/widgets/gvkBox.h"
 #include "foundation/widgets/gvkButtons.h"
@@ -22,12 +23,19 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
+
+constexpr int German = 1;
+constexpr int English = 23;
 
 // A report dialog as the reports derive it: three pages of numbered lines.
 class TdlgPrnSample : public TgvkPrintDlg
@@ -292,6 +300,34 @@ TEST_F(Preview, PagesAreShownOneAtATimeWithTheirNumber)
   EXPECT_EQ(preview.PercentLabel()->text(), QStringLiteral("100%"));
 }
 
+// The page label shows its whole text on the last page of many, in both languages, also in
+// a window made as narrow as it goes: the window keeps the tool bar's width.
+TEST_F(Preview, ThePageLabelShowsItsWholeTextInBothLanguages)
+{
+  MakePages(23);
+  TLanguage &language = GetLanguage();
+  const int screen = language.Language();
+  for (const int lang : {German, English}) {
+    SCOPED_TRACE(lang);
+    ASSERT_TRUE(language.LoadLanguage(lang, true));
+    TgvkPreviewDlg preview;
+    preview.SetPages(&Engine.Pages());
+    preview.FitWindow();
+    preview.show();
+    preview.resize(100, 300);
+    preview.btnLastClick();
+    QApplication::processEvents();
+    const QLabel *label = preview.PageLabel();
+    EXPECT_EQ(label->text(), FillText(language.GetText('G', 61),
+                                      {QStringLiteral("23"), QStringLiteral("23")}));
+    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+    EXPECT_LE(label->mapTo(&preview, QPoint(label->width(), 0)).x(), preview.width());
+    const QLabel *percent = preview.PercentLabel();
+    EXPECT_LE(percent->mapTo(&preview, QPoint(percent->width(), 0)).x(), preview.width());
+  }
+  language.LoadLanguage(screen, true);
+}
+
 TEST_F(Preview, ZoomingInStopsOnceThePageIsLargerThan23000Pixels)
 {
   MakePages(1);
@@ -420,6 +456,94 @@ TEST_F(Dialogs, APrintThatCannotBeWrittenShowsTheErrorAndTheDialogAgain)
   EXPECT_TRUE(TGvkDialogScript::Shown().last().contains(QStringLiteral("sample.pdf")))
       << TGvkDialogScript::Shown().join('|').toStdString();
   EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("missing"))));
+}
+
+// The save dialogs of PDF and HTML files open where the user keeps documents: a folder the
+// user chose before while it exists, the documents folder of the desktop, the meet's
+// folder, the home folder; never among the program's settings and base data.
+TEST_F(Dialogs, OutputFilesAreOfferedInTheUsersFoldersNeverAmongTheProgramsOwn)
+{
+  QTemporaryDir scratch;
+  const QDir root(scratch.path());
+  for (const char *folder : {"config", "Docs", "chosen", "meet"})
+    ASSERT_TRUE(root.mkpath(QLatin1String(folder)));
+  const QString dataFolder = QFileInfo(SettingsFilePath()).absolutePath();
+  const QByteArray formerConfig = qgetenv("XDG_CONFIG_HOME");
+  const bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.filePath(QStringLiteral("config"))));
+  const struct
+  {
+    QString Stored;
+    bool Documents; // the desktop's documents folder exists
+    QString Meet;
+    QString Expected;
+  } cases[] = {
+      {root.filePath("chosen"), true, root.filePath("meet"), root.filePath("chosen")},
+      {root.filePath("gone"), true, root.filePath("meet"), root.filePath("Docs")},
+      {dataFolder, true, root.filePath("meet"), root.filePath("Docs")},
+      {QString(), false, root.filePath("meet"), root.filePath("meet")},
+      {QString(), false, dataFolder, QDir::cleanPath(QDir::homePath())},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Stored.toStdString() + " | " + c.Meet.toStdString());
+    // The desktop names its folders in user-dirs.dirs; a named folder that is missing is none.
+    const QString documents = root.filePath(c.Documents ? "Docs" : "NoDocs");
+    QFile userDirs(root.filePath(QStringLiteral("config/user-dirs.dirs")));
+    ASSERT_TRUE(userDirs.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    userDirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(documents) + "\"\n");
+    userDirs.close();
+    for (const QString &key : {TgvkPrintDlg::KeyPdfDir, TgvkPrintDlg::KeyHtmlDir}) {
+      SettingsFile().WriteString(TgvkPrintDlg::PrinterSection, key, c.Stored);
+      EXPECT_EQ(OutputStartFolder(key, c.Meet), c.Expected) << key.toStdString();
+    }
+  }
+  if (hadConfig)
+    qputenv("XDG_CONFIG_HOME", formerConfig);
+  else
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+// A PDF or HTML file that was written is announced with its name (the main window shows it
+// in the status bar); one that could not be written shows the system's reason and is not
+// announced.
+TEST_F(Dialogs, AWrittenFileIsAnnouncedAndAFailedOneNamesTheSystemsReason)
+{
+  QTemporaryDir folder;
+  const struct
+  {
+    bool Html;
+    const char *Picked;
+    const char *Written; // none: the write fails
+  } cases[] = {
+      {false, "sample", "sample.pdf"},
+      {true, "sample.html", "sample.htm"},
+      {false, "missing/sample.pdf", nullptr},
+      {true, "missing/sample.htm", nullptr},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Picked);
+    TdlgPrnSample dialog;
+    dialog.show();
+    QSignalSpy announced(&dialog, &TgvkPrintDlg::OutputWritten);
+    const qsizetype shownBefore = TGvkDialogScript::Shown().size();
+    TGvkDialogScript::ChooseFile(folder.filePath(QString::fromLatin1(c.Picked)));
+    QTest::mouseClick(c.Html ? dialog.HtmlButton() : dialog.PrintButton(), Qt::LeftButton);
+    if (c.Written) {
+      const QString written = folder.filePath(QString::fromLatin1(c.Written));
+      EXPECT_TRUE(QFileInfo::exists(written));
+      ASSERT_EQ(announced.count(), 1);
+      EXPECT_EQ(announced.first().first().toString(), written);
+      EXPECT_EQ(dialog.result(), mrOk);
+      continue;
+    }
+    EXPECT_EQ(announced.count(), 0);
+    EXPECT_TRUE(dialog.isVisible());
+    const QStringList shown = TGvkDialogScript::Shown().mid(shownBefore);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.last().contains(QStringLiteral("sample.")));
+    EXPECT_TRUE(shown.last().contains(QString::fromLocal8Bit(std::strerror(ENOENT))))
+        << shown.last().toStdString();
+  }
 }
 
 TEST_F(Dialogs, TheNoteEditorGivesBackTextAndFontChoice)

@@ -154,14 +154,14 @@ TEST_F(Document, SettingsRoundTripAndTheStoredFormOfPresetZero)
   EXPECT_EQ(SettingsFile().ReadString(Section, TGvkDocument::KeyMargin, QString()),
             QStringLiteral("150;150;100;100;1;0;0;0;1200;500"));
   EXPECT_EQ(SettingsFile().ReadString(Section, TGvkDocument::KeyFonts, QString()),
-            QStringLiteral("Courier New,Arial,,-1,100"));
+            QStringLiteral("DejaVu Sans Mono,DejaVu Sans,,-1,100"));
 
   document.SetDefaults(1);
   document.HeadOnColumn = true;
   document.AddressLeft = 300;
   document.AddressTop = 400;
-  document.FixedFont = QStringLiteral("DejaVu Sans Mono");
-  document.VariableFont = QStringLiteral("DejaVu Sans");
+  document.FixedFont = QStringLiteral("Nimbus Mono PS");
+  document.VariableFont = QStringLiteral("Nimbus Sans");
   document.HtmlTemplate = QStringLiteral("/tmp/t.htt");
   document.HTMLWidth = 640;
   document.FooterFontPercent = 80;
@@ -214,7 +214,7 @@ TEST_F(Document, FontsKeyReadBack)
     int Width, Percent;
   };
   const TCase cases[] = {
-      {",,", "Courier New", "Arial", "", -1, 100},
+      {",,", "DejaVu Sans Mono", "DejaVu Sans", "", -1, 100},
       {"Mono,Sans,t.htt,x,", "Mono", "Sans", "t.htt", -1, 100},
       {"Mono,Sans,,500,80", "Mono", "Sans", "", 500, 80},
       // A template path with "," in it: the first two and the last two fields are fixed.

@@ -7,6 +7,7 @@
 #include "tests/reports/reportTestSupport.h"
 
 #include <QDir>
+#include <QFontDatabase>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -96,4 +97,87 @@ TEST(PdfOutput, ASampleReportPrintsItsTextsOnTheRightPages)
   EXPECT_TRUE(blue);
 }
 
+struct TPdfFont
+{
+  QString Name; // without the "ABCDEF+" of a subset
+  bool Embedded = false;
+};
+
+// The fonts of a PDF file as pdffonts lists them.
+std::vector<TPdfFont> PdfFonts(const QString &pdf)
+{
+  std::vector<TPdfFont> fonts;
+  const QStringList lines =
+      RunTool(PdfTool(QStringLiteral("pdffonts")), {pdf}).split(QLatin1Char('\n'));
+  // A head line, a line of dashes, then name, type words, encoding, emb, sub, uni, id.
+  for (const QString &line : lines.mid(2)) {
+    const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (fields.size() < 7)
+      continue;
+    const QString name = fields.first();
+    const qsizetype plus = name.indexOf(QLatin1Char('+'));
+    fonts.push_back({plus == 6 ? name.mid(7) : name, fields.at(fields.size() - 5) == "yes"});
+  }
+  return fonts;
+}
+
+// A line in each pitch, plain and bold.
+void TwoPitchReport(TGvkReport &report)
+{
+  report.OnOneExemplar = [](TGvkReport &r) {
+    r.StartExemplar(10);
+    r.PrintRow({QStringLiteral("Müller Jürg, Größe")}, {});
+    r.SetPitch(TFontPitch::Fixed);
+    r.PrintRow({QStringLiteral("Fixed Äöü 01:02.34")}, {});
+    r.PrintRow({QStringLiteral("Fixed bold")}, TTextFlag::tfBold);
+    r.SetPitch(TFontPitch::Variable);
+  };
+}
+
 } // namespace
+
+// The reports print in the fonts of the package the program depends on, whatever the
+// layout names: a family this system lacks (a layout from another machine, the former
+// defaults) falls back to the default of its pitch, so the PDF never holds a substitute
+// picked by whatever else is installed. Every font is embedded.
+TEST(PdfOutput, TheReportFontsAreThePackagedFamiliesEmbedded)
+{
+  if (PdfTool(QStringLiteral("pdffonts")).isEmpty())
+    GTEST_SKIP() << "poppler-utils (pdffonts) are not installed";
+  for (const QString &family : {TGvkDocument::DefaultFixedFont, TGvkDocument::DefaultVariableFont})
+    if (!QFontDatabase::hasFamily(family))
+      GTEST_SKIP() << family.toStdString()
+                   << " is not installed (scripts/deps installs fonts-dejavu-core)";
+  const struct
+  {
+    const char *Fixed, *Variable;
+  } cases[] = {
+      {"DejaVu Sans Mono", "DejaVu Sans"},
+      {"Quillet No Such Mono", "Quillet No Such Sans"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Variable);
+    UsePdfPrinterWithPaper(QPageSize::A4);
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("fonts.pdf"));
+    CurrentPrinter().setOutputFileName(pdf);
+    TGvkReport report;
+    report.Document.FixedFont = QString::fromUtf8(c.Fixed);
+    report.Document.VariableFont = QString::fromUtf8(c.Variable);
+    TwoPitchReport(report);
+    report.Print(nullptr);
+
+    const std::vector<TPdfFont> fonts = PdfFonts(pdf);
+    QStringList names;
+    for (const TPdfFont &font : fonts) {
+      names << font.Name;
+      EXPECT_TRUE(font.Embedded) << font.Name.toStdString();
+      EXPECT_TRUE(font.Name.startsWith(QLatin1String("DejaVuSans"))) << font.Name.toStdString();
+    }
+    EXPECT_TRUE(names.contains(QStringLiteral("DejaVuSans"))) << names.join(' ').toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("DejaVuSansMono"))) << names.join(' ').toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("DejaVuSansMono-Bold")))
+        << names.join(' ').toStdString();
+    EXPECT_TRUE(PdfPageText(pdf, 1).contains(QStringLiteral("Müller Jürg, Größe")));
+  }
+}
