@@ -56,9 +56,9 @@ QImage LoadPageImage(const QString &fileName)
 QString PrintJobError(const QString &name, const QString &reason = {})
 {
   const QString text = FillText(GetLanguage().GetText('G', 67), {name});
-  return reason.isEmpty() ? text
-                          : text + QLatin1Char('\n') +
-                                FillText(GetLanguage().GetText('G', 153), {reason});
+  return reason.isEmpty()
+             ? text
+             : text + QLatin1Char('\n') + FillText(GetLanguage().GetText('G', 153), {reason});
 }
 
 } // namespace
@@ -608,6 +608,13 @@ void TGvkReport::PrintCell(int cell, const QString &text, TTextFlags flags)
     CursorX += 1;
 }
 
+bool TGvkReport::CellFits(int cell, const QString &text, TTextFlags flags) const
+{
+  if (cell < 0 || cell >= Document.Cells.Count())
+    return false;
+  return FittedText(text, Document.Cells.Width(cell), flags) == text;
+}
+
 QString TGvkReport::FittedText(const QString &text, int width, TTextFlags flags) const
 {
   if (!FCanvas || flags.testFlag(TTextFlag::tfDecimal) || flags.testFlag(TTextFlag::tfVertical))
@@ -680,6 +687,9 @@ void TGvkReport::ApplyFont()
   FFont = QFont(Document.PrintedFamily(fixed));
   FFont.setStyleHint(fixed ? QFont::TypeWriter : QFont::SansSerif);
   FFont.setFixedPitch(fixed);
+  // Text copied from a PDF, or searched in it, reads as it was printed: no ligatures ("ff"
+  // as one glyph) from fonts that have them.
+  FFont.setStyleStrategy(QFont::PreferNoShaping);
   // Whole points, as the printed font has them; sized in device pixels so that pictures
   // and images of any resolution draw it alike.
   const int points = std::max(1, FFontSize / 10);

@@ -219,6 +219,9 @@ public:
   bool KeepLines(int need);
   void PrintRow(const QStringList &texts, TTextFlags flags = {});
   void PrintCell(int cell, const QString &text, TTextFlags flags = {});
+  // Whether the text fits its cell of the current layout in the current font uncut; always in
+  // HTML, where the browser wraps.
+  bool CellFits(int cell, const QString &text, TTextFlags flags = {}) const;
   void SetColumns(const QString &layout);
   QString GetColumns() const { return Document.GetColumns(); }
   void Skip(int space);

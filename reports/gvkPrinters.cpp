@@ -186,5 +186,5 @@ QString IncompletePdfReason(const QString &fileName)
   const QByteArray probe(64 * 1024, ' ');
   if (file.write(probe) != probe.size() || !file.flush())
     return file.errorString();
-  return QStringLiteral("the file ends before its last page");
+  return GetLanguage().GetText('G', 154);
 }

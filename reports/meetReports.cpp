@@ -21,10 +21,11 @@ const QString PersonLayout = QStringLiteral("L380;L70;L150;R40;L10;L250;R100");
 const QString WholeLineLayout = QStringLiteral("L1000");
 const QString RelayLayout = QStringLiteral("L380;L220;R40;L10;L250;R100");
 // The header's columns end where the row's limit and fee columns end, its limit title right
-// before the limits. The age group column takes "12 years and younger" and a short name at
-// 90 %; the fee column is wider than its text, so the fee stands apart from the times.
-const QString ProgrammeHeaderLayout = QStringLiteral("L390;R320;R85;R85;R120");
-const QString ProgrammeLayout = QStringLiteral("L70;L320;L320;R85;R85;R120");
+// before the limits. At 90 % the columns take a three-digit number, "200m Breaststroke Women,
+// Final", "12 years and younger" and "19:30.00"; the fee column is wider than its text, so
+// the fee stands apart from the times.
+const QString ProgrammeHeaderLayout = QStringLiteral("L395;R310;R85;R85;R125");
+const QString ProgrammeLayout = QStringLiteral("L45;L350;L310;R85;R85;R125");
 
 QString Text(int number, int field = 0)
 {
@@ -393,9 +394,21 @@ void TEventsReport::CatValues(TRow &row, const TAqnAbstractObject &cat, int peri
     row.ShortCourse = ChronToText(time, true).trimmed();
   if (const TChron time = CatLimit(cat, aqtLCT); time > 0)
     row.LongCourse = ChronToText(time, true).trimmed();
-  row.AgeGroup = CatAgeText(cat, periodYear);
-  if (const QString name = cat.GetText(aqtNAME).trimmed(); !name.isEmpty())
-    row.AgeGroup += QStringLiteral(", ") + name; // as the event tree shows it
+  row.Ages = CatAgeText(cat, periodYear);
+  row.AgeName = cat.GetText(aqtNAME).trimmed();
+}
+
+void TEventsReport::PrintRow(TGvkReport &report, const TRow &row, bool withEvent)
+{
+  if (row.AgeName.isEmpty() || report.CellFits(2, row.AgeGroup())) {
+    report.PrintRow(row.Cells(row.AgeGroup(), withEvent));
+    return;
+  }
+  // Both lines on one page; a new page repeats the event.
+  if (report.KeepLines(22))
+    withEvent = true;
+  report.PrintRow(row.Cells(row.Ages + QLatin1Char(','), withEvent));
+  report.PrintRow({QString(), QString(), row.AgeName});
 }
 
 void TEventsReport::PrintHeader(TGvkReport &report) const
@@ -430,7 +443,8 @@ void TEventsReport::ReportOneExemplar(TGvkReport &report)
   bool included = false;
   for (std::size_t i = 0; i < FNodes.size(); ++i) {
     const TProgrammeNode &node = FNodes[i];
-    row.AgeGroup.clear();
+    row.Ages.clear();
+    row.AgeName.clear();
     row.ShortCourse.clear();
     row.LongCourse.clear();
     if (node.Level == 0) {
@@ -471,13 +485,11 @@ void TEventsReport::ReportOneExemplar(TGvkReport &report)
         ++i;
         CatValues(row, *FNodes[i].Element, periodYear);
       }
-      report.PrintRow(row.Cells());
+      PrintRow(report, row, true);
     } else if (node.Level == 2 && included && Options.DoCatDetails) {
       CatValues(row, *node.Element, periodYear);
-      if (report.NewLine(10))
-        report.PrintRow(row.Cells()); // the event's number, name and fee again on the new page
-      else
-        report.PrintRow({QString(), QString(), row.AgeGroup, row.ShortCourse, row.LongCourse});
+      // The event's number, name and fee again on a new page.
+      PrintRow(report, row, report.NewLine(10));
     }
   }
 }

@@ -104,11 +104,24 @@ private:
   // The texts of one printed row; number, name and fee stay for the event's age group lines.
   struct TRow
   {
-    QString Number, Name, AgeGroup, ShortCourse, LongCourse, Fee;
-    QStringList Cells() const { return {Number, Name, AgeGroup, ShortCourse, LongCourse, Fee}; }
+    QString Number, Name, Ages, AgeName, ShortCourse, LongCourse, Fee;
+    // The age group as the event tree shows it: its years, then its name.
+    QString AgeGroup() const
+    {
+      return AgeName.isEmpty() ? Ages : Ages + QStringLiteral(", ") + AgeName;
+    }
+    QStringList Cells(const QString &ageGroup, bool withEvent) const
+    {
+      if (!withEvent)
+        return {QString(), QString(), ageGroup, ShortCourse, LongCourse};
+      return {Number, Name, ageGroup, ShortCourse, LongCourse, Fee};
+    }
   };
   static void CatValues(TRow &row, const TAqnAbstractObject &cat, int periodYear);
   void PrintHeader(TGvkReport &report) const;
+  // A row; an age group whose name does not fit beside its years has the name on a line of its
+  // own below them, rather than cut. withEvent prints number, name and fee.
+  static void PrintRow(TGvkReport &report, const TRow &row, bool withEvent);
   // Every page's column heads; a page that continues a period names it again.
   void ReportPageHead(TGvkReport &report) const;
 

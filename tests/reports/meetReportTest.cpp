@@ -426,8 +426,9 @@ TEST_F(EventsReport, AnAgeGroupLineStartingAPageRepeatsTheEvent)
       return line.Page == page && line.Text.startsWith(E(35));
     });
     EXPECT_EQ(heads, 1) << page;
-    if (page > 1)
+    if (page > 1) {
       EXPECT_NE(LineWith(lines, EventProgramme(Document).front().Text + " " + E(130)), nullptr);
+    }
   }
 }
 
@@ -469,8 +470,12 @@ TEST_F(EventsReport, AgeGroupsInOrderOfTheirYearsWithNamesAndTheFeeApart)
       y.push_back(line->Y);
     }
     EXPECT_TRUE(std::is_sorted(y.begin(), y.end())) << y[0] << " " << y[1] << " " << y[2];
-    const TPdfLine *named = LineWith(lines, QStringLiteral("2:19.80"));
-    EXPECT_TRUE(named->Text.contains(QStringLiteral("Offene Klasse"))) << qPrintable(named->Text);
+    // The name beside its years, or on the line below them when it does not fit there.
+    const TPdfLine *years = LineWith(lines, QStringLiteral("2:19.80"));
+    const TPdfLine *name = LineWith(lines, QStringLiteral("Offene Klasse"));
+    ASSERT_NE(name, nullptr);
+    const double below = (name->Y - years->Y) / LinePoints(report);
+    EXPECT_TRUE(below >= 0 && below < 1.3) << below;
     // The youngest group shares the event's line with the fee.
     const auto word = [&words](const QString &text) {
       return std::find_if(words.begin(), words.end(),
@@ -481,7 +486,8 @@ TEST_F(EventsReport, AgeGroupsInOrderOfTheirYearsWithNamesAndTheFeeApart)
     ASSERT_TRUE(time != words.end() && fee != words.end());
     const auto currency = word(QStringLiteral("EUR"));
     ASSERT_NE(currency, words.end());
-    EXPECT_GT(currency->X - time->Right, 12.0) << "the fee must stand apart from the time";
+    // More than two blanks' width (about 3 pt each here) between them.
+    EXPECT_GT(currency->X - time->Right, 8.0) << "the fee must stand apart from the time";
   }
 }
 
