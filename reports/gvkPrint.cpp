@@ -340,6 +340,8 @@ void TGvkReport::Run(TGvkPageOutput *output)
     FColumn = 0;
     FPitch = TFontPitch::Variable;
     FFontSize = Document.BaseFontSize();
+    FVariableFamily.clear(); // the document's fonts may have changed since the last run
+    FFixedFamily.clear();
     ApplyFont();
     if (OnInitReport)
       OnInitReport(*this);
@@ -566,10 +568,29 @@ bool TGvkReport::KeepLines(int need)
 void TGvkReport::PrintRow(const QStringList &texts, TTextFlags flags)
 {
   NewLine(10);
-  for (int i = 0; i < texts.size(); ++i)
-    if (!texts.at(i).isEmpty())
-      PrintCell(i, texts.at(i), flags);
+  PrintCells(texts, flags);
   Skip(10);
+}
+
+void TGvkReport::PrintCells(const QStringList &texts, TTextFlags flags)
+{
+  for (int i = 0; i < texts.size(); ++i) {
+    if (texts.at(i).isEmpty())
+      continue;
+    if (FMode == TReportMode::rmHtml || i >= Document.Cells.Count()) {
+      PrintCell(i, texts.at(i), flags);
+      continue;
+    }
+    // A left-aligned text runs on over the empty texts to its right, as in HTML; never past
+    // the texts given, where another call may print on the same line.
+    int next = i + 1;
+    if (Document.Cells.Align(i) == TColAlign::caLeft)
+      while (next < texts.size() && next < Document.Cells.Count() && texts.at(next).isEmpty())
+        ++next;
+    const int last = next - 1;
+    PrintCellIn(i, texts.at(i), flags,
+                Document.Cells.Start(last) + Document.Cells.Width(last) - Document.Cells.Start(i));
+  }
 }
 
 void TGvkReport::PrintCell(int cell, const QString &text, TTextFlags flags)
@@ -578,6 +599,11 @@ void TGvkReport::PrintCell(int cell, const QString &text, TTextFlags flags)
     FHtml->Cell(cell, text, flags);
     return;
   }
+  PrintCellIn(cell, text, flags, -1);
+}
+
+void TGvkReport::PrintCellIn(int cell, const QString &text, TTextFlags flags, int width)
+{
   if (cell == -1) {
     Document.CellAt(CursorX);
   } else {
@@ -603,7 +629,7 @@ void TGvkReport::PrintCell(int cell, const QString &text, TTextFlags flags)
     break;
   }
   if (x >= 0)
-    TextAt(x, LineY, flags, FittedText(text, Document.CellWidth(), flags));
+    TextAt(x, LineY, flags, FittedText(text, width < 0 ? Document.CellWidth() : width, flags));
   if (cell == -1)
     CursorX += 1;
 }
@@ -684,7 +710,10 @@ void TGvkReport::SetPitch(TFontPitch pitch)
 void TGvkReport::ApplyFont()
 {
   const bool fixed = FPitch == TFontPitch::Fixed;
-  FFont = QFont(Document.PrintedFamily(fixed));
+  QString &family = fixed ? FFixedFamily : FVariableFamily;
+  if (family.isEmpty())
+    family = Document.PrintedFamily(fixed); // asks the font database: once per run, not per line
+  FFont = QFont(family);
   FFont.setStyleHint(fixed ? QFont::TypeWriter : QFont::SansSerif);
   FFont.setFixedPitch(fixed);
   // Text copied from a PDF, or searched in it, reads as it was printed: no ligatures ("ff"

@@ -218,6 +218,10 @@ public:
   // without moving down otherwise; true when it broke the page.
   bool KeepLines(int need);
   void PrintRow(const QStringList &texts, TTextFlags flags = {});
+  // The non-empty texts into their cells on the current line, which does not move. Unlike
+  // PrintCell, a left-aligned text may run on over the empty texts that follow it in the list
+  // before it is cut.
+  void PrintCells(const QStringList &texts, TTextFlags flags = {});
   void PrintCell(int cell, const QString &text, TTextFlags flags = {});
   // Whether the text fits its cell of the current layout in the current font uncut; always in
   // HTML, where the browser wraps.
@@ -285,6 +289,8 @@ private:
   void SetInfo(int line, const QString &text);
   // The x of the right edge of the last page column, in the first column's coordinates.
   int LastColumnRight() const;
+  // PrintCell with the text cut to width thousandths of the column, the cell's own when -1.
+  void PrintCellIn(int cell, const QString &text, TTextFlags flags, int width);
   // Report coordinates to device pixels.
   int DeviceX(int x) const;
   int DeviceY(int y) const;
@@ -305,6 +311,8 @@ private:
   TPreviewList FPages;
   TFontPitch FPitch = TFontPitch::Variable;
   QFont FFont;
+  QString FVariableFamily; // the document's fonts as printed in this run; empty until asked
+  QString FFixedFamily;
   bool FPageStarted = false;
   int FDpiX = 96;
   int FDpiY = 96;

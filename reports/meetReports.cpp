@@ -17,15 +17,16 @@ namespace {
 
 const QString ClubLayout = QStringLiteral("L800;R200");
 const QString ContactLayout = QStringLiteral("L600;L400");
-const QString PersonLayout = QStringLiteral("L380;L70;L150;R40;L10;L250;R100");
+// In the packaged font the event number's column takes "999.", the time's "59:59.99".
+const QString PersonLayout = QStringLiteral("L380;L70;L135;R55;L10;L235;R115");
 const QString WholeLineLayout = QStringLiteral("L1000");
-const QString RelayLayout = QStringLiteral("L380;L220;R40;L10;L250;R100");
+const QString RelayLayout = QStringLiteral("L380;L205;R55;L10;L235;R115");
 // The header's columns end where the row's limit and fee columns end, its limit title right
-// before the limits. At 90 % the columns take a three-digit number, "200m Breaststroke Women,
-// Final", "12 years and younger" and "19:30.00"; the fee column is wider than its text, so
-// the fee stands apart from the times.
-const QString ProgrammeHeaderLayout = QStringLiteral("L395;R310;R85;R85;R125");
-const QString ProgrammeLayout = QStringLiteral("L45;L350;L310;R85;R85;R125");
+// before the limits. At 90 % in the packaged font the columns take "999.", "200m Breaststroke
+// Women, Final", "12 years and younger," (an age group's name may go below) and "29:59.99";
+// the fee column is wider than its text, so the fee stands apart from the times.
+const QString ProgrammeHeaderLayout = QStringLiteral("L395;R270;R100;R100;R135");
+const QString ProgrammeLayout = QStringLiteral("L55;L340;L270;R100;R100;R135");
 
 QString Text(int number, int field = 0)
 {
@@ -41,14 +42,6 @@ QString AmountText(qint64 hundredths)
 QString MoneyText(const QString &currency, qint64 hundredths)
 {
   return (currency + QLatin1Char(' ') + AmountText(hundredths)).trimmed();
-}
-
-// Cells with text only: an empty cell prints nothing, on paper and in HTML alike.
-void PrintCells(TGvkReport &report, const QStringList &texts, TTextFlags flags = {})
-{
-  for (int i = 0; i < texts.size(); ++i)
-    if (!texts.at(i).isEmpty())
-      report.PrintCell(i, texts.at(i), flags);
 }
 
 // "SCW - GER": code and nation with every blank between words shown as " - ".
@@ -292,20 +285,20 @@ void TEntriesReport::PrintPersons(TGvkReport &report, const TAqnAbstractObject &
     const QStringList head = {PersonText(*person, false), person->GetText(aqtYOB),
                               person->GetText(aqtLICENSE)};
     report.NewLine(20);
-    PrintCells(report, head);
+    report.PrintCells(head);
     if (const TAqnAbstractObject *entries = person->ChildObject(aqtENTRIES)) {
       // The first entry stands on the person's line; a page break before it repeats the head.
       if (report.NewLine(10))
-        PrintCells(report, head);
+        report.PrintCells(head);
       bool first = true;
       for (const auto &[entry, event] : EntriesInEventOrder(*FSource.Document, *entries)) {
         // A further entry that does not fit goes on the next page under the head again,
         // never below the body.
         if (!first && report.KeepLines(10))
-          PrintCells(report, head);
+          report.PrintCells(head);
         first = false;
-        PrintCells(report, {QString(), QString(), QString(), EventNumberText(event), QString(),
-                            EventNameOf(event), EntryTimeText(*entry)});
+        report.PrintCells({QString(), QString(), QString(), EventNumberText(event), QString(),
+                           EventNameOf(event), EntryTimeText(*entry)});
         report.Skip(10);
       }
     } else {
@@ -350,9 +343,9 @@ void TEntriesReport::PrintRelayEntry(TGvkReport &report, const TAqnAbstractObjec
   const TAqnAbstractObject *positions = entry.ChildObject(aqtPOSITIONS);
   const int need = positions ? 9 * TAqnMembers(*positions).Count() + 10 : 10;
   if (report.NewLine(need) || first)
-    PrintCells(report, {TAquon::EntrantName(relay, true), ageRange});
-  PrintCells(report, {QString(), QString(), EventNumberText(event), QString(), EventNameOf(event),
-                      EntryTimeText(entry)});
+    report.PrintCells({TAquon::EntrantName(relay, true), ageRange});
+  report.PrintCells({QString(), QString(), EventNumberText(event), QString(), EventNameOf(event),
+                     EntryTimeText(entry)});
   if (!positions) {
     report.Skip(10);
     return;
@@ -363,8 +356,11 @@ void TEntriesReport::PrintRelayEntry(TGvkReport &report, const TAqnAbstractObjec
     const TAqnObject *person = FSource.Document->PersonById(leg->GetInt(aqtPID));
     if (!person)
       continue;
-    report.PrintCell(4, PersonText(*person, false) + QStringLiteral(", ") + BirthYearText(*person),
-                     TTextFlag::tfItalic);
+    // The leg's line has no time: the name may take that column too.
+    report.PrintCells({QString(), QString(), QString(), QString(),
+                       PersonText(*person, false) + QStringLiteral(", ") + BirthYearText(*person),
+                       QString()},
+                      TTextFlag::tfItalic);
     report.Skip(10);
   }
   report.Skip(3);

@@ -321,7 +321,8 @@ TEST_F(EntryCheckList, ATimeProblemOpensTheEntriesAtItsEvent)
     TGvkDialogScript::AnswerForm([&focusedEvent](TGvkForm &form) {
       auto &entries = dynamic_cast<TFEntries &>(form);
       form.show();
-      QApplication::processEvents();
+      // Focus is the active window's: on X11 the window manager activates it a moment later.
+      EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
       for (int row = 0; row < entries.RowCount(); ++row)
         if (entries.TimeEdit(row)->hasFocus())
           focusedEvent = entries.Row(row).Event->GetText(aqtNUM);

@@ -723,7 +723,8 @@ TEST_F(EntriesReport, LongestTextsStayInTheirColumns)
                                                        Tag("POSITIONS", legs))));
   QString persons;
   for (int p = 1; p <= 2; ++p)
-    persons += Person(p, longName, longWord, 2010, Entries({{777, "59:59.99"}, {1, "59:59.99"}}))
+    persons += Person(p, longName, longWord, 2010,
+                      Entries({{777, "59:59.99"}, {1, "59:59.99"}, {999, "59:59.99"}}))
                    .replace(QStringLiteral("<SEX>"),
                             Tag("LICENSE", QStringLiteral("1234567890").repeated(4)) + "<SEX>");
   const QString contact = Tag("NAME", longName) + Tag("FNAME", longWord) + Tag("STREET", longName) +
@@ -733,15 +734,20 @@ TEST_F(EntriesReport, LongestTextsStayInTheirColumns)
   QString club = ContactClub(1, longName + QLatin1Char(' ') + longWord, contact, persons);
   club.replace(QStringLiteral("</PERSONS>"), QStringLiteral("</PERSONS>") + Tag("RELAYS", relay));
   club.replace(QStringLiteral("<CODE>C1</CODE>"), Tag("CODE", longWord));
-  Load(Meet(
-      Period(1, "20270503", custom + Event(1, 100, "FR") + Event(9, 50, "FR", "TIM", QString(), 4)),
-      club, "m", longName));
+  Load(Meet(Period(1, "20270503",
+                   custom + Event(1, 100, "FR") + Event(999, 50, "BK") +
+                       Event(9, 50, "FR", "TIM", QString(), 4)),
+            club, "m", longName));
   for (const int printout : {English, German}) {
     SCOPED_TRACE(printout);
     PrintoutLanguage language(printout);
     const std::vector<TPdfWord> entries = PdfWords(EntriesPdf());
     ASSERT_FALSE(entries.empty());
     EXPECT_EQ(OverprintedWords(entries), QStringList());
+    // Event numbers up to three digits are never cut.
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const TPdfWord &word) {
+      return word.Text == QStringLiteral("999.");
+    }));
     // Cut, not lost: the start of the name is there with the mark of the cut.
     EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const TPdfWord &word) {
       return word.Text.endsWith(QChar(0x2026));
@@ -753,6 +759,9 @@ TEST_F(EntriesReport, LongestTextsStayInTheirColumns)
     const std::vector<TPdfWord> programme = PdfWords(Pdf(report));
     ASSERT_FALSE(programme.empty());
     EXPECT_EQ(OverprintedWords(programme), QStringList());
+    EXPECT_TRUE(std::any_of(programme.begin(), programme.end(), [](const TPdfWord &word) {
+      return word.Text == QStringLiteral("999.");
+    }));
   }
 }
 
