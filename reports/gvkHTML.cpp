@@ -16,6 +16,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -24,7 +25,9 @@ const QString LineBreakTag = QStringLiteral("<br>");
 
 // The page when neither the template file nor "default.htt" exists.
 const QStringList BuiltInTemplate = {
-    QStringLiteral("<!doctype html public \"-//W3C//DTD HTML 4.0 Transitional//EN\">"),
+    // A doctype that puts browsers in standards mode, where a table's widths mean the same in
+    // every browser.
+    QStringLiteral("<!doctype html>"),
     QStringLiteral("<html><head><title>"),
     QStringLiteral("@TITLE@"),
     QStringLiteral("</title></head><body><center>"),
@@ -35,6 +38,11 @@ const QStringList BuiltInTemplate = {
 // Size marks are "@" and a size; Finalize fits them to the table width.
 const QString StyleRule =
     QStringLiteral(" {font-family: @FONT, helvetica; font-style:normal; font-size: @%1pt;}");
+
+// A tenth of a line in the units of the cell's type (a line is 1.25 em in the shipped page).
+constexpr double GapEmPerTenth = 0.125;
+
+const QString AnchorTop = QStringLiteral("<a id=_top></a>");
 
 const char *NamedEntity(char32_t c)
 {
@@ -138,6 +146,21 @@ bool IsLine(const QString &line, QLatin1StringView mark)
   return line.compare(mark, Qt::CaseInsensitive) == 0;
 }
 
+// Puts the text right after the first <body> tag of the lines; false without one.
+bool InsertAfterBodyTag(QStringList &lines, const QString &text)
+{
+  static const QRegularExpression bodyTag(QStringLiteral("<body(\\s[^>]*)?>"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  for (QString &line : lines) {
+    const QRegularExpressionMatch match = bodyTag.match(line);
+    if (match.hasMatch()) {
+      line.insert(match.capturedEnd(), text);
+      return true;
+    }
+  }
+  return false;
+}
+
 } // namespace
 
 THtmlFile::THtmlFile(int tableWidth, const QString &templateFile, int baseFont)
@@ -159,6 +182,7 @@ void THtmlFile::Reset()
     text.clear();
   FCellFonts.fill(BaseFont);
   FLastCell = -1;
+  FGap = 0;
   FLayout.clear();
   FFinalized = false;
 }
@@ -321,48 +345,109 @@ qsizetype TrailingBreaksStart(const QString &text, int &breaks)
 
 } // namespace
 
+namespace {
+
+// A field of the layout that makes a column: one with a text and a width above 0.
+struct TColumn
+{
+  std::size_t Cell; // counted from 0; the field is Cell + 1
+  int Width;
+  QString Align; // the cell's alignment attribute
+};
+
+std::vector<TColumn> ColumnsOf(const QString &layout, int fields)
+{
+  std::vector<TColumn> columns;
+  for (int c = 1; c <= fields; ++c) {
+    const QString field = GetToken(layout, FieldSeparator, c, true);
+    const int width = FieldWidth(field, 4);
+    if (field.isEmpty() || width <= 0)
+      continue;
+    QString align;
+    if (field.startsWith(QLatin1Char('C')))
+      align = QStringLiteral(" align=center");
+    else if (field.startsWith(QLatin1Char('D')) || field.startsWith(QLatin1Char('R')))
+      align = QStringLiteral(" align=right");
+    columns.push_back({static_cast<std::size_t>(c - 1), width, align});
+  }
+  return columns;
+}
+
+} // namespace
+
+void THtmlFile::OpenTable()
+{
+  // Fixed widths: a long text wraps in its column instead of widening it, so the columns of
+  // one table line up with those of the next.
+  FLines.append(QStringLiteral("<table width=%1 border=0 cellspacing=0 cellpadding=0 "
+                               "style=\"table-layout:fixed\">")
+                    .arg(WidthText(1000)));
+  QString columns = QStringLiteral("<colgroup>");
+  for (const TColumn &column : ColumnsOf(FLayout, LayoutCellCount()))
+    columns += QStringLiteral("<col width=%1>").arg(WidthText(column.Width));
+  FLines.append(columns + QStringLiteral("</colgroup>"));
+  FTableOpen = true;
+}
+
+QString THtmlFile::RowStart() const
+{
+  if (FGap > 0)
+    return QStringLiteral("<tr valign=top class=gap style=\"--gap:%1em\">")
+        .arg(FGap * GapEmPerTenth);
+  return QStringLiteral("<tr valign=top>");
+}
+
 void THtmlFile::FlushRow()
 {
   if (FState != TState::RowPending)
     return;
-  if (!FTableOpen) {
-    FLines.append(QStringLiteral("<table width=%1 border=0 cellspacing=0 cellpadding=0>")
-                      .arg(WidthText(1000)));
-    FTableOpen = true;
-  }
+  if (!FTableOpen)
+    OpenTable();
   std::size_t longest = 0;
   for (std::size_t cell = 1; cell < CellCount; ++cell)
     if (FCellTexts[cell].size() > FCellTexts[longest].size())
       longest = cell;
+  const auto blank = [this, longest](std::size_t cell) {
+    return cell != longest && FCellStates[cell] != TCellState::HasText;
+  };
 
   QString row;
-  const int fields = LayoutCellCount();
-  for (int c = 1; c <= fields; ++c) {
-    const QString field = GetToken(FLayout, FieldSeparator, c, true);
-    const int width = FieldWidth(field, 4);
-    if (field.isEmpty() || width <= 0)
-      continue;
-    const auto cell = static_cast<std::size_t>(c - 1);
+  const std::vector<TColumn> columns = ColumnsOf(FLayout, LayoutCellCount());
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const TColumn &column = columns[i];
+    const std::size_t cell = column.Cell;
     QString text = FCellTexts[cell];
     int breaks = 0;
     const qsizetype trailing = TrailingBreaksStart(text, breaks);
     // Empty lines at the end of the tallest cell keep the spacing below the row.
     if (cell != longest || breaks == 1)
       text.truncate(trailing);
-    QString align;
-    if (field.startsWith(QLatin1Char('C')))
-      align = QStringLiteral(" align=center");
-    else if (field.startsWith(QLatin1Char('D')) || field.startsWith(QLatin1Char('R')))
-      align = QStringLiteral(" align=right");
-    if (cell == longest || FCellStates[cell] == TCellState::HasText)
-      row += QStringLiteral("<td%1 width=%2>%3</td>").arg(align, WidthText(width), text);
-    else if (FCellStates[cell] == TCellState::LineBreaks)
-      row += QStringLiteral("<td width=%1>%2</td>").arg(WidthText(width), text);
-    else
-      row += QStringLiteral("<td width=%1> </td>").arg(WidthText(width));
+    if (blank(cell)) {
+      if (FCellStates[cell] == TCellState::LineBreaks)
+        row += QStringLiteral("<td width=%1>%2</td>").arg(WidthText(column.Width), text);
+      else
+        row += QStringLiteral("<td width=%1> </td>").arg(WidthText(column.Width));
+      continue;
+    }
+    // A left-aligned text runs on into the empty cells to its right, as on paper, rather than
+    // wrapping in its own (the closing totals in the first cell of a relays' layout).
+    int width = column.Width;
+    QString span;
+    if (column.Align.isEmpty() && FCellStates[cell] == TCellState::HasText) {
+      std::size_t next = i + 1;
+      while (next < columns.size() && blank(columns[next].Cell))
+        width += columns[next++].Width;
+      if (next - i > 1)
+        span = QStringLiteral(" colspan=%1").arg(next - i);
+      i = next - 1;
+    }
+    row += QStringLiteral("<td%1%2 width=%3>%4</td>")
+               .arg(column.Align, span, WidthText(width), text);
   }
-  if (!row.isEmpty())
-    FLines << QStringLiteral("<tr valign=top>") << row << QStringLiteral("</tr>");
+  if (!row.isEmpty()) {
+    FLines << RowStart() << row << QStringLiteral("</tr>");
+    FGap = 0;
+  }
 
   FLastCell = -1;
   for (QString &text : FCellTexts)
@@ -370,6 +455,14 @@ void THtmlFile::FlushRow()
   FState = TState::TableOpen;
   FCellStates.fill(TCellState::Untouched);
   FCellFonts.fill(BaseFont);
+}
+
+void THtmlFile::Gap(int tenths)
+{
+  if (tenths <= 0 || FState == TState::AfterRule)
+    return;
+  FlushRow();
+  FGap += tenths;
 }
 
 void THtmlFile::EndTable()
@@ -385,6 +478,7 @@ void THtmlFile::EndTable()
 void THtmlFile::Rule()
 {
   EndTable();
+  FGap = 0;
   FLines.append(QStringLiteral("<table width=%1 border=0 cellspacing=0 cellpadding=0><tr><td>"
                                "<hr noshade size=\"1\" color=\"black\"></td></tr></table>")
                     .arg(WidthText(1000)));
@@ -407,6 +501,8 @@ QString THtmlFile::StyleBlock() const
     style.append(QStringLiteral("#f%1").arg(mark) + StyleRule.arg(7));
   for (const int mark : {8, 9, 10, 12})
     style.append(QStringLiteral("#f%1").arg(mark) + StyleRule.arg(mark));
+  // The space a row keeps above it (its "--gap"), which padding gives without a row of its own.
+  style.append(QStringLiteral("TR.gap>TD {padding-top: var(--gap);}"));
   style.append(QStringLiteral("--></STYLE>"));
   QString block = style.join(CrLf);
   block.replace(QStringLiteral("@FONT"), FontName);
@@ -440,7 +536,7 @@ void THtmlFile::Finalize()
   QStringList page = TemplateLines();
   for (QString &line : page)
     line = AsciiTemplateLine(line);
-  const QString date = Escape(DateToText(false, QDate::currentDate()));
+  const QString date = Escape(Date.isEmpty() ? DateToText(false, QDate::currentDate()) : Date);
   qsizetype body = -1;
   qsizetype anchors = -1;
   for (qsizetype i = 0; i < page.size(); ++i) {
@@ -458,9 +554,10 @@ void THtmlFile::Finalize()
     if (IsLine(line, QLatin1StringView("@TITLE@")))
       line = Escape(Title);
 
-  QStringList lines;
-  lines.append(QStringLiteral("<a name=_top>"));
-  lines += body < 0 ? page : page.mid(0, body);
+  // The anchor opens the body, so the template's first line (its doctype) stays first.
+  QStringList lines = body < 0 ? page : page.mid(0, body);
+  if (!InsertAfterBodyTag(lines, AnchorTop))
+    lines.append(AnchorTop);
   lines += FLines;
   if (body >= 0)
     lines += page.mid(body + 1);

@@ -166,9 +166,19 @@ QStringList RowsOf(const THtmlFile &writer)
   QStringList rows;
   const QStringList &lines = writer.Lines();
   for (qsizetype i = 1; i < lines.size(); ++i)
-    if (lines.at(i - 1) == QLatin1String("<tr valign=top>"))
+    if (lines.at(i - 1).startsWith(QLatin1String("<tr valign=top")))
       rows.append(lines.at(i));
   return rows;
+}
+
+// The start tags of the body's rows, in order.
+QStringList RowStartsOf(const THtmlFile &writer)
+{
+  QStringList starts;
+  for (const QString &line : writer.Lines())
+    if (line.startsWith(QLatin1String("<tr valign=top")))
+      starts.append(line);
+  return starts;
 }
 
 TEST_F(Html, LinesOfOneLayoutShareOneRowAndALayoutChangeStartsANewTable)
@@ -263,16 +273,19 @@ TEST_F(Html, RowsKeepTheLinesAndSpacingOfTheirCells)
   };
   const TCase cases[] = {
       {"a cell never written holds one blank",
+       [](THtmlFile &w) { w.AddCell(1, QStringLiteral("x")); },
+       "<td width=80%> </td><td align=right width=20%>x</td>"},
+      {"a text runs on into the empty cells to its right",
        [](THtmlFile &w) { w.AddCell(0, QStringLiteral("x")); },
-       "<td width=80%>x</td><td width=20%> </td>"},
+       "<td colspan=2 width=100%>x</td>"},
       {"a cell of line breaks only is empty",
        [](THtmlFile &w) {
-         w.AddCell(0, QStringLiteral("x"));
+         w.AddCell(1, QStringLiteral("x"));
          w.NewLine();
-         w.AddCell(0, QStringLiteral("y"));
+         w.AddCell(1, QStringLiteral("y"));
          w.NewLine();
        },
-       "<td width=80%>x<br>y</td><td width=20%></td>"},
+       "<td width=80%></td><td align=right width=20%>x<br>y</td>"},
       {"empty lines at the end of the tallest cell stay",
        [](THtmlFile &w) {
          w.AddCell(1, QStringLiteral("9"));
@@ -296,6 +309,17 @@ TEST_F(Html, RowsKeepTheLinesAndSpacingOfTheirCells)
          w.AddCell(-1, QStringLiteral("lost")); // cell 2
        },
        "<td width=80%> </td><td width=20%> </td>"},
+      {"a text ends where the next text begins; a right-aligned one runs on into nothing",
+       [](THtmlFile &w) {
+         w.SetColumns(QStringLiteral("L200;C200;R200;L200;L100;L100"));
+         w.AddCell(1, QStringLiteral("c"));
+         w.AddCell(2, QStringLiteral("r"));
+         w.AddCell(3, QStringLiteral("l"));
+         w.NewLine();
+         w.AddCell(5, QStringLiteral("z"));
+       },
+       "<td width=20%></td><td align=center width=20%>c</td><td align=right width=20%>r</td>"
+       "<td colspan=2 width=30%>l</td><td width=10%><br>z</td>"},
       {"bold inside italic inside underline",
        [](THtmlFile &w) {
          w.AddCell(0, QStringLiteral("bi"), TTextFlag::tfBold | TTextFlag::tfItalic);
@@ -308,11 +332,12 @@ TEST_F(Html, RowsKeepTheLinesAndSpacingOfTheirCells)
       {"the tallest cell keeps two empty lines at its end, size marks between them or not",
        [](THtmlFile &w) {
          w.AddCell(0, QStringLiteral("a"));
+         w.AddCell(1, QStringLiteral("b"));
          w.NewLine();
          w.FontSize = 9;
          w.NewLine();
        },
-       "<td width=80%>a<br><em id=f9><br></td><td width=20%></td>"},
+       "<td width=80%>a<br><em id=f9><br></td><td align=right width=20%>b</td>"},
       {"a text at 120 % starts with the size mark, which stays open; a cell empty on that "
        "line breaks in the same size, so its column keeps in line",
        [](THtmlFile &w) {
@@ -423,11 +448,13 @@ TEST_F(Html, FreeLineBreaksRulesAndTheStateBetween)
   const QString rule = QStringLiteral(
       "<table width=600 border=0 cellspacing=0 cellpadding=0><tr><td><hr noshade size=\"1\" "
       "color=\"black\"></td></tr></table>");
-  const QString table = QStringLiteral("<table width=600 border=0 cellspacing=0 cellpadding=0>");
+  const QString table = QStringLiteral(
+      "<table width=600 border=0 cellspacing=0 cellpadding=0 style=\"table-layout:fixed\">");
+  const QString columns = QStringLiteral("<colgroup><col width=600></colgroup>");
   EXPECT_EQ(writer->Lines(),
-            (QStringList{QStringLiteral("<br>"), rule, QStringLiteral("<br>"), table,
+            (QStringList{QStringLiteral("<br>"), rule, QStringLiteral("<br>"), table, columns,
                          QStringLiteral("<tr valign=top>"), QStringLiteral("<td width=600>x</td>"),
-                         QStringLiteral("</tr>"), QStringLiteral("</table>"), rule, table,
+                         QStringLiteral("</tr>"), QStringLiteral("</table>"), rule, table, columns,
                          QStringLiteral("<tr valign=top>"), QStringLiteral("<td width=600>y</td>"),
                          QStringLiteral("</tr>"), QStringLiteral("</table>")}));
   EXPECT_EQ(writer->WriterState(), THtmlFile::TState::Free);
@@ -498,6 +525,7 @@ TEST_F(Html, TheStyleBlockFitsTheTypeToTheTableWidth)
     expected.append(rule(QStringLiteral("#f9"), c.F9));
     expected.append(rule(QStringLiteral("#f10"), c.F10));
     expected.append(rule(QStringLiteral("#f12"), c.F12));
+    expected.append(QStringLiteral("TR.gap>TD {padding-top: var(--gap);}"));
     expected.append(QString());
     EXPECT_EQ(lines, expected);
   }
@@ -507,10 +535,10 @@ TEST_F(Html, TheStyleBlockFitsTheTypeToTheTableWidth)
 // marks or the head are missing. The head block is checked once and then stands as {HEAD}.
 TEST_F(Html, TheTemplateFramesTheBody)
 {
-  const QString date = THtmlFile::Escape(DateToText(false, QDate::currentDate()));
-  ASSERT_FALSE(date.isEmpty());
+  const QString date = QStringLiteral("Montag, 3. M&auml;rz 2027");
   const QString body = QStringLiteral(
-      "<table width=100% border=0 cellspacing=0 cellpadding=0>\r\n<tr valign=top>\r\n"
+      "<table width=100% border=0 cellspacing=0 cellpadding=0 style=\"table-layout:fixed\">\r\n"
+      "<colgroup><col width=100%></colgroup>\r\n<tr valign=top>\r\n"
       "<td width=100%>x</td>\r\n</tr>\r\n</table>\r\n");
   struct TCase
   {
@@ -521,25 +549,28 @@ TEST_F(Html, TheTemplateFramesTheBody)
   };
   const TCase cases[] = {
       {"every mark",
-       "<!DOCTYPE html>\n<html><Head><title>\n@title@\n</title></head><body>\n"
+       "<!DOCTYPE html>\n<html><Head><title>\n@title@\n</title></head><Body class=page>\n"
        "<p>Stand: @DATE@ / @DATE@</p>\n@ANCHORS@\n@Body@\n<p>f\xC3\xBCr den Verein</p>\n"
        "@ANCHORS@\n</body></html>\n",
        "Entries & Co",
-       QStringLiteral("<a name=_top>\r\n<!DOCTYPE html>\r\n<html><Head>{HEAD}<title>\r\n"
-                      "Entries &amp; Co\r\n</title></head><body>\r\n<p>Stand: %1 / %1</p>\r\n"
-                      "\r\n%2<p>f&#252;r den Verein</p>\r\n@ANCHORS@\r\n</body></html>\r\n")
+       QStringLiteral("<!DOCTYPE html>\r\n<html><Head>{HEAD}<title>\r\nEntries &amp; Co\r\n"
+                      "</title></head><Body class=page><a id=_top></a>\r\n"
+                      "<p>Stand: %1 / %1</p>\r\n\r\n%2<p>f&#252;r den Verein</p>\r\n"
+                      "@ANCHORS@\r\n</body></html>\r\n")
            .arg(date, body)},
-      {"no body mark: the template is all head",
+      {"no body mark: the template is all head, the anchor opens the body",
        "<html><head><title>\r\n@TITLE@\r\n</title></head>", "T",
-       QStringLiteral("<a name=_top>\r\n<html><head>{HEAD}<title>\r\nT\r\n</title></head>\r\n%1")
+       QStringLiteral("<html><head>{HEAD}<title>\r\nT\r\n</title></head>\r\n<a id=_top></a>\r\n%1")
            .arg(body)},
       {"no head: no style block", "\xEF\xBB\xBF@BODY@\r\n<p>end</p>", "T",
-       QStringLiteral("<a name=_top>\r\n%1<p>end</p>\r\n").arg(body)},
+       QStringLiteral("<a id=_top></a>\r\n%1<p>end</p>\r\n").arg(body)},
       {"a title cannot pose as a mark", "@TITLE@\n@BODY@\n@TITLE@\n", "@BODY@",
-       QStringLiteral("<a name=_top>\r\n@BODY@\r\n%1@BODY@\r\n").arg(body)},
-      {"an empty template", "", "T", QStringLiteral("<a name=_top>\r\n%1").arg(body)},
+       QStringLiteral("@BODY@\r\n<a id=_top></a>\r\n%1@BODY@\r\n").arg(body)},
+      {"an empty template", "", "T", QStringLiteral("<a id=_top></a>\r\n%1").arg(body)},
       {"a template of an older version in windows-1252", "<p>f\xFCr \x80 5</p>\n@BODY@\n", "T",
-       QStringLiteral("<a name=_top>\r\n<p>f&#252;r &#8364; 5</p>\r\n%1").arg(body)},
+       QStringLiteral("<p>f&#252;r &#8364; 5</p>\r\n<a id=_top></a>\r\n%1").arg(body)},
+      {"the anchor never goes below the report", "@BODY@\n<body>\n", "T",
+       QStringLiteral("<a id=_top></a>\r\n%1<body>\r\n").arg(body)},
   };
   const QString head = QStringLiteral("\r\n<!-- created with Marovia Software %1-->\r\n"
                                       "<STYLE><!--\r\n")
@@ -550,6 +581,7 @@ TEST_F(Html, TheTemplateFramesTheBody)
     std::unique_ptr<THtmlFile> writer = MakeBuiltInWriter();
     writer->TemplateFile = Path(QStringLiteral("user.htt"));
     writer->Title = QString::fromUtf8(c.Title);
+    writer->Date = QStringLiteral("Montag, 3. M\u00E4rz 2027");
     writer->SetColumns(QStringLiteral("L1000"));
     writer->AddCell(0, QStringLiteral("x"));
     writer->SaveToFile(Path(QStringLiteral("page.htm")));
@@ -592,8 +624,7 @@ TEST_F(Html, TheTemplateIsTheGivenFileElseDefaultBesideTheProgramElseBuiltIn)
        "<p>home</p>"},
       {"none given", QString(), "<p>home</p>\n@BODY@\n", false, "<p>home</p>"},
       {"the one beside the program", QString(), QByteArray(), false, "<!doctype html>"},
-      {"built in", Path(QStringLiteral("gone.htt")), QByteArray(), true,
-       "<!doctype html public \"-//W3C//DTD HTML 4.0 Transitional//EN\">"},
+      {"built in", Path(QStringLiteral("gone.htt")), QByteArray(), true, "<!doctype html>"},
   };
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.Name);
@@ -609,9 +640,8 @@ TEST_F(Html, TheTemplateIsTheGivenFileElseDefaultBesideTheProgramElseBuiltIn)
     }
     writer->Title = QStringLiteral("Club");
     writer->Finalize();
-    ASSERT_GE(writer->Lines().size(), 2);
-    EXPECT_EQ(writer->Lines().first(), QStringLiteral("<a name=_top>"));
-    EXPECT_EQ(writer->Lines().at(1), QString::fromLatin1(c.Marker));
+    ASSERT_GE(writer->Lines().size(), 1);
+    EXPECT_EQ(writer->Lines().first(), QString::fromLatin1(c.Marker));
     EXPECT_FALSE(writer->Lines().contains(QStringLiteral("<p>current folder</p>")));
   }
 }
@@ -624,21 +654,20 @@ TEST_F(Html, TheBuiltInPage)
   QStringList lines = SaveAndRead(*writer).split(CrLf);
   // The head block: a comment naming the program and the style block right after <head>.
   ASSERT_GE(lines.size(), 18);
-  EXPECT_EQ(lines.at(2), QStringLiteral("<html><head>"));
+  EXPECT_EQ(lines.at(1), QStringLiteral("<html><head>"));
   EXPECT_EQ(
-      lines.at(3),
+      lines.at(2),
       QStringLiteral("<!-- created with Marovia Software %1-->").arg(ApplicationTitle().toUpper()));
-  EXPECT_EQ(lines.at(4), QStringLiteral("<STYLE><!--"));
+  EXPECT_EQ(lines.at(3), QStringLiteral("<STYLE><!--"));
   EXPECT_EQ(lines.at(15), QStringLiteral("--></STYLE><title>"));
-  lines.remove(3, 13);
-  lines[2] += QStringLiteral("<title>");
-  EXPECT_EQ(lines,
-            (QStringList{
-                QStringLiteral("<a name=_top>"),
-                QStringLiteral("<!doctype html public \"-//W3C//DTD HTML 4.0 Transitional//EN\">"),
-                QStringLiteral("<html><head><title>"), QStringLiteral("Meet"),
-                QStringLiteral("</title></head><body><center>"), QStringLiteral("<br>"),
-                QStringLiteral("</center></body></html>"), QString()}));
+  lines.remove(2, 14);
+  lines[1] += QStringLiteral("<title>");
+  // The doctype first, one that puts browsers in standards mode; the anchor opens the body.
+  EXPECT_EQ(lines, (QStringList{QStringLiteral("<!doctype html>"),
+                                QStringLiteral("<html><head><title>"), QStringLiteral("Meet"),
+                                QStringLiteral("</title></head><body><a id=_top></a><center>"),
+                                QStringLiteral("<br>"), QStringLiteral("</center></body></html>"),
+                                QString()}));
 }
 
 TEST_F(Html, TheShippedTemplateMakesAModernPage)
@@ -649,8 +678,10 @@ TEST_F(Html, TheShippedTemplateMakesAModernPage)
   writer->AddCell(0, QStringLiteral("Anna"));
   const QString page = SaveAndRead(*writer);
   const QStringList lines = page.split(CrLf);
-  EXPECT_EQ(lines.at(0), QStringLiteral("<a name=_top>"));
-  EXPECT_EQ(lines.at(1), QStringLiteral("<!doctype html>"));
+  EXPECT_EQ(lines.at(0), QStringLiteral("<!doctype html>"));
+  EXPECT_TRUE(page.contains(QStringLiteral("<body><a id=_top></a>")));
+  // A long name wraps in its column rather than running over the next one.
+  EXPECT_FALSE(page.contains(QStringLiteral("nowrap")));
   const qsizetype style = page.indexOf(QLatin1String("<STYLE><!--"));
   const qsizetype charset = page.indexOf(QLatin1String("<meta charset=\"utf-8\">"));
   EXPECT_TRUE(style > page.indexOf(QLatin1String("<head>"), 0, Qt::CaseInsensitive));
@@ -698,18 +729,19 @@ TEST_F(Html, AReportBecomesTablesOfItsLayouts)
   report.WriteHtml(nullptr, *writer);
   const QString page = SaveAndRead(*writer);
   EXPECT_FALSE(page.contains(QLatin1String("<script"), Qt::CaseInsensitive));
-  EXPECT_TRUE(page.contains(
-      QStringLiteral("<title>\r\n&lt;script&gt;alert(1)&lt;/script&gt; &amp; Co\r\n</title>")));
+  EXPECT_TRUE(page.contains(QStringLiteral(
+      "<title>\r\n&lt;script&gt;alert(1)&lt;/script&gt; &amp; Co &#8211; Entries\r\n</title>")));
 
   const QList<THtmlTable> tables = ReadTables(page);
   QStringList kinds;
   for (const THtmlTable &table : tables)
     kinds.append(table.IsRule ? QStringLiteral("rule")
                               : QString::number(table.Rows.first().size()));
-  // Head, rule, body, rule, centred line, rule before the footer, footer.
+  // Head, rule, body, rule, centred line, rule before the footer, footer (its left text runs on
+  // into the empty middle).
   ASSERT_EQ(kinds, (QStringList{QStringLiteral("2"), QStringLiteral("rule"), QStringLiteral("3"),
                                 QStringLiteral("rule"), QStringLiteral("1"), QStringLiteral("rule"),
-                                QStringLiteral("3")}));
+                                QStringLiteral("2")}));
   const QList<THtmlCell> &head = tables.at(0).Rows.first();
   EXPECT_EQ(head.at(0).Width, QStringLiteral("72%"));
   EXPECT_EQ(PlainText(head.at(0).Inner), club + QStringLiteral("\nEntries"));
@@ -729,9 +761,9 @@ TEST_F(Html, AReportBecomesTablesOfItsLayouts)
 
   const QList<THtmlCell> &footer = tables.at(6).Rows.first();
   EXPECT_EQ(PlainText(footer.at(0).Inner), QStringLiteral("left"));
-  EXPECT_EQ(footer.at(1).Inner, QString());
-  EXPECT_EQ(PlainText(footer.at(2).Inner), QStringLiteral("right"));
-  EXPECT_EQ(footer.at(0).Width, QStringLiteral("33%"));
+  EXPECT_EQ(footer.at(0).Width, QStringLiteral("66%"));
+  EXPECT_EQ(PlainText(footer.at(1).Inner), QStringLiteral("right"));
+  EXPECT_EQ(footer.at(1).Width, QStringLiteral("33%"));
 }
 
 TEST_F(Html, SavingReplacesThePageInOneStepOrNotAtAll)
@@ -807,7 +839,7 @@ TEST_F(Html, ThePrintDialogExportsWithTheDocumentsSettings)
     QTest::mouseClick(dialog.HtmlButton(), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), mrOk);
     const QString page = QString::fromLatin1(ReadBytes(target));
-    EXPECT_TRUE(page.startsWith(QStringLiteral("<a name=_top>\r\n<html><head>\r\n")));
+    EXPECT_TRUE(page.startsWith(QStringLiteral("<html><head>\r\n")));
     EXPECT_TRUE(page.contains(QStringLiteral("{font-family: Verdana, helvetica;")));
     const QList<THtmlTable> tables = ReadTables(page);
     ASSERT_FALSE(tables.isEmpty());
