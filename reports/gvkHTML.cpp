@@ -27,12 +27,9 @@ const QString LineBreakTag = QStringLiteral("<br>");
 const QStringList BuiltInTemplate = {
     // A doctype that puts browsers in standards mode, where a table's widths mean the same in
     // every browser.
-    QStringLiteral("<!doctype html>"),
-    QStringLiteral("<html><head><title>"),
-    QStringLiteral("@TITLE@"),
-    QStringLiteral("</title></head><body><center>"),
-    QStringLiteral("@BODY@"),
-    QStringLiteral("</center></body></html>"),
+    QStringLiteral("<!doctype html>"), QStringLiteral("<html><head><title>"),
+    QStringLiteral("@TITLE@"),         QStringLiteral("</title></head><body><center>"),
+    QStringLiteral("@BODY@"),          QStringLiteral("</center></body></html>"),
 };
 
 // Size marks are "@" and a size; Finalize fits them to the table width.
@@ -441,8 +438,8 @@ void THtmlFile::FlushRow()
         span = QStringLiteral(" colspan=%1").arg(next - i);
       i = next - 1;
     }
-    row += QStringLiteral("<td%1%2 width=%3>%4</td>")
-               .arg(column.Align, span, WidthText(width), text);
+    row +=
+        QStringLiteral("<td%1%2 width=%3>%4</td>").arg(column.Align, span, WidthText(width), text);
   }
   if (!row.isEmpty()) {
     FLines << RowStart() << row << QStringLiteral("</tr>");

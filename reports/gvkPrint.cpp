@@ -791,7 +791,8 @@ void TGvkReport::HtmlFooter()
   if (!FHtml->HasTitle()) {
     // The first page's head without the program's name that tops it: the report and the meet,
     // which tell one page from another in a browser's tabs and bookmarks.
-    QStringList head = Document.FirstHeadLeft.isEmpty() ? Document.HeadLeft : Document.FirstHeadLeft;
+    QStringList head =
+        Document.FirstHeadLeft.isEmpty() ? Document.HeadLeft : Document.FirstHeadLeft;
     if (head.size() > 1 && head.first() == ProgramProductName())
       head.removeFirst();
     QStringList parts;

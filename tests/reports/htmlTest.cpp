@@ -8,6 +8,7 @@
 #include "reports/gvkHTML.h"
 #include "reports/gvkPrintDialog.h"
 #include "tests/foundation/printers.h"
+#include "tests/reports/meetReportTestSupport.h"
 #include "tests/reports/reportTestSupport.h"
 #include "tests/scopedEnvironment.h"
 #include "tests/testFiles.h"
@@ -15,11 +16,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextDocumentFragment>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -32,6 +36,7 @@ struct THtmlCell
   QString Align;
   QString Width;
   QString Inner; // the markup between <td ...> and </td>
+  int Span = 1;  // columns the cell takes
 };
 
 struct THtmlTable
@@ -39,6 +44,9 @@ struct THtmlTable
   QString Width;
   bool IsRule = false;
   QList<QList<THtmlCell>> Rows;
+  QString Style;          // the table's style attribute
+  QStringList Columns;    // the widths of its <col> elements
+  QList<QString> RowGaps; // each row's "--gap" (its style attribute), empty without
 };
 
 QMap<QString, QString> Attributes(const QString &text)
@@ -73,6 +81,10 @@ QList<THtmlTable> ReadTables(const QString &page)
       tables.last().IsRule = true;
       continue;
     }
+    if (name == QLatin1String("col") && open.endsWith(QLatin1String("table"))) {
+      tables.last().Columns.append(attributes.value(QStringLiteral("width")));
+      continue;
+    }
     if (name != QLatin1String("table") && name != QLatin1String("tr") &&
         name != QLatin1String("td"))
       continue;
@@ -100,12 +112,20 @@ QList<THtmlTable> ReadTables(const QString &page)
     }
     open.append(name);
     if (name == QLatin1String("table")) {
-      tables.append({attributes.value(QStringLiteral("width")), false, {}});
+      tables.append({attributes.value(QStringLiteral("width")),
+                     false,
+                     {},
+                     attributes.value(QStringLiteral("style")),
+                     {},
+                     {}});
     } else if (name == QLatin1String("tr")) {
       tables.last().Rows.emplaceBack();
+      tables.last().RowGaps.append(attributes.value(QStringLiteral("style")));
     } else {
-      cell = {
-          attributes.value(QStringLiteral("align")), attributes.value(QStringLiteral("width")), {}};
+      cell = {attributes.value(QStringLiteral("align")),
+              attributes.value(QStringLiteral("width")),
+              {},
+              attributes.value(QStringLiteral("colspan"), QStringLiteral("1")).toInt()};
       cellStart = match.capturedEnd();
     }
   }
@@ -169,16 +189,6 @@ QStringList RowsOf(const THtmlFile &writer)
     if (lines.at(i - 1).startsWith(QLatin1String("<tr valign=top")))
       rows.append(lines.at(i));
   return rows;
-}
-
-// The start tags of the body's rows, in order.
-QStringList RowStartsOf(const THtmlFile &writer)
-{
-  QStringList starts;
-  for (const QString &line : writer.Lines())
-    if (line.startsWith(QLatin1String("<tr valign=top")))
-      starts.append(line);
-  return starts;
 }
 
 TEST_F(Html, LinesOfOneLayoutShareOneRowAndALayoutChangeStartsANewTable)
@@ -276,8 +286,7 @@ TEST_F(Html, RowsKeepTheLinesAndSpacingOfTheirCells)
        [](THtmlFile &w) { w.AddCell(1, QStringLiteral("x")); },
        "<td width=80%> </td><td align=right width=20%>x</td>"},
       {"a text runs on into the empty cells to its right",
-       [](THtmlFile &w) { w.AddCell(0, QStringLiteral("x")); },
-       "<td colspan=2 width=100%>x</td>"},
+       [](THtmlFile &w) { w.AddCell(0, QStringLiteral("x")); }, "<td colspan=2 width=100%>x</td>"},
       {"a cell of line breaks only is empty",
        [](THtmlFile &w) {
          w.AddCell(1, QStringLiteral("x"));
@@ -860,3 +869,368 @@ TEST_F(Html, ThePrintDialogExportsWithTheDocumentsSettings)
 }
 
 } // namespace
+
+// Less than a line of space ends the row, and the next row keeps the space above it: half a
+// line between persons, as on paper.
+TEST_F(Html, AGapEndsTheRowAndTheNextRowKeepsItAbove)
+{
+  struct TCase
+  {
+    const char *Name;
+    std::function<void(TGvkReport &)> Print;
+    QStringList Gaps; // of the body's rows
+  };
+  const auto row = [](TGvkReport &r, const char *name) {
+    r.PrintRow({QString::fromLatin1(name), QStringLiteral("1:00.00")});
+  };
+  const TCase cases[] = {
+      {"half a line between persons",
+       [&](TGvkReport &r) {
+         for (const char *name : {"A", "B", "C"}) {
+           row(r, name);
+           r.Skip(5);
+         }
+       },
+       {QString(), QStringLiteral("--gap:0.625em"), QStringLiteral("--gap:0.625em")}},
+      {"a line and a half: a line break, then the half",
+       [&](TGvkReport &r) {
+         row(r, "A");
+         r.Skip(15);
+         row(r, "B");
+       },
+       {QString(), QStringLiteral("--gap:0.625em")}},
+      {"gaps add up",
+       [&](TGvkReport &r) {
+         row(r, "A");
+         r.Skip(3);
+         r.Skip(5);
+         row(r, "B");
+       },
+       {QString(), QStringLiteral("--gap:1em")}},
+      {"the gap goes with the next row into the next layout",
+       [&](TGvkReport &r) {
+         row(r, "A");
+         r.Skip(5);
+         r.SetColumns(QStringLiteral("L1000"));
+         row(r, "B");
+       },
+       {QString(), QStringLiteral("--gap:0.625em")}},
+      {"a rule's margins stand for the space beside it",
+       [&](TGvkReport &r) {
+         row(r, "A");
+         r.Skip(5);
+         r.DrawRule(3);
+         r.Skip(5);
+         row(r, "B");
+       },
+       {QString(), QString()}},
+      {"whole lines are line breaks in the row",
+       [&](TGvkReport &r) {
+         row(r, "A");
+         r.Skip(20);
+         row(r, "B");
+       },
+       {QString()}},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    TGvkReport report;
+    report.OnOneExemplar = [&c](TGvkReport &r) {
+      r.StartExemplar(0);
+      r.SetColumns(QStringLiteral("L500;R500"));
+      c.Print(r);
+    };
+    report.Document.FootLeft.clear();
+    report.Document.FootCenter.clear();
+    report.Document.FootRight.clear();
+    std::unique_ptr<THtmlFile> writer = MakeBuiltInWriter();
+    report.WriteHtml(nullptr, *writer);
+    QList<THtmlTable> tables = ReadTables(SaveAndRead(*writer));
+    ASSERT_GE(tables.size(), 2);
+    tables.removeFirst(); // the head
+    QStringList gaps;
+    for (const THtmlTable &table : tables)
+      if (!table.IsRule)
+        gaps += table.RowGaps;
+    EXPECT_EQ(gaps, c.Gaps);
+  }
+}
+
+namespace {
+
+constexpr int German = 1;
+constexpr int English = 23;
+
+// The entries report of a small meet as the print dialog writes it, with the template beside the
+// program, in a printout language.
+class HtmlOfMeet : public MeetReportTest
+{
+protected:
+  void TearDown() override { GetLanguage().SetPrintLanguage(FPrintLanguage); }
+
+  QString EntriesPage(int printLanguage)
+  {
+    GetLanguage().SetPrintLanguage(printLanguage);
+    TEntriesReport entries(Source());
+    TGvkReport report;
+    entries.Attach(report);
+    report.HtmlFileName = Dir.filePath(QStringLiteral("entries.htm"));
+    WriteReportHtml(report, nullptr);
+    return QString::fromLatin1(ReadBytes(report.HtmlFileName));
+  }
+
+  // A text of the language file as the printout shows it.
+  static QString PrintoutText(char section, int number)
+  {
+    GetLanguage().BeginPrintLanguage();
+    const QString text = GetLanguage().GetText(section, number);
+    GetLanguage().EndPrintLanguage();
+    return text;
+  }
+
+  static QString PrintoutDate()
+  {
+    GetLanguage().BeginPrintLanguage();
+    const QString date = DateToText(true, QDate::currentDate());
+    GetLanguage().EndPrintLanguage();
+    return date;
+  }
+
+  // One club with a swimmer in event 1 (1:05.00) and a relay in event 9 (2:10.00).
+  static QString ClubWithRelay(int id, const QString &name)
+  {
+    using namespace meetxml;
+    const QString relay =
+        QStringLiteral("<RELAY id=\"%1\">").arg(id) + Tag("NUM", "1") + Tag("SEX", "F") +
+        Tag("ENTRIES", Tag("ENTRY", Tag("EID", "9") + Tag("TIME", "E00h02:10.00"))) +
+        QStringLiteral("</RELAY>");
+    return Club(
+        id, name,
+        Person(id * 10 + 1, "Rot", "Anna", 2010, Entries({{1, "01:05.00"}, {2, "00:40.00"}})) +
+            Person(id * 10 + 2, "Blau", "Eva", 2011, Entries({{3, "03:00.00"}})),
+        relay);
+  }
+
+  static inline const QString Programme = meetxml::Period(
+      1, "20270503",
+      meetxml::Event(1, 100, "FR") + meetxml::Event(2, 50, "BK") + meetxml::Event(3, 200, "BR") +
+          meetxml::Event(9, 50, "FR", "TIM", QString(), 4));
+
+private:
+  int FPrintLanguage = GetLanguage().PrintLanguage();
+};
+
+// A cell of a page, by its table, row and place in the row.
+struct TFoundCell
+{
+  const THtmlTable *Table = nullptr;
+  qsizetype Row = -1;
+  qsizetype Cell = -1;
+};
+
+// The first cell whose text a browser shows is the given one, or starts with it.
+TFoundCell FindCell(const QList<THtmlTable> &tables, const QString &text, bool start = false)
+{
+  for (const THtmlTable &table : tables)
+    for (qsizetype r = 0; r < table.Rows.size(); ++r)
+      for (qsizetype c = 0; c < table.Rows.at(r).size(); ++c) {
+        const QString shown = PlainText(table.Rows.at(r).at(c).Inner);
+        if (start ? shown.startsWith(text) : shown == text)
+          return {&table, r, c};
+      }
+  return {};
+}
+
+// Where a cell begins and ends across the table, in per cent of its width, from the widths of
+// the table's columns.
+std::pair<int, int> CellEdges(const TFoundCell &found)
+{
+  const QList<THtmlCell> &row = found.Table->Rows.at(found.Row);
+  qsizetype column = 0;
+  for (qsizetype c = 0; c < found.Cell; ++c)
+    column += row.at(c).Span;
+  const auto edge = [&found](qsizetype columns) {
+    int sum = 0;
+    for (qsizetype i = 0; i < columns && i < found.Table->Columns.size(); ++i)
+      sum += QString(found.Table->Columns.at(i)).remove(QLatin1Char('%')).toInt();
+    return sum;
+  };
+  return {edge(column), edge(column + row.at(found.Cell).Span)};
+}
+
+} // namespace
+
+TEST_F(HtmlOfMeet, ThePageIsTitledAndDatedInThePrintoutsLanguage)
+{
+  Load(meetxml::Meet(Programme, ClubWithRelay(1, QStringLiteral("SC Kiel"))));
+  QStringList dates;
+  for (const int language : {German, English}) {
+    SCOPED_TRACE(language);
+    const QString page = EntriesPage(language);
+    // Standards mode: the doctype first.
+    EXPECT_TRUE(page.startsWith(QStringLiteral("<!doctype html>\r\n")))
+        << page.left(40).toStdString();
+    EXPECT_EQ(page.count(QStringLiteral("id=_top")), 1);
+    EXPECT_GT(page.indexOf(QStringLiteral("id=_top")), page.indexOf(QStringLiteral("<body")));
+    const QString title =
+        PrintoutText('E', 29) + QStringLiteral(" \u2013 ") + Source().CompetitionText.simplified();
+    EXPECT_TRUE(page.contains(QStringLiteral("<title>\r\n") + THtmlFile::Escape(title) +
+                              QStringLiteral("\r\n</title>")))
+        << page.toStdString();
+    // The date under the page as in the head: the printout's words and order.
+    const QString date = THtmlFile::Escape(PrintoutDate());
+    EXPECT_TRUE(
+        page.contains(QStringLiteral("<p class=\"created\">") + date + QStringLiteral("</p>")))
+        << date.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("<b>") + date + QStringLiteral("</b>")));
+    dates.append(date);
+  }
+  // Weekdays have different names in the two languages.
+  EXPECT_NE(dates.at(0), dates.at(1));
+}
+
+// The closing totals stand in a row of their own, one cell across the page: after one club's
+// relays, after several clubs, after a club without relays.
+TEST_F(HtmlOfMeet, TheTotalsStandInARowOfTheirOwn)
+{
+  using namespace meetxml;
+  struct TCase
+  {
+    const char *Name;
+    QString Clubs;
+  };
+  const TCase cases[] = {
+      {"one club", ClubWithRelay(1, QStringLiteral("SC Kiel"))},
+      {"two clubs",
+       ClubWithRelay(1, QStringLiteral("SC Kiel")) + ClubWithRelay(2, QStringLiteral("SV Ulm"))},
+      {"no relays",
+       Club(1, "SC Kiel", Person(11, "Rot", "Anna", 2010, Entries({{1, "01:05.00"}})))},
+  };
+  for (const TCase &c : cases) {
+    Load(Meet(Programme, c.Clubs));
+    for (const int language : {German, English}) {
+      SCOPED_TRACE(std::string(c.Name) + " " + std::to_string(language));
+      const QList<THtmlTable> tables = ReadTables(EntriesPage(language));
+      const QString label = PrintoutText('E', 32).section(QLatin1Char(':'), 0, 0);
+      const TFoundCell totals = FindCell(tables, label, true);
+      ASSERT_NE(totals.Table, nullptr) << label.toStdString();
+      const QList<THtmlCell> &row = totals.Table->Rows.at(totals.Row);
+      ASSERT_EQ(row.size(), 1);
+      EXPECT_EQ(row.first().Span, totals.Table->Columns.size());
+      EXPECT_EQ(CellEdges(totals), std::make_pair(0, 100));
+      const QString text = PlainText(row.first().Inner);
+      EXPECT_TRUE(text.startsWith(label)) << text.toStdString();
+      EXPECT_FALSE(text.contains(QLatin1Char('\n'))) << text.toStdString();
+    }
+  }
+}
+
+// Persons one row each with half a line above all but the first; their number, event and time
+// columns where the relays have theirs, in tables of fixed widths.
+TEST_F(HtmlOfMeet, PersonsStandApartAndLineUpWithTheRelays)
+{
+  Load(meetxml::Meet(Programme, ClubWithRelay(1, QStringLiteral("SC Kiel"))));
+  const QList<THtmlTable> tables = ReadTables(EntriesPage(German));
+  const TFoundCell personTime = FindCell(tables, QStringLiteral("1:05.00\n40.00"));
+  const TFoundCell relayTime = FindCell(tables, QStringLiteral("2:10.00"));
+  ASSERT_NE(personTime.Table, nullptr);
+  ASSERT_NE(relayTime.Table, nullptr);
+  ASSERT_NE(personTime.Table, relayTime.Table);
+
+  const THtmlTable &persons = *personTime.Table;
+  ASSERT_EQ(persons.Rows.size(), 2);
+  EXPECT_TRUE(PlainText(persons.Rows.at(0).at(0).Inner).startsWith(QStringLiteral("Rot")));
+  EXPECT_TRUE(PlainText(persons.Rows.at(1).at(0).Inner).startsWith(QStringLiteral("Blau")));
+  // A line below the club's name (twice half a line: the club has no contact), then half a line
+  // between the persons.
+  EXPECT_EQ(persons.RowGaps,
+            (QList<QString>{QStringLiteral("--gap:1.25em"), QStringLiteral("--gap:0.625em")}));
+
+  for (const THtmlTable *table : {personTime.Table, relayTime.Table}) {
+    EXPECT_EQ(table->Style, QStringLiteral("table-layout:fixed"));
+    EXPECT_EQ(table->Width, QStringLiteral("100%"));
+  }
+  const TFoundCell personNumber = FindCell(tables, QStringLiteral("1.\n2."));
+  const TFoundCell relayNumber = FindCell(tables, QStringLiteral("9."));
+  ASSERT_EQ(personNumber.Table, personTime.Table);
+  ASSERT_EQ(relayNumber.Table, relayTime.Table);
+  EXPECT_EQ(CellEdges(personNumber), CellEdges(relayNumber));
+  EXPECT_EQ(CellEdges(personTime), CellEdges(relayTime));
+  EXPECT_EQ(CellEdges({personTime.Table, personTime.Row, personTime.Cell - 1}),
+            CellEdges({relayTime.Table, relayTime.Row, relayTime.Cell - 1}));
+}
+
+// The same in a browser, where one is installed: the page rendered by headless Chromium, the
+// boxes of its cells measured by a script added to a copy of it.
+TEST_F(HtmlOfMeet, ABrowserShowsTheColumnsInLine)
+{
+  QString browser;
+  for (const char *name : {"chromium", "chromium-browser", "google-chrome"})
+    if (browser.isEmpty())
+      browser = QStandardPaths::findExecutable(QString::fromLatin1(name));
+  if (browser.isEmpty())
+    GTEST_SKIP() << "no Chromium to render the page";
+  Load(meetxml::Meet(Programme, ClubWithRelay(1, QStringLiteral("SC Kiel"))));
+  QString page = EntriesPage(English);
+  const QString measure = QStringLiteral(
+      "<script>for (const td of document.querySelectorAll('td')) {"
+      " const r = td.getBoundingClientRect();"
+      " const range = document.createRange(); range.selectNodeContents(td);"
+      " const t = range.getBoundingClientRect();"
+      " td.setAttribute('data-box', [r.left, t.top, r.right, t.bottom].map(Math.round).join(','));"
+      "}</script>");
+  page.replace(QStringLiteral("</body>"), measure + QStringLiteral("</body>"));
+  const QString copy = Dir.filePath(QStringLiteral("measured.htm"));
+  WriteBytes(copy, page.toLatin1());
+
+  QProcess process;
+  process.start(browser,
+                {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
+                 QStringLiteral("--disable-gpu"),
+                 QStringLiteral("--user-data-dir=") + Dir.filePath(QStringLiteral("profile")),
+                 QStringLiteral("--window-size=1000,1400"), QStringLiteral("--dump-dom"),
+                 QUrl::fromLocalFile(copy).toString()});
+  ASSERT_TRUE(process.waitForFinished(120000)) << "the browser did not finish";
+  const QString dom = QString::fromUtf8(process.readAllStandardOutput());
+  ASSERT_TRUE(dom.contains(QStringLiteral("data-box")))
+      << process.readAllStandardError().toStdString();
+
+  // Each cell by its text: the cell's left and right, its text's top and bottom.
+  struct TBox
+  {
+    int Left, Top, Right, Bottom;
+  };
+  QMap<QString, TBox> boxes;
+  static const QRegularExpression cell(
+      QStringLiteral(R"re(<td[^>]*data-box="(-?\d+),(-?\d+),(-?\d+),(-?\d+)"[^>]*>(.*?)</td>)re"),
+      QRegularExpression::DotMatchesEverythingOption);
+  for (auto it = cell.globalMatch(dom); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    boxes.insert(PlainText(m.captured(5)).trimmed(),
+                 {m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
+                  m.captured(4).toInt()});
+  }
+  for (const char *text : {"1.\n2.", "9.", "1:05.00\n40.00", "2:10.00", "Rot Anna", "Blau Eva"})
+    ASSERT_TRUE(boxes.contains(QString::fromLatin1(text))) << text;
+  const TBox personNumbers = boxes.value(QStringLiteral("1.\n2."));
+  const TBox relayNumber = boxes.value(QStringLiteral("9."));
+  const TBox personTimes = boxes.value(QStringLiteral("1:05.00\n40.00"));
+  const TBox relayTime = boxes.value(QStringLiteral("2:10.00"));
+  EXPECT_EQ(personNumbers.Left, relayNumber.Left);
+  EXPECT_EQ(personNumbers.Right, relayNumber.Right);
+  EXPECT_EQ(personTimes.Left, relayTime.Left);
+  EXPECT_EQ(personTimes.Right, relayTime.Right);
+  // Space between the persons' rows; the totals below the relay, across the page.
+  const TBox first = boxes.value(QStringLiteral("Rot Anna"));
+  const TBox second = boxes.value(QStringLiteral("Blau Eva"));
+  EXPECT_GT(second.Top - personTimes.Bottom, 4); // half a line: about 8 pixels
+  EXPECT_EQ(second.Left, first.Left);
+  const QString label = PrintoutText('E', 32).section(QLatin1Char(':'), 0, 0);
+  const auto totals =
+      std::find_if(boxes.keyValueBegin(), boxes.keyValueEnd(),
+                   [&label](const auto &entry) { return entry.first.startsWith(label); });
+  ASSERT_NE(totals, boxes.keyValueEnd());
+  EXPECT_GE(totals->second.Top, relayTime.Bottom);
+  EXPECT_EQ(totals->second.Left, first.Left);
+  EXPECT_EQ(totals->second.Right, personTimes.Right);
+}
