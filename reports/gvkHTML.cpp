@@ -36,9 +36,6 @@ const QStringList BuiltInTemplate = {
 const QString StyleRule =
     QStringLiteral(" {font-family: @FONT, helvetica; font-style:normal; font-size: @%1pt;}");
 
-// A tenth of a line in the units of the cell's type (a line is 1.25 em in the shipped page).
-constexpr double GapEmPerTenth = 0.125;
-
 const QString AnchorTop = QStringLiteral("<a id=_top></a>");
 
 const char *NamedEntity(char32_t c)
@@ -132,6 +129,26 @@ bool ReadLines(const QString &fileName, QStringList &lines)
   return true;
 }
 
+// The fields of the layout that make columns: those with a text and a width above 0.
+std::vector<THtmlFile::TColumn> ColumnsOf(const THtmlFile &writer, const QString &layout,
+                                          int fields)
+{
+  std::vector<THtmlFile::TColumn> columns;
+  for (int c = 1; c <= fields; ++c) {
+    const QString field = GetToken(layout, FieldSeparator, c, true);
+    const int width = FieldWidth(field, 4);
+    if (field.isEmpty() || width <= 0)
+      continue;
+    QString align;
+    if (field.startsWith(QLatin1Char('C')))
+      align = QStringLiteral(" align=center");
+    else if (field.startsWith(QLatin1Char('D')) || field.startsWith(QLatin1Char('R')))
+      align = QStringLiteral(" align=right");
+    columns.push_back({static_cast<std::size_t>(c - 1), width, align, writer.WidthText(width)});
+  }
+  return columns;
+}
+
 [[noreturn]] void ThrowWriteError(const QString &fileName, const QString &reason)
 {
   throw EGvkFileError(QStringLiteral("The file \"%1\" cannot be written: %2")
@@ -177,10 +194,13 @@ void THtmlFile::Reset()
   FCellStates.fill(TCellState::Untouched);
   for (QString &text : FCellTexts)
     text.clear();
+  FUsedCells = 0;
   FCellFonts.fill(BaseFont);
   FLastCell = -1;
   FGap = 0;
   FLayout.clear();
+  FLayoutCells = std::min(FieldCount(FLayout), CellCount);
+  FColumns.clear();
   FFinalized = false;
 }
 
@@ -205,7 +225,22 @@ template <class TWrite> void ForEachCodePoint(const QString &text, TWrite write)
 
 QString Reference(char32_t code)
 {
-  return QStringLiteral("&#%1;").arg(static_cast<uint>(code));
+  return QStringLiteral("&#") + QString::number(static_cast<uint>(code)) + QLatin1Char(';');
+}
+
+// Whether the text goes into the page as it is: plain ASCII without markup characters or
+// double blanks (most texts of a report, which then need no copy).
+bool IsPlainHtml(const QString &text)
+{
+  char16_t previous = 0;
+  for (const QChar c : text) {
+    const char16_t code = c.unicode();
+    if (code >= 0x80 || code == u'&' || code == u'<' || code == u'>' || code == u'"' ||
+        (code == u' ' && previous == u' '))
+      return false;
+    previous = code;
+  }
+  return true;
 }
 
 // A template line with its characters outside ASCII as references and its markup as it is, so
@@ -227,6 +262,8 @@ QString AsciiTemplateLine(const QString &line)
 
 QString THtmlFile::Escape(const QString &text)
 {
+  if (IsPlainHtml(text))
+    return text;
   QString html;
   html.reserve(text.size());
   ForEachCodePoint(text, [&html](char32_t code) {
@@ -249,7 +286,7 @@ QString THtmlFile::WidthText(int width) const
 
 int THtmlFile::LayoutCellCount() const
 {
-  return std::min(FieldCount(FLayout), CellCount);
+  return FLayoutCells;
 }
 
 void THtmlFile::SetColumns(const QString &layout)
@@ -264,6 +301,8 @@ void THtmlFile::SetColumns(const QString &layout)
   if (result != FLayout) {
     EndTable();
     FLayout = result;
+    FLayoutCells = std::min(FieldCount(FLayout), CellCount);
+    FColumns = ColumnsOf(*this, FLayout, FLayoutCells);
     FLastCell = -1;
   }
 }
@@ -282,6 +321,7 @@ void THtmlFile::AddCell(int index, const QString &text, TTextFlags flags)
     index = FLastCell + 1;
   GVK_ASSERT(index >= 0 && index <= MaxCell, "HTML cell index out of range", "gvkHTML");
   const auto cell = static_cast<std::size_t>(index);
+  FUsedCells = std::max(FUsedCells, cell + 1);
   FState = TState::RowPending;
   if (!text.isEmpty()) {
     MarkFont(cell);
@@ -304,8 +344,9 @@ void THtmlFile::NewLine()
     FLines.append(LineBreakTag);
     return;
   }
-  const int cells = LayoutCellCount();
-  for (std::size_t cell = 0; cell < static_cast<std::size_t>(cells); ++cell) {
+  const auto cells = static_cast<std::size_t>(LayoutCellCount());
+  FUsedCells = std::max(FUsedCells, cells);
+  for (std::size_t cell = 0; cell < cells; ++cell) {
     // The break in the size of the line's text: a cell left empty on a line of smaller or
     // larger text would otherwise grow or shrink by a little with each such line, and its
     // column would drift away from the line it belongs to.
@@ -319,55 +360,38 @@ void THtmlFile::NewLine()
 
 namespace {
 
+// Whether the text ends in a size mark ("<em id=f" and digits and ">"); its length then.
+qsizetype TrailingMarkLength(QStringView text)
+{
+  static constexpr QStringView markStart = u"<em id=f";
+  if (!text.endsWith(QLatin1Char('>')))
+    return 0;
+  qsizetype digits = text.size() - 1;
+  while (digits > 0 && text.at(digits - 1).isDigit())
+    --digits;
+  if (digits == text.size() - 1 || !text.left(digits).endsWith(markStart))
+    return 0;
+  return text.size() - digits + markStart.size();
+}
+
 // Where the line breaks at the end of a cell's text, and the size marks between them (which
 // mark nothing), begin; breaks tells how many line breaks there are.
-qsizetype TrailingBreaksStart(const QString &text, int &breaks)
+qsizetype TrailingBreaksStart(QStringView text, int &breaks)
 {
-  static const QRegularExpression trailingMark(QStringLiteral("<em id=f\\d+>$"));
   breaks = 0;
   qsizetype end = text.size();
   for (;;) {
-    const QString rest = text.left(end);
+    const QStringView rest = text.left(end);
     if (rest.endsWith(LineBreakTag)) {
       end -= LineBreakTag.size();
       ++breaks;
       continue;
     }
-    const QRegularExpressionMatch mark = trailingMark.match(rest);
-    if (!mark.hasMatch())
+    const qsizetype mark = TrailingMarkLength(rest);
+    if (mark == 0)
       return end;
-    end -= mark.capturedLength();
+    end -= mark;
   }
-}
-
-} // namespace
-
-namespace {
-
-// A field of the layout that makes a column: one with a text and a width above 0.
-struct TColumn
-{
-  std::size_t Cell; // counted from 0; the field is Cell + 1
-  int Width;
-  QString Align; // the cell's alignment attribute
-};
-
-std::vector<TColumn> ColumnsOf(const QString &layout, int fields)
-{
-  std::vector<TColumn> columns;
-  for (int c = 1; c <= fields; ++c) {
-    const QString field = GetToken(layout, FieldSeparator, c, true);
-    const int width = FieldWidth(field, 4);
-    if (field.isEmpty() || width <= 0)
-      continue;
-    QString align;
-    if (field.startsWith(QLatin1Char('C')))
-      align = QStringLiteral(" align=center");
-    else if (field.startsWith(QLatin1Char('D')) || field.startsWith(QLatin1Char('R')))
-      align = QStringLiteral(" align=right");
-    columns.push_back({static_cast<std::size_t>(c - 1), width, align});
-  }
-  return columns;
 }
 
 } // namespace
@@ -380,8 +404,8 @@ void THtmlFile::OpenTable()
                                "style=\"table-layout:fixed\">")
                     .arg(WidthText(1000)));
   QString columns = QStringLiteral("<colgroup>");
-  for (const TColumn &column : ColumnsOf(FLayout, LayoutCellCount()))
-    columns += QStringLiteral("<col width=%1>").arg(WidthText(column.Width));
+  for (const TColumn &column : FColumns)
+    columns += QStringLiteral("<col width=") + column.WidthText + QLatin1Char('>');
   FLines.append(columns + QStringLiteral("</colgroup>"));
   FTableOpen = true;
 }
@@ -389,8 +413,8 @@ void THtmlFile::OpenTable()
 QString THtmlFile::RowStart() const
 {
   if (FGap > 0)
-    return QStringLiteral("<tr valign=top class=gap style=\"--gap:%1em\">")
-        .arg(FGap * GapEmPerTenth);
+    return QStringLiteral("<tr valign=top class=gap style=\"--gap:") + QString::number(FGap) +
+           QStringLiteral("\">");
   return QStringLiteral("<tr valign=top>");
 }
 
@@ -401,7 +425,7 @@ void THtmlFile::FlushRow()
   if (!FTableOpen)
     OpenTable();
   std::size_t longest = 0;
-  for (std::size_t cell = 1; cell < CellCount; ++cell)
+  for (std::size_t cell = 1; cell < FUsedCells; ++cell)
     if (FCellTexts[cell].size() > FCellTexts[longest].size())
       longest = cell;
   const auto blank = [this, longest](std::size_t cell) {
@@ -409,37 +433,48 @@ void THtmlFile::FlushRow()
   };
 
   QString row;
-  const std::vector<TColumn> columns = ColumnsOf(FLayout, LayoutCellCount());
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    const TColumn &column = columns[i];
+  qsizetype size = 0;
+  for (std::size_t cell = 0; cell < FUsedCells; ++cell)
+    size += FCellTexts[cell].size();
+  row.reserve(size + qsizetype(FColumns.size()) * 40);
+  for (std::size_t i = 0; i < FColumns.size(); ++i) {
+    const TColumn &column = FColumns[i];
     const std::size_t cell = column.Cell;
-    QString text = FCellTexts[cell];
+    QStringView text = FCellTexts[cell];
     int breaks = 0;
     const qsizetype trailing = TrailingBreaksStart(text, breaks);
     // Empty lines at the end of the tallest cell keep the spacing below the row.
     if (cell != longest || breaks == 1)
       text.truncate(trailing);
     if (blank(cell)) {
+      row += QStringLiteral("<td width=") + column.WidthText + QLatin1Char('>');
       if (FCellStates[cell] == TCellState::LineBreaks)
-        row += QStringLiteral("<td width=%1>%2</td>").arg(WidthText(column.Width), text);
+        row += text;
       else
-        row += QStringLiteral("<td width=%1> </td>").arg(WidthText(column.Width));
+        row += QLatin1Char(' ');
+      row += QStringLiteral("</td>");
       continue;
     }
+    row += QStringLiteral("<td") + column.Align;
     // A left-aligned text runs on into the empty cells to its right, as on paper, rather than
     // wrapping in its own (the closing totals in the first cell of a relays' layout).
-    int width = column.Width;
-    QString span;
-    if (column.Align.isEmpty() && FCellStates[cell] == TCellState::HasText) {
-      std::size_t next = i + 1;
-      while (next < columns.size() && blank(columns[next].Cell))
-        width += columns[next++].Width;
-      if (next - i > 1)
-        span = QStringLiteral(" colspan=%1").arg(next - i);
-      i = next - 1;
+    std::size_t next = i + 1;
+    if (column.Align.isEmpty() && FCellStates[cell] == TCellState::HasText)
+      while (next < FColumns.size() && blank(FColumns[next].Cell))
+        ++next;
+    if (next - i > 1) {
+      int width = 0;
+      for (std::size_t k = i; k < next; ++k)
+        width += FColumns[k].Width;
+      row += QStringLiteral(" colspan=") + QString::number(next - i) + QStringLiteral(" width=") +
+             WidthText(width);
+    } else {
+      row += QStringLiteral(" width=") + column.WidthText;
     }
-    row +=
-        QStringLiteral("<td%1%2 width=%3>%4</td>").arg(column.Align, span, WidthText(width), text);
+    row += QLatin1Char('>');
+    row += text;
+    row += QStringLiteral("</td>");
+    i = next - 1;
   }
   if (!row.isEmpty()) {
     FLines << RowStart() << row << QStringLiteral("</tr>");
@@ -447,8 +482,9 @@ void THtmlFile::FlushRow()
   }
 
   FLastCell = -1;
-  for (QString &text : FCellTexts)
-    text.clear();
+  for (std::size_t cell = 0; cell < FUsedCells; ++cell)
+    FCellTexts[cell].clear();
+  FUsedCells = 0;
   FState = TState::TableOpen;
   FCellStates.fill(TCellState::Untouched);
   FCellFonts.fill(BaseFont);
@@ -498,8 +534,9 @@ QString THtmlFile::StyleBlock() const
     style.append(QStringLiteral("#f%1").arg(mark) + StyleRule.arg(7));
   for (const int mark : {8, 9, 10, 12})
     style.append(QStringLiteral("#f%1").arg(mark) + StyleRule.arg(mark));
-  // The space a row keeps above it (its "--gap"), which padding gives without a row of its own.
-  style.append(QStringLiteral("TR.gap>TD {padding-top: var(--gap);}"));
+  // The space a row keeps above it: "--gap" tenths of a line (1.25 em in the shipped page), as
+  // padding, so no row of its own stands between the rows.
+  style.append(QStringLiteral("TR.gap>TD {padding-top: calc(var(--gap) * 0.125em);}"));
   style.append(QStringLiteral("--></STYLE>"));
   QString block = style.join(CrLf);
   block.replace(QStringLiteral("@FONT"), FontName);
@@ -575,9 +612,15 @@ void THtmlFile::Finalize()
 void THtmlFile::SaveToFile(const QString &fileName)
 {
   Finalize();
-  QByteArray bytes;
+  qsizetype size = 0;
   for (const QString &line : std::as_const(FLines))
-    bytes += line.toUtf8() + "\r\n";
+    size += line.size() + 2;
+  QByteArray bytes;
+  bytes.reserve(size);
+  for (const QString &line : std::as_const(FLines)) {
+    bytes += line.toUtf8();
+    bytes += "\r\n";
+  }
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly))
     ThrowWriteError(fileName, file.errorString());

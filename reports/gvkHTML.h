@@ -20,6 +20,7 @@
 #include <QStringList>
 
 #include <array>
+#include <vector>
 
 class THtmlFile : public THtmlWriter
 {
@@ -81,6 +82,15 @@ public:
   void SetTitle(const QString &title) override { Title = title; }
   void SetDate(const QString &date) override { Date = date; }
 
+  // A field of the layout that makes a column of the table.
+  struct TColumn
+  {
+    std::size_t Cell; // counted from 0; the field is Cell + 1
+    int Width;        // thousandths of the page width
+    QString Align;    // the cell's alignment attribute
+    QString WidthText;
+  };
+
   // The output lines: the body while a run collects it, the page after Finalize.
   const QStringList &Lines() const { return FLines; }
   bool TableOpen() const { return FTableOpen; }
@@ -128,6 +138,9 @@ private:
   int FLastCell = -1;
   int FGap = 0; // tenths of a line above the next row
   QString FLayout;
+  int FLayoutCells = 0;          // fields of FLayout, at most CellCount
+  std::vector<TColumn> FColumns; // of FLayout
+  std::size_t FUsedCells = 0;    // cells written since the last row, up to the highest
   bool FFinalized = false;
 };
 

@@ -534,7 +534,7 @@ TEST_F(Html, TheStyleBlockFitsTheTypeToTheTableWidth)
     expected.append(rule(QStringLiteral("#f9"), c.F9));
     expected.append(rule(QStringLiteral("#f10"), c.F10));
     expected.append(rule(QStringLiteral("#f12"), c.F12));
-    expected.append(QStringLiteral("TR.gap>TD {padding-top: var(--gap);}"));
+    expected.append(QStringLiteral("TR.gap>TD {padding-top: calc(var(--gap) * 0.125em);}"));
     expected.append(QString());
     EXPECT_EQ(lines, expected);
   }
@@ -891,14 +891,14 @@ TEST_F(Html, AGapEndsTheRowAndTheNextRowKeepsItAbove)
            r.Skip(5);
          }
        },
-       {QString(), QStringLiteral("--gap:0.625em"), QStringLiteral("--gap:0.625em")}},
+       {QString(), QStringLiteral("--gap:5"), QStringLiteral("--gap:5")}},
       {"a line and a half: a line break, then the half",
        [&](TGvkReport &r) {
          row(r, "A");
          r.Skip(15);
          row(r, "B");
        },
-       {QString(), QStringLiteral("--gap:0.625em")}},
+       {QString(), QStringLiteral("--gap:5")}},
       {"gaps add up",
        [&](TGvkReport &r) {
          row(r, "A");
@@ -906,7 +906,7 @@ TEST_F(Html, AGapEndsTheRowAndTheNextRowKeepsItAbove)
          r.Skip(5);
          row(r, "B");
        },
-       {QString(), QStringLiteral("--gap:1em")}},
+       {QString(), QStringLiteral("--gap:8")}},
       {"the gap goes with the next row into the next layout",
        [&](TGvkReport &r) {
          row(r, "A");
@@ -914,7 +914,7 @@ TEST_F(Html, AGapEndsTheRowAndTheNextRowKeepsItAbove)
          r.SetColumns(QStringLiteral("L1000"));
          row(r, "B");
        },
-       {QString(), QStringLiteral("--gap:0.625em")}},
+       {QString(), QStringLiteral("--gap:5")}},
       {"a rule's margins stand for the space beside it",
        [&](TGvkReport &r) {
          row(r, "A");
@@ -1144,7 +1144,7 @@ TEST_F(HtmlOfMeet, PersonsStandApartAndLineUpWithTheRelays)
   // A line below the club's name (twice half a line: the club has no contact), then half a line
   // between the persons.
   EXPECT_EQ(persons.RowGaps,
-            (QList<QString>{QStringLiteral("--gap:1.25em"), QStringLiteral("--gap:0.625em")}));
+            (QList<QString>{QStringLiteral("--gap:10"), QStringLiteral("--gap:5")}));
 
   for (const THtmlTable *table : {personTime.Table, relayTime.Table}) {
     EXPECT_EQ(table->Style, QStringLiteral("table-layout:fixed"));
