@@ -38,6 +38,9 @@ const QString StyleRule =
 
 const QString AnchorTop = QStringLiteral("<a id=_top></a>");
 
+// The gap between persons, the most frequent one, which the style block takes as the default.
+constexpr int HalfLine = 5;
+
 const char *NamedEntity(char32_t c)
 {
   switch (c) {
@@ -413,8 +416,9 @@ void THtmlFile::OpenTable()
 QString THtmlFile::RowStart() const
 {
   if (FGap > 0)
-    return QStringLiteral("<tr valign=top class=gap style=\"--gap:") + QString::number(FGap) +
-           QStringLiteral("\">");
+    return FGap == HalfLine ? QStringLiteral("<tr valign=top class=gap>")
+                            : QStringLiteral("<tr valign=top class=gap style=\"--gap:") +
+                                  QString::number(FGap) + QStringLiteral("\">");
   return QStringLiteral("<tr valign=top>");
 }
 
@@ -432,11 +436,10 @@ void THtmlFile::FlushRow()
     return cell != longest && FCellStates[cell] != TCellState::HasText;
   };
 
-  QString row;
-  qsizetype size = 0;
-  for (std::size_t cell = 0; cell < FUsedCells; ++cell)
-    size += FCellTexts[cell].size();
-  row.reserve(size + qsizetype(FColumns.size()) * 40);
+  // The row is put together in a buffer that keeps its room from row to row, and stored at
+  // its own size.
+  QString &row = FRow;
+  row.truncate(0);
   for (std::size_t i = 0; i < FColumns.size(); ++i) {
     const TColumn &column = FColumns[i];
     const std::size_t cell = column.Cell;
@@ -477,13 +480,14 @@ void THtmlFile::FlushRow()
     i = next - 1;
   }
   if (!row.isEmpty()) {
-    FLines << RowStart() << row << QStringLiteral("</tr>");
+    FLines << RowStart() << QStringView(row).toString() << QStringLiteral("</tr>");
     FGap = 0;
   }
 
   FLastCell = -1;
+  // Emptied, not freed: the next row's cells take about as much room.
   for (std::size_t cell = 0; cell < FUsedCells; ++cell)
-    FCellTexts[cell].clear();
+    FCellTexts[cell].truncate(0);
   FUsedCells = 0;
   FState = TState::TableOpen;
   FCellStates.fill(TCellState::Untouched);
@@ -536,7 +540,7 @@ QString THtmlFile::StyleBlock() const
     style.append(QStringLiteral("#f%1").arg(mark) + StyleRule.arg(mark));
   // The space a row keeps above it: "--gap" tenths of a line (1.25 em in the shipped page), as
   // padding, so no row of its own stands between the rows.
-  style.append(QStringLiteral("TR.gap>TD {padding-top: calc(var(--gap) * 0.125em);}"));
+  style.append(QStringLiteral("TR.gap>TD {padding-top: calc(var(--gap, 5) * 0.125em);}"));
   style.append(QStringLiteral("--></STYLE>"));
   QString block = style.join(CrLf);
   block.replace(QStringLiteral("@FONT"), FontName);
@@ -612,20 +616,25 @@ void THtmlFile::Finalize()
 void THtmlFile::SaveToFile(const QString &fileName)
 {
   Finalize();
-  qsizetype size = 0;
-  for (const QString &line : std::as_const(FLines))
-    size += line.size() + 2;
-  QByteArray bytes;
-  bytes.reserve(size);
-  for (const QString &line : std::as_const(FLines)) {
-    bytes += line.toUtf8();
-    bytes += "\r\n";
-  }
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly))
     ThrowWriteError(fileName, file.errorString());
-  if (const QString error = WriteAll(file, bytes); !error.isEmpty())
-    ThrowWriteError(fileName, error);
+  // Written in pieces, so a large page is not held a second time as bytes.
+  constexpr qsizetype ChunkSize = 1 << 20;
+  QByteArray chunk;
+  chunk.reserve(ChunkSize + 4096);
+  const auto flush = [&] {
+    if (const QString error = WriteAll(file, chunk); !error.isEmpty())
+      ThrowWriteError(fileName, error);
+    chunk.clear();
+  };
+  for (const QString &line : std::as_const(FLines)) {
+    chunk += line.toUtf8();
+    chunk += "\r\n";
+    if (chunk.size() >= ChunkSize)
+      flush();
+  }
+  flush();
   // The content must be on disk before the rename makes it the page.
   if (const QString error = CommitSaveFile(file); !error.isEmpty())
     ThrowWriteError(fileName, error);

@@ -141,6 +141,7 @@ private:
   int FLayoutCells = 0;          // fields of FLayout, at most CellCount
   std::vector<TColumn> FColumns; // of FLayout
   std::size_t FUsedCells = 0;    // cells written since the last row, up to the highest
+  QString FRow;                  // the row being put together
   bool FFinalized = false;
 };
 

@@ -46,7 +46,7 @@ struct THtmlTable
   QList<QList<THtmlCell>> Rows;
   QString Style;          // the table's style attribute
   QStringList Columns;    // the widths of its <col> elements
-  QList<QString> RowGaps; // each row's "--gap" (its style attribute), empty without
+  QList<QString> RowGaps; // each row's space above it in tenths of a line, empty without
 };
 
 QMap<QString, QString> Attributes(const QString &text)
@@ -120,7 +120,13 @@ QList<THtmlTable> ReadTables(const QString &page)
                      {}});
     } else if (name == QLatin1String("tr")) {
       tables.last().Rows.emplaceBack();
-      tables.last().RowGaps.append(attributes.value(QStringLiteral("style")));
+      // A gap row's tenths of a line; one without its own is half a line (the style's default).
+      QString gap;
+      if (attributes.value(QStringLiteral("class")) == QLatin1String("gap")) {
+        const QString style = attributes.value(QStringLiteral("style"));
+        gap = style.isEmpty() ? QStringLiteral("5") : style.section(QLatin1String("--gap:"), 1);
+      }
+      tables.last().RowGaps.append(gap);
     } else {
       cell = {attributes.value(QStringLiteral("align")),
               attributes.value(QStringLiteral("width")),
@@ -534,7 +540,7 @@ TEST_F(Html, TheStyleBlockFitsTheTypeToTheTableWidth)
     expected.append(rule(QStringLiteral("#f9"), c.F9));
     expected.append(rule(QStringLiteral("#f10"), c.F10));
     expected.append(rule(QStringLiteral("#f12"), c.F12));
-    expected.append(QStringLiteral("TR.gap>TD {padding-top: calc(var(--gap) * 0.125em);}"));
+    expected.append(QStringLiteral("TR.gap>TD {padding-top: calc(var(--gap, 5) * 0.125em);}"));
     expected.append(QString());
     EXPECT_EQ(lines, expected);
   }
@@ -891,14 +897,14 @@ TEST_F(Html, AGapEndsTheRowAndTheNextRowKeepsItAbove)
            r.Skip(5);
          }
        },
-       {QString(), QStringLiteral("--gap:5"), QStringLiteral("--gap:5")}},
+       {QString(), QStringLiteral("5"), QStringLiteral("5")}},
       {"a line and a half: a line break, then the half",
        [&](TGvkReport &r) {
          row(r, "A");
          r.Skip(15);
          row(r, "B");
        },
-       {QString(), QStringLiteral("--gap:5")}},
+       {QString(), QStringLiteral("5")}},
       {"gaps add up",
        [&](TGvkReport &r) {
          row(r, "A");
@@ -906,7 +912,7 @@ TEST_F(Html, AGapEndsTheRowAndTheNextRowKeepsItAbove)
          r.Skip(5);
          row(r, "B");
        },
-       {QString(), QStringLiteral("--gap:8")}},
+       {QString(), QStringLiteral("8")}},
       {"the gap goes with the next row into the next layout",
        [&](TGvkReport &r) {
          row(r, "A");
@@ -914,7 +920,7 @@ TEST_F(Html, AGapEndsTheRowAndTheNextRowKeepsItAbove)
          r.SetColumns(QStringLiteral("L1000"));
          row(r, "B");
        },
-       {QString(), QStringLiteral("--gap:5")}},
+       {QString(), QStringLiteral("5")}},
       {"a rule's margins stand for the space beside it",
        [&](TGvkReport &r) {
          row(r, "A");
@@ -1143,8 +1149,7 @@ TEST_F(HtmlOfMeet, PersonsStandApartAndLineUpWithTheRelays)
   EXPECT_TRUE(PlainText(persons.Rows.at(1).at(0).Inner).startsWith(QStringLiteral("Blau")));
   // A line below the club's name (twice half a line: the club has no contact), then half a line
   // between the persons.
-  EXPECT_EQ(persons.RowGaps,
-            (QList<QString>{QStringLiteral("--gap:10"), QStringLiteral("--gap:5")}));
+  EXPECT_EQ(persons.RowGaps, (QList<QString>{QStringLiteral("10"), QStringLiteral("5")}));
 
   for (const THtmlTable *table : {personTime.Table, relayTime.Table}) {
     EXPECT_EQ(table->Style, QStringLiteral("table-layout:fixed"));
