@@ -16,6 +16,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -24,17 +25,21 @@ const QString LineBreakTag = QStringLiteral("<br>");
 
 // The page when neither the template file nor "default.htt" exists.
 const QStringList BuiltInTemplate = {
-    QStringLiteral("<!doctype html public \"-//W3C//DTD HTML 4.0 Transitional//EN\">"),
-    QStringLiteral("<html><head><title>"),
-    QStringLiteral("@TITLE@"),
-    QStringLiteral("</title></head><body><center>"),
-    QStringLiteral("@BODY@"),
-    QStringLiteral("</center></body></html>"),
+    // A doctype that puts browsers in standards mode, where a table's widths mean the same in
+    // every browser.
+    QStringLiteral("<!doctype html>"), QStringLiteral("<html><head><title>"),
+    QStringLiteral("@TITLE@"),         QStringLiteral("</title></head><body><center>"),
+    QStringLiteral("@BODY@"),          QStringLiteral("</center></body></html>"),
 };
 
 // Size marks are "@" and a size; Finalize fits them to the table width.
 const QString StyleRule =
     QStringLiteral(" {font-family: @FONT, helvetica; font-style:normal; font-size: @%1pt;}");
+
+const QString AnchorTop = QStringLiteral("<a id=_top></a>");
+
+// The gap between persons, the most frequent one, which the style block takes as the default.
+constexpr int HalfLine = 5;
 
 const char *NamedEntity(char32_t c)
 {
@@ -127,6 +132,26 @@ bool ReadLines(const QString &fileName, QStringList &lines)
   return true;
 }
 
+// The fields of the layout that make columns: those with a text and a width above 0.
+std::vector<THtmlFile::TColumn> ColumnsOf(const THtmlFile &writer, const QString &layout,
+                                          int fields)
+{
+  std::vector<THtmlFile::TColumn> columns;
+  for (int c = 1; c <= fields; ++c) {
+    const QString field = GetToken(layout, FieldSeparator, c, true);
+    const int width = FieldWidth(field, 4);
+    if (field.isEmpty() || width <= 0)
+      continue;
+    QString align;
+    if (field.startsWith(QLatin1Char('C')))
+      align = QStringLiteral(" align=center");
+    else if (field.startsWith(QLatin1Char('D')) || field.startsWith(QLatin1Char('R')))
+      align = QStringLiteral(" align=right");
+    columns.push_back({static_cast<std::size_t>(c - 1), width, align, writer.WidthText(width)});
+  }
+  return columns;
+}
+
 [[noreturn]] void ThrowWriteError(const QString &fileName, const QString &reason)
 {
   throw EGvkFileError(QStringLiteral("The file \"%1\" cannot be written: %2")
@@ -136,6 +161,21 @@ bool ReadLines(const QString &fileName, QStringList &lines)
 bool IsLine(const QString &line, QLatin1StringView mark)
 {
   return line.compare(mark, Qt::CaseInsensitive) == 0;
+}
+
+// Puts the text right after the first <body> tag of the lines; false without one.
+bool InsertAfterBodyTag(QStringList &lines, const QString &text)
+{
+  static const QRegularExpression bodyTag(QStringLiteral("<body(\\s[^>]*)?>"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  for (QString &line : lines) {
+    const QRegularExpressionMatch match = bodyTag.match(line);
+    if (match.hasMatch()) {
+      line.insert(match.capturedEnd(), text);
+      return true;
+    }
+  }
+  return false;
 }
 
 } // namespace
@@ -157,9 +197,13 @@ void THtmlFile::Reset()
   FCellStates.fill(TCellState::Untouched);
   for (QString &text : FCellTexts)
     text.clear();
+  FUsedCells = 0;
   FCellFonts.fill(BaseFont);
   FLastCell = -1;
+  FGap = 0;
   FLayout.clear();
+  FLayoutCells = std::min(FieldCount(FLayout), CellCount);
+  FColumns.clear();
   FFinalized = false;
 }
 
@@ -184,7 +228,22 @@ template <class TWrite> void ForEachCodePoint(const QString &text, TWrite write)
 
 QString Reference(char32_t code)
 {
-  return QStringLiteral("&#%1;").arg(static_cast<uint>(code));
+  return QStringLiteral("&#") + QString::number(static_cast<uint>(code)) + QLatin1Char(';');
+}
+
+// Whether the text goes into the page as it is: plain ASCII without markup characters or
+// double blanks (most texts of a report, which then need no copy).
+bool IsPlainHtml(const QString &text)
+{
+  char16_t previous = 0;
+  for (const QChar c : text) {
+    const char16_t code = c.unicode();
+    if (code >= 0x80 || code == u'&' || code == u'<' || code == u'>' || code == u'"' ||
+        (code == u' ' && previous == u' '))
+      return false;
+    previous = code;
+  }
+  return true;
 }
 
 // A template line with its characters outside ASCII as references and its markup as it is, so
@@ -206,6 +265,8 @@ QString AsciiTemplateLine(const QString &line)
 
 QString THtmlFile::Escape(const QString &text)
 {
+  if (IsPlainHtml(text))
+    return text;
   QString html;
   html.reserve(text.size());
   ForEachCodePoint(text, [&html](char32_t code) {
@@ -228,7 +289,7 @@ QString THtmlFile::WidthText(int width) const
 
 int THtmlFile::LayoutCellCount() const
 {
-  return std::min(FieldCount(FLayout), CellCount);
+  return FLayoutCells;
 }
 
 void THtmlFile::SetColumns(const QString &layout)
@@ -243,6 +304,8 @@ void THtmlFile::SetColumns(const QString &layout)
   if (result != FLayout) {
     EndTable();
     FLayout = result;
+    FLayoutCells = std::min(FieldCount(FLayout), CellCount);
+    FColumns = ColumnsOf(*this, FLayout, FLayoutCells);
     FLastCell = -1;
   }
 }
@@ -261,6 +324,7 @@ void THtmlFile::AddCell(int index, const QString &text, TTextFlags flags)
     index = FLastCell + 1;
   GVK_ASSERT(index >= 0 && index <= MaxCell, "HTML cell index out of range", "gvkHTML");
   const auto cell = static_cast<std::size_t>(index);
+  FUsedCells = std::max(FUsedCells, cell + 1);
   FState = TState::RowPending;
   if (!text.isEmpty()) {
     MarkFont(cell);
@@ -283,8 +347,9 @@ void THtmlFile::NewLine()
     FLines.append(LineBreakTag);
     return;
   }
-  const int cells = LayoutCellCount();
-  for (std::size_t cell = 0; cell < static_cast<std::size_t>(cells); ++cell) {
+  const auto cells = static_cast<std::size_t>(LayoutCellCount());
+  FUsedCells = std::max(FUsedCells, cells);
+  for (std::size_t cell = 0; cell < cells; ++cell) {
     // The break in the size of the line's text: a cell left empty on a line of smaller or
     // larger text would otherwise grow or shrink by a little with each such line, and its
     // column would drift away from the line it belongs to.
@@ -298,78 +363,143 @@ void THtmlFile::NewLine()
 
 namespace {
 
+// Whether the text ends in a size mark ("<em id=f" and digits and ">"); its length then.
+qsizetype TrailingMarkLength(QStringView text)
+{
+  static constexpr QStringView markStart = u"<em id=f";
+  if (!text.endsWith(QLatin1Char('>')))
+    return 0;
+  qsizetype digits = text.size() - 1;
+  while (digits > 0 && text.at(digits - 1).isDigit())
+    --digits;
+  if (digits == text.size() - 1 || !text.left(digits).endsWith(markStart))
+    return 0;
+  return text.size() - digits + markStart.size();
+}
+
 // Where the line breaks at the end of a cell's text, and the size marks between them (which
 // mark nothing), begin; breaks tells how many line breaks there are.
-qsizetype TrailingBreaksStart(const QString &text, int &breaks)
+qsizetype TrailingBreaksStart(QStringView text, int &breaks)
 {
-  static const QRegularExpression trailingMark(QStringLiteral("<em id=f\\d+>$"));
   breaks = 0;
   qsizetype end = text.size();
   for (;;) {
-    const QString rest = text.left(end);
+    const QStringView rest = text.left(end);
     if (rest.endsWith(LineBreakTag)) {
       end -= LineBreakTag.size();
       ++breaks;
       continue;
     }
-    const QRegularExpressionMatch mark = trailingMark.match(rest);
-    if (!mark.hasMatch())
+    const qsizetype mark = TrailingMarkLength(rest);
+    if (mark == 0)
       return end;
-    end -= mark.capturedLength();
+    end -= mark;
   }
 }
 
 } // namespace
 
+void THtmlFile::OpenTable()
+{
+  // Fixed widths: a long text wraps in its column instead of widening it, so the columns of
+  // one table line up with those of the next.
+  FLines.append(QStringLiteral("<table width=%1 border=0 cellspacing=0 cellpadding=0 "
+                               "style=\"table-layout:fixed\">")
+                    .arg(WidthText(1000)));
+  QString columns = QStringLiteral("<colgroup>");
+  for (const TColumn &column : FColumns)
+    columns += QStringLiteral("<col width=") + column.WidthText + QLatin1Char('>');
+  FLines.append(columns + QStringLiteral("</colgroup>"));
+  FTableOpen = true;
+}
+
+QString THtmlFile::RowStart() const
+{
+  if (FGap > 0)
+    return FGap == HalfLine ? QStringLiteral("<tr valign=top class=gap>")
+                            : QStringLiteral("<tr valign=top class=gap style=\"--gap:") +
+                                  QString::number(FGap) + QStringLiteral("\">");
+  return QStringLiteral("<tr valign=top>");
+}
+
 void THtmlFile::FlushRow()
 {
   if (FState != TState::RowPending)
     return;
-  if (!FTableOpen) {
-    FLines.append(QStringLiteral("<table width=%1 border=0 cellspacing=0 cellpadding=0>")
-                      .arg(WidthText(1000)));
-    FTableOpen = true;
-  }
+  if (!FTableOpen)
+    OpenTable();
   std::size_t longest = 0;
-  for (std::size_t cell = 1; cell < CellCount; ++cell)
+  for (std::size_t cell = 1; cell < FUsedCells; ++cell)
     if (FCellTexts[cell].size() > FCellTexts[longest].size())
       longest = cell;
+  const auto blank = [this, longest](std::size_t cell) {
+    return cell != longest && FCellStates[cell] != TCellState::HasText;
+  };
 
-  QString row;
-  const int fields = LayoutCellCount();
-  for (int c = 1; c <= fields; ++c) {
-    const QString field = GetToken(FLayout, FieldSeparator, c, true);
-    const int width = FieldWidth(field, 4);
-    if (field.isEmpty() || width <= 0)
-      continue;
-    const auto cell = static_cast<std::size_t>(c - 1);
-    QString text = FCellTexts[cell];
+  // The row is put together in a buffer that keeps its room from row to row, and stored at
+  // its own size.
+  QString &row = FRow;
+  row.truncate(0);
+  for (std::size_t i = 0; i < FColumns.size(); ++i) {
+    const TColumn &column = FColumns[i];
+    const std::size_t cell = column.Cell;
+    QStringView text = FCellTexts[cell];
     int breaks = 0;
     const qsizetype trailing = TrailingBreaksStart(text, breaks);
     // Empty lines at the end of the tallest cell keep the spacing below the row.
     if (cell != longest || breaks == 1)
       text.truncate(trailing);
-    QString align;
-    if (field.startsWith(QLatin1Char('C')))
-      align = QStringLiteral(" align=center");
-    else if (field.startsWith(QLatin1Char('D')) || field.startsWith(QLatin1Char('R')))
-      align = QStringLiteral(" align=right");
-    if (cell == longest || FCellStates[cell] == TCellState::HasText)
-      row += QStringLiteral("<td%1 width=%2>%3</td>").arg(align, WidthText(width), text);
-    else if (FCellStates[cell] == TCellState::LineBreaks)
-      row += QStringLiteral("<td width=%1>%2</td>").arg(WidthText(width), text);
-    else
-      row += QStringLiteral("<td width=%1> </td>").arg(WidthText(width));
+    if (blank(cell)) {
+      row += QStringLiteral("<td width=") + column.WidthText + QLatin1Char('>');
+      if (FCellStates[cell] == TCellState::LineBreaks)
+        row += text;
+      else
+        row += QLatin1Char(' ');
+      row += QStringLiteral("</td>");
+      continue;
+    }
+    row += QStringLiteral("<td") + column.Align;
+    // A left-aligned text runs on into the empty cells to its right, as on paper, rather than
+    // wrapping in its own (the closing totals in the first cell of a relays' layout).
+    std::size_t next = i + 1;
+    if (column.Align.isEmpty() && FCellStates[cell] == TCellState::HasText)
+      while (next < FColumns.size() && blank(FColumns[next].Cell))
+        ++next;
+    if (next - i > 1) {
+      int width = 0;
+      for (std::size_t k = i; k < next; ++k)
+        width += FColumns[k].Width;
+      row += QStringLiteral(" colspan=") + QString::number(next - i) + QStringLiteral(" width=") +
+             WidthText(width);
+    } else {
+      row += QStringLiteral(" width=") + column.WidthText;
+    }
+    row += QLatin1Char('>');
+    row += text;
+    row += QStringLiteral("</td>");
+    i = next - 1;
   }
-  if (!row.isEmpty())
-    FLines << QStringLiteral("<tr valign=top>") << row << QStringLiteral("</tr>");
+  if (!row.isEmpty()) {
+    FLines << RowStart() << QStringView(row).toString() << QStringLiteral("</tr>");
+    FGap = 0;
+  }
 
   FLastCell = -1;
-  for (QString &text : FCellTexts)
-    text.clear();
+  // Emptied, not freed: the next row's cells take about as much room.
+  for (std::size_t cell = 0; cell < FUsedCells; ++cell)
+    FCellTexts[cell].truncate(0);
+  FUsedCells = 0;
   FState = TState::TableOpen;
   FCellStates.fill(TCellState::Untouched);
   FCellFonts.fill(BaseFont);
+}
+
+void THtmlFile::Gap(int tenths)
+{
+  if (tenths <= 0 || FState == TState::AfterRule)
+    return;
+  FlushRow();
+  FGap += tenths;
 }
 
 void THtmlFile::EndTable()
@@ -385,6 +515,7 @@ void THtmlFile::EndTable()
 void THtmlFile::Rule()
 {
   EndTable();
+  FGap = 0;
   FLines.append(QStringLiteral("<table width=%1 border=0 cellspacing=0 cellpadding=0><tr><td>"
                                "<hr noshade size=\"1\" color=\"black\"></td></tr></table>")
                     .arg(WidthText(1000)));
@@ -407,6 +538,9 @@ QString THtmlFile::StyleBlock() const
     style.append(QStringLiteral("#f%1").arg(mark) + StyleRule.arg(7));
   for (const int mark : {8, 9, 10, 12})
     style.append(QStringLiteral("#f%1").arg(mark) + StyleRule.arg(mark));
+  // The space a row keeps above it: "--gap" tenths of a line (1.25 em in the shipped page), as
+  // padding, so no row of its own stands between the rows.
+  style.append(QStringLiteral("TR.gap>TD {padding-top: calc(var(--gap, 5) * 0.125em);}"));
   style.append(QStringLiteral("--></STYLE>"));
   QString block = style.join(CrLf);
   block.replace(QStringLiteral("@FONT"), FontName);
@@ -440,7 +574,7 @@ void THtmlFile::Finalize()
   QStringList page = TemplateLines();
   for (QString &line : page)
     line = AsciiTemplateLine(line);
-  const QString date = Escape(DateToText(false, QDate::currentDate()));
+  const QString date = Escape(Date.isEmpty() ? DateToText(false, QDate::currentDate()) : Date);
   qsizetype body = -1;
   qsizetype anchors = -1;
   for (qsizetype i = 0; i < page.size(); ++i) {
@@ -458,9 +592,10 @@ void THtmlFile::Finalize()
     if (IsLine(line, QLatin1StringView("@TITLE@")))
       line = Escape(Title);
 
-  QStringList lines;
-  lines.append(QStringLiteral("<a name=_top>"));
-  lines += body < 0 ? page : page.mid(0, body);
+  // The anchor opens the body, so the template's first line (its doctype) stays first.
+  QStringList lines = body < 0 ? page : page.mid(0, body);
+  if (!InsertAfterBodyTag(lines, AnchorTop))
+    lines.append(AnchorTop);
   lines += FLines;
   if (body >= 0)
     lines += page.mid(body + 1);
@@ -481,14 +616,25 @@ void THtmlFile::Finalize()
 void THtmlFile::SaveToFile(const QString &fileName)
 {
   Finalize();
-  QByteArray bytes;
-  for (const QString &line : std::as_const(FLines))
-    bytes += line.toUtf8() + "\r\n";
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly))
     ThrowWriteError(fileName, file.errorString());
-  if (const QString error = WriteAll(file, bytes); !error.isEmpty())
-    ThrowWriteError(fileName, error);
+  // Written in pieces, so a large page is not held a second time as bytes.
+  constexpr qsizetype ChunkSize = 1 << 20;
+  QByteArray chunk;
+  chunk.reserve(ChunkSize + 4096);
+  const auto flush = [&] {
+    if (const QString error = WriteAll(file, chunk); !error.isEmpty())
+      ThrowWriteError(fileName, error);
+    chunk.clear();
+  };
+  for (const QString &line : std::as_const(FLines)) {
+    chunk += line.toUtf8();
+    chunk += "\r\n";
+    if (chunk.size() >= ChunkSize)
+      flush();
+  }
+  flush();
   // The content must be on disk before the rename makes it the page.
   if (const QString error = CommitSaveFile(file); !error.isEmpty())
     ThrowWriteError(fileName, error);

@@ -5,6 +5,12 @@
 // layout changes, a rule follows or the page ends. At the end the body is merged into a page
 // template (the given file, "default.htt" beside the program, or a built-in one).
 //
+// Every table has the widths of its layout fixed, so the same columns of different layouts
+// (persons and relays) stand one below the other whatever the texts. A space of less than a
+// line ends the row, and the next row keeps that space above it; a cell's text runs on into the
+// empty cells to its right, as printed text does. The page keeps the template's first line
+// (its doctype), and the anchor "_top" opens the body.
+//
 // Texts from the data are escaped, and every character outside ASCII is written as a
 // character reference, so a name from an organiser's file cannot add markup to the page
 // and the page reads the same whatever encoding a browser assumes.
@@ -14,6 +20,7 @@
 #include <QStringList>
 
 #include <array>
+#include <vector>
 
 class THtmlFile : public THtmlWriter
 {
@@ -42,6 +49,9 @@ public:
   // An index outside 0..MaxCell raises EGvkAssertion.
   void AddCell(int index, const QString &text, TTextFlags flags = {});
   void NewLine();
+  // Space of tenths of a line: the pending row ends, and the next row starts that much lower.
+  // A rule's own margins stand for such space beside it.
+  void Gap(int tenths) override;
   // A horizontal rule across the page width.
   void Rule() override;
   // Flushes the pending row and closes the table.
@@ -70,6 +80,16 @@ public:
   void SetFontSize(int size) override { FontSize = size; }
   bool HasTitle() const override { return !Title.isEmpty(); }
   void SetTitle(const QString &title) override { Title = title; }
+  void SetDate(const QString &date) override { Date = date; }
+
+  // A field of the layout that makes a column of the table.
+  struct TColumn
+  {
+    std::size_t Cell; // counted from 0; the field is Cell + 1
+    int Width;        // thousandths of the page width
+    QString Align;    // the cell's alignment attribute
+    QString WidthText;
+  };
 
   // The output lines: the body while a run collects it, the page after Finalize.
   const QStringList &Lines() const { return FLines; }
@@ -87,6 +107,7 @@ public:
   int FontSize = 10; // font percent div 10
   QString FontName;  // font family of the style block
   QString Title;     // page title, plain text
+  QString Date;      // for "@DATE@", plain text; the short date of today when empty
 
 private:
   enum class TCellState : quint8
@@ -103,6 +124,10 @@ private:
   int LayoutCellCount() const;
   QStringList TemplateLines() const;
   QString StyleBlock() const;
+  // The table's start: its width and the widths of the layout's columns.
+  void OpenTable();
+  // The row's start tag, with the space kept above it.
+  QString RowStart() const;
 
   QStringList FLines;
   bool FTableOpen = false;
@@ -111,7 +136,12 @@ private:
   std::array<QString, CellCount> FCellTexts;
   std::array<int, CellCount> FCellFonts{};
   int FLastCell = -1;
+  int FGap = 0; // tenths of a line above the next row
   QString FLayout;
+  int FLayoutCells = 0;          // fields of FLayout, at most CellCount
+  std::vector<TColumn> FColumns; // of FLayout
+  std::size_t FUsedCells = 0;    // cells written since the last row, up to the highest
+  QString FRow;                  // the row being put together
   bool FFinalized = false;
 };
 

@@ -4,6 +4,7 @@
 #include "foundation/gvkFiles.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/gvkStrings.h"
+#include "foundation/gvkVersion.h"
 #include "foundation/widgets/gvkDialogs.h"
 #include "reports/gvkPrinters.h"
 #include "reports/gvkStatus.h"
@@ -666,6 +667,9 @@ void TGvkReport::Skip(int space)
   if (FMode == TReportMode::rmHtml) {
     for (int i = 0; i < space / 10; ++i)
       FHtml->LineBreak();
+    // Half a line between persons is what sets them apart on paper; a page needs it as well.
+    if (space % 10 > 0)
+      FHtml->Gap(space % 10);
     return;
   }
   LineY += space * FontPercent() / 100;
@@ -827,6 +831,8 @@ QString TGvkReport::Substitute(const QString &text) const
 
 void TGvkReport::HtmlFooter()
 {
+  // Dates and texts of the footer in the printout's language, as on paper.
+  TPrintLanguageScope language;
   const int n = Document.FooterLineCount();
   if (n > 0) {
     FHtml->SetFontSize(10);
@@ -841,9 +847,17 @@ void TGvkReport::HtmlFooter()
     }
   }
   if (!FHtml->HasTitle()) {
-    if (!Document.FirstHeadLeft.isEmpty())
-      FHtml->SetTitle(Document.FirstHeadLeft.first());
-    else if (!Document.HeadLeft.isEmpty())
-      FHtml->SetTitle(Document.HeadLeft.first());
+    // The first page's head without the program's name that tops it: the report and the meet,
+    // which tell one page from another in a browser's tabs and bookmarks.
+    QStringList head =
+        Document.FirstHeadLeft.isEmpty() ? Document.HeadLeft : Document.FirstHeadLeft;
+    if (head.size() > 1 && head.first() == ProgramProductName())
+      head.removeFirst();
+    QStringList parts;
+    for (const QString &line : std::as_const(head))
+      if (const QString text = Substitute(line).simplified(); !text.isEmpty())
+        parts.append(text);
+    FHtml->SetTitle(parts.join(QStringLiteral(" \u2013 ")));
   }
+  FHtml->SetDate(Substitute(QStringLiteral("@DATE@")));
 }

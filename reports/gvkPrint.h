@@ -162,11 +162,15 @@ public:
   virtual void SetLayout(const QString &columns) = 0;
   virtual void Cell(int cell, const QString &text, TTextFlags flags) = 0;
   virtual void LineBreak() = 0;
+  // Space of less than a line (in tenths of a line) before whatever comes next.
+  virtual void Gap(int tenths) = 0;
   virtual void Rule() = 0;
   virtual bool LastWasRule() const = 0;
   virtual void SetFontSize(int size) = 0;
   virtual bool HasTitle() const = 0;
   virtual void SetTitle(const QString &title) = 0;
+  // Today's date as the report prints it, for the page's date marks.
+  virtual void SetDate(const QString &date) = 0;
   // Writes the page; raises EGvkFileError when it cannot.
   virtual void SaveToFile(const QString &fileName) = 0;
 };

@@ -155,7 +155,7 @@ TEST_F(ReportCommand, WritesTheReportsAsPdfAndHtml)
         EXPECT_TRUE(text.contains(QStringLiteral("Spring Meet")));
       }
     } else {
-      EXPECT_TRUE(bytes.startsWith("<a name=_top>"));
+      EXPECT_TRUE(bytes.startsWith("<!doctype html>"));
       EXPECT_TRUE(bytes.contains(c.Title));
       EXPECT_TRUE(bytes.contains("Spring Meet"));
     }

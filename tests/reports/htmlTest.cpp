@@ -8,6 +8,7 @@
 #include "reports/gvkHTML.h"
 #include "reports/gvkPrintDialog.h"
 #include "tests/foundation/printers.h"
+#include "tests/reports/meetReportTestSupport.h"
 #include "tests/reports/reportTestSupport.h"
 #include "tests/scopedEnvironment.h"
 #include "tests/testFiles.h"
@@ -15,11 +16,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextDocumentFragment>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -32,6 +36,7 @@ struct THtmlCell
   QString Align;
   QString Width;
   QString Inner; // the markup between <td ...> and </td>
+  int Span = 1;  // columns the cell takes
 };
 
 struct THtmlTable
@@ -39,6 +44,9 @@ struct THtmlTable
   QString Width;
   bool IsRule = false;
   QList<QList<THtmlCell>> Rows;
+  QString Style;          // the table's style attribute
+  QStringList Columns;    // the widths of its <col> elements
+  QList<QString> RowGaps; // each row's space above it in tenths of a line, empty without
 };
 
 QMap<QString, QString> Attributes(const QString &text)
@@ -73,6 +81,10 @@ QList<THtmlTable> ReadTables(const QString &page)
       tables.last().IsRule = true;
       continue;
     }
+    if (name == QLatin1String("col") && open.endsWith(QLatin1String("table"))) {
+      tables.last().Columns.append(attributes.value(QStringLiteral("width")));
+      continue;
+    }
     if (name != QLatin1String("table") && name != QLatin1String("tr") &&
         name != QLatin1String("td"))
       continue;
@@ -100,12 +112,26 @@ QList<THtmlTable> ReadTables(const QString &page)
     }
     open.append(name);
     if (name == QLatin1String("table")) {
-      tables.append({attributes.value(QStringLiteral("width")), false, {}});
+      tables.append({attributes.value(QStringLiteral("width")),
+                     false,
+                     {},
+                     attributes.value(QStringLiteral("style")),
+                     {},
+                     {}});
     } else if (name == QLatin1String("tr")) {
       tables.last().Rows.emplaceBack();
+      // A gap row's tenths of a line; one without its own is half a line (the style's default).
+      QString gap;
+      if (attributes.value(QStringLiteral("class")) == QLatin1String("gap")) {
+        const QString style = attributes.value(QStringLiteral("style"));
+        gap = style.isEmpty() ? QStringLiteral("5") : style.section(QLatin1String("--gap:"), 1);
+      }
+      tables.last().RowGaps.append(gap);
     } else {
-      cell = {
-          attributes.value(QStringLiteral("align")), attributes.value(QStringLiteral("width")), {}};
+      cell = {attributes.value(QStringLiteral("align")),
+              attributes.value(QStringLiteral("width")),
+              {},
+              attributes.value(QStringLiteral("colspan"), QStringLiteral("1")).toInt()};
       cellStart = match.capturedEnd();
     }
   }
@@ -166,7 +192,7 @@ QStringList RowsOf(const THtmlFile &writer)
   QStringList rows;
   const QStringList &lines = writer.Lines();
   for (qsizetype i = 1; i < lines.size(); ++i)
-    if (lines.at(i - 1) == QLatin1String("<tr valign=top>"))
+    if (lines.at(i - 1).startsWith(QLatin1String("<tr valign=top")))
       rows.append(lines.at(i));
   return rows;
 }
@@ -263,16 +289,18 @@ TEST_F(Html, RowsKeepTheLinesAndSpacingOfTheirCells)
   };
   const TCase cases[] = {
       {"a cell never written holds one blank",
-       [](THtmlFile &w) { w.AddCell(0, QStringLiteral("x")); },
-       "<td width=80%>x</td><td width=20%> </td>"},
+       [](THtmlFile &w) { w.AddCell(1, QStringLiteral("x")); },
+       "<td width=80%> </td><td align=right width=20%>x</td>"},
+      {"a text runs on into the empty cells to its right",
+       [](THtmlFile &w) { w.AddCell(0, QStringLiteral("x")); }, "<td colspan=2 width=100%>x</td>"},
       {"a cell of line breaks only is empty",
        [](THtmlFile &w) {
-         w.AddCell(0, QStringLiteral("x"));
+         w.AddCell(1, QStringLiteral("x"));
          w.NewLine();
-         w.AddCell(0, QStringLiteral("y"));
+         w.AddCell(1, QStringLiteral("y"));
          w.NewLine();
        },
-       "<td width=80%>x<br>y</td><td width=20%></td>"},
+       "<td width=80%></td><td align=right width=20%>x<br>y</td>"},
       {"empty lines at the end of the tallest cell stay",
        [](THtmlFile &w) {
          w.AddCell(1, QStringLiteral("9"));
@@ -296,6 +324,17 @@ TEST_F(Html, RowsKeepTheLinesAndSpacingOfTheirCells)
          w.AddCell(-1, QStringLiteral("lost")); // cell 2
        },
        "<td width=80%> </td><td width=20%> </td>"},
+      {"a text ends where the next text begins; a right-aligned one runs on into nothing",
+       [](THtmlFile &w) {
+         w.SetColumns(QStringLiteral("L200;C200;R200;L200;L100;L100"));
+         w.AddCell(1, QStringLiteral("c"));
+         w.AddCell(2, QStringLiteral("r"));
+         w.AddCell(3, QStringLiteral("l"));
+         w.NewLine();
+         w.AddCell(5, QStringLiteral("z"));
+       },
+       "<td width=20%></td><td align=center width=20%>c</td><td align=right width=20%>r</td>"
+       "<td colspan=2 width=30%>l</td><td width=10%><br>z</td>"},
       {"bold inside italic inside underline",
        [](THtmlFile &w) {
          w.AddCell(0, QStringLiteral("bi"), TTextFlag::tfBold | TTextFlag::tfItalic);
@@ -308,11 +347,12 @@ TEST_F(Html, RowsKeepTheLinesAndSpacingOfTheirCells)
       {"the tallest cell keeps two empty lines at its end, size marks between them or not",
        [](THtmlFile &w) {
          w.AddCell(0, QStringLiteral("a"));
+         w.AddCell(1, QStringLiteral("b"));
          w.NewLine();
          w.FontSize = 9;
          w.NewLine();
        },
-       "<td width=80%>a<br><em id=f9><br></td><td width=20%></td>"},
+       "<td width=80%>a<br><em id=f9><br></td><td align=right width=20%>b</td>"},
       {"a text at 120 % starts with the size mark, which stays open; a cell empty on that "
        "line breaks in the same size, so its column keeps in line",
        [](THtmlFile &w) {
@@ -423,11 +463,13 @@ TEST_F(Html, FreeLineBreaksRulesAndTheStateBetween)
   const QString rule = QStringLiteral(
       "<table width=600 border=0 cellspacing=0 cellpadding=0><tr><td><hr noshade size=\"1\" "
       "color=\"black\"></td></tr></table>");
-  const QString table = QStringLiteral("<table width=600 border=0 cellspacing=0 cellpadding=0>");
+  const QString table = QStringLiteral(
+      "<table width=600 border=0 cellspacing=0 cellpadding=0 style=\"table-layout:fixed\">");
+  const QString columns = QStringLiteral("<colgroup><col width=600></colgroup>");
   EXPECT_EQ(writer->Lines(),
-            (QStringList{QStringLiteral("<br>"), rule, QStringLiteral("<br>"), table,
+            (QStringList{QStringLiteral("<br>"), rule, QStringLiteral("<br>"), table, columns,
                          QStringLiteral("<tr valign=top>"), QStringLiteral("<td width=600>x</td>"),
-                         QStringLiteral("</tr>"), QStringLiteral("</table>"), rule, table,
+                         QStringLiteral("</tr>"), QStringLiteral("</table>"), rule, table, columns,
                          QStringLiteral("<tr valign=top>"), QStringLiteral("<td width=600>y</td>"),
                          QStringLiteral("</tr>"), QStringLiteral("</table>")}));
   EXPECT_EQ(writer->WriterState(), THtmlFile::TState::Free);
@@ -498,6 +540,7 @@ TEST_F(Html, TheStyleBlockFitsTheTypeToTheTableWidth)
     expected.append(rule(QStringLiteral("#f9"), c.F9));
     expected.append(rule(QStringLiteral("#f10"), c.F10));
     expected.append(rule(QStringLiteral("#f12"), c.F12));
+    expected.append(QStringLiteral("TR.gap>TD {padding-top: calc(var(--gap, 5) * 0.125em);}"));
     expected.append(QString());
     EXPECT_EQ(lines, expected);
   }
@@ -507,10 +550,10 @@ TEST_F(Html, TheStyleBlockFitsTheTypeToTheTableWidth)
 // marks or the head are missing. The head block is checked once and then stands as {HEAD}.
 TEST_F(Html, TheTemplateFramesTheBody)
 {
-  const QString date = THtmlFile::Escape(DateToText(false, QDate::currentDate()));
-  ASSERT_FALSE(date.isEmpty());
+  const QString date = QStringLiteral("Montag, 3. M&auml;rz 2027");
   const QString body = QStringLiteral(
-      "<table width=100% border=0 cellspacing=0 cellpadding=0>\r\n<tr valign=top>\r\n"
+      "<table width=100% border=0 cellspacing=0 cellpadding=0 style=\"table-layout:fixed\">\r\n"
+      "<colgroup><col width=100%></colgroup>\r\n<tr valign=top>\r\n"
       "<td width=100%>x</td>\r\n</tr>\r\n</table>\r\n");
   struct TCase
   {
@@ -521,25 +564,28 @@ TEST_F(Html, TheTemplateFramesTheBody)
   };
   const TCase cases[] = {
       {"every mark",
-       "<!DOCTYPE html>\n<html><Head><title>\n@title@\n</title></head><body>\n"
+       "<!DOCTYPE html>\n<html><Head><title>\n@title@\n</title></head><Body class=page>\n"
        "<p>Stand: @DATE@ / @DATE@</p>\n@ANCHORS@\n@Body@\n<p>f\xC3\xBCr den Verein</p>\n"
        "@ANCHORS@\n</body></html>\n",
        "Entries & Co",
-       QStringLiteral("<a name=_top>\r\n<!DOCTYPE html>\r\n<html><Head>{HEAD}<title>\r\n"
-                      "Entries &amp; Co\r\n</title></head><body>\r\n<p>Stand: %1 / %1</p>\r\n"
-                      "\r\n%2<p>f&#252;r den Verein</p>\r\n@ANCHORS@\r\n</body></html>\r\n")
+       QStringLiteral("<!DOCTYPE html>\r\n<html><Head>{HEAD}<title>\r\nEntries &amp; Co\r\n"
+                      "</title></head><Body class=page><a id=_top></a>\r\n"
+                      "<p>Stand: %1 / %1</p>\r\n\r\n%2<p>f&#252;r den Verein</p>\r\n"
+                      "@ANCHORS@\r\n</body></html>\r\n")
            .arg(date, body)},
-      {"no body mark: the template is all head",
+      {"no body mark: the template is all head, the anchor opens the body",
        "<html><head><title>\r\n@TITLE@\r\n</title></head>", "T",
-       QStringLiteral("<a name=_top>\r\n<html><head>{HEAD}<title>\r\nT\r\n</title></head>\r\n%1")
+       QStringLiteral("<html><head>{HEAD}<title>\r\nT\r\n</title></head>\r\n<a id=_top></a>\r\n%1")
            .arg(body)},
       {"no head: no style block", "\xEF\xBB\xBF@BODY@\r\n<p>end</p>", "T",
-       QStringLiteral("<a name=_top>\r\n%1<p>end</p>\r\n").arg(body)},
+       QStringLiteral("<a id=_top></a>\r\n%1<p>end</p>\r\n").arg(body)},
       {"a title cannot pose as a mark", "@TITLE@\n@BODY@\n@TITLE@\n", "@BODY@",
-       QStringLiteral("<a name=_top>\r\n@BODY@\r\n%1@BODY@\r\n").arg(body)},
-      {"an empty template", "", "T", QStringLiteral("<a name=_top>\r\n%1").arg(body)},
+       QStringLiteral("@BODY@\r\n<a id=_top></a>\r\n%1@BODY@\r\n").arg(body)},
+      {"an empty template", "", "T", QStringLiteral("<a id=_top></a>\r\n%1").arg(body)},
       {"a template of an older version in windows-1252", "<p>f\xFCr \x80 5</p>\n@BODY@\n", "T",
-       QStringLiteral("<a name=_top>\r\n<p>f&#252;r &#8364; 5</p>\r\n%1").arg(body)},
+       QStringLiteral("<p>f&#252;r &#8364; 5</p>\r\n<a id=_top></a>\r\n%1").arg(body)},
+      {"the anchor never goes below the report", "@BODY@\n<body>\n", "T",
+       QStringLiteral("<a id=_top></a>\r\n%1<body>\r\n").arg(body)},
   };
   const QString head = QStringLiteral("\r\n<!-- created with Marovia Software %1-->\r\n"
                                       "<STYLE><!--\r\n")
@@ -550,6 +596,7 @@ TEST_F(Html, TheTemplateFramesTheBody)
     std::unique_ptr<THtmlFile> writer = MakeBuiltInWriter();
     writer->TemplateFile = Path(QStringLiteral("user.htt"));
     writer->Title = QString::fromUtf8(c.Title);
+    writer->Date = QStringLiteral("Montag, 3. M\u00E4rz 2027");
     writer->SetColumns(QStringLiteral("L1000"));
     writer->AddCell(0, QStringLiteral("x"));
     writer->SaveToFile(Path(QStringLiteral("page.htm")));
@@ -592,8 +639,7 @@ TEST_F(Html, TheTemplateIsTheGivenFileElseDefaultBesideTheProgramElseBuiltIn)
        "<p>home</p>"},
       {"none given", QString(), "<p>home</p>\n@BODY@\n", false, "<p>home</p>"},
       {"the one beside the program", QString(), QByteArray(), false, "<!doctype html>"},
-      {"built in", Path(QStringLiteral("gone.htt")), QByteArray(), true,
-       "<!doctype html public \"-//W3C//DTD HTML 4.0 Transitional//EN\">"},
+      {"built in", Path(QStringLiteral("gone.htt")), QByteArray(), true, "<!doctype html>"},
   };
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.Name);
@@ -609,9 +655,8 @@ TEST_F(Html, TheTemplateIsTheGivenFileElseDefaultBesideTheProgramElseBuiltIn)
     }
     writer->Title = QStringLiteral("Club");
     writer->Finalize();
-    ASSERT_GE(writer->Lines().size(), 2);
-    EXPECT_EQ(writer->Lines().first(), QStringLiteral("<a name=_top>"));
-    EXPECT_EQ(writer->Lines().at(1), QString::fromLatin1(c.Marker));
+    ASSERT_GE(writer->Lines().size(), 1);
+    EXPECT_EQ(writer->Lines().first(), QString::fromLatin1(c.Marker));
     EXPECT_FALSE(writer->Lines().contains(QStringLiteral("<p>current folder</p>")));
   }
 }
@@ -624,21 +669,20 @@ TEST_F(Html, TheBuiltInPage)
   QStringList lines = SaveAndRead(*writer).split(CrLf);
   // The head block: a comment naming the program and the style block right after <head>.
   ASSERT_GE(lines.size(), 18);
-  EXPECT_EQ(lines.at(2), QStringLiteral("<html><head>"));
+  EXPECT_EQ(lines.at(1), QStringLiteral("<html><head>"));
   EXPECT_EQ(
-      lines.at(3),
+      lines.at(2),
       QStringLiteral("<!-- created with Marovia Software %1-->").arg(ApplicationTitle().toUpper()));
-  EXPECT_EQ(lines.at(4), QStringLiteral("<STYLE><!--"));
+  EXPECT_EQ(lines.at(3), QStringLiteral("<STYLE><!--"));
   EXPECT_EQ(lines.at(15), QStringLiteral("--></STYLE><title>"));
-  lines.remove(3, 13);
-  lines[2] += QStringLiteral("<title>");
-  EXPECT_EQ(lines,
-            (QStringList{
-                QStringLiteral("<a name=_top>"),
-                QStringLiteral("<!doctype html public \"-//W3C//DTD HTML 4.0 Transitional//EN\">"),
-                QStringLiteral("<html><head><title>"), QStringLiteral("Meet"),
-                QStringLiteral("</title></head><body><center>"), QStringLiteral("<br>"),
-                QStringLiteral("</center></body></html>"), QString()}));
+  lines.remove(2, 14);
+  lines[1] += QStringLiteral("<title>");
+  // The doctype first, one that puts browsers in standards mode; the anchor opens the body.
+  EXPECT_EQ(lines, (QStringList{QStringLiteral("<!doctype html>"),
+                                QStringLiteral("<html><head><title>"), QStringLiteral("Meet"),
+                                QStringLiteral("</title></head><body><a id=_top></a><center>"),
+                                QStringLiteral("<br>"), QStringLiteral("</center></body></html>"),
+                                QString()}));
 }
 
 TEST_F(Html, TheShippedTemplateMakesAModernPage)
@@ -649,8 +693,10 @@ TEST_F(Html, TheShippedTemplateMakesAModernPage)
   writer->AddCell(0, QStringLiteral("Anna"));
   const QString page = SaveAndRead(*writer);
   const QStringList lines = page.split(CrLf);
-  EXPECT_EQ(lines.at(0), QStringLiteral("<a name=_top>"));
-  EXPECT_EQ(lines.at(1), QStringLiteral("<!doctype html>"));
+  EXPECT_EQ(lines.at(0), QStringLiteral("<!doctype html>"));
+  EXPECT_TRUE(page.contains(QStringLiteral("<body><a id=_top></a>")));
+  // A long name wraps in its column rather than running over the next one.
+  EXPECT_FALSE(page.contains(QStringLiteral("nowrap")));
   const qsizetype style = page.indexOf(QLatin1String("<STYLE><!--"));
   const qsizetype charset = page.indexOf(QLatin1String("<meta charset=\"utf-8\">"));
   EXPECT_TRUE(style > page.indexOf(QLatin1String("<head>"), 0, Qt::CaseInsensitive));
@@ -698,18 +744,19 @@ TEST_F(Html, AReportBecomesTablesOfItsLayouts)
   report.WriteHtml(nullptr, *writer);
   const QString page = SaveAndRead(*writer);
   EXPECT_FALSE(page.contains(QLatin1String("<script"), Qt::CaseInsensitive));
-  EXPECT_TRUE(page.contains(
-      QStringLiteral("<title>\r\n&lt;script&gt;alert(1)&lt;/script&gt; &amp; Co\r\n</title>")));
+  EXPECT_TRUE(page.contains(QStringLiteral(
+      "<title>\r\n&lt;script&gt;alert(1)&lt;/script&gt; &amp; Co &#8211; Entries\r\n</title>")));
 
   const QList<THtmlTable> tables = ReadTables(page);
   QStringList kinds;
   for (const THtmlTable &table : tables)
     kinds.append(table.IsRule ? QStringLiteral("rule")
                               : QString::number(table.Rows.first().size()));
-  // Head, rule, body, rule, centred line, rule before the footer, footer.
+  // Head, rule, body, rule, centred line, rule before the footer, footer (its left text runs on
+  // into the empty middle).
   ASSERT_EQ(kinds, (QStringList{QStringLiteral("2"), QStringLiteral("rule"), QStringLiteral("3"),
                                 QStringLiteral("rule"), QStringLiteral("1"), QStringLiteral("rule"),
-                                QStringLiteral("3")}));
+                                QStringLiteral("2")}));
   const QList<THtmlCell> &head = tables.at(0).Rows.first();
   EXPECT_EQ(head.at(0).Width, QStringLiteral("72%"));
   EXPECT_EQ(PlainText(head.at(0).Inner), club + QStringLiteral("\nEntries"));
@@ -729,9 +776,9 @@ TEST_F(Html, AReportBecomesTablesOfItsLayouts)
 
   const QList<THtmlCell> &footer = tables.at(6).Rows.first();
   EXPECT_EQ(PlainText(footer.at(0).Inner), QStringLiteral("left"));
-  EXPECT_EQ(footer.at(1).Inner, QString());
-  EXPECT_EQ(PlainText(footer.at(2).Inner), QStringLiteral("right"));
-  EXPECT_EQ(footer.at(0).Width, QStringLiteral("33%"));
+  EXPECT_EQ(footer.at(0).Width, QStringLiteral("66%"));
+  EXPECT_EQ(PlainText(footer.at(1).Inner), QStringLiteral("right"));
+  EXPECT_EQ(footer.at(1).Width, QStringLiteral("33%"));
 }
 
 TEST_F(Html, SavingReplacesThePageInOneStepOrNotAtAll)
@@ -807,7 +854,7 @@ TEST_F(Html, ThePrintDialogExportsWithTheDocumentsSettings)
     QTest::mouseClick(dialog.HtmlButton(), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), mrOk);
     const QString page = QString::fromLatin1(ReadBytes(target));
-    EXPECT_TRUE(page.startsWith(QStringLiteral("<a name=_top>\r\n<html><head>\r\n")));
+    EXPECT_TRUE(page.startsWith(QStringLiteral("<html><head>\r\n")));
     EXPECT_TRUE(page.contains(QStringLiteral("{font-family: Verdana, helvetica;")));
     const QList<THtmlTable> tables = ReadTables(page);
     ASSERT_FALSE(tables.isEmpty());
@@ -828,3 +875,370 @@ TEST_F(Html, ThePrintDialogExportsWithTheDocumentsSettings)
 }
 
 } // namespace
+
+// Less than a line of space ends the row, and the next row keeps the space above it: half a
+// line between persons, as on paper.
+TEST_F(Html, AGapEndsTheRowAndTheNextRowKeepsItAbove)
+{
+  struct TCase
+  {
+    const char *Name;
+    std::function<void(TGvkReport &)> Print;
+    QStringList Gaps; // of the body's rows
+  };
+  const auto row = [](TGvkReport &r, const char *name) {
+    r.PrintRow({QString::fromLatin1(name), QStringLiteral("1:00.00")});
+  };
+  const TCase cases[] = {
+      {"half a line between persons",
+       [&](TGvkReport &r) {
+         for (const char *name : {"A", "B", "C"}) {
+           row(r, name);
+           r.Skip(5);
+         }
+       },
+       {QString(), QStringLiteral("5"), QStringLiteral("5")}},
+      {"a line and a half: a line break, then the half",
+       [&](TGvkReport &r) {
+         row(r, "A");
+         r.Skip(15);
+         row(r, "B");
+       },
+       {QString(), QStringLiteral("5")}},
+      {"gaps add up",
+       [&](TGvkReport &r) {
+         row(r, "A");
+         r.Skip(3);
+         r.Skip(5);
+         row(r, "B");
+       },
+       {QString(), QStringLiteral("8")}},
+      {"the gap goes with the next row into the next layout",
+       [&](TGvkReport &r) {
+         row(r, "A");
+         r.Skip(5);
+         r.SetColumns(QStringLiteral("L1000"));
+         row(r, "B");
+       },
+       {QString(), QStringLiteral("5")}},
+      {"a rule's margins stand for the space beside it",
+       [&](TGvkReport &r) {
+         row(r, "A");
+         r.Skip(5);
+         r.DrawRule(3);
+         r.Skip(5);
+         row(r, "B");
+       },
+       {QString(), QString()}},
+      {"whole lines are line breaks in the row",
+       [&](TGvkReport &r) {
+         row(r, "A");
+         r.Skip(20);
+         row(r, "B");
+       },
+       {QString()}},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    TGvkReport report;
+    report.OnOneExemplar = [&c](TGvkReport &r) {
+      r.StartExemplar(0);
+      r.SetColumns(QStringLiteral("L500;R500"));
+      c.Print(r);
+    };
+    report.Document.FootLeft.clear();
+    report.Document.FootCenter.clear();
+    report.Document.FootRight.clear();
+    std::unique_ptr<THtmlFile> writer = MakeBuiltInWriter();
+    report.WriteHtml(nullptr, *writer);
+    QList<THtmlTable> tables = ReadTables(SaveAndRead(*writer));
+    ASSERT_GE(tables.size(), 2);
+    tables.removeFirst(); // the head
+    QStringList gaps;
+    for (const THtmlTable &table : tables)
+      if (!table.IsRule)
+        gaps += table.RowGaps;
+    EXPECT_EQ(gaps, c.Gaps);
+  }
+}
+
+namespace {
+
+constexpr int German = 1;
+constexpr int English = 23;
+
+// The entries report of a small meet as the print dialog writes it, with the template beside the
+// program, in a printout language.
+class HtmlOfMeet : public MeetReportTest
+{
+protected:
+  void TearDown() override { GetLanguage().SetPrintLanguage(FPrintLanguage); }
+
+  QString EntriesPage(int printLanguage)
+  {
+    GetLanguage().SetPrintLanguage(printLanguage);
+    TEntriesReport entries(Source());
+    TGvkReport report;
+    entries.Attach(report);
+    report.HtmlFileName = Dir.filePath(QStringLiteral("entries.htm"));
+    WriteReportHtml(report, nullptr);
+    return QString::fromLatin1(ReadBytes(report.HtmlFileName));
+  }
+
+  // A text of the language file as the printout shows it.
+  static QString PrintoutText(char section, int number)
+  {
+    GetLanguage().BeginPrintLanguage();
+    const QString text = GetLanguage().GetText(section, number);
+    GetLanguage().EndPrintLanguage();
+    return text;
+  }
+
+  static QString PrintoutDate()
+  {
+    GetLanguage().BeginPrintLanguage();
+    const QString date = DateToText(true, QDate::currentDate());
+    GetLanguage().EndPrintLanguage();
+    return date;
+  }
+
+  // One club with a swimmer in event 1 (1:05.00) and a relay in event 9 (2:10.00).
+  static QString ClubWithRelay(int id, const QString &name)
+  {
+    using namespace meetxml;
+    const QString relay =
+        QStringLiteral("<RELAY id=\"%1\">").arg(id) + Tag("NUM", "1") + Tag("SEX", "F") +
+        Tag("ENTRIES", Tag("ENTRY", Tag("EID", "9") + Tag("TIME", "E00h02:10.00"))) +
+        QStringLiteral("</RELAY>");
+    return Club(
+        id, name,
+        Person(id * 10 + 1, "Rot", "Anna", 2010, Entries({{1, "01:05.00"}, {2, "00:40.00"}})) +
+            Person(id * 10 + 2, "Blau", "Eva", 2011, Entries({{3, "03:00.00"}})),
+        relay);
+  }
+
+  static inline const QString Programme = meetxml::Period(
+      1, "20270503",
+      meetxml::Event(1, 100, "FR") + meetxml::Event(2, 50, "BK") + meetxml::Event(3, 200, "BR") +
+          meetxml::Event(9, 50, "FR", "TIM", QString(), 4));
+
+private:
+  int FPrintLanguage = GetLanguage().PrintLanguage();
+};
+
+// A cell of a page, by its table, row and place in the row.
+struct TFoundCell
+{
+  const THtmlTable *Table = nullptr;
+  qsizetype Row = -1;
+  qsizetype Cell = -1;
+};
+
+// The first cell whose text a browser shows is the given one, or starts with it.
+TFoundCell FindCell(const QList<THtmlTable> &tables, const QString &text, bool start = false)
+{
+  for (const THtmlTable &table : tables)
+    for (qsizetype r = 0; r < table.Rows.size(); ++r)
+      for (qsizetype c = 0; c < table.Rows.at(r).size(); ++c) {
+        const QString shown = PlainText(table.Rows.at(r).at(c).Inner);
+        if (start ? shown.startsWith(text) : shown == text)
+          return {&table, r, c};
+      }
+  return {};
+}
+
+// Where a cell begins and ends across the table, in per cent of its width, from the widths of
+// the table's columns.
+std::pair<int, int> CellEdges(const TFoundCell &found)
+{
+  const QList<THtmlCell> &row = found.Table->Rows.at(found.Row);
+  qsizetype column = 0;
+  for (qsizetype c = 0; c < found.Cell; ++c)
+    column += row.at(c).Span;
+  const auto edge = [&found](qsizetype columns) {
+    int sum = 0;
+    for (qsizetype i = 0; i < columns && i < found.Table->Columns.size(); ++i)
+      sum += QString(found.Table->Columns.at(i)).remove(QLatin1Char('%')).toInt();
+    return sum;
+  };
+  return {edge(column), edge(column + row.at(found.Cell).Span)};
+}
+
+} // namespace
+
+TEST_F(HtmlOfMeet, ThePageIsTitledAndDatedInThePrintoutsLanguage)
+{
+  Load(meetxml::Meet(Programme, ClubWithRelay(1, QStringLiteral("SC Kiel"))));
+  QStringList dates;
+  for (const int language : {German, English}) {
+    SCOPED_TRACE(language);
+    const QString page = EntriesPage(language);
+    // Standards mode: the doctype first.
+    EXPECT_TRUE(page.startsWith(QStringLiteral("<!doctype html>\r\n")))
+        << page.left(40).toStdString();
+    EXPECT_EQ(page.count(QStringLiteral("id=_top")), 1);
+    EXPECT_GT(page.indexOf(QStringLiteral("id=_top")), page.indexOf(QStringLiteral("<body")));
+    const QString title =
+        PrintoutText('E', 29) + QStringLiteral(" \u2013 ") + Source().CompetitionText.simplified();
+    EXPECT_TRUE(page.contains(QStringLiteral("<title>\r\n") + THtmlFile::Escape(title) +
+                              QStringLiteral("\r\n</title>")))
+        << page.toStdString();
+    // The date under the page as in the head: the printout's words and order.
+    const QString date = THtmlFile::Escape(PrintoutDate());
+    EXPECT_TRUE(
+        page.contains(QStringLiteral("<p class=\"created\">") + date + QStringLiteral("</p>")))
+        << date.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("<b>") + date + QStringLiteral("</b>")));
+    dates.append(date);
+  }
+  // Weekdays have different names in the two languages.
+  EXPECT_NE(dates.at(0), dates.at(1));
+}
+
+// The closing totals stand in a row of their own, one cell across the page: after one club's
+// relays, after several clubs, after a club without relays.
+TEST_F(HtmlOfMeet, TheTotalsStandInARowOfTheirOwn)
+{
+  using namespace meetxml;
+  struct TCase
+  {
+    const char *Name;
+    QString Clubs;
+  };
+  const TCase cases[] = {
+      {"one club", ClubWithRelay(1, QStringLiteral("SC Kiel"))},
+      {"two clubs",
+       ClubWithRelay(1, QStringLiteral("SC Kiel")) + ClubWithRelay(2, QStringLiteral("SV Ulm"))},
+      {"no relays",
+       Club(1, "SC Kiel", Person(11, "Rot", "Anna", 2010, Entries({{1, "01:05.00"}})))},
+  };
+  for (const TCase &c : cases) {
+    Load(Meet(Programme, c.Clubs));
+    for (const int language : {German, English}) {
+      SCOPED_TRACE(std::string(c.Name) + " " + std::to_string(language));
+      const QList<THtmlTable> tables = ReadTables(EntriesPage(language));
+      const QString label = PrintoutText('E', 32).section(QLatin1Char(':'), 0, 0);
+      const TFoundCell totals = FindCell(tables, label, true);
+      ASSERT_NE(totals.Table, nullptr) << label.toStdString();
+      const QList<THtmlCell> &row = totals.Table->Rows.at(totals.Row);
+      ASSERT_EQ(row.size(), 1);
+      EXPECT_EQ(row.first().Span, totals.Table->Columns.size());
+      EXPECT_EQ(CellEdges(totals), std::make_pair(0, 100));
+      const QString text = PlainText(row.first().Inner);
+      EXPECT_TRUE(text.startsWith(label)) << text.toStdString();
+      EXPECT_FALSE(text.contains(QLatin1Char('\n'))) << text.toStdString();
+    }
+  }
+}
+
+// Persons one row each with half a line above all but the first; their number, event and time
+// columns where the relays have theirs, in tables of fixed widths.
+TEST_F(HtmlOfMeet, PersonsStandApartAndLineUpWithTheRelays)
+{
+  Load(meetxml::Meet(Programme, ClubWithRelay(1, QStringLiteral("SC Kiel"))));
+  const QList<THtmlTable> tables = ReadTables(EntriesPage(German));
+  const TFoundCell personTime = FindCell(tables, QStringLiteral("1:05.00\n40.00"));
+  const TFoundCell relayTime = FindCell(tables, QStringLiteral("2:10.00"));
+  ASSERT_NE(personTime.Table, nullptr);
+  ASSERT_NE(relayTime.Table, nullptr);
+  ASSERT_NE(personTime.Table, relayTime.Table);
+
+  const THtmlTable &persons = *personTime.Table;
+  // The column heads, then the persons.
+  ASSERT_EQ(persons.Rows.size(), 3);
+  EXPECT_EQ(PlainText(persons.Rows.at(0).at(0).Inner), PrintoutText('E', 128).section(';', 0, 0));
+  EXPECT_TRUE(PlainText(persons.Rows.at(1).at(0).Inner).startsWith(QStringLiteral("Rot")));
+  EXPECT_TRUE(PlainText(persons.Rows.at(2).at(0).Inner).startsWith(QStringLiteral("Blau")));
+  // A line below the club's name (twice half a line: the club has no contact), a little space
+  // below the heads, then half a line between the persons.
+  EXPECT_EQ(persons.RowGaps,
+            (QList<QString>{QStringLiteral("10"), QStringLiteral("3"), QStringLiteral("5")}));
+
+  for (const THtmlTable *table : {personTime.Table, relayTime.Table}) {
+    EXPECT_EQ(table->Style, QStringLiteral("table-layout:fixed"));
+    EXPECT_EQ(table->Width, QStringLiteral("100%"));
+  }
+  const TFoundCell personNumber = FindCell(tables, QStringLiteral("1.\n2."));
+  const TFoundCell relayNumber = FindCell(tables, QStringLiteral("9."));
+  ASSERT_EQ(personNumber.Table, personTime.Table);
+  ASSERT_EQ(relayNumber.Table, relayTime.Table);
+  EXPECT_EQ(CellEdges(personNumber), CellEdges(relayNumber));
+  EXPECT_EQ(CellEdges(personTime), CellEdges(relayTime));
+  EXPECT_EQ(CellEdges({personTime.Table, personTime.Row, personTime.Cell - 1}),
+            CellEdges({relayTime.Table, relayTime.Row, relayTime.Cell - 1}));
+}
+
+// The same in a browser, where one is installed: the page rendered by headless Chromium, the
+// boxes of its cells measured by a script added to a copy of it.
+TEST_F(HtmlOfMeet, ABrowserShowsTheColumnsInLine)
+{
+  QString browser;
+  for (const char *name : {"chromium", "chromium-browser", "google-chrome"})
+    if (browser.isEmpty())
+      browser = QStandardPaths::findExecutable(QString::fromLatin1(name));
+  if (browser.isEmpty())
+    GTEST_SKIP() << "no Chromium to render the page";
+  Load(meetxml::Meet(Programme, ClubWithRelay(1, QStringLiteral("SC Kiel"))));
+  QString page = EntriesPage(English);
+  const QString measure = QStringLiteral(
+      "<script>for (const td of document.querySelectorAll('td')) {"
+      " const r = td.getBoundingClientRect();"
+      " const range = document.createRange(); range.selectNodeContents(td);"
+      " const t = range.getBoundingClientRect();"
+      " td.setAttribute('data-box', [r.left, t.top, r.right, t.bottom].map(Math.round).join(','));"
+      "}</script>");
+  page.replace(QStringLiteral("</body>"), measure + QStringLiteral("</body>"));
+  const QString copy = Dir.filePath(QStringLiteral("measured.htm"));
+  WriteBytes(copy, page.toLatin1());
+
+  QProcess process;
+  process.start(browser,
+                {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
+                 QStringLiteral("--disable-gpu"),
+                 QStringLiteral("--user-data-dir=") + Dir.filePath(QStringLiteral("profile")),
+                 QStringLiteral("--window-size=1000,1400"), QStringLiteral("--dump-dom"),
+                 QUrl::fromLocalFile(copy).toString()});
+  ASSERT_TRUE(process.waitForFinished(120000)) << "the browser did not finish";
+  const QString dom = QString::fromUtf8(process.readAllStandardOutput());
+  ASSERT_TRUE(dom.contains(QStringLiteral("data-box")))
+      << process.readAllStandardError().toStdString();
+
+  // Each cell by its text: the cell's left and right, its text's top and bottom.
+  struct TBox
+  {
+    int Left, Top, Right, Bottom;
+  };
+  QMap<QString, TBox> boxes;
+  static const QRegularExpression cell(
+      QStringLiteral(R"re(<td[^>]*data-box="(-?\d+),(-?\d+),(-?\d+),(-?\d+)"[^>]*>(.*?)</td>)re"),
+      QRegularExpression::DotMatchesEverythingOption);
+  for (auto it = cell.globalMatch(dom); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    boxes.insert(PlainText(m.captured(5)).trimmed(),
+                 {m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
+                  m.captured(4).toInt()});
+  }
+  for (const char *text : {"1.\n2.", "9.", "1:05.00\n40.00", "2:10.00", "Rot Anna", "Blau Eva"})
+    ASSERT_TRUE(boxes.contains(QString::fromLatin1(text))) << text;
+  const TBox personNumbers = boxes.value(QStringLiteral("1.\n2."));
+  const TBox relayNumber = boxes.value(QStringLiteral("9."));
+  const TBox personTimes = boxes.value(QStringLiteral("1:05.00\n40.00"));
+  const TBox relayTime = boxes.value(QStringLiteral("2:10.00"));
+  EXPECT_EQ(personNumbers.Left, relayNumber.Left);
+  EXPECT_EQ(personNumbers.Right, relayNumber.Right);
+  EXPECT_EQ(personTimes.Left, relayTime.Left);
+  EXPECT_EQ(personTimes.Right, relayTime.Right);
+  // Space between the persons' rows; the totals below the relay, across the page.
+  const TBox first = boxes.value(QStringLiteral("Rot Anna"));
+  const TBox second = boxes.value(QStringLiteral("Blau Eva"));
+  EXPECT_GT(second.Top - personTimes.Bottom, 4); // half a line: about 8 pixels
+  EXPECT_EQ(second.Left, first.Left);
+  const QString label = PrintoutText('E', 32).section(QLatin1Char(':'), 0, 0);
+  const auto totals =
+      std::find_if(boxes.keyValueBegin(), boxes.keyValueEnd(),
+                   [&label](const auto &entry) { return entry.first.startsWith(label); });
+  ASSERT_NE(totals, boxes.keyValueEnd());
+  EXPECT_GE(totals->second.Top, relayTime.Bottom);
+  EXPECT_EQ(totals->second.Left, first.Left);
+  EXPECT_EQ(totals->second.Right, personTimes.Right);
+}
