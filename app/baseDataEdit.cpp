@@ -8,9 +8,9 @@
 #include "app/person.h"
 #include "app/timesCommands.h"
 #include "format/swimVocabulary.h"
-#include "format/timesStore.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/widgets/gvkDialogs.h"
+#include "times/timesStore.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
