@@ -2,14 +2,15 @@
 
 #include "app/athleteImportDlg.h"
 #include "app/baseData.h"
-#include "app/editorDialogs.h"
+#include "app/club.h"
 #include "app/editorImages.h"
 #include "app/editorTexts.h"
+#include "app/person.h"
 #include "app/timesCommands.h"
 #include "format/swimVocabulary.h"
-#include "format/timesStore.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/widgets/gvkDialogs.h"
+#include "times/timesStore.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -83,14 +84,17 @@ void TFBaseDataEdit::BuildControls()
   TrvBestTimes->setSelectionMode(QAbstractItemView::NoSelection);
   TrvBestTimes->setEditTriggers(QAbstractItemView::NoEditTriggers);
   TrvBestTimes->setFocusPolicy(Qt::NoFocus);
-  TrvBestTimes->setHeaderLabels(GetLanguage().GetText('E', BestTimesColumnsText).split(QLatin1Char(';')));
+  TrvBestTimes->setHeaderLabels(
+      GetLanguage().GetText('E', BestTimesColumnsText).split(QLatin1Char(';')));
   TrvBestTimes->setMinimumHeight(TrvBestTimes->fontMetrics().height() * 7);
 
   BNewClub = NewNamedButton(this, QStringLiteral("BNewClub"), QStringLiteral("Neuer Verein"));
-  BNewPerson = NewNamedButton(this, QStringLiteral("BNewPerson"), QStringLiteral("Neuer Schwimmer"));
+  BNewPerson =
+      NewNamedButton(this, QStringLiteral("BNewPerson"), QStringLiteral("Neuer Schwimmer"));
   BEdit = NewNamedButton(this, QStringLiteral("BEdit"), QStringLiteral("Bearbeiten"));
   BDelete = NewNamedButton(this, QStringLiteral("BDelete"), QStringLiteral("Löschen"));
-  BImport = NewNamedButton(this, QStringLiteral("BImport"), QStringLiteral("Schwimmer importieren ..."));
+  BImport =
+      NewNamedButton(this, QStringLiteral("BImport"), QStringLiteral("Schwimmer importieren ..."));
   BClose = NewNamedButton(this, QStringLiteral("BClose"), QStringLiteral("Schliessen"));
   SetCancelButton(BClose);
 
@@ -199,8 +203,9 @@ void TFBaseDataEdit::ShowBestTimes()
     row->setText(2, ChronToText(best.Best.Time, true).trimmed());
     row->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     row->setText(3, QLocale().toString(best.Best.Date, QLocale::ShortFormat));
-    row->setText(4, best.Best.Place.isEmpty() ? best.Best.Meet
-                                              : best.Best.Meet + QStringLiteral(", ") + best.Best.Place);
+    row->setText(4, best.Best.Place.isEmpty()
+                        ? best.Best.Meet
+                        : best.Best.Meet + QStringLiteral(", ") + best.Best.Place);
     row->setToolTip(4, row->text(4)); // a long meet name is cut in a narrow window
   }
   for (int column = 0; column < TrvBestTimes->columnCount() - 1; ++column)
@@ -217,7 +222,7 @@ void TFBaseDataEdit::BNewClubClick()
 {
   TAqnAbstractObject &clubs = FBaseData.Clubs();
   TAqnObject *club = clubs.Add(std::make_unique<TAqnObject>(aqtCLUB));
-  if (EditClub(*club) == mrOk) {
+  if (EditClubDialog(*club) == mrOk) {
     FBaseData.SetModified();
     TBaseData::PersonsOf(*club);
     SelectNode(AddClubNode(*club));
@@ -235,7 +240,7 @@ void TFBaseDataEdit::BNewPersonClick()
   TAqnObject *club = ElementOf(clubNode);
   TAqnAbstractObject &persons = TBaseData::PersonsOf(*club);
   TAqnObject *person = persons.Add(std::make_unique<TAqnObject>(aqtPERSON));
-  if (EditPerson(*person, *club, false) == mrOk) {
+  if (EditPersonDialog(nullptr, *person, *club, false) == mrOk) {
     FBaseData.SetModified();
     SelectNode(AddPersonNode(*clubNode, *person));
   } else {
@@ -250,8 +255,9 @@ void TFBaseDataEdit::BEditClick()
   if (!node)
     return;
   TAqnObject *element = ElementOf(node);
-  const int result =
-      node->parent() ? EditPerson(*element, *ElementOf(node->parent()), false) : EditClub(*element);
+  const int result = node->parent()
+                         ? EditPersonDialog(nullptr, *element, *ElementOf(node->parent()), false)
+                         : EditClubDialog(*element);
   if (result == mrOk) {
     node->setText(0, node->parent() ? PersonText(*element, true) : ClubText(*element));
     FBaseData.SetModified();

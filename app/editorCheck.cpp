@@ -5,9 +5,9 @@
 #include "app/entryCheckList.h"
 #include "app/meetSession.h"
 #include "app/timesCommands.h"
-#include "format/entryCheck.h"
 #include "foundation/widgets/gvkBox.h"
 #include "foundation/widgets/gvkPageControls.h"
+#include "meet/entryCheck.h"
 
 #include <QAction>
 #include <optional>

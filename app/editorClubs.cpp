@@ -3,7 +3,7 @@
 #include "app/editor.h"
 
 #include "app/timesCommands.h"
-#include "format/timesStore.h"
+#include "times/timesStore.h"
 
 #include "app/athleteImportDlg.h"
 #include "app/baseData.h"

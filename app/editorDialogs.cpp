@@ -11,6 +11,10 @@ int EditClub(TAqnObject &club)
 {
   return EditClubDialog(club);
 }
+int EditPerson(TAquon &document, TAqnObject &person, TAqnObject &club, bool showEntries)
+{
+  return EditPersonDialog(&document, person, club, showEntries);
+}
 // Without the document the person dialog offers no entries button.
 int EditPerson(TAqnObject &person, TAqnObject &club, bool showEntries)
 {

@@ -4,19 +4,19 @@
 #include "app/editorTexts.h"
 #include "app/timesCommands.h"
 #include "format/aquon.h"
-#include "format/entryCheck.h"
 #include "format/swimVocabulary.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/gvkStrings.h"
 #include "foundation/widgets/gvkDialogs.h"
 #include "foundation/widgets/gvkEdit.h"
+#include "meet/entryCheck.h"
 
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -82,7 +82,8 @@ TFEntries::TFEntries(TAquon &document, TAqnObject &person, QWidget *parent)
   pnlRows->setObjectName(QStringLiteral("pnlRows"));
   SbxEntries->setWidget(pnlRows); // the scroll area owns the row panel
 
-  btnUseBest = NewNamedButton(this, QStringLiteral("btnUseBest"), QStringLiteral("Bestzeiten übernehmen"));
+  btnUseBest =
+      NewNamedButton(this, QStringLiteral("btnUseBest"), QStringLiteral("Bestzeiten übernehmen"));
   // A click leaves the focus in the time being typed: the button greys out once it has
   // filled every time, and the focus would pass on to Cancel.
   btnUseBest->setFocusPolicy(Qt::TabFocus);
@@ -287,7 +288,8 @@ void TFEntries::UpdateUseBestButton()
 {
   bool fills = false;
   for (int n = 0; n < RowCount() && !fills; ++n)
-    fills = FBestTimes.size() == FRows.size() && FBestTimes[n] && IsNoTime(FTimeEdits[n]->AsChron());
+    fills =
+        FBestTimes.size() == FRows.size() && FBestTimes[n] && IsNoTime(FTimeEdits[n]->AsChron());
   btnUseBest->setEnabled(fills);
 }
 

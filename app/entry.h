@@ -4,9 +4,9 @@
 // course (from the club's results history) and the qualifying times of the person's age
 // group. Saving replaces the person's ENTRIES by one ENTRY per row that holds a time.
 #include "format/entryRules.h"
-#include "format/timesStore.h"
 #include "foundation/widgets/gvkColors.h"
 #include "foundation/widgets/gvkForm.h"
+#include "times/timesStore.h"
 
 #include <QList>
 #include <optional>
@@ -93,7 +93,7 @@ private:
   TAquon &FDocument;
   std::vector<TEntryRow> FRows;
   std::vector<TChron> FOpenedTimes; // the rows' times when the dialog opened
-  QList<TGvkEdit *> FTimeEdits; // children of the row panel, like every control below
+  QList<TGvkEdit *> FTimeEdits;     // children of the row panel, like every control below
   QList<QLabel *> FEventLabels;
   QList<QLabel *> FLongLabels;
   QList<QLabel *> FShortLabels;

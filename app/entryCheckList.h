@@ -4,8 +4,8 @@
 // double click or Enter on a problem opens the dialog of that person or relay through the
 // main window; the check then runs again and the list follows. Shown by the check command
 // and, with "Save anyway" and "Cancel", by the save command.
-#include "format/entryCheck.h"
 #include "foundation/widgets/gvkForm.h"
+#include "meet/entryCheck.h"
 
 #include <functional>
 #include <vector>

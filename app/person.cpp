@@ -1,7 +1,6 @@
 #include "app/person.h"
 #include "format/swimVocabulary.h"
 
-#include "app/editorDialogs.h"
 #include "app/editorTips.h"
 #include "app/entry.h"
 #include "app/nationRegions.h"
@@ -307,7 +306,7 @@ void TFPerson::btnEntriesClick()
     return;
   Store();
   ShowEditorTip(EntriesTip);
-  if (EditEntries(*FDocument, FPerson) == mrOk)
+  if (ExecEntriesDialog(*FDocument, FPerson) == mrOk)
     FEntriesSaved = true;
   edtName->setFocus();
   ShowEditorTip(PersonTip);
@@ -321,9 +320,4 @@ int EditPersonDialog(TAquon *document, TAqnObject &person, TAqnObject &club, boo
   if (result == mrOk)
     form.Store();
   return form.Accepted() ? mrOk : result;
-}
-
-int EditPerson(TAquon &document, TAqnObject &person, TAqnObject &club, bool showEntries)
-{
-  return EditPersonDialog(&document, person, club, showEntries);
 }

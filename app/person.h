@@ -1,6 +1,6 @@
 #pragma once
-// TFPerson edits an athlete in place; EditPerson shows it for one person of a club and can
-// open the entries dialog for that person.
+// TFPerson edits an athlete in place; EditPersonDialog shows it for one person of a club and
+// can open the entries dialog for that person.
 #include "app/editForm.h"
 
 #include <QDate>
@@ -84,7 +84,6 @@ private:
 };
 
 // Shows the person dialog modally. Returns 1 when the person's data was written (by OK or
-// by the entries button) or its entries were saved, otherwise the dialog's result. The
-// entries button needs the document the person belongs to.
-int EditPerson(TAquon &document, TAqnObject &person, TAqnObject &club, bool showEntries);
+// by the entries button) or its entries were saved, otherwise the dialog's result. Without
+// the document the person belongs to there is no entries button.
 int EditPersonDialog(TAquon *document, TAqnObject &person, TAqnObject &club, bool showEntries);

@@ -2,11 +2,11 @@
 
 #include "app/editorTexts.h"
 
-#include "format/timesStore.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/gvkStrings.h"
 #include "foundation/widgets/gvkDialogs.h"
 #include "reports/gvkStatus.h"
+#include "times/timesStore.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -31,7 +31,8 @@ bool ShowImportProgress(TGvkStatusDlg &status, qint64 done, qint64 total)
   if (total == 0) {
     status.SetInfo(1, FormatLanguageText(language.GetText('E', ImportProgressText, 1), {done}));
   } else {
-    status.SetInfo(1, FormatLanguageText(language.GetText('E', ImportProgressText, 2), {done, total}));
+    status.SetInfo(1,
+                   FormatLanguageText(language.GetText('E', ImportProgressText, 2), {done, total}));
     status.ProgressBar()->setMaximum(100);
     status.ProgressBar()->setValue(int(done * 100 / total));
   }

@@ -2,7 +2,7 @@
 // The program's side of the club's results history: the times store it opens at first use,
 // the entry check with best times, and the import of result files with its progress and
 // summary.
-#include "format/entryCheck.h"
+#include "meet/entryCheck.h"
 
 class QWidget;
 class TTimesStore;

@@ -13,8 +13,8 @@
 #include "format/aqnMeetGenerator.h"
 #include "format/aqnWriter.h"
 #include "format/aquon.h"
-#include "format/entryCheck.h"
 #include "foundation/gvkLanguage.h"
+#include "meet/entryCheck.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

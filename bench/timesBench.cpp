@@ -13,10 +13,10 @@
 #include "format/aqnMeetGenerator.h"
 #include "format/aqnWriter.h"
 #include "format/aquon.h"
-#include "format/entryCheck.h"
 #include "format/entryRules.h"
-#include "format/timesStore.h"
 #include "foundation/gvkLanguage.h"
+#include "meet/entryCheck.h"
+#include "times/timesStore.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,10 +2,10 @@
 #include "cli/cliCommands.h"
 #include "cli/cliCommon.h"
 #include "format/aqnMeetFile.h"
-#include "format/entryCheck.h"
 #include "format/swimVocabulary.h"
-#include "format/timesStore.h"
 #include "foundation/gvkLanguage.h"
+#include "meet/entryCheck.h"
+#include "times/timesStore.h"
 
 #include <QDir>
 #include <QJsonArray>

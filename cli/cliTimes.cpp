@@ -3,7 +3,7 @@
 #include "cli/cliCommands.h"
 #include "cli/cliCommon.h"
 #include "format/aqnMeetFile.h"
-#include "format/timesStore.h"
+#include "times/timesStore.h"
 
 #include <QDir>
 

@@ -197,6 +197,15 @@ QString DirectoryPart(const QString &path)
   return slash < 0 ? QString() : path.left(slash + 1);
 }
 
+// Creates path and every missing parent; an empty path (the current folder) counts as
+// existing. Whether the folder exists afterwards.
+bool ForceDirectories(const QString &path)
+{
+  if (path.isEmpty())
+    return true;
+  return QDir().mkpath(path) && QFileInfo(path).isDir();
+}
+
 QString NamePart(const QString &path)
 {
   return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
@@ -904,42 +913,9 @@ TGvkZipResult TGvkFileList::DeleteFiles()
 
 // ---------------------------------------------------------------------------------------
 
-TGvkCryptedZipFileReader::TGvkCryptedZipFileReader(const QString &fileName)
-    : FTempDir(std::make_unique<QTemporaryDir>(TempDir() + QStringLiteral("quillet-XXXXXX")))
-{
-  if (!FTempDir->isValid())
-    throw EGvkFileError(
-        QStringLiteral("Cannot create a temporary folder: %1").arg(FTempDir->errorString()));
-  // The entries go into a folder of their own, so that no entry name meets the copy.
-  FWorkDir = FTempDir->filePath(QStringLiteral("files")) + QLatin1Char('/');
-  if (!QDir().mkdir(FWorkDir))
-    throw EGvkFileError(QStringLiteral("Cannot create the temporary folder %1").arg(FWorkDir));
-  FFileName = fileName;
-  if (!QFileInfo::exists(fileName))
-    return;
-  FIsScrambled = IsScrambledFile(fileName);
-  if (!FIsScrambled)
-    return;
-  const QString copy = FTempDir->filePath(QStringLiteral("unscrambled.zip"));
-  if (!QFile::copy(fileName, copy))
-    throw EGvkFileError(QStringLiteral("Cannot copy %1 to %2").arg(fileName, copy));
-  QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  ScrambleFile(copy);
-  FFileName = copy;
-}
-
 bool IsScrambledHead(const QByteArray &head)
 {
   return head.size() >= 2 && uchar(head[0]) == 0xAF && uchar(head[1]) == 0xB5;
-}
-
-bool IsScrambledFile(const QString &fileName)
-{
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EGvkFileError(
-        QStringLiteral("Cannot open the file %1: %2").arg(fileName, file.errorString()));
-  return IsScrambledHead(file.read(2));
 }
 
 namespace {
@@ -948,17 +924,6 @@ void ScrambleBlockBytes(char *block)
 {
   for (int i = 0; i < ScrambleBlockSize; ++i)
     block[i] = char(uchar(block[i]) ^ uchar(255 - i % 256));
-}
-
-void ScrambleBlock(QFile &file, qint64 offset)
-{
-  QByteArray block;
-  if (!file.seek(offset) || (block = file.read(ScrambleBlockSize)).size() != ScrambleBlockSize)
-    throw EGvkFileError(QStringLiteral("Cannot read the file %1").arg(file.fileName()));
-  ScrambleBlockBytes(block.data());
-  if (!file.seek(offset) || file.write(block) != ScrambleBlockSize)
-    throw EGvkFileError(
-        QStringLiteral("Cannot write the file %1: %2").arg(file.fileName(), file.errorString()));
 }
 
 } // namespace
@@ -971,39 +936,6 @@ void ScrambleBytes(QByteArray &bytes)
             .arg(bytes.size()));
   ScrambleBlockBytes(bytes.data());
   ScrambleBlockBytes(bytes.data() + bytes.size() - ScrambleBlockSize);
-}
-
-void ScrambleFile(const QString &fileName)
-{
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadWrite))
-    throw EGvkFileError(
-        QStringLiteral("Cannot open the file %1: %2").arg(fileName, file.errorString()));
-  if (file.size() < ScrambleBlockSize)
-    throw EGvkFileError(
-        QStringLiteral("The file %1 is too short (%2 bytes) to be a scrambled archive")
-            .arg(fileName)
-            .arg(file.size()));
-  ScrambleBlock(file, 0);
-  ScrambleBlock(file, file.size() - ScrambleBlockSize);
-  if (!file.flush())
-    throw EGvkFileError(
-        QStringLiteral("Cannot write the file %1: %2").arg(fileName, file.errorString()));
-}
-
-QString TempDir()
-{
-  QString dir = QDir::tempPath();
-  if (!dir.endsWith(QLatin1Char('/')))
-    dir += QLatin1Char('/');
-  return dir;
-}
-
-bool ForceDirectories(const QString &path)
-{
-  if (path.isEmpty())
-    return true;
-  return QDir().mkpath(path) && QFileInfo(path).isDir();
 }
 
 bool MatchesFileMask(const QString &name, const QString &mask)

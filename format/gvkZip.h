@@ -1,27 +1,33 @@
 #pragma once
 // ZIP containers: file lists filled from the disk or from an archive, packed into and
-// unpacked from ZIP archives (deflate through zlib and minizip), and the reader for the
-// older scrambled container form.
+// unpacked from ZIP archives (deflate through zlib and minizip), and the transformation of
+// the older scrambled container form.
 //
 // Paths inside a file list are relative to BaseDir() and use "/" as delimiter, as do the
 // entry names inside an archive (an archive's backslashes are read as "/").
 //
-// Reading an Aquon container, everything removed when `container` goes out of scope:
+// Reading an Aquon container (as the meet reader does), with nothing of it on disk:
 //
-//   TGvkCryptedZipFileReader container(fileName); // throws EGvkFileError
+//   QIODevice *archive = &file; // open for reading
+//   QBuffer unscrambled;
+//   if (IsScrambledHead(file.peek(2))) {
+//     QByteArray bytes = file.readAll();
+//     ScrambleBytes(bytes); // throws EGvkFileError
+//     unscrambled.setData(bytes);
+//     unscrambled.open(QIODevice::ReadOnly);
+//     archive = &unscrambled;
+//   }
 //   TGvkFileList list;
-//   if (list.ListArchive(container.FileName(), container.WorkDir() + "*.aqe") != TGvkZipResult::Ok)
+//   if (list.ListArchive(*archive, "*.aqe") != TGvkZipResult::Ok)
 //     fail(list.LastError());
 //   if (list.Count() != 1)
 //     fail(...);
-//   if (list.Extract(container.FileName()) != TGvkZipResult::Ok)
+//   if (list.ExtractEntry(*archive, 0, target) != TGvkZipResult::Ok)
 //     fail(list.LastError());
-//   read(container.WorkDir() + list.Name(0));
 #include <QDateTime>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 
@@ -155,48 +161,11 @@ private:
   qint64 FWritten = 0;
 };
 
-// Opens a container that may be in the scrambled form. Owns a private temporary folder
-// (mode 0700) that holds the plain copy of a scrambled archive and is the place to
-// extract entries to (WorkDir()); the folder and everything in it are removed when the
-// reader is destroyed, also when its constructor throws.
-class TGvkCryptedZipFileReader
-{
-public:
-  // Throws EGvkFileError when the private folder cannot be made, the file cannot be read,
-  // or a scrambled file cannot be unscrambled (shorter than 1024 bytes). A file that does
-  // not exist is passed on unchanged (opening it as an archive then fails).
-  explicit TGvkCryptedZipFileReader(const QString &fileName);
-  TGvkCryptedZipFileReader(const TGvkCryptedZipFileReader &) = delete;
-  TGvkCryptedZipFileReader &operator=(const TGvkCryptedZipFileReader &) = delete;
-
-  bool IsScrambled() const { return FIsScrambled; }
-  // The archive to read: the given file, or the plain copy when IsScrambled().
-  const QString &FileName() const { return FFileName; }
-  // The private folder to extract into, ending in "/".
-  const QString &WorkDir() const { return FWorkDir; }
-
-private:
-  std::unique_ptr<QTemporaryDir> FTempDir;
-  bool FIsScrambled = false;
-  QString FFileName;
-  QString FWorkDir;
-};
-
-// Scrambled archives begin with AF B5 (a plain archive's "PK" transformed). Throws
-// EGvkFileError when the file cannot be opened.
-bool IsScrambledFile(const QString &fileName);
-// Applies the scrambling transformation in place (it is its own inverse). Throws
-// EGvkFileError when the file cannot be opened, read or written or is shorter than 1024
-// bytes.
-void ScrambleFile(const QString &fileName);
-// The same on an archive held in memory; throws EGvkFileError when it is too short.
+// Applies the scrambling transformation in place to an archive held in memory (it is its
+// own inverse: it scrambles and unscrambles). Throws EGvkFileError when the archive is
+// shorter than 1024 bytes, leaving it unchanged.
 void ScrambleBytes(QByteArray &bytes);
-// The first bytes mark a scrambled archive.
+// Scrambled archives begin with AF B5 (a plain archive's "PK" transformed).
 bool IsScrambledHead(const QByteArray &head);
-// The system's temporary directory, ending in "/".
-QString TempDir();
-// Creates path and every missing parent; an empty path counts as existing. Returns whether
-// the directory exists afterwards.
-bool ForceDirectories(const QString &path);
 // Case-insensitive match with "*" and "?"; the mask "*.*" matches every name.
 bool MatchesFileMask(const QString &name, const QString &mask);

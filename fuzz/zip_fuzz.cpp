@@ -1,10 +1,11 @@
 // Lists and extracts an archive given as fuzz input, the way the reader opens a container:
-// through the scrambled-container reader, into its private folder, with a small size
-// limit. Whatever Extract accepts must be on disk with the listed size.
+// unscrambled in memory when it bears the scrambled mark, read from memory, extracted into
+// a private folder with a small size limit. Whatever Extract accepts must be on disk with
+// the listed size.
 #include "format/gvkZip.h"
 #include "foundation/gvkErrors.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdint>
@@ -27,24 +28,23 @@ void CheckExtracted(const TGvkFileList &list)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-  QTemporaryDir scratch; // holds the input, removed with it
-  const QString input = scratch.filePath(QStringLiteral("input.zip"));
-  QFile file(input);
-  if (!file.open(QIODevice::WriteOnly) ||
-      file.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size))
-    std::abort();
-  file.close();
+  QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
   try {
-    TGvkCryptedZipFileReader container(input);
-    TGvkFileList list;
-    list.SetMaxEntrySize(FuzzMaxEntrySize);
-    if (list.ListArchive(container.FileName(), container.WorkDir() + QStringLiteral("*")) !=
-        TGvkZipResult::Ok)
-      return 0;
-    if (list.Extract(container.FileName()) == TGvkZipResult::Ok)
-      CheckExtracted(list);
-  } catch (const EGvkError &) {
-    // a clear error is a correct outcome
+    if (IsScrambledHead(bytes))
+      ScrambleBytes(bytes);
+  } catch (const EGvkFileError &) {
+    return 0; // too short to unscramble: a clear error is a correct outcome
   }
+  QBuffer archive(&bytes);
+  archive.open(QIODevice::ReadOnly);
+  QTemporaryDir target; // the private folder, removed with everything in it
+  if (!target.isValid())
+    std::abort();
+  TGvkFileList list;
+  list.SetMaxEntrySize(FuzzMaxEntrySize);
+  if (list.ListArchive(archive, target.path() + QStringLiteral("/*")) != TGvkZipResult::Ok)
+    return 0;
+  if (list.Extract(archive) == TGvkZipResult::Ok)
+    CheckExtracted(list);
   return 0;
 }

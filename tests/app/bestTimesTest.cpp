@@ -6,19 +6,19 @@
 #include "app/baseDataEdit.h"
 #include "app/entry.h"
 #include "app/timesCommands.h"
-#include "format/entryCheck.h"
-#include "format/timesStore.h"
 #include "foundation/widgets/gvkEdit.h"
+#include "meet/entryCheck.h"
 #include "tests/app/bestTimesResults.h"
 #include "tests/app/entryMeet.h"
+#include "times/timesStore.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <QUndoStack>
-#include <QApplication>
-#include <QTest>
 
 namespace {
 
@@ -47,10 +47,14 @@ protected:
       QFile::remove(TTimesStore::DefaultFileName() + QLatin1String(suffix));
     // In the year before the meet of 10 October 2026: the 50 m pool's times count; an older
     // meet's faster time does not.
-    Files = {WriteFile("spring.aqe", ResultsText("Spring Meet", "20260502", "50", "01:08.50", "00:58.20")),
-             WriteFile("summer.aqe", ResultsText("Summer Meet", "20260704", "50", "01:07.90", "00:59.00")),
-             WriteFile("short.aqe", ResultsText("Short Course", "20260301", "25", "01:05.00", "00:56.00")),
-             WriteFile("old.aqe", ResultsText("Old Meet", "20240704", "50", "01:01.00", "00:55.00"))};
+    Files = {
+        WriteFile("spring.aqe",
+                  ResultsText("Spring Meet", "20260502", "50", "01:08.50", "00:58.20")),
+        WriteFile("summer.aqe",
+                  ResultsText("Summer Meet", "20260704", "50", "01:07.90", "00:59.00")),
+        WriteFile("short.aqe",
+                  ResultsText("Short Course", "20260301", "25", "01:05.00", "00:56.00")),
+        WriteFile("old.aqe", ResultsText("Old Meet", "20240704", "50", "01:01.00", "00:55.00"))};
   }
   void TearDown() override
   {
@@ -194,11 +198,13 @@ TEST_F(BestTimes, TheProgramsCheckHoldsEntriesAgainstTheBestTimes)
   std::unique_ptr<TAquon> document = LoadText(text);
   const TEntryCheckOptions options = ProgramCheckOptions();
   ASSERT_NE(options.Times, nullptr);
-  const std::vector<TEntryProblem> problems = CheckEntries(*document, *document->Competition(), options);
-  const bool benReported = std::any_of(problems.begin(), problems.end(), [](const TEntryProblem &problem) {
-    return problem.Kind == TEntryProblemKind::BestTimeNotEntered && problem.Person &&
-           problem.Person->GetText(aqtNAME) == QLatin1String("Schulz");
-  });
+  const std::vector<TEntryProblem> problems =
+      CheckEntries(*document, *document->Competition(), options);
+  const bool benReported =
+      std::any_of(problems.begin(), problems.end(), [](const TEntryProblem &problem) {
+        return problem.Kind == TEntryProblemKind::BestTimeNotEntered && problem.Person &&
+               problem.Person->GetText(aqtNAME) == QLatin1String("Schulz");
+      });
   EXPECT_TRUE(benReported);
   std::vector<TEntryProblemKind> annasFree;
   for (const TEntryProblem &problem : problems)
@@ -218,8 +224,8 @@ TEST_F(BestTimes, TheBaseDataEditorListsAPersonsBestTimes)
   QTreeWidgetItem *anna = nullptr;
   for (int c = 0; c < editor.TrvBaseData->topLevelItemCount(); ++c)
     for (int p = 0; p < editor.TrvBaseData->topLevelItem(c)->childCount(); ++p)
-      if (TFBaseDataEdit::ElementOf(editor.TrvBaseData->topLevelItem(c)->child(p))->GetText(aqtFNAME) ==
-          QLatin1String("Anna"))
+      if (TFBaseDataEdit::ElementOf(editor.TrvBaseData->topLevelItem(c)->child(p))
+              ->GetText(aqtFNAME) == QLatin1String("Anna"))
         anna = editor.TrvBaseData->topLevelItem(c)->child(p);
   ASSERT_NE(anna, nullptr);
   editor.TrvBaseData->setCurrentItem(anna);

@@ -17,17 +17,17 @@
 #include "app/timesCommands.h"
 #include "format/aquon.h"
 #include "format/csvTable.h"
-#include "format/entryCheck.h"
 #include "format/swimVocabulary.h"
-#include "format/timesStore.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/widgets/gvkButtons.h"
 #include "foundation/widgets/gvkEdit.h"
 #include "foundation/widgets/gvkLangSelect.h"
+#include "meet/entryCheck.h"
 #include "tests/app/bestTimesResults.h"
 #include "tests/app/dialogShots.h"
 #include "tests/app/editorTestSupport.h"
 #include "tests/app/entryMeet.h"
+#include "times/timesStore.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -377,7 +377,8 @@ TEST_F(ScreenshotsOf, SystemInformationAndErrorReport)
     UseLanguage(lang);
     TGvkFSystemInfo info;
     info.show();
-    const QString state = info.OnlineLabel()->IsOnline() ? QStringLiteral("-online") : QStringLiteral("-offline");
+    const QString state =
+        info.OnlineLabel()->IsOnline() ? QStringLiteral("-online") : QStringLiteral("-offline");
     Shot(info, QStringLiteral("systemInfo") + state + Suffix(lang));
     TGvkFErrorSend send(errorFile);
     send.show();
@@ -400,9 +401,12 @@ TEST_F(ScreenshotsOf, BestTimes)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(text);
   };
-  write("spring.aqe", BestTimesResults::ResultsText("Spring Meet", "20260502", "50", "01:08.50", "00:58.20"));
-  write("summer.aqe", BestTimesResults::ResultsText("Summer Meet", "20260704", "50", "01:07.90", "00:59.00"));
-  write("short.aqe", BestTimesResults::ResultsText("Short Course", "20260301", "25", "01:05.00", "00:56.00"));
+  write("spring.aqe",
+        BestTimesResults::ResultsText("Spring Meet", "20260502", "50", "01:08.50", "00:58.20"));
+  write("summer.aqe",
+        BestTimesResults::ResultsText("Summer Meet", "20260704", "50", "01:07.90", "00:59.00"));
+  write("short.aqe",
+        BestTimesResults::ResultsText("Short Course", "20260301", "25", "01:05.00", "00:56.00"));
   std::unique_ptr<TAquon> document = EntryMeet::Load();
   TAqnObject *anna = nullptr;
   for (TAqnObject *person : EntryMeet::Club(*document).Members(aqtPERSONS))

@@ -1,4 +1,4 @@
-#include "format/entryCheck.h"
+#include "meet/entryCheck.h"
 
 #include "format/aquon.h"
 #include "foundation/gvkLanguage.h"
@@ -577,9 +577,9 @@ TEST(RelayEntries, EntryTimesMeetTheTeamsQualifyingTime)
     EXPECT_TRUE(problems[0].Message.startsWith(QStringLiteral("SC Aqua, relay Team A: event 1")))
         << qPrintable(problems[0].Message);
     const bool slip = problems[0].Kind == TEntryProblemKind::ImplausibleTime;
-    EXPECT_TRUE(problems[0].Message.contains(
-        slip ? QStringLiteral("cannot be right")
-             : ChronToText(4 * 600000 + 10 * 10000, true).trimmed()))
+    EXPECT_TRUE(
+        problems[0].Message.contains(slip ? QStringLiteral("cannot be right")
+                                          : ChronToText(4 * 600000 + 10 * 10000, true).trimmed()))
         << qPrintable(problems[0].Message);
   }
 }
@@ -616,9 +616,9 @@ TEST(RelayEntries, MissingLegsMessageAgreesWithTheCount)
   QByteArray persons = Person(1, "Meyer", "M", 2002) + Person(2, "Bauer", "M", 2002);
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Ending);
-    const auto document = LoadMeet(
-        Competition({}, Period(1, "20260510", Event(1, "M", 4)),
-                    Club("SC Aqua", persons, Relay(1, "Team A", RelayEntry(1, c.Legs)))));
+    const auto document =
+        LoadMeet(Competition({}, Period(1, "20260510", Event(1, "M", 4)),
+                             Club("SC Aqua", persons, Relay(1, "Team A", RelayEntry(1, c.Legs)))));
     TEntryCheckOptions options;
     options.Language = &English();
     const std::vector<TEntryProblem> problems =

@@ -1,8 +1,8 @@
 #include "format/aqnMeetGenerator.h"
 #include "format/aqnTreeDisposal.h"
 #include "format/aquon.h"
-#include "format/entryCheck.h"
 #include "foundation/gvkErrors.h"
+#include "meet/entryCheck.h"
 
 #include <QSet>
 #include <gtest/gtest.h>

@@ -73,8 +73,9 @@ TEST_F(ReaderContainer, ZippedFilesOfEveryContainerExtension)
     int reports = 0;
     document.LoadFromFile(archive, [&](int) {
       ++reports;
-      namedHere = namedHere || !QDir(Path(QStringLiteral("tmp")))
-                                    .isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+      namedHere =
+          namedHere || !QDir(Path(QStringLiteral("tmp")))
+                            .isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     });
     ExpectMeet(document);
     EXPECT_GT(reports, 0);
@@ -94,14 +95,23 @@ TEST_F(ReaderContainer, ScrambledContainer)
   EXPECT_TRUE(document.IsDunelle());
 }
 
-TEST_F(ReaderContainer, ScrambledFileShorterThanABlockIsAnError)
+TEST_F(ReaderContainer, ScrambledMarkOnWhatIsNoScrambledArchiveIsAnError)
 {
-  const QString archive = Path(QStringLiteral("short.dnf"));
-  WriteBytes(archive, QByteArray("\xAF\xB5") + QByteArray(600, 'x'));
-  TAquon document;
-  document.LoadFromFile(archive);
-  EXPECT_EQ(document.Root(), nullptr);
-  EXPECT_EQ(document.Errors().size(), 1);
+  const QString shortFile = Path(QStringLiteral("short.dnf"));
+  WriteBytes(shortFile, QByteArray("\xAF\xB5") + QByteArray(600, 'x'));
+  // A plain archive whose first bytes were changed by hand unscrambles into no archive.
+  const QString markedByHand = ZippedMeet(QStringLiteral("marked.dnf"));
+  QByteArray bytes = ReadBytes(markedByHand);
+  bytes[0] = char(0xAF);
+  bytes[1] = char(0xB5);
+  WriteBytes(markedByHand, bytes);
+  for (const QString &archive : {shortFile, markedByHand}) {
+    SCOPED_TRACE(archive.toStdString());
+    TAquon document;
+    document.LoadFromFile(archive);
+    EXPECT_EQ(document.Root(), nullptr);
+    EXPECT_EQ(document.Errors().size(), 1);
+  }
 }
 
 TEST_F(ReaderContainer, ExactlyOneAquonEntryIsRequired)

@@ -1,14 +1,14 @@
-#include "format/timesStore.h"
+#include "times/timesStore.h"
 #include "tests/foundation/printers.h"
 
 #include "format/aqnMeetFile.h"
 #include "format/aqnMeetGenerator.h"
 #include "format/aquon.h"
 #include "format/athleteImport.h"
-#include "format/entryCheck.h"
 #include "format/swimVocabulary.h"
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
+#include "meet/entryCheck.h"
 #include "tests/format/readerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -381,8 +381,8 @@ TEST_F(TimesStore, FindsTheAthleteByTheBaseDataRuleAndTheLicence)
        Chron(1, 9, 0)},
       {"code of another nation", "Schulz", "Lea", 2011, "", "SV Neu", "123", "AUT", 0},
       {"another club", "Schulz", "Lea", 2011, "", "SC Anders", "999", "GER", 0},
-      {"a club of the same name with another code: a namesake", "Schulz", "Lea", 2011, "",
-       "SV Alt", "456", "GER", 0},
+      {"a club of the same name with another code: a namesake", "Schulz", "Lea", 2011, "", "SV Alt",
+       "456", "GER", 0},
       {"the club's name where the meet gives no code", "Schulz", "Lea", 2011, "", "SV Alt", "",
        "GER", Chron(1, 9, 0)},
       {"club without code found by name", "WEISS", "Jördis", 2009, "", "sc ohne code", "", "GER",

@@ -3,6 +3,7 @@
 #include "format/gvkZip.h"
 #include "foundation/gvkErrors.h"
 #include "tests/format/readerTestSupport.h"
+#include "tests/format/zipTestSupport.h"
 #include "tests/unprivileged.h"
 
 #include <QDir>

@@ -5,7 +5,6 @@
 #include "foundation/gvkErrors.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 #include <algorithm>
 
 namespace {
@@ -58,20 +57,6 @@ TEST(ZipFileList, SetBaseDirAddsOneDelimiter)
   EXPECT_EQ(list.BaseDir(), QStringLiteral("/tmp/a/"));
   list.SetBaseDir(QString());
   EXPECT_EQ(list.BaseDir(), QString()); // the current folder, not the root
-}
-
-TEST(ZipFiles, TempDirAndForceDirectories)
-{
-  EXPECT_TRUE(TempDir().endsWith(QLatin1Char('/')));
-  EXPECT_TRUE(QFileInfo(TempDir()).isDir());
-  QTemporaryDir folder;
-  const QString deep = folder.filePath(QStringLiteral("a/b/c"));
-  EXPECT_TRUE(ForceDirectories(deep));
-  EXPECT_TRUE(QFileInfo(deep).isDir());
-  EXPECT_TRUE(ForceDirectories(deep)); // existing
-  EXPECT_TRUE(ForceDirectories(QString()));
-  WriteBytes(folder.filePath(QStringLiteral("file")), "x");
-  EXPECT_FALSE(ForceDirectories(folder.filePath(QStringLiteral("file/sub"))));
 }
 
 class ZipDiskListTest : public ZipFolderTest
@@ -152,6 +137,19 @@ TEST_F(ZipFolderTest, ExtractCreatesSubFoldersAndReplacesFiles)
   EXPECT_EQ(ReadBytes(Path(QStringLiteral("out/sub/meet.aqe"))), data);
   EXPECT_EQ(QDir(Path(QStringLiteral("out/sub"))).entryList(QDir::Files),
             QStringList{QStringLiteral("meet.aqe")}); // no temporary file left beside it
+}
+
+TEST_F(ZipFolderTest, ExtractReportsAFolderThatAFileBlocks)
+{
+  const QString archive =
+      CompressFiles(QStringLiteral("meet.zip"), {{QStringLiteral("sub/meet.aqe"), "data"}});
+  WriteBytes(Path(QStringLiteral("out/sub")), "a file, not a folder");
+  TGvkFileList list;
+  ASSERT_EQ(list.ListArchive(archive, Path(QStringLiteral("out/*.aqe"))), TGvkZipResult::Ok);
+  EXPECT_EQ(list.Extract(archive), TGvkZipResult::ReadFailed);
+  EXPECT_TRUE(list.LastError().startsWith(QStringLiteral("Cannot create the folder")))
+      << list.LastError().toStdString();
+  EXPECT_EQ(ReadBytes(Path(QStringLiteral("out/sub"))), QByteArray("a file, not a folder"));
 }
 
 TEST_F(ZipFolderTest, ExtractFindsEntriesWithoutRegardToCaseAndSkipsMissingOnes)

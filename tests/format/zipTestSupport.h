@@ -24,6 +24,15 @@ inline QByteArray ReadBytes(const QString &fileName)
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Turns an archive on disk into the scrambled container form (or back), as an older peer
+// writes it.
+inline void ScrambleFile(const QString &fileName)
+{
+  QByteArray bytes = ReadBytes(fileName);
+  ScrambleBytes(bytes);
+  WriteBytes(fileName, bytes);
+}
+
 // Text-like bytes with some noise: compresses, yet spans several 8192-byte blocks.
 inline QByteArray SampleBytes(int size, quint32 seed)
 {

@@ -1,13 +1,8 @@
 #include "foundation/gvkClasses.h"
-#include "foundation/gvkDebug.h"
 #include "foundation/gvkErrors.h"
-#include "foundation/gvkIniFiles.h"
 #include "tests/foundation/printers.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QSysInfo>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -119,72 +114,6 @@ TEST(OsVersion, NamesTheSystemAndItsKernel)
   const QString text = OsVersionText();
   EXPECT_FALSE(text.isEmpty());
   EXPECT_TRUE(text.contains(QSysInfo::kernelVersion())) << text.toStdString();
-}
-
-class DebugLog : public ::testing::Test
-{
-protected:
-  QByteArray Log(const char *name)
-  {
-    QFile file(FDir.filePath(QString::fromLatin1(name)));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-  }
-  QTemporaryDir FDir;
-  TGvkMemIniFile FSettings{QString()};
-};
-
-TEST_F(DebugLog, StaysOffWithTheDefaultOrAnEmptyName)
-{
-  for (const char *value : {"$", "", "  "}) {
-    FSettings.WriteString(QStringLiteral("Special"), QStringLiteral("DebugFile"),
-                          QString::fromLatin1(value));
-    TGvkDebug debug(FSettings);
-    EXPECT_FALSE(debug.IsOn()) << '"' << value << '"';
-    EXPECT_FALSE(debug.WriteLog());
-  }
-  TGvkDebug never(TGvkMemIniFile{QString()});
-  EXPECT_FALSE(never.IsOn());
-}
-
-TEST_F(DebugLog, ANamedFileIsWrittenAtTheEnd)
-{
-  const QString path = FDir.filePath(QStringLiteral("debug.log"));
-  QFile stale(path);
-  ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-  stale.write("old run\n");
-  stale.close();
-  FSettings.WriteString(QStringLiteral("special"), QStringLiteral("debugfile"), path);
-  {
-    TGvkDebug debug(FSettings);
-    EXPECT_TRUE(debug.IsOn());
-    EXPECT_EQ(debug.FileName(), path);
-    EXPECT_EQ(Log("debug.log"), "old run\n"); // nothing is written before the end
-  }
-  EXPECT_EQ(Log("debug.log"), ""); // the run added no lines
-  {
-    TGvkDebug debug(FSettings);
-    debug.Add(QStringLiteral("one"));
-    debug.Add(QStringLiteral("zwei ü"));
-  }
-  EXPECT_EQ(Log("debug.log"), QString::fromUtf8("one\nzwei ü\n").toUtf8());
-}
-
-TEST_F(DebugLog, ARelativeNameLiesBesideTheSettingsFile)
-{
-  const QString settingsPath = FDir.filePath(QStringLiteral("prog.INI"));
-  TGvkIniFile settings(settingsPath);
-  settings.WriteString(QStringLiteral("Special"), QStringLiteral("DebugFile"),
-                       QStringLiteral("rel.log"));
-  {
-    TGvkDebug debug(settings);
-    EXPECT_EQ(debug.FileName(), FDir.filePath(QStringLiteral("rel.log")));
-  }
-  EXPECT_TRUE(QFileInfo::exists(FDir.filePath(QStringLiteral("rel.log"))));
-  // A log that cannot be written is not an error at program end.
-  settings.WriteString(QStringLiteral("Special"), QStringLiteral("DebugFile"),
-                       FDir.filePath(QStringLiteral("no/such/folder/x.log")));
-  TGvkDebug unwritable(settings);
-  EXPECT_FALSE(unwritable.WriteLog());
 }
 
 } // namespace

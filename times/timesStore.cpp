@@ -1,4 +1,4 @@
-#include "format/timesStore.h"
+#include "times/timesStore.h"
 
 #include "format/aqnMeetFile.h"
 #include "format/aqnTreeDisposal.h"
@@ -423,7 +423,6 @@ QString SqliteProblemInWords(int primaryCode, const QString &sqliteText, int sys
   return words + QStringLiteral(" (") + sqliteText + QLatin1Char(')');
 }
 
-
 // One prepared statement of SQLite's own interface. The import and the walks over a whole
 // meet run tens of thousands of statements; Qt SQL's binding costs more per value than SQLite
 // needs for the whole statement, so these run on the connection's native handle.
@@ -508,8 +507,8 @@ private:
   }
   QString Problem() const
   {
-    return SqliteProblemInWords(sqlite3_errcode(FDb) & 0xff,
-                                QString::fromUtf8(sqlite3_errmsg(FDb)), sqlite3_system_errno(FDb));
+    return SqliteProblemInWords(sqlite3_errcode(FDb) & 0xff, QString::fromUtf8(sqlite3_errmsg(FDb)),
+                                sqlite3_system_errno(FDb));
   }
 
   sqlite3 *FDb;

@@ -2,10 +2,10 @@
 // The entry checker: what an organiser would reject in a club's entries (times that miss the
 // qualifying time, entries a person may not swim, limits and the deadline, incomplete relays,
 // persons recorded twice), found before the entries are sent. The rules of who may enter what
-// live in entryRules.h; this module only applies them to the entries already made.
+// live in format/entryRules.h; this module only applies them to the entries already made.
 #include "format/aquon.h"
-#include "format/timesStore.h"
 #include "foundation/gvkStrings.h"
+#include "times/timesStore.h"
 
 #include <QDate>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "format/entryCheck.h"
+#include "meet/entryCheck.h"
 #include "foundation/gvkStrings.h"
 
 #include "format/entryRules.h"
@@ -106,8 +106,8 @@ struct TEventInfo
   QString Name;
   TGender Gender = TGender::Mixed;
   bool Individual = false;
-  int Legs = 0;     // relay size, at most 10
-  int Distance = 0; // of the whole race, 0 when not given
+  int Legs = 0;                   // relay size, at most 10
+  int Distance = 0;               // of the whole race, 0 when not given
   std::optional<TSwimEvent> Swim; // what best times are kept for; none for relays
   // The age groups asked for so far, by year from FirstYear on: the entries of an event come
   // from a few dozen years of birth.
@@ -680,8 +680,7 @@ private:
     if (IsNoTime(time)) {
       if (!missingTimeNamed)
         problem(TEntryProblemKind::NoTime, txNoTime, *age.LimitText);
-    }
-    else if (MissesQualifyingTime(time, IsTenthsOnlyChron(time), age.Limit))
+    } else if (MissesQualifyingTime(time, IsTenthsOnlyChron(time), age.Limit))
       problem(TEntryProblemKind::QualifyingTime, txQualifyingTime, Time(time), *age.LimitText);
   }
 
@@ -991,8 +990,8 @@ private:
   std::vector<const TAqnObject *> FMembers;             // the club's persons
   std::vector<std::pair<int, std::size_t>> FPersonById; // id and index in FPersons, by id
   std::vector<std::pair<QString, TGender>> FGenders;
-  TPersonFacts FOtherSwimmer;        // a leg swimmer of another club
-  TPeriodCounts FIndividualByPeriod; // of the person being checked
+  TPersonFacts FOtherSwimmer;         // a leg swimmer of another club
+  TPeriodCounts FIndividualByPeriod;  // of the person being checked
   std::optional<TTimesLookup> FTimes; // when the check holds entries against best times
 };
 
