@@ -5,9 +5,11 @@
 #include "foundation/gvkLanguage.h"
 #include "foundation/gvkStrings.h"
 #include "foundation/widgets/gvkAccelerators.h"
+#include "foundation/widgets/gvkButtons.h"
 #include "foundation/widgets/gvkCaptions.h"
 #include "foundation/widgets/gvkForm.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -178,6 +180,15 @@ QList<QObject *> NamedComponents(const QWidget &form)
   return components;
 }
 
+// Qt names a field after the label it is the buddy of, but not a list, table or tree: a
+// screen reader would meet it nameless.
+void NameViewsAfterLabels(const QWidget &form)
+{
+  for (const QLabel *label : form.findChildren<QLabel *>())
+    if (auto *view = qobject_cast<QAbstractItemView *>(label->buddy()))
+      view->setAccessibleName(WithoutAccelerator(label->text()).trimmed());
+}
+
 } // namespace
 
 TLanguage &FormLanguage()
@@ -216,6 +227,7 @@ void TranslateForm(QWidget &form, const TLanguage &language)
       if (QObject *component = form.findChild<QObject *>(block.Component))
         ApplyTexts(*component, language, block);
   }
+  NameViewsAfterLabels(form);
 }
 
 void ApplyTexts(QObject &component, const TLanguage &language, const TLanguageBlock &block)
