@@ -220,8 +220,9 @@ TEST_P(Accessibility, EntriesDialogNamesEveryTimeByItsEvent)
     ExpectAccessible(entries, QStringLiteral("entries"));
     for (int row = 0; row < entries.RowCount(); ++row) {
       TGvkEdit &time = *entries.TimeEdit(row);
-      EXPECT_TRUE(AccessibleName(time).contains(entries.EventLabel(row)->text()))
-          << qPrintable(AccessibleName(time));
+      const QString name =
+          FormatLanguageText(GetLanguage().GetText('E', 133), {entries.EventLabel(row)->text()});
+      EXPECT_EQ(AccessibleName(time).toStdString(), name.toStdString());
       EXPECT_EQ(entries.EventLabel(row)->buddy(), &time);
     }
     EXPECT_FALSE(FocusableControls(entries).contains(static_cast<QWidget *>(entries.EntriesBox())));
