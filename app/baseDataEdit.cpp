@@ -79,18 +79,22 @@ void TFBaseDataEdit::BuildControls()
   lblBestTimes->setObjectName(QStringLiteral("lblBestTimes"));
   TrvBestTimes = new QTreeWidget(this);
   TrvBestTimes->setObjectName(QStringLiteral("TrvBestTimes"));
+  lblBestTimes->setBuddy(TrvBestTimes); // names the table for a screen reader
   TrvBestTimes->setRootIsDecorated(false);
   TrvBestTimes->setSelectionMode(QAbstractItemView::NoSelection);
   TrvBestTimes->setEditTriggers(QAbstractItemView::NoEditTriggers);
   TrvBestTimes->setFocusPolicy(Qt::NoFocus);
-  TrvBestTimes->setHeaderLabels(GetLanguage().GetText('E', BestTimesColumnsText).split(QLatin1Char(';')));
+  TrvBestTimes->setHeaderLabels(
+      GetLanguage().GetText('E', BestTimesColumnsText).split(QLatin1Char(';')));
   TrvBestTimes->setMinimumHeight(TrvBestTimes->fontMetrics().height() * 7);
 
   BNewClub = NewNamedButton(this, QStringLiteral("BNewClub"), QStringLiteral("Neuer Verein"));
-  BNewPerson = NewNamedButton(this, QStringLiteral("BNewPerson"), QStringLiteral("Neuer Schwimmer"));
+  BNewPerson =
+      NewNamedButton(this, QStringLiteral("BNewPerson"), QStringLiteral("Neuer Schwimmer"));
   BEdit = NewNamedButton(this, QStringLiteral("BEdit"), QStringLiteral("Bearbeiten"));
   BDelete = NewNamedButton(this, QStringLiteral("BDelete"), QStringLiteral("Löschen"));
-  BImport = NewNamedButton(this, QStringLiteral("BImport"), QStringLiteral("Schwimmer importieren ..."));
+  BImport =
+      NewNamedButton(this, QStringLiteral("BImport"), QStringLiteral("Schwimmer importieren ..."));
   BClose = NewNamedButton(this, QStringLiteral("BClose"), QStringLiteral("Schliessen"));
   SetCancelButton(BClose);
 
@@ -199,8 +203,9 @@ void TFBaseDataEdit::ShowBestTimes()
     row->setText(2, ChronToText(best.Best.Time, true).trimmed());
     row->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     row->setText(3, QLocale().toString(best.Best.Date, QLocale::ShortFormat));
-    row->setText(4, best.Best.Place.isEmpty() ? best.Best.Meet
-                                              : best.Best.Meet + QStringLiteral(", ") + best.Best.Place);
+    row->setText(4, best.Best.Place.isEmpty()
+                        ? best.Best.Meet
+                        : best.Best.Meet + QStringLiteral(", ") + best.Best.Place);
     row->setToolTip(4, row->text(4)); // a long meet name is cut in a narrow window
   }
   for (int column = 0; column < TrvBestTimes->columnCount() - 1; ++column)

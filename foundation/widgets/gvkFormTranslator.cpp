@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -181,12 +182,29 @@ QList<QObject *> NamedComponents(const QWidget &form)
 }
 
 // Qt names a field after the label it is the buddy of, but not a list, table or tree: a
-// screen reader would meet it nameless.
-void NameViewsAfterLabels(const QWidget &form)
+// screen reader would meet it nameless. A form's only view without a label is what the form
+// is about, and is named after the form's title.
+void NameViewsAfterLabels(QWidget &form)
 {
+  QList<QAbstractItemView *> unlabelled = form.findChildren<QAbstractItemView *>();
   for (const QLabel *label : form.findChildren<QLabel *>())
-    if (auto *view = qobject_cast<QAbstractItemView *>(label->buddy()))
+    if (auto *view = qobject_cast<QAbstractItemView *>(label->buddy())) {
       view->setAccessibleName(WithoutAccelerator(label->text()).trimmed());
+      unlabelled.removeAll(view);
+    }
+  // A combo box's pop-up list is a window of its own, read with its combo box; the head of a
+  // table or tree is a part of it.
+  unlabelled.removeIf([&form](const QAbstractItemView *view) {
+    return view->window() != &form || qobject_cast<const QHeaderView *>(view);
+  });
+  constexpr char NamedByTitle[] = "gvkNamedByTitle"; // renamed when the language changes
+  if (unlabelled.size() != 1)
+    return;
+  QAbstractItemView &view = *unlabelled.first();
+  if (view.accessibleName().isEmpty() || view.property(NamedByTitle).toBool()) {
+    view.setAccessibleName(form.windowTitle());
+    view.setProperty(NamedByTitle, true);
+  }
 }
 
 } // namespace

@@ -252,6 +252,29 @@ TEST_P(Accessibility, RelayDialogNamesItsIconButtonsAndTellsTheirKeys)
   });
 }
 
+// The lists and trees of the other windows a meet's commands open, and the meet selector
+// of a file with two meets.
+TEST_P(Accessibility, ListsAndTreesOfTheOtherWindowsAreNamed)
+{
+  TFEditor &editor = StartWithSwimmer();
+  const struct
+  {
+    const char *Name;
+    QAction *Command;
+  } windows[] = {{"find", editor.ActFindPerson},
+                 {"check", editor.ActCheckEntries},
+                 {"base data", editor.ActEditBaseData},
+                 {"language", editor.ActSelectLanguage}};
+  for (const auto &w : windows) {
+    SCOPED_TRACE(w.Name);
+    CheckNextForm(*w.Command,
+                  [&w](TGvkForm &form) { ExpectAccessible(form, QString::fromLatin1(w.Name)); });
+  }
+  Window.reset();
+  TFEditor &twoMeets = StartWith("twomeets.aqe");
+  ExpectAccessible(twoMeets, QStringLiteral("two meets"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, Accessibility,
                          ::testing::Values(TFEditor::GermanLanguage, TFEditor::EnglishLanguage),
                          [](const ::testing::TestParamInfo<int> &info) {
