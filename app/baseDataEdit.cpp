@@ -80,6 +80,7 @@ void TFBaseDataEdit::BuildControls()
   lblBestTimes->setObjectName(QStringLiteral("lblBestTimes"));
   TrvBestTimes = new QTreeWidget(this);
   TrvBestTimes->setObjectName(QStringLiteral("TrvBestTimes"));
+  lblBestTimes->setBuddy(TrvBestTimes); // names the table for a screen reader
   TrvBestTimes->setRootIsDecorated(false);
   TrvBestTimes->setSelectionMode(QAbstractItemView::NoSelection);
   TrvBestTimes->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -6,9 +6,9 @@
 #include "app/editorTips.h"
 #include "app/gvkErrorSend.h"
 #include "app/gvkSystemInfo.h"
-#include "app/updateCommands.h"
 #include "app/meetSession.h"
 #include "app/personList.h"
+#include "app/updateCommands.h"
 #include "format/swimVocabulary.h"
 #include "foundation/gvkClasses.h"
 #include "foundation/gvkIniFiles.h"
@@ -57,6 +57,7 @@ const QString &MainSection = MainWindowSection;
 const QString FilesSection = QStringLiteral("Files");
 constexpr int PersistentTag = 101;
 constexpr int NoImage = -1;
+constexpr int TotalsNameText = 135; // the accessible name of the totals beside the lists
 
 // One row of the action table: what the window's commands look like before translation, and
 // the member that carries the command out. A command without one is not built yet and not
@@ -80,7 +81,7 @@ const TActionEntry ActionTable[] = {
   {&TFEditor::ActLoadFile, &TFEditor::ActLoadFileExecute, "ActLoadFile", "Datei", "&Öffnen...", "Datei öffnen.", Qt::Key_O, 0, 0, true},
   {&TFEditor::ActSaveFile, &TFEditor::ActSaveFileExecute, "ActSaveFile", "Datei", "&Speichern...", "Datei speichern", Qt::Key_S, 2, 0, false},
   {&TFEditor::ActSaveFileAs, &TFEditor::ActSaveFileAsExecute, "ActSaveFileAs", "Datei", "Speichern &unter...", "Datei unter einem anderen Namen speichern", 0, NoImage, 0, false},
-  {&TFEditor::ActClose, &TFEditor::ActCloseExecute, "ActClose", "Datei", "&Schliessen...", "", 0, NoImage, 1, false},
+  {&TFEditor::ActClose, &TFEditor::ActCloseExecute, "ActClose", "Datei", "S&chliessen...", "", 0, NoImage, 1, false},
   {&TFEditor::ActFileInfo, &TFEditor::ActFileInfoExecute, "ActFileInfo", "Datei", "Eigenschaften", "Version und Ersteller der Datei.", Qt::Key_I, 5, 1, false},
   {&TFEditor::ActCompetitionInfo, &TFEditor::ActCompetitionInfoExecute, "ActCompetitionInfo", "Datei", "&Angaben zur Veranstaltung", "Meldeschluss, Kontaktadresse des Organisators", 0, 15, 1, false},
   {&TFEditor::ActCheckEntries, &TFEditor::ActCheckEntriesExecute, "ActCheckEntries", "Datei", "Meldungen &prüfen", "Meldungen der aktuellen Veranstaltung auf Pflichtzeiten, Startrecht, Limiten und Meldeschluss prüfen.", 0, 12, 1, false},
@@ -100,7 +101,7 @@ const TActionEntry ActionTable[] = {
   {&TFEditor::ActEditClub, &TFEditor::ActEditClubExecute, "ActEditClub", "Club", "&Bearbeiten ...", "Vereinsangaben bearbeiten.", 0, 11, 0, false},
   {&TFEditor::ActDeleteClub, &TFEditor::ActDeleteClubExecute, "ActDeleteClub", "Club", "&Löschen ...", "Verein löschen.", 0, 10, 0, false},
   {&TFEditor::ActEditRelay, &TFEditor::ActEditRelayExecute, "ActEditRelay", "Club", "&Staffeln bearbeiten", "Staffelmeldungen des aktuellen Vereins bearbeiten.", 0, NoImage, 0, false},
-  {&TFEditor::ActFillTimes, &TFEditor::ActFillTimesExecute, "ActFillTimes", "Club", "Meldezeiten aus &Bestzeiten", "Leere Meldezeiten der Schwimmer des Vereins mit ihren Bestzeiten füllen.", 0, NoImage, 0, false},
+  {&TFEditor::ActFillTimes, &TFEditor::ActFillTimesExecute, "ActFillTimes", "Club", "&Meldezeiten aus Bestzeiten", "Leere Meldezeiten der Schwimmer des Vereins mit ihren Bestzeiten füllen.", 0, NoImage, 0, false},
   {&TFEditor::ActImportAthletes, &TFEditor::ActImportAthletesExecute, "ActImportAthletes", "Club", "Schwimmer &importieren ...", "Schwimmer aus einer Tabelle (CSV) in den aktuellen Verein übernehmen.", 0, NoImage, 0, false},
   {&TFEditor::ActNewPerson, &TFEditor::ActNewPersonExecute, "ActNewPerson", "Person", "&Neu ...", "Neuer Teilnehmer erfassen.", Qt::Key_N, 9, 0, false},
   {&TFEditor::ActPickPerson, &TFEditor::ActPickPersonExecute, "ActPickPerson", "Person", "Auswahl ...", "Schwimmer aus Basisdaten wählen und in Meldungen kopieren.", 0, 18, 0, false},
@@ -476,8 +477,7 @@ QWidget *TFEditor::CreateEntriesPage()
   club->addWidget(NewBuddyLabel(right, QStringLiteral("LClubRelay"), Text("Staffeln:")), 1, 0);
   club->addWidget(LClubRelays, 1, 1);
   club->addWidget(LClubRelayFee, 1, 2);
-  club->addWidget(NewBuddyLabel(right, QStringLiteral("LClubTotalCaption"), Text("Total:")), 2,
-                  0);
+  club->addWidget(NewBuddyLabel(right, QStringLiteral("LClubTotalCaption"), Text("Total:")), 2, 0);
   club->addWidget(LClubTotal, 2, 1, 1, 2);
   side->addSpacing(8);
   side->addWidget(thisClub);
@@ -757,7 +757,9 @@ void TFEditor::SetClubMenuCaption()
   if (caption.isEmpty())
     return; // keep the built-in caption when the language file lacks the text
   MClub->setTitle(caption);
-  LVerein->setText(caption + QLatin1Char(':'));
+  // The list's label has a letter of its own: Alt and the menu's letter opens the menu.
+  const QString label = GetLanguage().GetText('E', 44, FIsLenEvent ? 4 : 3);
+  LVerein->setText(label.isEmpty() ? caption + QLatin1Char(':') : label);
 }
 
 void TFEditor::SetTag1Actions(bool enabled)
@@ -783,9 +785,8 @@ void TFEditor::UpdateActions()
   ActPickClub->setEnabled(newClub);
   const bool editClub = newClub && clubCount > 0;
   ActFindPerson->setEnabled(FClubs && clubCount > 0);
-  for (QAction *action :
-       {ActEditClub, ActDeleteClub, ActEditRelay, ActImportAthletes, ActFillTimes, ActNewPerson,
-        ActPickPerson})
+  for (QAction *action : {ActEditClub, ActDeleteClub, ActEditRelay, ActImportAthletes, ActFillTimes,
+                          ActNewPerson, ActPickPerson})
     action->setEnabled(editClub);
   const bool editPerson = editClub && personCount > 0 && personSelected;
   for (QAction *action : {ActEditPerson, ActDeletePerson, ActEditEntries})
@@ -843,10 +844,20 @@ void TFEditor::LanguageChanged()
   const int index = language.Language();
   LoadHelp(index < 2 || index == 15 ? GermanLanguage : EnglishLanguage, false);
   SetClubMenuCaption();
+  NameUnlabelledControls();
   MRecent->setTitle(language.GetText('E', 89));
   UpdateUndoActions();
   UpdateRelayInfo();
   ShowTip(FTipIndex);
+}
+
+void TFEditor::NameUnlabelledControls()
+{
+  // The event tree and the help page fill their pages: the page's tab says what they are.
+  TrvEvents->setAccessibleName(WithoutAccelerator(PgcMain->tabText(PageEvents)));
+  RtfHelp->setAccessibleName(WithoutAccelerator(PgcMain->tabText(PageHelp)));
+  if (auto *totals = findChild<QScrollArea *>(QStringLiteral("SbxRight")))
+    totals->setAccessibleName(GetLanguage().GetText('E', TotalsNameText));
 }
 
 void TFEditor::UpdateGlobalSettings()

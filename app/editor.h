@@ -87,6 +87,8 @@ public:
   void UpdateCaption(const QString &fileName);
   bool LoadHelp(int language, bool showError);
   void LanguageChanged();
+  // Names for a screen reader of the controls that no label names.
+  void NameUnlabelledControls();
   void UpdateGlobalSettings();
 
   // ---- Loading and the event programme (editorFile.cpp)

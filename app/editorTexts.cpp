@@ -66,10 +66,15 @@ QStringList PersonTexts(const TAqnAbstractObject &persons)
   return texts;
 }
 
-QString EntryCountText(const TAqnAbstractObject &person)
+int EntryCount(const TAqnAbstractObject &person)
 {
   const TAqnAbstractObject *entries = person.ChildObject(aqtENTRIES);
-  const int count = entries ? TAqnMembers(*entries).Count() : 0;
+  return entries ? TAqnMembers(*entries).Count() : 0;
+}
+
+QString EntryCountText(const TAqnAbstractObject &person)
+{
+  const int count = EntryCount(person);
   return count > 0 ? QStringLiteral("( %1 )").arg(count) : QStringLiteral("( - )");
 }
 

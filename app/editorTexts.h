@@ -24,7 +24,9 @@ void SortPersons(TAqnAbstractObject &persons);
 // PersonText with birth of every PERSON member, in collection order.
 QStringList PersonTexts(const TAqnAbstractObject &persons);
 
-// "( n )" with the number of ENTRY elements under the person's ENTRIES, "( - )" for none.
+// The number of ENTRY elements under the person's ENTRIES.
+int EntryCount(const TAqnAbstractObject &person);
+// "( n )" with that number, "( - )" for none.
 QString EntryCountText(const TAqnAbstractObject &person);
 // The relay summary of a club (relay count and entry count); empty without a club.
 QString RelayInfoText(const TAqnAbstractObject *club);

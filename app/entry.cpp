@@ -28,8 +28,10 @@ namespace {
 constexpr int ColumnGap = 8;
 constexpr int LimitColumnWidth = 95;
 constexpr int EventColumnWidth = 180;
-// "Pflichtzeit %s": the tool tip of a time that misses it.
-constexpr int QualifyingTimeTipText = 98;
+// "Pflichtzeit %s": part of a time field's description.
+constexpr int QualifyingTimeText = 98;
+constexpr int SlowerThanQualifyingText = 132;
+constexpr int EntryTimeNameText = 133;      // "Meldezeit %s" with the event
 constexpr int ImplausibleTimeTipText = 106; // fields: too fast, too slow
 
 QString RowText(const TAquon &document, const TAqnAbstractObject &event)
@@ -41,6 +43,23 @@ QString RowText(const TAquon &document, const TAqnAbstractObject &event)
 int TextWidth(const QLabel &label)
 {
   return label.fontMetrics().horizontalAdvance(label.text()) + 4;
+}
+
+// The sign beside a warned time, so that the warning is not told by colour alone; a plain
+// "!" where the font lacks the warning sign.
+QString WarningSignText(const QFontMetrics &metrics)
+{
+  constexpr char16_t WarningSignChar = 0x26A0;
+  return metrics.inFontUcs4(WarningSignChar) ? QString(QChar(WarningSignChar))
+                                             : QStringLiteral("!");
+}
+
+QString QualifyingTimeDescription(TChron limit)
+{
+  if (IsNoTime(limit))
+    return {};
+  return FormatLanguageText(GetLanguage().GetText('E', QualifyingTimeText),
+                            {ChronToText(limit, true).trimmed()});
 }
 
 } // namespace
@@ -78,6 +97,8 @@ TFEntries::TFEntries(TAquon &document, TAqnObject &person, QWidget *parent)
   SbxEntries->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   SbxEntries->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   SbxEntries->setWidgetResizable(false);
+  // The time fields inside take the focus; the box itself would be a Tab stop that shows none.
+  SbxEntries->setFocusPolicy(Qt::NoFocus);
   pnlRows = new QWidget;
   pnlRows->setObjectName(QStringLiteral("pnlRows"));
   SbxEntries->setWidget(pnlRows); // the scroll area owns the row panel
@@ -113,6 +134,9 @@ TFEntries::TFEntries(TAquon &document, TAqnObject &person, QWidget *parent)
   BuildRows(person);
   LoadBestTimes(person);
   FillTimes(person);
+  // Every field gets its description now, also those left empty.
+  for (int row = 0; row < RowCount(); ++row)
+    UpdateTimeWarning(row);
   for (const TGvkEdit *edit : std::as_const(FTimeEdits))
     FOpenedTimes.push_back(edit->AsChron());
   ArrangeColumns();
@@ -147,12 +171,21 @@ void TFEntries::AddRow(const TEntryRow &row)
     FSeparatorLines.append(line);
   }
   FRows.push_back(row);
-  auto *label = new QLabel(RowText(FDocument, *row.Event), pnlRows);
+  const QString eventText = RowText(FDocument, *row.Event);
+  auto *label = new QLabel(eventText, pnlRows);
   label->setObjectName(QStringLiteral("lblEvent%1").arg(n + 1));
   FEventLabels.append(label);
   auto *edit = new TGvkEdit(pnlRows);
   edit->setObjectName(QStringLiteral("edtTime%1").arg(n + 1));
   edit->SetEditType(TEditType::etChron);
+  label->setBuddy(edit);
+  edit->setAccessibleName(
+      FormatLanguageText(GetLanguage().GetText('E', EntryTimeNameText), {eventText}));
+  auto *sign = new QLabel(WarningSignText(edit->fontMetrics()), pnlRows);
+  sign->setObjectName(QStringLiteral("lblWarning%1").arg(n + 1));
+  sign->setAlignment(Qt::AlignCenter);
+  sign->hide();
+  FWarningSigns.append(sign);
   SetComponentTag(edit, row.Event->Id);
   edit->installEventFilter(this);
   FTimeEdits.append(edit);
@@ -178,8 +211,9 @@ void TFEntries::ArrangeColumns()
   int eventWidth = std::max(EventColumnWidth, TextWidth(*lblEvent));
   for (QLabel *label : FEventLabels)
     eventWidth = std::max(eventWidth, TextWidth(*label));
-  const int editWidth =
-      std::max(FTimeEdits.isEmpty() ? 70 : FTimeEdits.first()->width(), TextWidth(*lblTime));
+  const int fieldWidth = FTimeEdits.isEmpty() ? 70 : FTimeEdits.first()->width();
+  const int signWidth = FWarningSigns.isEmpty() ? 0 : FWarningSigns.first()->sizeHint().width() + 2;
+  const int editWidth = std::max(fieldWidth + signWidth, TextWidth(*lblTime));
   // The two qualifying time titles stand side by side: keep a gap between them.
   const int limitWidth = std::max({LimitColumnWidth, TextWidth(*lblLimitText) + ColumnGap,
                                    TextWidth(*lblLimitShort) + ColumnGap});
@@ -201,6 +235,7 @@ void TFEntries::ArrangeColumns()
     FEventLabels[n]->setGeometry(eventX, top, eventWidth, FRowHeight);
     TGvkEdit *edit = FTimeEdits[n];
     edit->move(timeX, top + (FRowHeight - edit->sizeHint().height()) / 2);
+    FWarningSigns[n]->setGeometry(timeX + fieldWidth, top, signWidth, FRowHeight);
     if (QLabel *best = FBestLabels[n])
       best->setGeometry(bestX, top, bestWidth, FRowHeight);
     if (QLabel *limit = FLongLabels[n])
@@ -320,16 +355,28 @@ void ShowEntryTimeWarning(TGvkEdit &edit, TChron limit, int raceDistance,
                       {poolMeasure});
   else if (!IsNoTime(typed) && !IsNoTime(limit) &&
            MissesQualifyingTime(typed, IsTenthsOnlyChron(typed), limit))
-    reason = FormatLanguageText(GetLanguage().GetText('E', QualifyingTimeTipText),
+    reason = FormatLanguageText(GetLanguage().GetText('E', SlowerThanQualifyingText),
                                 {ChronToText(limit, true).trimmed()});
   edit.SetWarning(!reason.isEmpty());
   edit.setToolTip(reason);
+  // A screen reader reads the description, not the colour or the tool tip.
+  QStringList description;
+  if (const QString qualifying = QualifyingTimeDescription(limit); !qualifying.isEmpty())
+    description.append(qualifying);
+  if (!reason.isEmpty())
+    description.append(reason);
+  edit.setAccessibleDescription(description.join(QStringLiteral(". ")));
 }
 
 void TFEntries::UpdateTimeWarning(int row)
 {
-  ShowEntryTimeWarning(*FTimeEdits.at(row), PoolLimit(row), RaceDistance(*FRows.at(row).Event),
+  TGvkEdit &edit = *FTimeEdits.at(row);
+  ShowEntryTimeWarning(edit, PoolLimit(row), RaceDistance(*FRows.at(row).Event),
                        FDocument.PoolMeasure());
+  QLabel *sign = FWarningSigns.at(row);
+  sign->setVisible(edit.Warning());
+  sign->setToolTip(edit.toolTip());
+  sign->setAccessibleName(edit.toolTip());
 }
 
 void TFEntries::FitHeight()

@@ -35,6 +35,8 @@ public:
   const TEntryRow &Row(int row) const { return FRows.at(row); }
   TGvkEdit *TimeEdit(int row) const { return FTimeEdits.at(row); }
   QLabel *EventLabel(int row) const { return FEventLabels.at(row); }
+  // The sign beside the time field, shown while the time is warned of.
+  QLabel *WarningSign(int row) const { return FWarningSigns.at(row); }
   // The qualifying time shown under the 50 or 25 metre column; null when the row has none.
   QLabel *LongCourseLabel(int row) const { return FLongLabels.at(row); }
   QLabel *ShortCourseLabel(int row) const { return FShortLabels.at(row); }
@@ -59,7 +61,7 @@ public:
   // competition's pool; 0 when there is none.
   TChron PoolLimit(int row) const;
   // True while the row's typed time misses its qualifying time: the edit then shows the
-  // warning colour and the qualifying time as its tool tip.
+  // warning colour and sign, and the reason as its tool tip and in its description.
   bool ShowsTimeWarning(int row) const;
 
   // The row of the event that takes the focus when the dialog shows (the first row when the
@@ -95,6 +97,7 @@ private:
   std::vector<TChron> FOpenedTimes; // the rows' times when the dialog opened
   QList<TGvkEdit *> FTimeEdits;     // children of the row panel, like every control below
   QList<QLabel *> FEventLabels;
+  QList<QLabel *> FWarningSigns;
   QList<QLabel *> FLongLabels;
   QList<QLabel *> FShortLabels;
   QList<QLabel *> FBestLabels;
@@ -124,7 +127,8 @@ private:
 // person no longer may enter) are dropped only when the user agrees.
 // With an event, its row has the focus when the dialog opens.
 int ExecEntriesDialog(TAquon &document, TAqnObject &person, const TAqnObject *focusEvent = nullptr);
-// Shows a typed entry time in the warning colour, with the reason as tool tip, when nobody
+// Shows a typed entry time in the warning colour, with the reason as tool tip and in the
+// accessible description (after the qualifying time, when there is one), when nobody
 // swims the race distance (0: not known) in that time, or when it is slower than the
 // qualifying time (a limit of 0 is none).
 void ShowEntryTimeWarning(TGvkEdit &edit, TChron limit, int raceDistance,

@@ -220,7 +220,8 @@ void TFEntryCheck::ShowFound()
 {
   FProblems = FFound;
   if (FShownFilter && !chkAllClubs->isChecked())
-    std::erase_if(FProblems, [this](const TEntryProblem &problem) { return !FShownFilter(problem); });
+    std::erase_if(FProblems,
+                  [this](const TEntryProblem &problem) { return !FShownFilter(problem); });
   FillTree();
   ShowSummary();
 }
@@ -328,6 +329,7 @@ void TFEntryCheck::ShowSummary()
         Language(FMode == TEntryCheckMode::Save ? SaveSummaryText : CheckSummaryText, {count}));
   lblHint->setVisible(count > 0);
   lblMessage->setVisible(count > 0);
+  TrvProblems->setAccessibleDescription(lblSummary->text()); // read with the list
 }
 
 bool TFEntryCheck::eventFilter(QObject *watched, QEvent *event)

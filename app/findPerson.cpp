@@ -40,14 +40,29 @@ QString NameSearchText(const QString &text)
   QString folded;
   for (const QChar c : bare.toCaseFolded()) {
     switch (c.unicode()) {
-    case u'ß': folded += QStringLiteral("ss"); break;
-    case u'ø': folded += QLatin1Char('o'); break;
-    case u'æ': folded += QStringLiteral("ae"); break;
-    case u'œ': folded += QStringLiteral("oe"); break;
-    case u'ı': folded += QLatin1Char('i'); break;
-    case u'ł': folded += QLatin1Char('l'); break;
-    case u'đ': folded += QLatin1Char('d'); break;
-    default: folded += c;
+    case u'ß':
+      folded += QStringLiteral("ss");
+      break;
+    case u'ø':
+      folded += QLatin1Char('o');
+      break;
+    case u'æ':
+      folded += QStringLiteral("ae");
+      break;
+    case u'œ':
+      folded += QStringLiteral("oe");
+      break;
+    case u'ı':
+      folded += QLatin1Char('i');
+      break;
+    case u'ł':
+      folded += QLatin1Char('l');
+      break;
+    case u'đ':
+      folded += QLatin1Char('d');
+      break;
+    default:
+      folded += c;
     }
   }
   return folded.simplified();
@@ -58,9 +73,8 @@ bool PersonMatches(const TAqnAbstractObject &person, const QString &typed)
   const QStringList words = NameSearchText(typed).split(QLatin1Char(' '), Qt::SkipEmptyParts);
   if (words.isEmpty())
     return false;
-  const QString names =
-      NameSearchText(person.GetText(aqtNAME)) + QLatin1Char(' ') +
-      NameSearchText(person.GetText(aqtFNAME));
+  const QString names = NameSearchText(person.GetText(aqtNAME)) + QLatin1Char(' ') +
+                        NameSearchText(person.GetText(aqtFNAME));
   for (const QString &word : words)
     if (!names.contains(word))
       return false;
@@ -137,6 +151,7 @@ void TFFindPerson::Search()
   if (!FFound.empty())
     lbxFound->setCurrentRow(0);
   lblCount->setText(typed.trimmed().isEmpty() ? QString() : FoundText(int(FFound.size())));
+  lbxFound->setAccessibleDescription(lblCount->text()); // the count is read with the list
   btnOk->setEnabled(!FFound.empty());
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/editorTexts.h"
 #include "format/aqnElements.h"
+#include "foundation/gvkLanguage.h"
+#include "foundation/gvkStrings.h"
 
 #include <QCursor>
 #include <QKeyEvent>
@@ -16,6 +18,30 @@ constexpr int MinimumColumnWidth = 250;
 constexpr int TextIndent = 2;
 constexpr int CountSpace = 30;     // kept free for the entry count at the right of a row
 constexpr int EntryCountArea = 26; // a double click this close to the right edge opens entries
+constexpr int SpokenRowText = 134; // "%s, entries: %d"
+
+// A person's row, which a screen reader reads with the entry count drawn beside the text;
+// the count is asked for when read, as it changes without the rows being filled again.
+class TPersonItem : public QListWidgetItem
+{
+public:
+  TPersonItem(const QString &text, const TPersonListBox &list) : QListWidgetItem(text), FList(list)
+  {
+  }
+
+  QVariant data(int role) const override
+  {
+    if (role == Qt::AccessibleTextRole)
+      if (const TAqnAbstractObject *person =
+              FList.PersonAt(listWidget() ? listWidget()->row(this) : -1))
+        return FormatLanguageText(GetLanguage().GetText('E', SpokenRowText),
+                                  {text(), EntryCount(*person)});
+    return QListWidgetItem::data(role);
+  }
+
+private:
+  const TPersonListBox &FList;
+};
 
 // Draws a person row: its text, and the person's entry count at the right end.
 class TPersonRowDelegate : public QStyledItemDelegate
@@ -78,7 +104,9 @@ TPersonListBox::TPersonListBox(QWidget *parent) : TGvkListBox(parent)
 void TPersonListBox::SetPersons(const TAqnAbstractObject *persons)
 {
   FPersons = persons;
-  SetItems(persons ? PersonTexts(*persons) : QStringList());
+  clear();
+  for (const QString &text : persons ? PersonTexts(*persons) : QStringList())
+    addItem(new TPersonItem(text, *this)); // the list owns its items
   setCurrentRow(-1);
   clearSelection();
 }

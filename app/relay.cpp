@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -147,6 +148,23 @@ QToolButton *NewSpeedButton(QWidget *parent, const QString &name, QStyle::Standa
   return button;
 }
 
+// The keys of the four record buttons, which work from every field of the form.
+constexpr QKeyCombination PrevRecordKey(Qt::Key_PageUp);
+constexpr QKeyCombination NextRecordKey(Qt::Key_PageDown);
+constexpr QKeyCombination NewRecordKey(Qt::ControlModifier, Qt::Key_N);
+constexpr QKeyCombination DeleteRecordKey(Qt::ControlModifier, Qt::Key_D);
+
+// An icon button is read by its hint, and its hint tells its key.
+void NameKeyedButton(QToolButton &button, QKeyCombination key)
+{
+  QString hint = button.toolTip();
+  while (hint.endsWith(QLatin1Char('.')))
+    hint.chop(1);
+  button.setAccessibleName(hint);
+  button.setToolTip(hint + QStringLiteral(" (") +
+                    QKeySequence(key).toString(QKeySequence::NativeText) + QLatin1Char(')'));
+}
+
 // Numbers of a few digits need no more room than that.
 void FitDigits(TGvkEdit &edit, int digits)
 {
@@ -240,6 +258,10 @@ TfrmRelay::TfrmRelay(TAquon &document, TAqnCollection &relays, int firstRecord, 
   setWindowTitle(QStringLiteral("Staffelmeldungen"));
   BuildControls();
   FormLoaded();
+  NameKeyedButton(*btnPrev, PrevRecordKey);
+  NameKeyedButton(*btnNext, NextRecordKey);
+  NameKeyedButton(*btnNew, NewRecordKey);
+  NameKeyedButton(*btnDelete, DeleteRecordKey);
 
   // FormCreate: the event list for any team, and the look-up button kept by a placeholder.
   FEdited = -1;
@@ -510,11 +532,10 @@ void TfrmRelay::UpdateTimeWarning()
   const TAqnObject *event = FDocument.EventByNumber(TypedInteger(*edtNr));
   const TAqnObject *competition = FDocument.Competition();
   ShowEntryTimeWarning(*edtRizeit,
-                       event && competition
-                           ? RelayQualifyingTime(*event, TypedInteger(*edtMin),
-                                                 TypedInteger(*edtMax),
-                                                 QualifyingTimeTag(*competition))
-                           : 0,
+                       event && competition ? RelayQualifyingTime(*event, TypedInteger(*edtMin),
+                                                                  TypedInteger(*edtMax),
+                                                                  QualifyingTimeTag(*competition))
+                                            : 0,
                        event ? RaceDistance(*event) : 0, FDocument.PoolMeasure());
 }
 
@@ -617,14 +638,14 @@ void TfrmRelay::WriteBack()
 
 bool TfrmRelay::HandleKey(const QKeyEvent &key)
 {
-  const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
-  if (modifiers == Qt::NoModifier && key.key() == Qt::Key_PageUp)
+  const QKeyCombination pressed(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key()));
+  if (pressed == PrevRecordKey)
     btnPrevClick();
-  else if (modifiers == Qt::NoModifier && key.key() == Qt::Key_PageDown)
+  else if (pressed == NextRecordKey)
     btnNextClick();
-  else if (modifiers == Qt::ControlModifier && key.key() == Qt::Key_D)
+  else if (pressed == DeleteRecordKey)
     btnDeleteClick();
-  else if (modifiers == Qt::ControlModifier && key.key() == Qt::Key_N)
+  else if (pressed == NewRecordKey)
     btnNewClick();
   else
     return false;

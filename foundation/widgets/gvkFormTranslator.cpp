@@ -5,14 +5,17 @@
 #include "foundation/gvkLanguage.h"
 #include "foundation/gvkStrings.h"
 #include "foundation/widgets/gvkAccelerators.h"
+#include "foundation/widgets/gvkButtons.h"
 #include "foundation/widgets/gvkCaptions.h"
 #include "foundation/widgets/gvkForm.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -178,6 +181,32 @@ QList<QObject *> NamedComponents(const QWidget &form)
   return components;
 }
 
+// Qt names a field after the label it is the buddy of, but not a list, table or tree: a
+// screen reader would meet it nameless. A form's only view without a label is what the form
+// is about, and is named after the form's title.
+void NameViewsAfterLabels(QWidget &form)
+{
+  QList<QAbstractItemView *> unlabelled = form.findChildren<QAbstractItemView *>();
+  for (const QLabel *label : form.findChildren<QLabel *>())
+    if (auto *view = qobject_cast<QAbstractItemView *>(label->buddy())) {
+      view->setAccessibleName(WithoutAccelerator(label->text()).trimmed());
+      unlabelled.removeAll(view);
+    }
+  // A combo box's pop-up list is a window of its own, read with its combo box; the head of a
+  // table or tree is a part of it.
+  unlabelled.removeIf([&form](const QAbstractItemView *view) {
+    return view->window() != &form || qobject_cast<const QHeaderView *>(view);
+  });
+  constexpr char NamedByTitle[] = "gvkNamedByTitle"; // renamed when the language changes
+  if (unlabelled.size() != 1)
+    return;
+  QAbstractItemView &view = *unlabelled.first();
+  if (view.accessibleName().isEmpty() || view.property(NamedByTitle).toBool()) {
+    view.setAccessibleName(form.windowTitle());
+    view.setProperty(NamedByTitle, true);
+  }
+}
+
 } // namespace
 
 TLanguage &FormLanguage()
@@ -216,6 +245,7 @@ void TranslateForm(QWidget &form, const TLanguage &language)
       if (QObject *component = form.findChild<QObject *>(block.Component))
         ApplyTexts(*component, language, block);
   }
+  NameViewsAfterLabels(form);
 }
 
 void ApplyTexts(QObject &component, const TLanguage &language, const TLanguageBlock &block)

@@ -17,7 +17,7 @@ TLanguage &FormLanguage();
 void SetFormLanguage(TLanguage *language); // null: back to GetLanguage()
 
 // Applies the form sections of the form's class and of its ancestors, base first (the
-// platform's classes have none).
+// platform's classes have none); lists, tables and trees are then named after their labels.
 void TranslateForm(QWidget &form, const TLanguage &language);
 void TranslateForm(QWidget &form);
 // One component block: through ILanguageTexts when the component implements it, else by

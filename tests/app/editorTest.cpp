@@ -244,7 +244,7 @@ TEST_F(Editor, DedicatedMeetModeNeverAsksAboutTheAssociation)
   EXPECT_TRUE(editor.IsLenEvent());
   EXPECT_TRUE(Shown().isEmpty());
   EXPECT_EQ(editor.MClub->title(), GetLanguage().GetText('E', 44, 2));
-  EXPECT_EQ(editor.LVerein->text(), GetLanguage().GetText('E', 44, 2) + QLatin1Char(':'));
+  EXPECT_EQ(editor.LVerein->text(), GetLanguage().GetText('E', 44, 4));
 }
 
 TEST_F(Editor, MenusAndToolBarHoldTheirCommands)

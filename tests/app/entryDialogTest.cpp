@@ -234,7 +234,7 @@ TEST_F(EntriesDialog, ClosingWithTypedTimesAsksFirst)
 
 // Anna (1996) in the 100 m freestyle: the 50 m pool's qualifying time of her age group is
 // 1:10,00. Her stored 1:12,34 shows the warning as soon as the dialog opens.
-TEST_F(EntriesDialog, ATypedTimeSlowerThanTheQualifyingTimeShowsTheWarningColour)
+TEST_F(EntriesDialog, ATypedTimeSlowerThanTheQualifyingTimeShowsTheWarningColourAndSign)
 {
   struct TCase
   {
@@ -254,10 +254,20 @@ TEST_F(EntriesDialog, ATypedTimeSlowerThanTheQualifyingTimeShowsTheWarningColour
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   TGvkEdit *edit = form.TimeEdit(0);
   const QColor normal = form.TimeEdit(1)->palette().color(QPalette::Text);
-  const QString tip = FormatLanguageText(GetLanguage().GetText('E', 98), {Shown(Chron("1:10,00"))});
+  const QString limit = Shown(Chron("1:10,00"));
+  const QString tip = FormatLanguageText(GetLanguage().GetText('E', 132), {limit});
+  const QString qualifying = FormatLanguageText(GetLanguage().GetText('E', 98), {limit});
   EXPECT_FALSE(tip.isEmpty());
   EXPECT_TRUE(form.ShowsTimeWarning(0));
   EXPECT_EQ(edit->toolTip(), tip);
+  // Not by colour alone: a sign beside the field, and the reason where a screen reader reads.
+  QLabel *sign = form.WarningSign(0);
+  EXPECT_TRUE(sign->isVisible());
+  EXPECT_FALSE(sign->text().isEmpty());
+  EXPECT_EQ(sign->accessibleName(), tip);
+  EXPECT_FALSE(sign->geometry().intersects(edit->geometry()));
+  EXPECT_FALSE(sign->geometry().intersects(form.BestTimeLabel(0) ? form.BestTimeLabel(0)->geometry()
+                                                                 : QRect()));
   edit->setFocus();
   ASSERT_TRUE(WaitForFocus(edit));
   for (const TCase &test : cases) {
@@ -268,10 +278,14 @@ TEST_F(EntriesDialog, ATypedTimeSlowerThanTheQualifyingTimeShowsTheWarningColour
     EXPECT_EQ(form.ShowsTimeWarning(0), test.Warned);
     EXPECT_EQ(edit->toolTip(), test.Warned ? tip : QString());
     EXPECT_EQ(edit->palette().color(QPalette::Text) != normal, test.Warned);
+    EXPECT_EQ(sign->isVisible(), test.Warned);
+    EXPECT_EQ(edit->accessibleDescription(),
+              test.Warned ? qualifying + QStringLiteral(". ") + tip : qualifying);
   }
   // A row without a qualifying time does not warn of it.
   form.TimeEdit(1)->SetAsChron(Chron("2:59,99"));
   EXPECT_FALSE(form.ShowsTimeWarning(1));
+  EXPECT_EQ(form.TimeEdit(1)->accessibleDescription(), QString());
   // A time nobody swims over the distance (row 0 is 100 m, row 1 the 200 m medley) is a
   // typing slip, with or without a qualifying time: it warns with its own reason, also in
   // place of the qualifying time's.
@@ -282,7 +296,7 @@ TEST_F(EntriesDialog, ATypedTimeSlowerThanTheQualifyingTimeShowsTheWarningColour
     int Field; // of the tip: 1 too fast, 2 too slow, 0 plausible
   } slips[] = {
       {0, "0:37,99", 1}, {0, "6:00,01", 2},  {0, "32:00,00", 2}, {0, "0:38,00", 0},
-      {1, "1:15,99", 1}, {1, "12:00,01", 2}, {1, "1:16,00", 0},   {1, "12:00,00", 0},
+      {1, "1:15,99", 1}, {1, "12:00,01", 2}, {1, "1:16,00", 0},  {1, "12:00,00", 0},
   };
   for (const auto &slip : slips) {
     SCOPED_TRACE(std::string(slip.Time) + " in row " + std::to_string(slip.Row));

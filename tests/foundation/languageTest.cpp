@@ -656,7 +656,7 @@ TEST_P(InstalledLanguageFile, ListsHaveTheirNumberOfFields)
     int Fields;
   };
   for (const ListText &t :
-       {ListText{'E', 44, 2}, ListText{'G', 69, 3}, ListText{'G', 70, 12}, ListText{'G', 71, 12},
+       {ListText{'E', 44, 4}, ListText{'G', 69, 3}, ListText{'G', 70, 12}, ListText{'G', 71, 12},
         ListText{'G', 72, 7}, ListText{'G', 73, 7}, ListText{'G', 149, 24}, ListText{'S', 1, 8},
         ListText{'S', 2, 7}, ListText{'S', 3, 3}, ListText{'S', 7, 2}, ListText{'S', 9, 2},
         ListText{'S', 10, 2}, ListText{'S', 11, 2}, ListText{'S', 28, 7}, ListText{'S', 40, 4},
