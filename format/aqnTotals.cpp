@@ -59,8 +59,7 @@ void AddEntries(TEventFees &fees, const TAqnAbstractObject &club, TAqnTag entran
 
 void AddClub(TEventFees &fees, const TAqnAbstractObject &club, TAqnTotals &totals)
 {
-  AddEntries(fees, club, aqtPERSONS, totals.IndividualCount, totals.IndividualFee,
-             totals.Currency);
+  AddEntries(fees, club, aqtPERSONS, totals.IndividualCount, totals.IndividualFee, totals.Currency);
   AddEntries(fees, club, aqtRELAYS, totals.RelayCount, totals.RelayFee, totals.Currency);
 }
 
@@ -107,5 +106,14 @@ TAqnTotals ComputeClubTotals(const TAquon &document, const TAqnAbstractObject &c
   TAqnTotals totals;
   TEventFees fees(document);
   AddClub(fees, club, totals);
+  return totals;
+}
+
+TAqnTotals ComputeClubsTotals(const TAquon &document, const std::vector<const TAqnObject *> &clubs)
+{
+  TAqnTotals totals;
+  TEventFees fees(document);
+  for (const TAqnObject *club : clubs)
+    AddClub(fees, *club, totals);
   return totals;
 }

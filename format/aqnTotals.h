@@ -6,7 +6,10 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <vector>
+
 class TAqnAbstractObject;
+class TAqnObject;
 class TAquon;
 
 struct TAqnTotals
@@ -31,3 +34,5 @@ struct TAqnTotals
 TAqnTotals ComputeTotals(const TAquon &document);
 // The totals of one CLUB of that competition.
 TAqnTotals ComputeClubTotals(const TAquon &document, const TAqnAbstractObject &club);
+// The totals of some CLUBs of that competition together (a printout of one club or all).
+TAqnTotals ComputeClubsTotals(const TAquon &document, const std::vector<const TAqnObject *> &clubs);

@@ -181,16 +181,7 @@ void TEntriesReport::PrintTotals(TGvkReport &report, const std::vector<const TAq
   // What was printed: one club's entries say whose they are.
   const bool oneOfSeveral =
       clubs.size() == 1 && FSource.Clubs && TAqnMembers(*FSource.Clubs).Count() > 1;
-  TAqnTotals totals;
-  for (const TAqnObject *club : clubs) {
-    const TAqnTotals of = ComputeClubTotals(*FSource.Document, *club);
-    totals.IndividualCount += of.IndividualCount;
-    totals.IndividualFee += of.IndividualFee;
-    totals.RelayCount += of.RelayCount;
-    totals.RelayFee += of.RelayFee;
-    if (totals.Currency.isEmpty())
-      totals.Currency = of.Currency;
-  }
+  const TAqnTotals totals = ComputeClubsTotals(*FSource.Document, clubs);
   report.Skip(5);
   report.SetColumns(WholeLineLayout);
   if (oneOfSeveral)

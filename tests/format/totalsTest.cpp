@@ -102,6 +102,12 @@ TEST_F(TotalsTest, ClubTotalsCountThatClubOnly)
   EXPECT_EQ(second.RelayCount, 0);
   EXPECT_EQ(first.IndividualCount + second.IndividualCount, all.IndividualCount);
   EXPECT_EQ(first.TotalFee() + second.TotalFee(), all.TotalFee());
+  // Clubs taken together count as the competition does.
+  const TAqnTotals both = ComputeClubsTotals(Document, {clubs.At(0), clubs.At(1)});
+  EXPECT_EQ(both.IndividualCount, all.IndividualCount);
+  EXPECT_EQ(both.RelayCount, all.RelayCount);
+  EXPECT_EQ(both.TotalFee(), all.TotalFee());
+  EXPECT_EQ(ComputeClubsTotals(Document, {clubs.At(1)}).TotalFee(), second.TotalFee());
 }
 
 TEST_F(TotalsTest, LooksEventsUpInTheSelectedCompetitionOnly)
