@@ -296,7 +296,8 @@ void TFAthleteImport::btnOkClick()
   done(mrOk);
 }
 
-int ImportAthletes(TAqnObject &club, const std::function<void(TAqnObject &person)> &added)
+int ImportAthletes(TAqnObject &club,
+                   const std::function<TImportSummary(const TAthleteImport &)> &apply)
 {
   const TLanguage &language = GetLanguage();
   const QString fileName =
@@ -323,6 +324,6 @@ int ImportAthletes(TAqnObject &club, const std::function<void(TAqnObject &person
     if (RunModalForm(form) != mrOk)
       return mrCancel;
   }
-  const TImportSummary summary = athletes.Apply(club, added);
+  const TImportSummary summary = apply ? apply(athletes) : athletes.Apply(club);
   return summary.Added + summary.Updated > 0 ? mrOk : mrCancel;
 }

@@ -68,7 +68,8 @@ private:
 };
 
 // The import command of the main window and the base data editor: asks for the file, reads
-// it, shows the preview and, on OK, writes the rows into club; added is called for every new
-// person. Returns 1 when persons were added or updated, else 2. Every problem with the file
-// is shown to the user.
-int ImportAthletes(TAqnObject &club, const std::function<void(TAqnObject &person)> &added = {});
+// it, shows the preview and, on OK, writes the rows into club through apply (the meet's
+// session, which records the step), or straight when there is none. Returns 1 when persons
+// were added or updated, else 2. Every problem with the file is shown to the user.
+int ImportAthletes(TAqnObject &club,
+                   const std::function<TImportSummary(const TAthleteImport &)> &apply = {});

@@ -6,7 +6,6 @@
 #include "app/editorTips.h"
 #include "app/gvkErrorSend.h"
 #include "app/gvkSystemInfo.h"
-#include "app/meetSession.h"
 #include "app/personList.h"
 #include "app/updateCommands.h"
 #include "format/swimVocabulary.h"
@@ -22,6 +21,8 @@
 #include "foundation/widgets/gvkPageControls.h"
 #include "foundation/widgets/gvkRtfReader.h"
 #include "foundation/widgets/gvkWinX.h"
+#include "meet/meetSession.h"
+#include "meet/undoStack.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,7 +49,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace {
@@ -256,7 +256,12 @@ TFEditor::TFEditor(const QString &firstArgument, QWidget *parent)
   connect(FSession, &TMeetSession::ModifiedChanged, this, &TFEditor::SessionFileChanged);
   connect(FSession, &TMeetSession::FileNameChanged, this, &TFEditor::SessionFileChanged);
   connect(FSession, &TMeetSession::Restored, this, &TFEditor::ShowRestored);
-  connect(&FSession->UndoStack(), &QUndoStack::indexChanged, this, &TFEditor::UpdateUndoActions);
+  // The person list draws the shown club's persons: it lets go of them before one leaves.
+  connect(FSession, &TMeetSession::ClubAboutToChange, this, [this](const TAqnObject *club) {
+    if (!club || club == SelectedClub())
+      LBPersons->SetPersons(nullptr);
+  });
+  connect(&FSession->UndoStack(), &TUndoStack::IndexChanged, this, &TFEditor::UpdateUndoActions);
   // The dialogs show the tip of the field the user is in on this window's tip panel.
   SetTipReceiver([this](int tip) { ShowTip(tip); });
 

@@ -29,7 +29,6 @@ class QTreeWidget;
 class QGroupBox;
 class QFrame;
 class TMeetSession;
-class QUndoCommand;
 class TBaseData;
 class TGvkCheckBox;
 class TGvkComboBox;
@@ -82,7 +81,6 @@ public:
   void UpdateActions();
   // Every accepted command hands its undo step here; the session then has unsaved changes
   // and the recovery copy follows a few seconds later.
-  void CommandDone(QUndoCommand *step);
   void ShowTip(int index);
   void UpdateCaption(const QString &fileName);
   bool LoadHelp(int language, bool showError);
@@ -174,7 +172,7 @@ public:
   // Athletes from a spreadsheet export into the selected club.
   void ActImportAthletesExecute();
   void ActEditBaseDataExecute();
-  void PersonAdded(TAqnObject &person);
+  void PersonAdded(const TAqnObject &person);
   void UpdateRelayInfo();
 
   // ---- Components (named as in the window's layout; the language file addresses them)

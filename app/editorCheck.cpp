@@ -3,11 +3,11 @@
 #include "app/editor.h"
 
 #include "app/entryCheckList.h"
-#include "app/meetSession.h"
 #include "app/timesCommands.h"
 #include "foundation/widgets/gvkBox.h"
 #include "foundation/widgets/gvkPageControls.h"
 #include "meet/entryCheck.h"
+#include "meet/meetSession.h"
 
 #include <QAction>
 #include <optional>

@@ -10,13 +10,12 @@
 #include "app/editorDialogs.h"
 #include "app/editorTexts.h"
 #include "app/findPerson.h"
-#include "app/meetCommands.h"
-#include "app/meetSession.h"
 #include "app/personList.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/widgets/gvkBox.h"
 #include "foundation/widgets/gvkLookupListbox.h"
 #include "foundation/widgets/gvkPageControls.h"
+#include "meet/meetSession.h"
 
 #include <QAction>
 #include <QCursor>
@@ -94,15 +93,8 @@ void TFEditor::ActFindPersonExecute()
 
 void TFEditor::ActNewClubExecute()
 {
-  TAqnObject *club = FClubs->Add(std::make_unique<TAqnObject>(aqtCLUB));
-  const bool accepted = EditClub(*club) == mrOk;
-  std::unique_ptr<TAqnAbstractElement> made = FClubs->Take(club);
-  if (accepted) {
-    club->ChildCollection(aqtPERSONS);
-    // The step adds the club at the end and shows it.
-    CommandDone(new TClubListCommand(*FSession, *FClubs, std::move(made), FClubs->Count(),
-                                     StepText(TStep::NewClub, club->GetText(aqtNAME))));
-  }
+  if (FClubs)
+    FSession->NewClub(*FClubs, [](TAqnObject &club) { return EditClub(club) == mrOk; });
   UpdateActions();
 }
 
@@ -124,10 +116,7 @@ void TFEditor::PickClubSelected(const QString &key)
   auto club = std::make_unique<TAqnObject>(aqtCLUB);
   if (!CopyBaseClub(index, *club))
     return;
-  club->ChildCollection(aqtPERSONS);
-  const QString name = club->GetText(aqtNAME);
-  CommandDone(new TClubListCommand(*FSession, *FClubs, std::move(club), FClubs->Count(),
-                                   StepText(TStep::PickClub, name)));
+  FSession->AddClub(*FClubs, std::move(club));
   UpdateActions();
 }
 
@@ -136,10 +125,7 @@ void TFEditor::ActEditClubExecute()
   TAqnObject *club = SelectedClub();
   if (!club)
     return;
-  auto step = std::make_unique<TClubContentCommand>(*FSession, *club, QString());
-  if (EditClub(*club) == mrOk) {
-    step->setText(StepText(TStep::EditClub, club->GetText(aqtNAME)));
-    CommandDone(step.release());
+  if (FSession->EditClub(*club, [club] { return EditClub(*club) == mrOk; })) {
     const int row = CBClubs->ItemIndex();
     CBClubs->setItemText(row, ClubText(*club));
     CBClubs->SetItemIndex(row);
@@ -150,15 +136,9 @@ void TFEditor::ActEditClubExecute()
 void TFEditor::ActDeleteClubExecute()
 {
   TAqnObject *club = SelectedClub();
-  if (club &&
-      AskYesNo(club->GetText(aqtNAME) + QLatin1Char('\n') + GetLanguage().GetText('E', 43))) {
-    // The person list shows the club's persons: let go of them before they leave the tree.
-    LBPersons->SetPersons(nullptr);
-    FPersons = nullptr;
-    // The step takes the club out (its persons leave the index) and shows the one beside it.
-    CommandDone(new TClubListCommand(*FSession, *FClubs, *club,
-                                     StepText(TStep::DeleteClub, club->GetText(aqtNAME))));
-  }
+  // The club's persons leave the index, and the club beside it is shown.
+  if (club && AskYesNo(club->GetText(aqtNAME) + QLatin1Char('\n') + GetLanguage().GetText('E', 43)))
+    FSession->DeleteClub(*club);
   UpdateActions();
   UpdateTotals();
 }
@@ -168,24 +148,19 @@ void TFEditor::ActNewPersonExecute()
   TAqnObject *club = SelectedClub();
   if (!club || !FPersons)
     return;
-  auto step = std::make_unique<TClubContentCommand>(*FSession, *club, QString());
-  TAqnObject *person = FPersons->Add(std::make_unique<TAqnObject>(aqtPERSON));
-  if (EditPerson(Document(), *person, *club, true) == mrOk) {
+  if (const TAqnObject *person =
+          FSession->NewPerson(*club, TStep::NewPerson, [this, club](TAqnObject &made) {
+            return EditPerson(Document(), made, *club, true) == mrOk;
+          }))
     PersonAdded(*person);
-    step->setText(StepText(TStep::NewPerson, PersonText(*person, false)));
-    CommandDone(step.release());
-  } else {
-    FPersons->Remove(person);
-  }
   UpdateActions();
 }
 
-void TFEditor::PersonAdded(TAqnObject &person)
+void TFEditor::PersonAdded(const TAqnObject &person)
 {
   SortPersons(*FPersons);
   LBPersons->SetPersons(FPersons);
   SelectPersonRow(&person);
-  Document().AddPerson(person);
   UpdateTotals();
 }
 
@@ -208,15 +183,11 @@ void TFEditor::PickPersonSelected(const QString &key)
   TAqnObject *club = SelectedClub();
   if (!isNumber || !club || !FPersons)
     return;
-  auto step = std::make_unique<TClubContentCommand>(*FSession, *club, QString());
-  TAqnObject *person = FPersons->Add(std::make_unique<TAqnObject>(aqtPERSON));
-  if (!CopyBasePerson(*club, index, *person)) {
-    FPersons->Remove(person);
-    return;
-  }
-  PersonAdded(*person);
-  step->setText(StepText(TStep::PickPerson, PersonText(*person, false)));
-  CommandDone(step.release());
+  if (const TAqnObject *person =
+          FSession->NewPerson(*club, TStep::PickPerson, [this, club, index](TAqnObject &made) {
+            return CopyBasePerson(*club, index, made);
+          }))
+    PersonAdded(*person);
   UpdateActions();
 }
 
@@ -226,10 +197,9 @@ void TFEditor::ActEditPersonExecute()
   TAqnObject *person = SelectedPerson();
   if (!club || !person)
     return;
-  auto step = std::make_unique<TClubContentCommand>(*FSession, *club, QString());
-  if (EditPerson(Document(), *person, *club, true) == mrOk) {
-    step->setText(StepText(TStep::EditPerson, PersonText(*person, false)));
-    CommandDone(step.release());
+  if (FSession->EditPerson(*club, *person, [this, club, person] {
+        return EditPerson(Document(), *person, *club, true) == mrOk;
+      })) {
     SortPersons(*FPersons);
     LBPersons->SetPersons(FPersons);
     SelectPersonRow(person);
@@ -245,19 +215,11 @@ void TFEditor::ActDeletePersonExecute()
   if (!club || !person)
     return;
   const QString name = PersonText(*person, false);
-  auto step =
-      std::make_unique<TClubContentCommand>(*FSession, *club, StepText(TStep::DeletePerson, name));
-  const int id = person->Id;
   const int row = LBPersons->currentRow();
-  Document().RemovePersonId(id);
-  LBPersons->SetPersons(nullptr);
-  FPersons->Remove(person);
-  // A person made here has no id yet, and id 0 names no relay position.
-  if (id != 0)
-    RemovePersonFromRelays(*club, id);
+  // The person list lets go of the club's persons as the session announces the change.
+  FSession->DeletePerson(*club, *person);
   LBPersons->SetPersons(FPersons);
   LBPersons->setCurrentRow(std::min(row, LBPersons->count() - 1));
-  CommandDone(step.release());
   // Deleting asks nothing: the status bar says how to bring the swimmer back.
   statusBar->showMessage(FormatLanguageText(GetLanguage().GetText('E', 69), {name}));
   UpdateTotals();
@@ -276,10 +238,9 @@ void TFEditor::EditSelectedPersonEntries(const TAqnObject *focusEvent)
   TAqnObject *club = SelectedClub();
   if (!person || !club)
     return;
-  auto step = std::make_unique<TClubContentCommand>(
-      *FSession, *club, StepText(TStep::EditEntries, PersonText(*person, false)));
-  if (EditEntries(Document(), *person, focusEvent) == mrOk) {
-    CommandDone(step.release());
+  if (FSession->EditEntries(*club, *person, [this, person, focusEvent] {
+        return EditEntries(Document(), *person, focusEvent) == mrOk;
+      })) {
     LBPersons->viewport()->update();
     UpdateTotals();
   }
@@ -296,17 +257,9 @@ void TFEditor::EditSelectedClubRelays(int firstRecord)
   TAqnObject *club = SelectedClub();
   if (!club)
     return;
-  // Before the relays collection is made: an undo leaves no empty one behind.
-  auto step = std::make_unique<TClubContentCommand>(
-      *FSession, *club, StepText(TStep::EditRelays, club->GetText(aqtNAME)));
-  auto *relays = dynamic_cast<TAqnCollection *>(&club->ChildCollection(aqtRELAYS));
-  if (!relays)
-    return;
-  const bool accepted = EditRelays(Document(), *relays, firstRecord) == mrOk;
-  if (relays->Count() == 0)
-    club->Remove(relays);
-  if (accepted)
-    CommandDone(step.release());
+  FSession->EditRelays(*club, [this, firstRecord](TAqnCollection &relays) {
+    return EditRelays(Document(), relays, firstRecord) == mrOk;
+  });
   CBCompetitions->setFocus();
   UpdateActions();
   UpdateRelayInfo();
@@ -318,12 +271,10 @@ void TFEditor::ActImportAthletesExecute()
   TAqnObject *club = SelectedClub();
   if (!club || !FPersons)
     return;
-  auto step = std::make_unique<TClubContentCommand>(
-      *FSession, *club, StepText(TStep::ImportAthletes, club->GetText(aqtNAME)));
-  // New persons get their ids as the new person command gives them.
-  if (ImportAthletes(*club, [this](TAqnObject &person) { Document().AddPerson(person); }) != mrOk)
+  if (ImportAthletes(*club, [this, club](const TAthleteImport &athletes) {
+        return FSession->ImportAthletes(*club, athletes);
+      }) != mrOk)
     return;
-  CommandDone(step.release());
   SortPersons(*FPersons);
   LBPersons->SetPersons(FPersons);
   UpdateTotals();
@@ -333,7 +284,7 @@ void TFEditor::ActImportAthletesExecute()
 void TFEditor::ActFillTimesExecute()
 {
   TAqnObject *club = SelectedClub();
-  const TAqnObject *competition = Document().Competition();
+  TAqnObject *competition = Document().Competition();
   if (!club || !competition)
     return;
   TTimesStore &store = ProgramTimesStore();
@@ -341,14 +292,10 @@ void TFEditor::ActFillTimesExecute()
     ShowMessageBox(store.ErrorText(), true);
     return;
   }
-  auto step = std::make_unique<TClubContentCommand>(
-      *FSession, *club, StepText(TStep::FillTimes, club->GetText(aqtNAME)));
   TFillOptions options;
   options.Club = club;
-  const TFillSummary summary = FillEntryTimes(Document(), *competition, store, options);
-  // Only a change is a step to undo.
+  const TFillSummary summary = FSession->FillEntryTimes(*competition, store, options);
   if (summary.Filled > 0) {
-    CommandDone(step.release());
     LBPersons->viewport()->update();
     UpdateTotals();
   }

@@ -2,8 +2,8 @@
 // list, the totals, and the commands on the file as a whole: close, save, its properties, the
 // organiser's information, the companion viewer and the desktop's file association.
 #include "app/editor.h"
-#include "app/meetSession.h"
 #include "format/aqnMeetFile.h"
+#include "meet/meetSession.h"
 
 #include "app/baseData.h"
 
@@ -12,7 +12,6 @@
 #include "app/editorTexts.h"
 #include "app/eventTree.h"
 #include "app/personList.h"
-#include "app/recovery.h"
 #include "format/aqnTotals.h"
 #include "foundation/gvkClasses.h"
 #include "foundation/gvkErrors.h"
@@ -20,6 +19,7 @@
 #include "foundation/gvkPaths.h"
 #include "foundation/gvkVersion.h"
 #include "foundation/widgets/gvkBox.h"
+#include "meet/recovery.h"
 #include "platform/registerExt.h"
 
 #include <QAction>
@@ -34,7 +34,6 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QUndoStack>
 
 void TFEditor::ActLoadFileExecute()
 {
@@ -168,8 +167,8 @@ void ShowTotals(const TAqnTotals &totals, QLabel *entries, QLabel *fee, QLabel *
 
 void TFEditor::UpdateTotals()
 {
-  ShowTotals(FClubs ? ComputeTotals(Document()) : TAqnTotals(), LEEntries, LEFee, LSEntries,
-             LSFee, LTotal);
+  ShowTotals(FClubs ? ComputeTotals(Document()) : TAqnTotals(), LEEntries, LEFee, LSEntries, LSFee,
+             LTotal);
   UpdateClubTotals();
 }
 
@@ -317,11 +316,6 @@ void TFEditor::MergeIntoBaseData()
     FBaseData->MergeClubs(*FClubs, [this](int lines) { ShowSaveProgress(lines); });
 }
 
-void TFEditor::CommandDone(QUndoCommand *step)
-{
-  FSession->Push(step);
-}
-
 void TFEditor::SessionFileChanged()
 {
   const QString name = FSession->FileName();
@@ -353,9 +347,8 @@ void TFEditor::OfferRecovery()
       continue;
     // Claimed first: another program started at the same time does not open it as well.
     std::unique_ptr<TRecoveryCopy> claimed = TRecoveryCopy::Claim(left);
-    if (!claimed ||
-        !OpenFile(left.CopyFileName(), false,
-                  FormatLanguageText(GetLanguage().GetText('E', 125), {copy})))
+    if (!claimed || !OpenFile(left.CopyFileName(), false,
+                              FormatLanguageText(GetLanguage().GetText('E', 125), {copy})))
       continue;
     // The recovered entries belong to the original file: it is the one to save them as.
     FSession->AdoptRecovered(std::move(claimed), left.OriginalFile);

@@ -1,9 +1,9 @@
 #include "app/editor.h"
 
-#include "app/meetSession.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/gvkStrings.h"
 #include "foundation/widgets/gvkBox.h"
+#include "meet/meetSession.h"
 #include "reports/dlgPrnReports.h"
 
 #include <QComboBox>

@@ -3,19 +3,19 @@
 #include "app/editor.h"
 
 #include "app/editorTexts.h"
-#include "app/meetSession.h"
 #include "app/personList.h"
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/widgets/gvkBox.h"
 #include "foundation/widgets/gvkPageControls.h"
+#include "meet/meetSession.h"
+#include "meet/undoStack.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QStatusBar>
-#include <QUndoStack>
 
 namespace {
 
@@ -80,29 +80,29 @@ qsizetype IndexOfFile(const QList<TRecentFile> &files, const QString &file)
 
 void TFEditor::ActUndoExecute()
 {
-  FSession->UndoStack().undo();
+  FSession->UndoStack().Undo();
 }
 
 void TFEditor::ActRedoExecute()
 {
-  FSession->UndoStack().redo();
+  FSession->UndoStack().Redo();
 }
 
 void TFEditor::UpdateUndoActions()
 {
-  const QUndoStack &stack = FSession->UndoStack();
+  const TUndoStack &stack = FSession->UndoStack();
   // "Undo %s;Redo %s;Undo;Redo": with the step's name, and without one.
   const auto field = [](int i, const QString &fallback) {
     const QString text = GetLanguage().GetText('E', 88, i + 1);
     return text.isEmpty() ? fallback : text;
   };
-  ActUndo->setEnabled(stack.canUndo());
-  ActUndo->setText(stack.canUndo()
-                       ? FormatLanguageText(field(0, QStringLiteral("Undo %s")), {stack.undoText()})
+  ActUndo->setEnabled(stack.CanUndo());
+  ActUndo->setText(stack.CanUndo()
+                       ? FormatLanguageText(field(0, QStringLiteral("Undo %s")), {stack.UndoText()})
                        : field(2, QStringLiteral("&Undo")));
-  ActRedo->setEnabled(stack.canRedo());
-  ActRedo->setText(stack.canRedo()
-                       ? FormatLanguageText(field(1, QStringLiteral("Redo %s")), {stack.redoText()})
+  ActRedo->setEnabled(stack.CanRedo());
+  ActRedo->setText(stack.CanRedo()
+                       ? FormatLanguageText(field(1, QStringLiteral("Redo %s")), {stack.RedoText()})
                        : field(3, QStringLiteral("&Redo")));
 }
 

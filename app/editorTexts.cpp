@@ -99,21 +99,6 @@ QString RelayInfoText(const TAqnAbstractObject *club)
   return FormatLanguageText(format, {relays, entries});
 }
 
-void RemovePersonFromRelays(TAqnAbstractObject &club, int personId)
-{
-  for (TAqnObject *relay : club.Members(aqtRELAYS))
-    for (TAqnObject *entry : relay->Members(aqtENTRIES)) {
-      TAqnAbstractObject *positions = entry->ChildObject(aqtPOSITIONS);
-      if (!positions)
-        continue;
-      for (int i = positions->Count() - 1; i >= 0; --i) {
-        TAqnAbstractObject *position = positions->Items(i)->AsObject();
-        if (position && position->Tag == aqtPOSITION && position->GetInt(aqtPID) == personId)
-          positions->Delete(i);
-      }
-    }
-}
-
 QStringList WithoutShownRows(const QStringList &pickLines, const QStringList &rows)
 {
   TGvkStringList left(pickLines);
@@ -127,9 +112,4 @@ QString AquonFileFilter()
 {
   return QStringLiteral("Aquon files (*.AQE, *.AQZ) (*.aqe *.aqz *.AQE *.AQZ);;"
                         "All files (*.*) (*)");
-}
-
-QString StepText(TStep step, const QString &name)
-{
-  return FormatLanguageText(GetLanguage().GetText('E', 67, int(step)), {name.trimmed()});
 }

@@ -30,26 +30,5 @@ int EntryCount(const TAqnAbstractObject &person);
 QString EntryCountText(const TAqnAbstractObject &person);
 // The relay summary of a club (relay count and entry count); empty without a club.
 QString RelayInfoText(const TAqnAbstractObject *club);
-// Takes the person out of every relay POSITION of the club; the relay entries stay.
-void RemovePersonFromRelays(TAqnAbstractObject &club, int personId);
 // The "index=text" pick lines whose text equals no row, compared without regard to case.
 QStringList WithoutShownRows(const QStringList &pickLines, const QStringList &rows);
-
-// The undo steps of the editing commands; the numbers are the fields of language text E67.
-enum class TStep
-{
-  NewClub = 1,
-  PickClub,
-  EditClub,
-  DeleteClub,
-  NewPerson,
-  PickPerson,
-  EditPerson,
-  DeletePerson,
-  EditEntries,
-  EditRelays,
-  ImportAthletes,
-  FillTimes
-};
-// The name of a step as the Edit menu shows it, e.g. "delete swimmer Meyer Anna".
-QString StepText(TStep step, const QString &name);

@@ -4,6 +4,7 @@
 #include "format/aqnMeetFile.h"
 #include "format/athleteImport.h"
 #include "foundation/gvkLanguage.h"
+#include "meet/meetSession.h"
 
 namespace {
 
@@ -55,8 +56,9 @@ int RunImportAthletes(const QStringList &args)
         cliUsage,
         QStringLiteral("import-athletes: --club CODE is required (%1)").arg(arguments.Synopsis()));
 
-  TAquon document;
-  OpenMeetFile(document, meetName);
+  TMeetSession session;
+  session.Open(meetName);
+  TAquon &document = session.Document();
   if (!document.Errors().isEmpty() || !document.Root()) {
     PrintMessages(document, Err());
     return Fail(cliFailed, QStringLiteral("%1 has errors; nothing was written").arg(meetName));
@@ -65,7 +67,6 @@ int RunImportAthletes(const QStringList &args)
   if (!found.Club)
     return Fail(cliUsage,
                 QStringLiteral("%1 has no club with the code \"%2\"").arg(meetName, code));
-  document.SelectCompetition(found.Competition);
 
   TImportSummary summary;
   {
@@ -77,11 +78,9 @@ int RunImportAthletes(const QStringList &args)
     if (athletes.DataRowCount() <= 0)
       return Fail(cliFailed, GetLanguage().GetText('E', 85));
     // One pass: each skipped row is named as it is read.
-    summary = athletes.Apply(
-        *found.Club, [&document](TAqnObject &person) { document.AddPerson(person); },
-        [&csvName](const TAthleteRow &row) {
-          Out() << csvName << ':' << row.Line << ": " << ProblemText(row) << '\n';
-        });
+    summary = session.ImportAthletes(*found.Club, athletes, [&csvName](const TAthleteRow &row) {
+      Out() << csvName << ':' << row.Line << ": " << ProblemText(row) << '\n';
+    });
   }
   Out() << summary.Added << " added, " << summary.Updated << " updated, " << summary.Skipped
         << " skipped\n";

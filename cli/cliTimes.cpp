@@ -3,6 +3,7 @@
 #include "cli/cliCommands.h"
 #include "cli/cliCommon.h"
 #include "format/aqnMeetFile.h"
+#include "meet/meetSession.h"
 #include "times/timesStore.h"
 
 #include <QDir>
@@ -125,8 +126,9 @@ int RunFillTimes(const QStringList &args)
   if (!store)
     return cliUsage;
 
-  TAquon document;
-  OpenMeetFile(document, meetName);
+  TMeetSession session;
+  session.Open(meetName);
+  TAquon &document = session.Document();
   if (!document.Errors().isEmpty() || !document.Root()) {
     PrintMessages(document, Err());
     return Fail(cliFailed, QStringLiteral("%1 has errors; nothing was written").arg(meetName));
@@ -136,11 +138,9 @@ int RunFillTimes(const QStringList &args)
         cliUsage,
         QStringLiteral("%1 has no club with the code \"%2\"").arg(meetName, options.ClubCode));
   TFillSummary summary;
-  int index = 0;
   if (document.HasCompetitions())
-    for (const TAqnObject *competition : document.Root()->Members(aqtCOMPETITIONS)) {
-      document.SelectCompetition(index++);
-      const TFillSummary filled = FillEntryTimes(document, *competition, *store, options);
+    for (TAqnObject *competition : document.Root()->Members(aqtCOMPETITIONS)) {
+      const TFillSummary filled = session.FillEntryTimes(*competition, *store, options);
       summary.Filled += filled.Filled;
       summary.Kept += filled.Kept;
       summary.WithoutTime += filled.WithoutTime;

@@ -249,6 +249,27 @@ const TAqnCompetitionIndex *TAquon::SelectedIndex() const
 
 // ---- Look-ups
 
+int TAquon::CompetitionOf(const TAqnAbstractElement &element) const
+{
+  const TAqnAbstractObject *competitions = FRoot ? FRoot->ChildObject(aqtCOMPETITIONS) : nullptr;
+  if (!competitions)
+    return -1;
+  for (const TAqnAbstractElement *at = &element; at; at = at->Parent())
+    if (at->Parent() == competitions)
+      return at->Tag == aqtCOMPETITION ? competitions->IndexOfChild(at) : -1;
+  return -1;
+}
+
+TAqnObject *TAquon::PersonById(int competition, int id) const
+{
+  return IndexOf(competition).Persons.Find(id);
+}
+
+TAqnObject *TAquon::EventById(int competition, int id) const
+{
+  return IndexOf(competition).Events.Find(id);
+}
+
 TAqnObject *TAquon::PersonById(int id) const
 {
   const TAqnCompetitionIndex *index = SelectedIndex();
@@ -274,16 +295,28 @@ TAqnObject *TAquon::EventByNumber(int number) const
 
 void TAquon::AddPerson(TAqnObject &person)
 {
-  TAqnCompetitionIndex *index = SelectedIndex();
-  GVK_ASSERT(index, "No competition selected!", "aquon");
-  person.Id = ++index->MaxPersonId;
-  index->Persons.Add(person.Id, &person);
+  GVK_ASSERT(SelectedIndex(), "No competition selected!", "aquon");
+  AddPerson(FCompetitionIndex, person);
 }
 
 void TAquon::RemovePersonId(int id)
 {
-  if (TAqnCompetitionIndex *index = SelectedIndex())
-    index->Persons.Remove(id);
+  if (SelectedIndex())
+    RemovePersonId(FCompetitionIndex, id);
+}
+
+void TAquon::AddPerson(int competition, TAqnObject &person)
+{
+  GVK_ASSERT(competition >= 0 && competition < int(FIndex.size()), "No such competition!", "aquon");
+  TAqnCompetitionIndex &index = FIndex[std::size_t(competition)];
+  person.Id = ++index.MaxPersonId;
+  index.Persons.Add(person.Id, &person);
+}
+
+void TAquon::RemovePersonId(int competition, int id)
+{
+  if (competition >= 0 && competition < int(FIndex.size()))
+    FIndex[std::size_t(competition)].Persons.Remove(id);
 }
 
 void TAquon::UnindexClubPersons(int competition, const TAqnAbstractObject &club)

@@ -76,6 +76,12 @@ public:
   const TAqnCompetitionIndex &IndexOf(int competition) const;
   int MaxPersonId(int competition) const { return IndexOf(competition).MaxPersonId; }
 
+  // The number of the competition (member of COMPETITIONS) that holds element, the
+  // competition itself included; -1 when it lies in none.
+  int CompetitionOf(const TAqnAbstractElement &element) const;
+  // Look-ups in competition number `competition`; null when there is no such element.
+  TAqnObject *PersonById(int competition, int id) const;
+  TAqnObject *EventById(int competition, int id) const;
   // Look-ups in the selected competition; null when there is no such element.
   TAqnObject *PersonById(int id) const;
   TAqnObject *EventById(int id) const;
@@ -86,6 +92,9 @@ public:
   // open. Throws EGvkAssertion when no competition is selected.
   void AddPerson(TAqnObject &person);
   void RemovePersonId(int id);
+  // The same in competition number `competition`.
+  void AddPerson(int competition, TAqnObject &person);
+  void RemovePersonId(int competition, int id);
   // Undo and redo put other person objects in the tree: these take the persons of a club
   // out of and into the index of competition `competition`. The next id handed out stays
   // above every id the competition had.

@@ -1356,6 +1356,13 @@ QList<TPersonBest> TTimesStore::BestTimesOf(const TAqnAbstractObject &person,
 
 // ---- Filling entry times
 
+bool TFillOptions::Includes(const TAqnObject &club) const
+{
+  const QString code = ClubCode.trimmed();
+  return (!Club || &club == Club) && (code.isEmpty() || club.GetText(aqtCODE).trimmed().compare(
+                                                            code, Qt::CaseInsensitive) == 0);
+}
+
 TFillSummary FillEntryTimes(TAquon &document, const TAqnObject &competition,
                             const TTimesStore &store, const TFillOptions &options,
                             const std::function<void(TAqnObject &entry, const QString &oldTime,
@@ -1366,12 +1373,7 @@ TFillSummary FillEntryTimes(TAquon &document, const TAqnObject &competition,
   TTimesWindow window = DefaultTimesWindow(competition);
   if (options.Since)
     window.Since = *options.Since;
-  const QString clubCode = options.ClubCode.trimmed();
-  const auto filled = [&](const TAqnObject &club) {
-    return (!options.Club || &club == options.Club) &&
-           (clubCode.isEmpty() ||
-            club.GetText(aqtCODE).trimmed().compare(clubCode, Qt::CaseInsensitive) == 0);
-  };
+  const auto filled = [&options](const TAqnObject &club) { return options.Includes(club); };
   int persons = 0;
   for (const TAqnObject *club : competition.Members(aqtCLUBS))
     if (filled(*club))
@@ -1380,10 +1382,11 @@ TFillSummary FillEntryTimes(TAquon &document, const TAqnObject &competition,
   if (course)
     lookup.emplace(store, *course, window, persons);
   std::unordered_map<int, std::optional<TSwimEvent>> swimEvents; // by event id
+  const int competitionIndex = document.CompetitionOf(competition);
   const auto swimEventOf = [&](int eventId) -> const std::optional<TSwimEvent> & {
     const auto [at, added] = swimEvents.try_emplace(eventId);
     if (added)
-      if (const TAqnObject *event = document.EventById(eventId))
+      if (const TAqnObject *event = document.EventById(competitionIndex, eventId))
         at->second = SwimEventOf(*event);
     return at->second;
   };

@@ -186,6 +186,9 @@ struct TFillOptions
   // Only this club (the program fills the selected club, which may have no code); null for
   // every club.
   const TAqnObject *Club = nullptr;
+
+  // The club is one whose times are filled.
+  bool Includes(const TAqnObject &club) const;
 };
 struct TFillSummary
 {
@@ -193,9 +196,9 @@ struct TFillSummary
   int Kept = 0;        // entries that had a time and kept it
   int WithoutTime = 0; // entries the store has no best time for
 };
-// Fills the entry times of the competition's entered swimmers (the document's selected
-// competition) from the store, within DefaultTimesWindow (from options.Since when given).
-// changed(entry, old time text, new time text) is called for every entry time set.
+// Fills the entry times of the competition's entered swimmers from the store, within
+// DefaultTimesWindow (from options.Since when given). changed(entry, old time text, new time text)
+// is called for every entry time set.
 TFillSummary FillEntryTimes(TAquon &document, const TAqnObject &competition,
                             const TTimesStore &store, const TFillOptions &options,
                             const std::function<void(TAqnObject &entry, const QString &oldTime,

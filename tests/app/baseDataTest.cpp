@@ -11,6 +11,7 @@
 #include "format/aqnWriter.h"
 #include "format/gvkZip.h"
 #include "foundation/widgets/gvkEdit.h"
+#include "meet/meetCommands.h"
 #include "tests/app/dialogShots.h"
 #include "tests/app/editorTestSupport.h"
 
@@ -261,8 +262,8 @@ TEST_F(BaseData, APathThatIsAFolderIsNamedOnceAndLeftAlone)
   EXPECT_FALSE(base.Save());
   const QStringList shown = TGvkDialogScript::Shown();
   ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
-  EXPECT_EQ(shown.first(),
-            FormatLanguageText(E(110), {QDir::toNativeSeparators(File), QStringLiteral("it is a folder")}));
+  EXPECT_EQ(shown.first(), FormatLanguageText(E(110), {QDir::toNativeSeparators(File),
+                                                       QStringLiteral("it is a folder")}));
   EXPECT_TRUE(QFileInfo(File).isDir());
   EXPECT_EQ(QDir(Scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
             QStringList{QStringLiteral("clubs.aqb")})
@@ -339,7 +340,8 @@ TAqnObject &PersonOf(TBaseData &base, const char *club, const char *name, const 
   TAqnObject &key = AddClub(clubs, club, "", "", {{name, firstName, yob}});
   TAqnObject *baseClub = base.FindClub(key);
   EXPECT_NE(baseClub, nullptr);
-  TAqnObject *person = TBaseData::FindPerson(*baseClub, *TAqnMembers(TBaseData::PersonsOf(key)).At(0));
+  TAqnObject *person =
+      TBaseData::FindPerson(*baseClub, *TAqnMembers(TBaseData::PersonsOf(key)).At(0));
   EXPECT_NE(person, nullptr);
   return *person;
 }
@@ -414,8 +416,8 @@ TEST(BaseDataCopy, MergesItsClubsWhenTheGoFileAppears)
   QFile ready(file + QStringLiteral(".ready-") + job[1]);
   ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
   ready.close();
-  ASSERT_TRUE(QTest::qWaitFor([&file] { return QFile::exists(file + QStringLiteral(".go")); },
-                              20000));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&file] { return QFile::exists(file + QStringLiteral(".go")); }, 20000));
   ASSERT_TRUE(base.MergeClubs(meet));
 }
 
@@ -425,7 +427,8 @@ TEST_F(BaseData, TwoProgramProcessesWritingAtOnceKeepEveryClub)
   for (const char *prefix : {"B", "C"}) {
     auto copy = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QLatin1String(CopyVariable), File + QLatin1Char('|') + QLatin1String(prefix));
+    environment.insert(QLatin1String(CopyVariable),
+                       File + QLatin1Char('|') + QLatin1String(prefix));
     copy->setProcessEnvironment(environment);
     copy->setProcessChannelMode(QProcess::MergedChannels);
     copy->start(QCoreApplication::applicationFilePath(),
@@ -684,11 +687,11 @@ TEST_F(BaseDataWindow, PickCommandsOfferOnlyWhatIsNotShown)
   EXPECT_EQ(editor.SelectedPerson()->GetInt(aqtYOB), 2012);
 
   // Each pick is one undo step: the person goes, then the club.
-  EXPECT_EQ(editor.Session().UndoStack().undoText(),
+  EXPECT_EQ(editor.Session().UndoStack().UndoText(),
             StepText(TStep::PickPerson, QStringLiteral("Neu Nina")));
   editor.ActUndo->trigger();
   EXPECT_EQ(editor.LBPersons->count(), 2);
-  EXPECT_EQ(editor.Session().UndoStack().undoText(),
+  EXPECT_EQ(editor.Session().UndoStack().UndoText(),
             StepText(TStep::PickClub, QStringLiteral("SC Beta")));
   editor.ActUndo->trigger();
   EXPECT_EQ(editor.CBClubs->count(), 1);

@@ -12,13 +12,13 @@
 #include "tests/app/entryMeet.h"
 #include "times/timesStore.h"
 
+#include "meet/undoStack.h"
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
-#include <QUndoStack>
 
 namespace {
 

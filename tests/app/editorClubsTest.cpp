@@ -107,9 +107,13 @@ TEST_F(EditorClubs, CancelledNewClubAndPersonLeaveNothingBehind)
   EXPECT_FALSE(editor.Session().IsModified());
 
   // An accepted person after it still gets the next free id (highest so far 9).
-  auto *person = persons->Add(std::make_unique<TAqnObject>(aqtPERSON));
-  person->SetText(aqtNAME, QStringLiteral("Muster"));
-  person->SetText(aqtFNAME, QStringLiteral("Eva"));
+  TAqnObject *person =
+      editor.Session().NewPerson(*editor.SelectedClub(), TStep::NewPerson, [](TAqnObject &made) {
+        made.SetText(aqtNAME, QStringLiteral("Muster"));
+        made.SetText(aqtFNAME, QStringLiteral("Eva"));
+        return true;
+      });
+  ASSERT_NE(person, nullptr);
   editor.PersonAdded(*person);
   EXPECT_EQ(person->Id, 10);
   EXPECT_EQ(editor.SelectedPerson(), person);
@@ -125,8 +129,8 @@ TEST_F(EditorClubs, PickCommandsWithNothingToPickChangeNothingAndSayWhy)
   EXPECT_TRUE(editor.PickList.isNull());
   EXPECT_EQ(editor.CBClubs->count(), 1);
   EXPECT_EQ(editor.LBPersons->count(), 2);
-  EXPECT_EQ(Shown(), (QStringList{GetLanguage().GetText('E', 108, 1),
-                                  GetLanguage().GetText('E', 108, 2)}));
+  EXPECT_EQ(Shown(),
+            (QStringList{GetLanguage().GetText('E', 108, 1), GetLanguage().GetText('E', 108, 2)}));
   EXPECT_FALSE(Shown().first().isEmpty());
 }
 

@@ -95,7 +95,7 @@ TEST_F(EditorFileCommands, SaveAsWritesTheTypedNameInTheFormatOfItsExtension)
     const QByteArray openedBytes = FileStart(opened, 1 << 20);
     TFEditor &editor = Start();
     ASSERT_TRUE(editor.OpenFile(opened));
-    editor.CommandDone(new QUndoCommand(QStringLiteral("a change")));
+    editor.Session().Push(std::make_unique<TUndoStep>(QStringLiteral("a change")));
     SaveAnyway();
     TGvkDialogScript::ChooseFile(folder.filePath(QString::fromLatin1(test.Typed)));
     const QStringList before = QDir(folder.path()).entryList(QDir::Files);
@@ -123,7 +123,7 @@ TEST_F(EditorFileCommands, SaveAsWritesTheTypedNameInTheFormatOfItsExtension)
 
     // Save writes there again without a file dialog.
     TGvkDialogScript::Clear();
-    editor.CommandDone(new QUndoCommand(QStringLiteral("another change")));
+    editor.Session().Push(std::make_unique<TUndoStep>(QStringLiteral("another change")));
     SaveAnyway();
     EXPECT_TRUE(editor.ActSaveFileExecute());
     EXPECT_EQ(TGvkDialogScript::Pending(), 0);
@@ -141,7 +141,7 @@ TEST_F(EditorFileCommands, SaveAsAsksBeforeReplacingTheFileItsExtensionNames)
   TFEditor &editor = StartWith("totals.aqe");
   const QString existing = Scratch.filePath(QStringLiteral("entries.aqe"));
   WriteBytesTo(existing, "yesterday");
-  editor.CommandDone(new QUndoCommand(QStringLiteral("a change")));
+  editor.Session().Push(std::make_unique<TUndoStep>(QStringLiteral("a change")));
   SaveAnyway();
   TGvkDialogScript::ChooseFile(Scratch.filePath(QStringLiteral("entries")));
   TGvkDialogScript::AnswerNo();
@@ -356,7 +356,7 @@ TEST_F(EditorFileCommands, SaveMergesOnlyTheSelectedCompetitionIntoTheBaseData)
 TEST_F(EditorFileCommands, CloseDisablesTheFileCommandsAndDropsChangesOnlyOnNo)
 {
   TFEditor &editor = StartWith("totals.aqe");
-  editor.CommandDone(new QUndoCommand(QStringLiteral("a change")));
+  editor.Session().Push(std::make_unique<TUndoStep>(QStringLiteral("a change")));
   TGvkDialogScript::AnswerNo();
   EXPECT_TRUE(editor.ActCloseExecute());
   EXPECT_EQ(Shown(), QStringList{E(23)});
@@ -368,7 +368,7 @@ TEST_F(EditorFileCommands, CloseDisablesTheFileCommandsAndDropsChangesOnlyOnNo)
 
   // Quitting with changes, yes, and a cancelled save: nothing is emptied, the window stays.
   ASSERT_TRUE(editor.OpenFile(Fixture("totals.aqe")));
-  editor.CommandDone(new QUndoCommand(QStringLiteral("a change")));
+  editor.Session().Push(std::make_unique<TUndoStep>(QStringLiteral("a change")));
   TGvkDialogScript::Clear();
   TGvkDialogScript::AnswerYes();
   SaveAnyway();
@@ -529,7 +529,7 @@ TEST_F(ViewerTest, TheViewerGetsTheFileThatWasWritten)
 {
   TFEditor &editor = StartWith("totals.aqe");
   EXPECT_TRUE(editor.ActOpenInViewer->isVisible());
-  editor.CommandDone(new QUndoCommand(QStringLiteral("a change")));
+  editor.Session().Push(std::make_unique<TUndoStep>(QStringLiteral("a change")));
   const QString typed = Scratch.filePath(QStringLiteral("my meet.zip"));
   TGvkDialogScript::AnswerYes();
   SaveAnyway();
@@ -544,7 +544,7 @@ TEST_F(ViewerTest, TheViewerGetsTheFileThatWasWritten)
 TEST_F(ViewerTest, ACancelledSaveOrAViewerThatDoesNotStartKeepsTheWindow)
 {
   TFEditor &editor = StartWith("totals.aqe");
-  editor.CommandDone(new QUndoCommand(QStringLiteral("a change")));
+  editor.Session().Push(std::make_unique<TUndoStep>(QStringLiteral("a change")));
   TGvkDialogScript::AnswerYes();
   SaveAnyway();
   TGvkDialogScript::ChooseFile(QString());

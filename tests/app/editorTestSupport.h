@@ -4,7 +4,6 @@
 #include "app/baseData.h"
 #include "app/editor.h"
 #include "app/entryCheckList.h"
-#include "app/meetSession.h"
 #include "app/personList.h"
 #include "format/aqnMeetFile.h"
 #include "foundation/gvkIniFiles.h"
@@ -15,15 +14,16 @@
 #include "foundation/widgets/gvkGorvikScreen.h"
 #include "foundation/widgets/gvkPageControls.h"
 #include "foundation/widgets/gvkWinX.h"
+#include "meet/meetSession.h"
+#include "meet/undoStack.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QTest>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QUndoCommand>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 

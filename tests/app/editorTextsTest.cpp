@@ -1,4 +1,5 @@
 #include "app/editorTexts.h"
+#include "meet/meetSession.h"
 #include "englishTexts.h"
 #include "format/aqnElements.h"
 #include "foundation/gvkLanguage.h"

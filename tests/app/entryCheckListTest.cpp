@@ -4,13 +4,13 @@
 #include "app/entryCheckList.h"
 #include "app/editorTexts.h"
 #include "app/entry.h"
-#include "app/meetCommands.h"
-#include "app/meetSession.h"
 #include "app/person.h"
 #include "app/relay.h"
 #include "format/aquon.h"
 #include "foundation/widgets/gvkButtons.h"
 #include "foundation/widgets/gvkEdit.h"
+#include "meet/meetCommands.h"
+#include "meet/meetSession.h"
 #include "tests/app/dialogShots.h"
 #include "tests/app/editorTestSupport.h"
 
@@ -41,7 +41,7 @@ protected:
   {
     TFEditor &editor = Start();
     EXPECT_TRUE(editor.OpenFile(path));
-    editor.CommandDone(new QUndoCommand(QStringLiteral("a change")));
+    editor.Session().Push(std::make_unique<TUndoStep>(QStringLiteral("a change")));
     return editor;
   }
   static QByteArray Bytes(const QString &path)
@@ -214,7 +214,7 @@ TEST_F(EntryCheckList, TheCommandAndTheListSpeakTheScreenLanguage)
     DialogShots::TTextsIn texts(test.Language);
     TFEditor &editor = StartWith("entrycheck.aqe");
     EXPECT_EQ(editor.ActCheckEntries->text(), QString::fromUtf8(test.Command));
-    editor.CommandDone(new QUndoCommand(QStringLiteral("a change")));
+    editor.Session().Push(std::make_unique<TUndoStep>(QStringLiteral("a change")));
     QString save;
     AnswerCheckList([&save](TFEntryCheck &list) {
       save = list.SaveButton()->text().remove(QLatin1Char('&'));
@@ -241,7 +241,7 @@ TEST_F(EntryCheckList, TheSaveListsTheProblemsOfTheChangedClubsOnly)
   EXPECT_TRUE(editor.ActSaveFileAsExecute()); // no list: nothing was changed
 
   TAqnObject *changed = *editor.Document().Competition()->Members(aqtCLUBS).begin();
-  editor.CommandDone(new TClubContentCommand(editor.Session(), *changed, QStringLiteral("a change")));
+  editor.Session().EditClub(*changed, [] { return true; });
   std::size_t listed = 0;
   std::size_t all = 0;
   AnswerCheckList([&](TFEntryCheck &list) {
@@ -446,7 +446,7 @@ TEST_P(EntryCheckListLayout, CaptionsAndColumnsFit)
   const QString language = QLatin1String(GetParam().Name);
   AnswerCheckList(look(QStringLiteral("entrycheck-") + language));
   editor.ActCheckEntries->trigger();
-  editor.CommandDone(new QUndoCommand(QStringLiteral("a change")));
+  editor.Session().Push(std::make_unique<TUndoStep>(QStringLiteral("a change")));
   AnswerCheckList(look(QStringLiteral("entrycheck-save-") + language));
   EXPECT_FALSE(editor.ActSaveFileExecute());
 }

@@ -4,10 +4,10 @@
 #include "tests/app/editorTestSupport.h"
 
 #include "app/editorTexts.h"
-#include "app/recovery.h"
-#include "foundation/gvkErrors.h"
 #include "format/aquon.h"
+#include "foundation/gvkErrors.h"
 #include "foundation/gvkPaths.h"
+#include "meet/recovery.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -213,7 +213,8 @@ TEST_F(Recovery, AFailedCopySaysItIsTheRecoveryCopy)
     copy.Write(*meet.Root(), Original());
     ADD_FAILURE() << "no error";
   } catch (const EGvkError &error) {
-    EXPECT_TRUE(error.Message().startsWith(QLatin1String("The recovery copy"))) << qPrintable(error.Message());
+    EXPECT_TRUE(error.Message().startsWith(QLatin1String("The recovery copy")))
+        << qPrintable(error.Message());
     EXPECT_TRUE(error.Message().contains(QDir::toNativeSeparators(copy.CopyFileName())));
   }
 }
@@ -294,7 +295,8 @@ TEST_F(Recovery, ACopyWhoseNoteIsMissingOrDamagedIsStillOffered)
   TGvkDialogScript::AnswerYes();
   TFEditor &refused = Start();
   ASSERT_EQ(Shown().size(), 2);
-  EXPECT_TRUE(Shown().back().startsWith(FormatLanguageText(E(125), {QDir::toNativeSeparators(copy)})))
+  EXPECT_TRUE(
+      Shown().back().startsWith(FormatLanguageText(E(125), {QDir::toNativeSeparators(copy)})))
       << Shown().back().toStdString();
   EXPECT_FALSE(refused.Session().IsOpen());
   Window.reset();

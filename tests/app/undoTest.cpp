@@ -7,11 +7,12 @@
 #include "app/entry.h"
 #include "app/person.h"
 #include "app/relay.h"
+#include "meet/meetCommands.h"
 
+#include "meet/undoStack.h"
 #include <QFile>
 #include <QStatusBar>
 #include <QTest>
-#include <QUndoStack>
 #include <functional>
 
 namespace {
@@ -111,8 +112,8 @@ TEST_F(Undo, EveryCommandIsOneNamedStepAndUndoingAllRestoresTheFile)
     SCOPED_TRACE(command.Name);
     const QString name = command.Run();
     EXPECT_EQ(TGvkDialogScript::Pending(), 0);
-    EXPECT_EQ(editor.Session().UndoStack().count(), ++steps);
-    EXPECT_EQ(editor.Session().UndoStack().undoText(), name);
+    EXPECT_EQ(editor.Session().UndoStack().Count(), ++steps);
+    EXPECT_EQ(editor.Session().UndoStack().UndoText(), name);
     EXPECT_EQ(editor.ActUndo->text(), FormatLanguageText(E(88).section(';', 0, 0), {name}));
     EXPECT_TRUE(editor.Session().IsModified());
   }

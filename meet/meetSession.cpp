@@ -1,25 +1,25 @@
-#include "app/meetSession.h"
+#include "meet/meetSession.h"
 
-#include "app/meetCommands.h"
-#include "app/recovery.h"
 #include "format/aqnMeetFile.h"
 #include "format/aqnTreeDisposal.h"
 #include "foundation/gvkErrors.h"
 #include "foundation/gvkVersion.h"
+#include "meet/meetCommands.h"
+#include "meet/recovery.h"
+#include "meet/undoStack.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QTimer>
-#include <QUndoStack>
 
 TMeetSession::TMeetSession(QObject *parent)
-    : QObject(parent), FUndoStack(new QUndoStack(this)), FRecoveryTimer(new QTimer(this)),
+    : QObject(parent), FUndoStack(new TUndoStack(this)), FRecoveryTimer(new QTimer(this)),
       FRecovery(std::make_unique<TRecoveryCopy>()),
       FClosedTrees(std::make_unique<TAqnTreeDisposal>())
 {
-  FUndoStack->setUndoLimit(UndoLimit);
-  connect(FUndoStack, &QUndoStack::cleanChanged, this, &TMeetSession::CleanChanged);
-  connect(FUndoStack, &QUndoStack::indexChanged, this, [this] {
+  FUndoStack->SetUndoLimit(UndoLimit);
+  connect(FUndoStack, &TUndoStack::CleanChanged, this, &TMeetSession::CleanChanged);
+  connect(FUndoStack, &TUndoStack::IndexChanged, this, [this] {
     if (IsModified())
       FRecoveryTimer->start();
   });
@@ -34,13 +34,13 @@ TMeetSession::~TMeetSession()
   // A normal end: changes the user kept unsaved were dropped on purpose.
   FRecovery->Remove();
   // The steps point into the tree: they go first.
-  FUndoStack->clear();
+  FUndoStack->Clear();
   disconnect(FUndoStack, nullptr, this, nullptr);
 }
 
 bool TMeetSession::IsModified() const
 {
-  return IsOpen() && (FModifiedWithoutSteps || !FUndoStack->isClean());
+  return IsOpen() && (FModifiedWithoutSteps || !FUndoStack->IsClean());
 }
 
 void TMeetSession::CleanChanged(bool)
@@ -105,7 +105,7 @@ void TMeetSession::Save(const QString &fileName, const TAqnProgress &progress)
   // Copies of this file left by earlier runs are outdated now.
   TRecoveryCopy::DiscardLeftOf(path);
   FModifiedWithoutSteps = false;
-  FUndoStack->setClean();
+  FUndoStack->SetClean();
   CleanChanged(true);
   FRecovery->Remove();
   SetFileName(path, path);
@@ -115,7 +115,7 @@ void TMeetSession::Close()
 {
   FRecoveryTimer->stop();
   FRecovery->Remove();
-  FUndoStack->clear();
+  FUndoStack->Clear();
   FModifiedWithoutSteps = false;
   FAllChangedSinceOpened = false;
   FChangedClubs.clear();
@@ -131,20 +131,21 @@ void TMeetSession::AdoptRecovered(std::unique_ptr<TRecoveryCopy> copy, const QSt
   FRecovery = std::move(copy);
   FModifiedWithoutSteps = true;
   FAllChangedSinceOpened = true;
-  FUndoStack->resetClean();
+  FUndoStack->ResetClean();
   // A copy whose note was lost does not know its file: saving asks for a name.
   SetFileName(originalFile.isEmpty() ? QString() : QFileInfo(originalFile).absoluteFilePath(),
               QString());
   CleanChanged(false);
 }
 
-void TMeetSession::Push(QUndoCommand *command)
+void TMeetSession::Push(std::unique_ptr<TUndoStep> step)
 {
-  if (const auto *step = dynamic_cast<const TMeetCommand *>(command); step && step->ChangedClub())
-    FChangedClubs.insert(step->ChangedClub());
+  if (const auto *command = dynamic_cast<const TMeetCommand *>(step.get());
+      command && command->ChangedClub())
+    FChangedClubs.insert(command->ChangedClub());
   else
     FAllChangedSinceOpened = true;
-  FUndoStack->push(command);
+  FUndoStack->Push(std::move(step));
 }
 
 void TMeetSession::NotifyRestored(int competition, const TAqnObject *club)

@@ -1,4 +1,4 @@
-#include "app/recovery.h"
+#include "meet/recovery.h"
 
 #include "format/aqnWriter.h"
 #include "foundation/gvkErrors.h"

@@ -17,9 +17,10 @@ class TAqnObject;
 
 struct TRecoveryInfo
 {
-  QString Base;         // the copy's files without extension, in the data folder
-  QString OriginalFile; // the meet the changes belong to (its full path); empty when its note was lost
-  QDateTime Written;    // when the copy was made (UTC)
+  QString Base; // the copy's files without extension, in the data folder
+  QString
+      OriginalFile;  // the meet the changes belong to (its full path); empty when its note was lost
+  QDateTime Written; // when the copy was made (UTC)
 
   QString CopyFileName() const { return Base + QStringLiteral(".aqe"); }
   QString InfoFileName() const { return Base + QStringLiteral(".info"); }

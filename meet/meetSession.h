@@ -5,6 +5,7 @@
 // main window shows a session and binds its commands to it.
 #include "format/aqnParser.h"
 #include "format/aquon.h"
+#include "meet/meetCommands.h"
 
 #include <QObject>
 #include <QSet>
@@ -13,10 +14,17 @@
 #include <memory>
 
 class QTimer;
-class QUndoCommand;
-class QUndoStack;
+class TAqnCollection;
 class TAqnTreeDisposal;
+class TAthleteImport;
+class TTimesStore;
+struct TAthleteRow;
+struct TFillOptions;
+struct TFillSummary;
+struct TImportSummary;
 class TRecoveryCopy;
+class TUndoStack;
+class TUndoStep;
 
 class TMeetSession : public QObject
 {
@@ -42,7 +50,7 @@ public:
   const QString &SaveTarget() const { return FSaveTarget; }
   // Unsaved changes: the undo stack is away from the state last saved or opened.
   bool IsModified() const;
-  QUndoStack &UndoStack() { return *FUndoStack; }
+  TUndoStack &UndoStack() { return *FUndoStack; }
 
   // Replaces the meet by the file's (through the shared open path). The caller shows the
   // document's errors and calls Close when it refuses the file.
@@ -57,8 +65,38 @@ public:
   // the original file, is modified, and the copy becomes this session's.
   void AdoptRecovered(std::unique_ptr<TRecoveryCopy> copy, const QString &originalFile);
 
-  // Takes the step (already carried out by the caller or carried out by its redo).
-  void Push(QUndoCommand *command);
+  // ---- Changes of the meet (meetEdits.cpp). Each is one step of the undo history, named
+  // for the Edit menu. An edit function changes the tree in place (a dialog on what the
+  // session hands it) and says whether it changed anything; nothing is recorded when not.
+  using TEdit = std::function<bool()>;
+  using TElementEdit = std::function<bool(TAqnObject &)>;
+
+  // A club at the end of the competition's CLUBS, filled by `fill`; null when refused.
+  TAqnObject *NewClub(TAqnAbstractObject &clubs, const TElementEdit &fill);
+  // A club made elsewhere (a copy from the base data) at the end of CLUBS.
+  TAqnObject *AddClub(TAqnAbstractObject &clubs, std::unique_ptr<TAqnObject> club);
+  bool EditClub(TAqnObject &club, const TEdit &edit);
+  void DeleteClub(TAqnObject &club);
+  // A person at the end of the club's PERSONS, filled by `fill` (kind NewPerson or
+  // PickPerson), with the competition's next id; null when refused.
+  TAqnObject *NewPerson(TAqnObject &club, TStep kind, const TElementEdit &fill);
+  bool EditPerson(TAqnObject &club, TAqnObject &person, const TEdit &edit);
+  // The person leaves the club, the index and every relay position of the club.
+  void DeletePerson(TAqnObject &club, TAqnObject &person);
+  bool EditEntries(TAqnObject &club, TAqnObject &person, const TEdit &edit);
+  // `edit` gets the club's RELAYS (made when there is none, and gone again when empty).
+  bool EditRelays(TAqnObject &club, const std::function<bool(TAqnCollection &)> &edit);
+  // The rows of the table written into the club (new persons get their ids); a step when a
+  // row was taken. skipped is called for each row not taken.
+  TImportSummary ImportAthletes(TAqnObject &club, const TAthleteImport &athletes,
+                                const std::function<void(const TAthleteRow &)> &skipped = {});
+  // Entry times from the store (FillEntryTimes) in the clubs the options name: one step for
+  // all the clubs whose times changed.
+  TFillSummary FillEntryTimes(TAqnObject &competition, const TTimesStore &store,
+                              const TFillOptions &options);
+
+  // Takes a step whose change was made (a step's first redo does nothing).
+  void Push(std::unique_ptr<TUndoStep> step);
   // A club changed by a step since the meet was opened; with a null club, whether any was.
   // Entries recovered from a copy count as changes of every club.
   bool HasChangedSinceOpened(const TAqnObject *club) const;
@@ -72,6 +110,13 @@ public:
   void WriteRecoveryCopy();
 
 Q_SIGNALS:
+  // A change is about to take persons or clubs out of the tree: a view that holds
+  // pointers into the club (or into every club, for null) lets go of them.
+  void ClubAboutToChange(const TAqnObject *club);
+  // A change of the club's content (its values, persons, entries, relays) was made.
+  void ClubChanged(const TAqnObject *club);
+  // A club was added to or removed from the competition's list.
+  void ClubListChanged(int competition);
   void ModifiedChanged(bool modified);
   void FileNameChanged(const QString &fileName);
   void Restored(int competition, const TAqnObject *club);
@@ -79,6 +124,16 @@ Q_SIGNALS:
   void RecoveryFailed(const QString &message);
 
 private:
+  // One step over the clubs' content: copies their children, runs edit, and records the
+  // copies as the step when edit changed something.
+  static std::vector<TClubContentCommand::TClubState>
+  ClubsBefore(const std::vector<TAqnObject *> &clubs);
+  void RecordClubs(std::vector<TClubContentCommand::TClubState> before, const QString &text);
+  // Copies the club's children, runs edit, and records the copy as a step named after what
+  // name says once the edit is done, when edit changed something.
+  bool ChangeClub(TAqnObject &club, TStep kind, const std::function<QString()> &name,
+                  const TEdit &edit);
+  int CompetitionOf(const TAqnAbstractElement &element) const;
   // The meet was written by this program, and its file and folder can take the save.
   static bool IsOwnWritableFile(const TAquon &document, const QString &path);
   void CleanChanged(bool clean);
@@ -87,7 +142,7 @@ private:
   TAquon FDocument;
   QString FFileName;
   QString FSaveTarget;
-  QUndoStack *FUndoStack = nullptr;   // child of this session
+  TUndoStack *FUndoStack = nullptr;   // child of this session
   QTimer *FRecoveryTimer = nullptr;   // child of this session
   bool FModifiedWithoutSteps = false; // recovered entries, not yet saved
   bool FAllChangedSinceOpened = false;
@@ -99,3 +154,6 @@ private:
   // Trees of closed meets, freed on a worker thread; the session's end waits for them.
   std::unique_ptr<TAqnTreeDisposal> FClosedTrees;
 };
+
+// Takes the person out of every relay POSITION of the club; the relay entries stay.
+void RemovePersonFromRelays(TAqnAbstractObject &club, int personId);
