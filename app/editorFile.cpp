@@ -167,8 +167,9 @@ void ShowTotals(const TAqnTotals &totals, QLabel *entries, QLabel *fee, QLabel *
 
 void TFEditor::UpdateTotals()
 {
-  ShowTotals(FClubs ? ComputeTotals(Document()) : TAqnTotals(), LEEntries, LEFee, LSEntries, LSFee,
-             LTotal);
+  const TAqnObject *competition = FClubs ? TAquon::CompetitionHolding(*FClubs) : nullptr;
+  ShowTotals(competition ? ComputeTotals(Document(), *competition) : TAqnTotals(), LEEntries, LEFee,
+             LSEntries, LSFee, LTotal);
   UpdateClubTotals();
 }
 

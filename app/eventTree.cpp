@@ -32,10 +32,14 @@ void BuildEventTree(QTreeWidget &tree, TAquon &document, const TEventTreeIcons &
   const bool updates = tree.updatesEnabled();
   tree.setUpdatesEnabled(false);
   tree.clear();
-  SortProgrammeEvents(document);
+  std::vector<TProgrammeNode> nodes;
+  if (TAqnObject *competition = document.Competition()) {
+    SortProgrammeEvents(*competition);
+    nodes = EventProgramme(document, *competition, progress);
+  }
   QTreeWidgetItem *period = nullptr;
   QTreeWidgetItem *event = nullptr;
-  for (const TProgrammeNode &node : EventProgramme(document, progress)) {
+  for (const TProgrammeNode &node : nodes) {
     // Each node is owned by its parent node or the tree from here.
     if (node.Level == 0) {
       period = new TEventTreeItem(*node.Element, node.Text, icons.Period);

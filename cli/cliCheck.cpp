@@ -49,9 +49,7 @@ std::vector<TEntryProblem> EntryProblems(TAquon &document, const TLanguage &lang
   TEntryCheckOptions options;
   options.Language = &language;
   options.Times = times;
-  int index = 0;
   for (const TAqnObject *competition : document.Root()->Members(aqtCOMPETITIONS)) {
-    document.SelectCompetition(index++);
     std::vector<TEntryProblem> found = CheckEntries(document, *competition, options);
     std::move(found.begin(), found.end(), std::back_inserter(problems));
   }

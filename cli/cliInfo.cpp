@@ -34,7 +34,7 @@ TCompetitionInfo GatherInfo(TAquon &document, const TAqnObject &competition)
   info.Events = CountBelow(competition, aqtPERIODS, aqtEVENTS);
   info.Clubs = competition.Members(aqtCLUBS).Count();
   info.Persons = CountBelow(competition, aqtCLUBS, aqtPERSONS);
-  info.Totals = ComputeTotals(document);
+  info.Totals = ComputeTotals(document, competition);
   return info;
 }
 
@@ -53,11 +53,9 @@ QList<TCompetitionInfo> CompetitionInfos(TAquon &document)
   if (!document.HasCompetitions())
     return infos;
   const int count = document.Root()->Members(aqtCOMPETITIONS).Count();
-  for (int i = 0; i < count; ++i) {
-    document.SelectCompetition(i);
-    if (const TAqnObject *competition = document.Competition())
+  for (int i = 0; i < count; ++i)
+    if (const TAqnObject *competition = document.CompetitionAt(i))
       infos << GatherInfo(document, *competition);
-  }
   return infos;
 }
 

@@ -214,18 +214,50 @@ void TAquon::SelectCompetition(int index)
       FCompetition = dynamic_cast<TAqnObject *>(competitions->Items(index));
   }
   if (FCompetition) {
-    QDate latest;
-    for (TAqnObject *period : FCompetition->Members(aqtPERIODS)) {
-      const QDate date = period->Child(aqtDATE, true)->AsDate();
-      if (date.isValid() && (!latest.isValid() || date > latest))
-        latest = date;
-    }
-    if (latest.isValid())
-      FCompetitionYear = latest.year();
-    FPoolMeasure = FCompetition->GetText(aqtPM);
-  }
-  if (FPoolMeasure.isEmpty())
+    // The competition dialog edits the periods' dates in place.
+    for (TAqnObject *period : FCompetition->Members(aqtPERIODS))
+      period->Child(aqtDATE, true);
+    FCompetitionYear = CompetitionYear(*FCompetition);
+    FPoolMeasure = PoolMeasure(*FCompetition);
+  } else {
     FPoolMeasure = QString::fromLatin1(AqnCodes::DefaultPoolMeasure);
+  }
+}
+
+TAqnObject *TAquon::CompetitionAt(int index) const
+{
+  const TAqnAbstractObject *competitions = FRoot ? FRoot->ChildObject(aqtCOMPETITIONS) : nullptr;
+  if (!competitions || index < 0 || index >= competitions->Count())
+    return nullptr;
+  TAqnAbstractElement *competition = competitions->Items(index);
+  return competition->Tag == aqtCOMPETITION ? dynamic_cast<TAqnObject *>(competition) : nullptr;
+}
+
+const TAqnObject *TAquon::CompetitionHolding(const TAqnAbstractElement &element)
+{
+  for (const TAqnAbstractElement *at = &element; at; at = at->Parent())
+    if (at->Tag == aqtCOMPETITION)
+      return dynamic_cast<const TAqnObject *>(at);
+  return nullptr;
+}
+
+int TAquon::CompetitionYear(const TAqnAbstractObject &competition)
+{
+  QDate latest;
+  for (const TAqnObject *period : competition.Members(aqtPERIODS)) {
+    TAqnAbstractElement *element = period->FindChild(aqtDATE);
+    const TAqnDataElement *date = element ? element->AsData() : nullptr;
+    const QDate day = date ? date->AsDate() : QDate();
+    if (day.isValid() && (!latest.isValid() || day > latest))
+      latest = day;
+  }
+  return latest.isValid() ? latest.year() : 0;
+}
+
+QString TAquon::PoolMeasure(const TAqnAbstractObject &competition)
+{
+  const QString measure = competition.GetText(aqtPM);
+  return measure.isEmpty() ? QString::fromLatin1(AqnCodes::DefaultPoolMeasure) : measure;
 }
 
 const TAqnCompetitionIndex &TAquon::IndexOf(int competition) const
@@ -284,10 +316,12 @@ TAqnObject *TAquon::EventById(int id) const
 
 TAqnObject *TAquon::EventByNumber(int number) const
 {
-  const TAqnCompetitionIndex *index = SelectedIndex();
-  if (!index)
-    return nullptr;
-  for (TAqnObject *event : index->Events)
+  return SelectedIndex() ? EventByNumber(FCompetitionIndex, number) : nullptr;
+}
+
+TAqnObject *TAquon::EventByNumber(int competition, int number) const
+{
+  for (TAqnObject *event : IndexOf(competition).Events)
     if (IsEntryStage(event->GetText(aqtTYPE)) && event->GetInt(aqtNUM) == number)
       return event;
   return nullptr;
@@ -353,8 +387,10 @@ QString TAquon::EventName(const TAqnAbstractObject &event, const TAqnAbstractObj
                      StrokeIndex(event.GetText(aqtSTR)));
   else
     text = event.GetText(aqtNAME);
-  if (FPoolMeasure != QLatin1String(AqnCodes::DefaultPoolMeasure) && !FPoolMeasure.isEmpty())
-    text = WithPoolMeasure(text, FPoolMeasure.at(0));
+  const TAqnObject *competition = CompetitionHolding(event);
+  const QString measure = competition ? PoolMeasure(*competition) : FPoolMeasure;
+  if (measure != QLatin1String(AqnCodes::DefaultPoolMeasure) && !measure.isEmpty())
+    text = WithPoolMeasure(text, measure.at(0));
   if (cat)
     text += QStringLiteral(", ") + AgeGroupText(cat);
   return text;
@@ -365,10 +401,12 @@ QString TAquon::AgeGroupText(const TAqnAbstractObject *cat) const
   int fromAge = 0;
   int toAge = 99;
   if (cat) {
+    const TAqnObject *competition = CompetitionHolding(*cat);
+    const int year = competition ? CompetitionYear(*competition) : FCompetitionYear;
     if (const int latest = CatYearBound(*cat, aqtMAX); latest != AqnCodes::NoYearBound)
-      fromAge = FCompetitionYear - latest;
+      fromAge = year - latest;
     if (const int earliest = CatYearBound(*cat, aqtMIN); earliest != AqnCodes::NoYearBound)
-      toAge = FCompetitionYear - earliest;
+      toAge = year - earliest;
   }
   QString text = AgeText(fromAge, toAge);
   if (cat) {

@@ -18,14 +18,17 @@ struct TEventFee
 class TEventFees
 {
 public:
-  explicit TEventFees(const TAquon &document) : FDocument(document) {}
+  TEventFees(const TAquon &document, int competition)
+      : FDocument(document), FCompetition(competition)
+  {
+  }
 
   const TEventFee &Of(int eventId)
   {
     auto found = FFees.find(eventId);
     if (found == FFees.end()) {
       TEventFee fee;
-      if (const TAqnObject *event = FDocument.EventById(eventId)) {
+      if (const TAqnObject *event = FDocument.EventById(FCompetition, eventId)) {
         fee.Known = true;
         fee.Fee = event->GetInt(aqtFEE);
         fee.FeeElement = event->FindChild(aqtFEE);
@@ -37,6 +40,7 @@ public:
 
 private:
   const TAquon &FDocument;
+  int FCompetition;
   QHash<int, TEventFee> FFees;
 };
 
@@ -89,14 +93,11 @@ QString TAqnTotals::TotalText(QChar decimalPoint) const
                     : Currency + QLatin1Char(' ') + AmountText(total, decimalPoint);
 }
 
-TAqnTotals ComputeTotals(const TAquon &document)
+TAqnTotals ComputeTotals(const TAquon &document, const TAqnObject &competition)
 {
   TAqnTotals totals;
-  const TAqnObject *competition = document.Competition();
-  if (!competition)
-    return totals;
-  TEventFees fees(document);
-  for (const TAqnObject *club : competition->Members(aqtCLUBS))
+  TEventFees fees(document, document.CompetitionOf(competition));
+  for (const TAqnObject *club : competition.Members(aqtCLUBS))
     AddClub(fees, *club, totals);
   return totals;
 }
@@ -104,7 +105,7 @@ TAqnTotals ComputeTotals(const TAquon &document)
 TAqnTotals ComputeClubTotals(const TAquon &document, const TAqnAbstractObject &club)
 {
   TAqnTotals totals;
-  TEventFees fees(document);
+  TEventFees fees(document, document.CompetitionOf(club));
   AddClub(fees, club, totals);
   return totals;
 }
@@ -112,7 +113,9 @@ TAqnTotals ComputeClubTotals(const TAquon &document, const TAqnAbstractObject &c
 TAqnTotals ComputeClubsTotals(const TAquon &document, const std::vector<const TAqnObject *> &clubs)
 {
   TAqnTotals totals;
-  TEventFees fees(document);
+  if (clubs.empty())
+    return totals;
+  TEventFees fees(document, document.CompetitionOf(*clubs.front()));
   for (const TAqnObject *club : clubs)
     AddClub(fees, *club, totals);
   return totals;

@@ -29,10 +29,9 @@ struct TAqnTotals
   QString TotalText(QChar decimalPoint) const;
 };
 
-// The totals of the document's selected competition (SelectCompetition after
-// BuildIndex); all zero when none is selected.
-TAqnTotals ComputeTotals(const TAquon &document);
-// The totals of one CLUB of that competition.
+// The totals of a competition of the indexed document.
+TAqnTotals ComputeTotals(const TAquon &document, const TAqnObject &competition);
+// The totals of one CLUB of the document.
 TAqnTotals ComputeClubTotals(const TAquon &document, const TAqnAbstractObject &club);
-// The totals of some CLUBs of that competition together (a printout of one club or all).
+// The totals of some CLUBs of one competition together (a printout of one club or all).
 TAqnTotals ComputeClubsTotals(const TAquon &document, const std::vector<const TAqnObject *> &clubs);

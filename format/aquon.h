@@ -71,6 +71,15 @@ public:
   // PM of the selected competition; "m" when empty.
   const QString &PoolMeasure() const { return FPoolMeasure; }
 
+  // Member `index` of COMPETITIONS; null when there is none.
+  TAqnObject *CompetitionAt(int index) const;
+  // The COMPETITION that holds element (the competition itself included); null for none.
+  static const TAqnObject *CompetitionHolding(const TAqnAbstractElement &element);
+  // Year of the latest period date of the competition; 0 when there is none.
+  static int CompetitionYear(const TAqnAbstractObject &competition);
+  // PM of the competition; "m" when empty.
+  static QString PoolMeasure(const TAqnAbstractObject &competition);
+
   // The index of competition i (one per child of COMPETITIONS); empty when there is no
   // such competition or the tree is not indexed.
   const TAqnCompetitionIndex &IndexOf(int competition) const;
@@ -82,6 +91,8 @@ public:
   // Look-ups in competition number `competition`; null when there is no such element.
   TAqnObject *PersonById(int competition, int id) const;
   TAqnObject *EventById(int competition, int id) const;
+  // The first event of an entry stage (TYPE "TIM" or "PRE") with that NUM, in index order.
+  TAqnObject *EventByNumber(int competition, int number) const;
   // Look-ups in the selected competition; null when there is no such element.
   TAqnObject *PersonById(int id) const;
   TAqnObject *EventById(int id) const;
@@ -101,7 +112,8 @@ public:
   void UnindexClubPersons(int competition, const TAqnAbstractObject &club);
   void IndexClubPersons(int competition, const TAqnAbstractObject &club);
 
-  // Display names.
+  // Display names, with the pool measure and the year of the competition that holds the
+  // event or age group (the selected one for an element outside the tree).
   QString EventName(const TAqnAbstractObject &event, const TAqnAbstractObject *cat = nullptr) const;
   QString AgeGroupText(const TAqnAbstractObject *cat) const;
   static QString SexText(const TAqnAbstractObject &element);

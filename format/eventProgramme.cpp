@@ -43,12 +43,13 @@ QString PeriodText(const TAqnObject &period)
 
 // The year the ages of a period's age groups are counted against; the competition's year
 // when the period has no valid date, so that ages never come out in the thousands.
-int PeriodYear(const TAqnObject &period, const TAquon &document)
+int PeriodYear(const TAqnObject &period)
 {
   TAqnAbstractElement *dateElement = period.FindChild(aqtDATE);
   const TAqnDataElement *date = dateElement ? dateElement->AsData() : nullptr;
   const QDate day = date ? date->AsDate() : QDate();
-  return day.isValid() ? day.year() : document.CompetitionYear();
+  const TAqnObject *competition = TAquon::CompetitionHolding(period);
+  return day.isValid() ? day.year() : competition ? TAquon::CompetitionYear(*competition) : 0;
 }
 
 QString LimitText(const TAqnAbstractObject &cat, TAqnTag tag, const QString &format,
@@ -109,12 +110,14 @@ void AddEvent(std::vector<TProgrammeNode> &nodes, TAqnObject &event, const TAquo
   const std::size_t eventIndex = nodes.size();
   nodes.push_back({1, &event, QString(), periodYear});
   QString text = EventLine(event, document);
+  const TAqnObject *competition = TAquon::CompetitionHolding(event);
+  const QString poolMeasure = competition ? TAquon::PoolMeasure(*competition) : QString();
   const std::vector<TAqnObject *> cats = SortedMembers(event.ChildObject(aqtCATS));
   if (cats.size() == 1) {
-    text += QStringLiteral(",  ") + AgeGroupLine(*cats.front(), periodYear, document.PoolMeasure());
+    text += QStringLiteral(",  ") + AgeGroupLine(*cats.front(), periodYear, poolMeasure);
   } else {
     for (TAqnObject *cat : cats)
-      nodes.push_back({2, cat, AgeGroupLine(*cat, periodYear, document.PoolMeasure()), periodYear});
+      nodes.push_back({2, cat, AgeGroupLine(*cat, periodYear, poolMeasure), periodYear});
   }
   nodes[eventIndex].Text = WithFee(text, event);
 }
@@ -139,16 +142,13 @@ QString EventTitle(const TAqnAbstractObject &event, const TAquon &document)
   return text;
 }
 
-std::vector<TProgrammeNode> EventProgramme(const TAquon &document,
+std::vector<TProgrammeNode> EventProgramme(const TAquon &document, const TAqnObject &competition,
                                            const TEventScanProgress &progress)
 {
   std::vector<TProgrammeNode> nodes;
-  TAqnObject *competition = document.Competition();
-  if (!competition)
-    return nodes;
   int scanned = 0;
-  for (TAqnObject *period : SortedMembers(competition->ChildObject(aqtPERIODS))) {
-    const int periodYear = PeriodYear(*period, document);
+  for (TAqnObject *period : SortedMembers(competition.ChildObject(aqtPERIODS))) {
+    const int periodYear = PeriodYear(*period);
     nodes.push_back({0, period, PeriodText(*period), periodYear});
     for (TAqnObject *event : SortedMembers(period->ChildObject(aqtEVENTS))) {
       ++scanned;
@@ -160,12 +160,9 @@ std::vector<TProgrammeNode> EventProgramme(const TAquon &document,
   return nodes;
 }
 
-void SortProgrammeEvents(TAquon &document)
+void SortProgrammeEvents(TAqnObject &competition)
 {
-  TAqnObject *competition = document.Competition();
-  if (!competition)
-    return;
-  for (TAqnObject *period : competition->Members(aqtPERIODS))
+  for (TAqnObject *period : competition.Members(aqtPERIODS))
     if (TAqnAbstractObject *events = period->ChildObject(aqtEVENTS))
       events->Sort([](const TAqnAbstractElement *a, const TAqnAbstractElement *b) {
         return ThreeWay(IntOf(a, aqtNUM), IntOf(b, aqtNUM));

@@ -22,10 +22,10 @@ using TEventScanProgress = std::function<void(int eventsScanned)>;
 
 // Periods and events by NUM ascending, age groups youngest first (open bounds at the ends), each
 // kept in document order on a tie. Reads the document only.
-std::vector<TProgrammeNode> EventProgramme(const TAquon &document,
+std::vector<TProgrammeNode> EventProgramme(const TAquon &document, const TAqnObject &competition,
                                            const TEventScanProgress &progress = {});
 // Sorts each period's EVENTS by NUM in the document itself, so a save keeps that order.
-void SortProgrammeEvents(TAquon &document);
+void SortProgrammeEvents(TAqnObject &competition);
 
 // The ages of an age group in the period's year as text ("13 - 14 Jahre"); an open bound
 // counts as 0 or 99 years.

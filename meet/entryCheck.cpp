@@ -670,7 +670,7 @@ private:
       AddPersonProblem(TEntryProblemKind::ImplausibleTime, person, &event,
                        FillText(Text(txImplausibleTime, ImplausibleField(plausible, false)),
                                 {FClubName, name.Get(), event.Number, event.Name, Time(time),
-                                 FDocument.PoolMeasure()}));
+                                 TAquon::PoolMeasure(FCompetition)}));
       return; // a slip, not a slow swimmer: the qualifying time says nothing more
     }
     // A missing time that a best time would fill is named once, with that best time.
@@ -833,7 +833,7 @@ private:
     if (const TTimePlausibility plausible = EntryTimePlausibility(time, event.Distance);
         plausible != TTimePlausibility::Plausible) {
       report(TEntryProblemKind::ImplausibleTime, txImplausibleTime,
-             ImplausibleField(plausible, true), Time(time), FDocument.PoolMeasure());
+             ImplausibleField(plausible, true), Time(time), TAquon::PoolMeasure(FCompetition));
       return;
     }
     // The entry time against the qualifying time of the team's age class, as for persons.

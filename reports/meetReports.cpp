@@ -372,7 +372,10 @@ void TEventsReport::ReportInitReport(TGvkReport &report)
   SetMeetReportHeads(report, Text(34), FSource.CompetitionText);
   // Built here, in the printout language, with the functions that build the main window's
   // tree, so the printout follows the tree.
-  FNodes = FSource.Document ? EventProgramme(*FSource.Document) : std::vector<TProgrammeNode>();
+  const TAqnObject *competition =
+      FSource.Clubs ? TAquon::CompetitionHolding(*FSource.Clubs) : nullptr;
+  FNodes = FSource.Document && competition ? EventProgramme(*FSource.Document, *competition)
+                                           : std::vector<TProgrammeNode>();
 }
 
 void TEventsReport::CatValues(TRow &row, const TAqnAbstractObject &cat, int periodYear)

@@ -205,7 +205,6 @@ int ResultCount(const TAqnAbstractObject &holder)
 void ReadCompetitionResults(TAquon &document, int index, const TAqnObject &competition,
                             TResultFile &file)
 {
-  document.SelectCompetition(index);
   const std::optional<TCourse> course = CourseOf(competition);
   const int firstDate = DateNumber(FirstPeriodDate(competition));
   const int meet = int(file.Meets.size());
@@ -247,7 +246,7 @@ void ReadCompetitionResults(TAquon &document, int index, const TAqnObject &compe
                          !person->GetText(aqtFNAME).trimmed().isEmpty();
       for (const TAqnObject *result : person->Members(aqtRESULTS)) {
         ++file.Results;
-        const TAqnObject *event = document.EventById(result->GetInt(aqtEID));
+        const TAqnObject *event = document.EventById(index, result->GetInt(aqtEID));
         const TEventFacts *facts = event ? &factsOf(*event) : nullptr;
         if (facts && facts->Relay) {
           ++file.SkippedRelays;

@@ -349,6 +349,28 @@ TEST_F(Document, EventNamesFollowThePoolMeasure)
   }
 }
 
+// The pool measure and the year of an event's own competition count, not those of the
+// competition a window happens to show.
+TEST_F(Document, NamesFollowTheCompetitionThatHoldsTheEvent)
+{
+  TAquon &document =
+      Load(Meet("<COMPETITION><PM>m</PM><PERIODS><PERIOD><DATE>20080510</DATE><EVENTS>"
+                "<EVENT id=\"1\"><STR>FR</STR><DIS>100</DIS><DISCNT>1</DISCNT></EVENT>"
+                "</EVENTS></PERIOD></PERIODS></COMPETITION>"
+                "<COMPETITION><PM>y</PM><PERIODS><PERIOD><DATE>20100510</DATE><EVENTS>"
+                "<EVENT id=\"1\"><STR>FR</STR><DIS>100</DIS><DISCNT>1</DISCNT><CATS>"
+                "<CAT><MAX>1996</MAX><MIN>1995</MIN></CAT></CATS></EVENT>"
+                "</EVENTS></PERIOD></PERIODS></COMPETITION>"));
+  document.SelectCompetition(0);
+  const TAqnObject *event = document.EventById(1, 1);
+  ASSERT_TRUE(event);
+  const TAqnObject *cat = *event->Members(aqtCATS).begin();
+  EXPECT_EQ(document.EventName(*event, cat), QStringLiteral("100y Freistil, 14 - 15 Jahre"));
+  EXPECT_EQ(document.EventName(*document.EventById(0, 1)), QStringLiteral("100m Freistil"));
+  EXPECT_EQ(TAquon::CompetitionYear(*document.CompetitionAt(1)), 2010);
+  EXPECT_EQ(document.CompetitionOf(*cat), 1);
+}
+
 TEST_F(Document, EventNameWithAgeGroup)
 {
   TAquon &document =

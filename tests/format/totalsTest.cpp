@@ -65,8 +65,7 @@ protected:
   }
   TAqnTotals Select(int competition)
   {
-    Document.SelectCompetition(competition);
-    return ComputeTotals(Document);
+    return ComputeTotals(Document, *Document.CompetitionAt(competition));
   }
   TAquon Document;
 };
@@ -88,7 +87,7 @@ TEST_F(TotalsTest, CountsEveryClubAndTakesTheFirstCurrencyMet)
 TEST_F(TotalsTest, ClubTotalsCountThatClubOnly)
 {
   const TAqnTotals all = Select(0);
-  const TAqnMembers clubs = Document.Competition()->Members(aqtCLUBS);
+  const TAqnMembers clubs = Document.CompetitionAt(0)->Members(aqtCLUBS);
   ASSERT_EQ(clubs.Count(), 2);
   const TAqnTotals first = ComputeClubTotals(Document, *clubs.At(0));
   const TAqnTotals second = ComputeClubTotals(Document, *clubs.At(1));
@@ -124,10 +123,10 @@ TEST_F(TotalsTest, LooksEventsUpInTheSelectedCompetitionOnly)
   EXPECT_EQ(empty.TotalText(QLatin1Char('.')), QStringLiteral("-"));
 }
 
-TEST_F(TotalsTest, NoSelectedCompetitionGivesZero)
+TEST_F(TotalsTest, ACompetitionWithoutClubsGivesZero)
 {
-  TAquon fresh;
-  const TAqnTotals totals = ComputeTotals(fresh);
+  TAqnObject competition(aqtCOMPETITION);
+  const TAqnTotals totals = ComputeTotals(Document, competition);
   EXPECT_EQ(totals.IndividualCount, 0);
   EXPECT_EQ(totals.TotalFee(), 0);
   EXPECT_TRUE(totals.Currency.isEmpty());

@@ -353,7 +353,7 @@ TEST_F(EventsReport, FinalsAndEmptiedPeriodsAreLeftOut)
     const std::vector<TPdfLine> lines = EventsLines({finals, false});
     for (int event = 1; event <= 4; ++event)
       EXPECT_EQ(EventLine(lines, event) != nullptr, finals || event <= 2) << event;
-    const std::vector<TProgrammeNode> programme = EventProgramme(Document);
+    const std::vector<TProgrammeNode> programme = EventProgramme(Document, *Document.Competition());
     for (const TProgrammeNode &node : programme)
       if (node.Level == 0) {
         EXPECT_EQ(LineWith(lines, node.Text) != nullptr,
@@ -427,7 +427,9 @@ TEST_F(EventsReport, AnAgeGroupLineStartingAPageRepeatsTheEvent)
     });
     EXPECT_EQ(heads, 1) << page;
     if (page > 1) {
-      EXPECT_NE(LineWith(lines, EventProgramme(Document).front().Text + " " + E(130)), nullptr);
+      EXPECT_NE(LineWith(lines, EventProgramme(Document, *Document.Competition()).front().Text +
+                                    " " + E(130)),
+                nullptr);
     }
   }
 }
