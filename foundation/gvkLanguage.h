@@ -123,11 +123,6 @@ public:
   // The component blocks of a form section, from the first ".@" line at or after Start.
   QList<TLanguageBlock> ComponentBlocks(const TLanguageSection &section) const;
 
-  static const QString ConfigSection;
-  static const QString KeyLanguage;
-  static const QString KeyPrintLanguage;
-  static const QString KeyHelpLanguage;
-
 Q_SIGNALS:
   // A language was loaded with apply set: translate every open form.
   void TranslateOpenForms();
