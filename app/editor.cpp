@@ -638,7 +638,7 @@ void TFEditor::FormShow()
   OfferErrorReport(this);
   if (!FIsLenEvent) {
     if (ReadSetting(SettingsFile(), Settings::Editor::AskRegisterExtension)) {
-      if (AskYesNo(GetLanguage().GetText('E', 38)))
+      if (AskYesNo(GetLanguage().GetText(TextE::AskRegisterExtensions)))
         ActRegisterExt->trigger();
       WriteSetting(SettingsFile(), Settings::Editor::AskRegisterExtension, false);
     }
@@ -757,12 +757,12 @@ void TFEditor::SelectPage(int offset)
 
 void TFEditor::SetClubMenuCaption()
 {
-  const QString caption = GetLanguage().GetText('E', 44, FIsLenEvent ? 2 : 1);
+  const QString caption = GetLanguage().GetText(TextE::ClubCaptions, FIsLenEvent ? 2 : 1);
   if (caption.isEmpty())
     return; // keep the built-in caption when the language file lacks the text
   MClub->setTitle(caption);
   // The list's label has a letter of its own: Alt and the menu's letter opens the menu.
-  const QString label = GetLanguage().GetText('E', 44, FIsLenEvent ? 4 : 3);
+  const QString label = GetLanguage().GetText(TextE::ClubCaptions, FIsLenEvent ? 4 : 3);
   LVerein->setText(label.isEmpty() ? caption + QLatin1Char(':') : label);
 }
 
@@ -835,7 +835,7 @@ bool TFEditor::LoadHelp(int language, bool showError)
       file.open(QIODevice::ReadOnly) && ReadRtf(file.readAll(), *RtfHelp->document());
   RtfHelp->moveCursor(QTextCursor::Start); // a fresh help text reads from its top
   if (!loaded && showError)
-    ShowMessageBox(GetLanguage().GetText('G', 138), true);
+    ShowMessageBox(GetLanguage().GetText(TextG::HelpFileMissing), true);
   if (PgcMain->currentWidget() == ShtHelp)
     RtfHelp->setFocus();
   return loaded;
@@ -849,7 +849,7 @@ void TFEditor::LanguageChanged()
   LoadHelp(index < 2 || index == 15 ? GermanLanguage : EnglishLanguage, false);
   SetClubMenuCaption();
   NameUnlabelledControls();
-  MRecent->setTitle(language.GetText('E', 89));
+  MRecent->setTitle(language.GetText(TextE::RecentFilesMenu));
   UpdateUndoActions();
   UpdateRelayInfo();
   ShowTip(FTipIndex);

@@ -78,7 +78,7 @@ void TFEditor::UpdateUndoActions()
   const TUndoStack &stack = FSession->UndoStack();
   // "Undo %s;Redo %s;Undo;Redo": with the step's name, and without one.
   const auto field = [](int i, const QString &fallback) {
-    const QString text = GetLanguage().GetText('E', 88, i + 1);
+    const QString text = GetLanguage().GetText(TextE::UndoRedoCaptions, i + 1);
     return text.isEmpty() ? fallback : text;
   };
   ActUndo->setEnabled(stack.CanUndo());
@@ -197,8 +197,9 @@ void TFEditor::OpenRecentFile(const QString &path)
       files.removeAt(at);
     WriteRecent(files);
     FillRecentMenu();
-    ShowMessageBox(
-        FormatLanguageText(GetLanguage().GetText('E', 66), {QDir::toNativeSeparators(path)}), true);
+    ShowMessageBox(FormatLanguageText(GetLanguage().GetText(TextE::RecentFileGone),
+                                      {QDir::toNativeSeparators(path)}),
+                   true);
     return;
   }
   OpenFile(path);

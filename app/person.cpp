@@ -184,7 +184,8 @@ void TFPerson::EBirthdateChange()
 void TFPerson::ShowBirthdate()
 {
   const QDate date = EBirthdate->AsDateTime().date();
-  LBirthdate->setText(date.isValid() ? DateToText(true, date) : GetLanguage().GetText('E', 26));
+  LBirthdate->setText(date.isValid() ? DateToText(true, date)
+                                     : GetLanguage().GetText(TextE::BirthDateMissing));
 }
 
 bool TFPerson::CheckFields()

@@ -167,13 +167,13 @@ int RunReport(const QStringList &args)
   std::variant<std::monostate, TEntriesReport, TEventsReport> content;
   if (*kind == TReportKind::Entries) {
     report.IniVarSection = Settings::EntriesReport::Section;
-    report.JobCaption = GetLanguage().GetText('E', 29);
+    report.JobCaption = GetLanguage().GetText(TextE::EntryList);
     auto &entries = content.emplace<TEntriesReport>(source);
     entries.Options.SelectedClubOnly = !clubCode.isEmpty();
     entries.Attach(report);
   } else {
     report.IniVarSection = Settings::EventsReport::Section;
-    report.JobCaption = GetLanguage().GetText('E', 34);
+    report.JobCaption = GetLanguage().GetText(TextE::EventProgramme);
     auto &events = content.emplace<TEventsReport>(source);
     events.Options = {arguments.HasFlag(QStringLiteral("finals")),
                       arguments.HasFlag(QStringLiteral("details"))};

@@ -265,8 +265,8 @@ void TLanguage::BuildSectionIndex()
 
 void TLanguage::TakeDateNames() const
 {
-  SetDateNames(DateNames(GetText('G', 70)), DateNames(GetText('G', 71)),
-               DateNames(GetText('G', 72)), DateNames(GetText('G', 73)));
+  SetDateNames(DateNames(GetText(TextG::MonthNames)), DateNames(GetText(TextG::ShortMonthNames)),
+               DateNames(GetText(TextG::DayNames)), DateNames(GetText(TextG::ShortDayNames)));
   SetLanguageLongDateFormat(LanguageLocale(FLanguage).dateFormat(QLocale::LongFormat));
 }
 

@@ -35,13 +35,13 @@ TdlgPrnEntries::TdlgPrnEntries(const TMeetReportSource &source, QWidget *parent)
   // Texts of the language's E section: the club's name is part of a choice, which the form
   // texts cannot hold.
   const TLanguage &language = GetLanguage();
-  rgClubs = new TGvkRadioGroup(language.GetText('E', 131, 1), this);
+  rgClubs = new TGvkRadioGroup(language.GetText(TextE::ClubChoice, 1), this);
   rgClubs->setObjectName(Settings::EntriesReport::Clubs.Key);
   rgClubs->SetColumns(2);
   const QString selected =
       source.SelectedClub ? source.SelectedClub->GetText(aqtNAME).trimmed() : QString();
-  rgClubs->SetItems(
-      {language.GetText('E', 131, 2), FillText(language.GetText('E', 131, 3), {selected})});
+  rgClubs->SetItems({language.GetText(TextE::ClubChoice, 2),
+                     FillText(language.GetText(TextE::ClubChoice, 3), {selected})});
   const int clubCount = source.Clubs ? TAqnMembers(*source.Clubs).Count() : 0;
   // A secretary prints the own club; the stored choice overrides this when the dialog loads.
   rgClubs->SetItemIndex(source.SelectedClub && clubCount > 1 ? 1 : 0);

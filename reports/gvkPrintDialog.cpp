@@ -168,8 +168,8 @@ void TgvkPrintDlg::ReportOptionsChanged()
 {
   const bool testPage = FReport->Options().testFlag(TPrnDlgOption::pdCanTestPage);
   const TLanguage &language = GetLanguage();
-  btnHtml->setText(language.GetText('G', testPage ? 56 : 58));
-  btnHtml->setToolTip(language.GetText('G', testPage ? 57 : 59));
+  btnHtml->setText(language.GetText(testPage ? TextG::TestPageButton : TextG::HtmlButton));
+  btnHtml->setToolTip(language.GetText(testPage ? TextG::TestPageHint : TextG::SaveAsHtml));
   UpdateButtons();
 }
 
@@ -259,8 +259,8 @@ bool TgvkPrintDlg::ChoosePdfFile()
     return true;
   const TLanguage &language = GetLanguage();
   const QString folder = OutputStartFolder(Settings::Printer::PdfFolder, FMeetFolder);
-  QString picked = AskSaveFileName(language.GetText('G', 64), folder,
-                                   PlatformFileFilter(language.GetText('G', 65)));
+  QString picked = AskSaveFileName(language.GetText(TextG::PdfFile), folder,
+                                   PlatformFileFilter(language.GetText(TextG::PdfFileFilter)));
   if (picked.isEmpty())
     return false;
   if (QFileInfo(picked).suffix().isEmpty())
@@ -309,11 +309,12 @@ bool TgvkPrintDlg::QueueTakesJob()
   const TQueueState state = QueueState(name);
   const QString reason = state.Reason.isEmpty() ? QStringLiteral("-") : state.Reason;
   if (!state.Accepting) {
-    ShowErrorMessage(FillText(GetLanguage().GetText('G', 151), {name, reason}));
+    ShowErrorMessage(FillText(GetLanguage().GetText(TextG::PrinterRefusesJobs), {name, reason}));
     ShowAgain();
     return false;
   }
-  if (state.Stopped && !AskYesNo(FillText(GetLanguage().GetText('G', 152), {name, reason}))) {
+  if (state.Stopped &&
+      !AskYesNo(FillText(GetLanguage().GetText(TextG::PrinterStopped), {name, reason}))) {
     ShowAgain();
     return false;
   }
@@ -387,13 +388,15 @@ void TgvkPrintDlg::btnHtmlClick()
   }
   const TLanguage &language = GetLanguage();
   const QString folder = OutputStartFolder(Settings::Printer::HtmlFolder, FMeetFolder);
-  const QString picked = AskSaveFileName(language.GetText('G', 59), folder,
-                                         PlatformFileFilter(language.GetText('G', 95)));
+  const QString picked =
+      AskSaveFileName(language.GetText(TextG::SaveAsHtml), folder,
+                      PlatformFileFilter(language.GetText(TextG::HtmlFileFilter)));
   if (picked.isEmpty())
     return;
   WriteSetting(SettingsFile(), Settings::Printer::HtmlFolder, QFileInfo(picked).absolutePath());
   const QString target = HtmlTargetName(picked);
-  if (QFileInfo::exists(target) && !AskYesNo(FillText(language.GetText('G', 10), {target})))
+  if (QFileInfo::exists(target) &&
+      !AskYesNo(FillText(language.GetText(TextG::ReplaceFile), {target})))
     return;
   FReport->HtmlFileName = target;
   const bool written =

@@ -232,9 +232,9 @@ QString TGvkDocument::Description() const
 {
   const TLanguage &language = GetLanguage();
   QString text = QString::fromLatin1(Paper().Name) + QStringLiteral(" - ") +
-                 language.GetText('G', Landscape == 0 ? 52 : 53);
+                 language.GetText(Landscape == 0 ? TextG::Portrait : TextG::Landscape);
   if (PaperIndex <= 0 || PaperIndex >= PaperCount)
-    return text + language.GetText('G', 54);
+    return text + language.GetText(TextG::UnknownPaperSize);
   text += QStringLiteral(",  (%1 x %2 mm")
               .arg(ColumnWidth() / 10)
               .arg((PageHeight() - (FooterHeight() + MarginTop + MarginBottom)) / 10);
@@ -349,7 +349,7 @@ void TGvkDocument::ResetHeads()
 {
   FirstHeadLeft.clear();
   HeadLeft.clear();
-  HeadRight = QStringList{GetLanguage().GetText('G', 55) + QStringLiteral("@PAGE@")};
+  HeadRight = QStringList{GetLanguage().GetText(TextG::PagePrefix) + QStringLiteral("@PAGE@")};
   FirstHeadRight = QStringList{QStringLiteral("@DATE@")};
 }
 

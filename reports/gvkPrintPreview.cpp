@@ -211,7 +211,7 @@ void TgvkPreviewDlg::ReserveLabelWidths()
   // any font and scale, so no text is cut and the buttons do not move.
   const QString count = QString::number(std::max(1, PageCount()));
   lblPageNr->setMinimumWidth(lblPageNr->fontMetrics().horizontalAdvance(
-      FillText(GetLanguage().GetText('G', 61), {count, count})));
+      FillText(GetLanguage().GetText(TextG::PageOfCount), {count, count})));
   lblProzentInfo->setMinimumWidth(
       lblProzentInfo->fontMetrics().horizontalAdvance(QStringLiteral("00000%")));
   setMinimumWidth(std::max(MinimumWindowWidth, pnlCommands->minimumSizeHint().width()));
@@ -222,7 +222,7 @@ void TgvkPreviewDlg::ShowPage(int page)
   if (page == FCurrentPage || page < 0 || page >= PageCount())
     return;
   FCurrentPage = page;
-  lblPageNr->setText(FillText(GetLanguage().GetText('G', 61),
+  lblPageNr->setText(FillText(GetLanguage().GetText(TextG::PageOfCount),
                               {QString::number(page + 1), QString::number(PageCount())}));
   const QPicture *picture = FPages->at(page).get();
   imgPreview->SetPicture(picture);

@@ -340,7 +340,7 @@ TGvkListBox *TgvkFLangSelect::AddList(const QString &name, const QString &label,
 void TgvkFLangSelect::FillLists()
 {
   for (int i = 0; i < TLanguage::NoLanguage; ++i) {
-    QString name = FLanguage.GetText('G', 149, i + 1).trimmed();
+    QString name = FLanguage.GetText(TextG::LanguageNames, i + 1).trimmed();
     if (name.isEmpty()) // no names loaded: the code still tells the languages apart
       name = TLanguage::LanguageCode(i);
     auto add = [&](TGvkListBox &list) {

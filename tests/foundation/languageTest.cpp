@@ -568,11 +568,11 @@ const std::map<char, std::vector<std::pair<int, int>>> RequiredRanges = {
       {149, 149}}},
     {'S', {{1, 3}, {7, 7}, {9, 11}, {18, 18}, {28, 29}, {40, 40}, {43, 43}, {46, 47}}}};
 
-using TTextId = std::pair<char, int>;
+using TTextNumber = std::pair<char, int>;
 
-std::set<TTextId> RequiredTexts()
+std::set<TTextNumber> RequiredTexts()
 {
-  std::set<TTextId> ids;
+  std::set<TTextNumber> ids;
   for (const auto &[section, ranges] : RequiredRanges)
     for (const auto &[first, last] : ranges)
       for (int n = first; n <= last; ++n)
@@ -580,12 +580,14 @@ std::set<TTextId> RequiredTexts()
   return ids;
 }
 
-// Every GetText call with a literal section and number in our sources.
-std::set<TTextId> TextsUsedInSources()
+// Every named text (gvkTextIds.h) and every GetText call with a literal section and number in
+// our sources.
+std::set<TTextNumber> TextsUsedInSources()
 {
   const QDir root(QDir::cleanPath(QStringLiteral(QUILLET_TEST_DATA "/../..")));
-  const QRegularExpression call(QStringLiteral(R"(GetText\(\s*'([A-Za-z])'\s*,\s*(\d+))"));
-  std::set<TTextId> ids;
+  const QRegularExpression call(
+      QStringLiteral(R"((?:GetText\(|TTextId\s+\w+\{)\s*'([A-Za-z])'\s*,\s*(\d+))"));
+  std::set<TTextNumber> ids;
   for (const char *folder : {"foundation", "format", "app", "reports", "platform", "cli"}) {
     QDirIterator it(root.filePath(QLatin1String(folder)),
                     {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
@@ -627,8 +629,11 @@ protected:
 
 TEST_P(InstalledLanguageFile, HoldsEveryTextInUse)
 {
-  std::set<TTextId> ids = RequiredTexts();
-  ids.merge(TextsUsedInSources());
+  std::set<TTextNumber> ids = RequiredTexts();
+  std::set<TTextNumber> used = TextsUsedInSources();
+  // The scan sees the named texts.
+  ASSERT_TRUE(used.count({TextE::SaveChanges.Section, TextE::SaveChanges.Number}));
+  ids.merge(used);
   for (const auto &[section, number] : ids)
     EXPECT_FALSE(Language->GetText(section, number).trimmed().isEmpty())
         << section << number << " missing in " << TLanguage::LanguageCode(GetParam()).toStdString();
