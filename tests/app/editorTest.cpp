@@ -29,7 +29,7 @@ using Editor = EditorTest;
 TEST_F(Editor, FirstStartAsksTheLanguageFirstThenTheAssociationOnce)
 {
   SettingsFile().EraseSection(Settings::Language::Section);
-  SettingsFile().EraseSection(QStringLiteral("Files"));
+  SettingsFile().EraseSection(Settings::Editor::AskRegisterExtension.Section);
   QStringList forms;
   TGvkDialogScript::AnswerForm([&forms](TGvkForm &form) {
     forms.append(QString::fromLatin1(form.metaObject()->className()));
@@ -238,7 +238,7 @@ TEST_F(Editor, LanguageChangeRetranslatesTheTip)
 
 TEST_F(Editor, DedicatedMeetModeNeverAsksAboutTheAssociation)
 {
-  SettingsFile().EraseSection(QStringLiteral("Files"));
+  SettingsFile().EraseSection(Settings::Editor::AskRegisterExtension.Section);
   WriteSetting(SettingsFile(), Settings::Editor::LenEvent, true);
   TFEditor &editor = Start();
   SettingsFile().DeleteKey(Settings::Editor::LenEvent.Section, Settings::Editor::LenEvent.Key);

@@ -71,7 +71,7 @@ protected:
   }
   void TearDown() override
   {
-    SettingsFile().EraseSection(QStringLiteral("Update"));
+    SettingsFile().EraseSection(Settings::Update::BaseUrl.Section);
     QFile::remove(ErrorFilePath());
     EXPECT_EQ(TGvkDialogScript::Pending(), 0);
     TGvkDialogScript::Clear();
