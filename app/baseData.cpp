@@ -398,10 +398,11 @@ bool TBaseData::Save(const TAqnProgress &progress)
     }
   } // the lock goes before any message: the other copy must not wait for the user
   if (!FTakeOverCopy.isEmpty())
-    ShowMessageBox(FormatLanguageText(GetLanguage().GetText('E', 46), {std::exchange(FTakeOverCopy, QString())}),
+    ShowMessageBox(FormatLanguageText(GetLanguage().GetText(TextE::BaseDataDamaged),
+                                      {std::exchange(FTakeOverCopy, QString())}),
                    true);
   if (!failure.isEmpty()) {
-    ShowErrorMessage(FormatLanguageText(GetLanguage().GetText('E', 45), {failure}));
+    ShowErrorMessage(FormatLanguageText(GetLanguage().GetText(TextE::BaseDataNotSaved), {failure}));
     return false;
   }
   FModified = false;
@@ -415,10 +416,10 @@ bool TBaseData::KeepDamagedFileAside()
   const QString copy = DatedFreeName(FFileName);
   if (!QFile::copy(FFileName, copy)) {
     // Without the copy the damaged file would be lost: leave it in place, write nothing.
-    ShowErrorMessage(FormatLanguageText(GetLanguage().GetText('E', 45), {copy}));
+    ShowErrorMessage(FormatLanguageText(GetLanguage().GetText(TextE::BaseDataNotSaved), {copy}));
     return false;
   }
   FDamagedCopy = copy;
-  ShowMessageBox(FormatLanguageText(GetLanguage().GetText('E', 46), {copy}), true);
+  ShowMessageBox(FormatLanguageText(GetLanguage().GetText(TextE::BaseDataDamaged), {copy}), true);
   return true;
 }

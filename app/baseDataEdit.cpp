@@ -275,7 +275,8 @@ void TFBaseDataEdit::BDeleteClick()
   if (QTreeWidgetItem *clubNode = node->parent()) {
     TBaseData::PersonsOf(*ElementOf(clubNode)).Remove(element);
   } else {
-    if (!AskYesNo(element->GetText(aqtNAME) + QLatin1Char('\n') + GetLanguage().GetText('E', 43))) {
+    if (!AskYesNo(element->GetText(aqtNAME) + QLatin1Char('\n') +
+                  GetLanguage().GetText(TextE::DeleteClub))) {
       Done();
       return;
     }

@@ -197,7 +197,7 @@ void TFClub::ENationValidate(bool refFound, bool &canExit)
 {
   canExit = refFound || ENation->Text().trimmed().isEmpty() || btnCancel->hasFocus();
   if (!canExit)
-    ShowMessageBox(GetLanguage().GetText('E', 20), true);
+    ShowMessageBox(GetLanguage().GetText(TextE::ChooseNation), true);
 }
 
 bool TFClub::NationAccepted()
@@ -212,12 +212,12 @@ bool TFClub::NationAccepted()
 void TFClub::btnOkClick()
 {
   if (edtClubName->Text().trimmed().isEmpty()) {
-    ShowMessageBox(GetLanguage().GetText('E', 21), true);
+    ShowMessageBox(GetLanguage().GetText(TextE::EnterClubName), true);
     edtClubName->setFocus();
     return;
   }
   if (edtName->Text().trimmed().isEmpty()) {
-    ShowMessageBox(GetLanguage().GetText('E', 22), true);
+    ShowMessageBox(GetLanguage().GetText(TextE::EnterContactName), true);
     edtName->setFocus();
     return;
   }

@@ -117,10 +117,10 @@ void TGvkFCompetitionInfo::Fill(const TAqnAbstractObject &competition)
   TLanguage &language = GetLanguage();
   lblName->setText(competition.GetText(aqtNAME));
   lblPlace->setText(competition.GetText(aqtPLACE));
-  lblPool->setText(FormatLanguageText(language.GetText('S', 46),
+  lblPool->setText(FormatLanguageText(language.GetText(TextS::CountAndUnit),
                                       {competition.GetInt(aqtPL), competition.GetText(aqtPM)}));
   const bool automatic = competition.GetText(aqtTI) == QLatin1String("A");
-  lblTiming->setText(GetFields(language.GetText('S', 47), automatic ? 1 : 2, 1));
+  lblTiming->setText(GetFields(language.GetText(TextS::TimingKinds), automatic ? 1 : 2, 1));
   lblDeadLine->setText(DateText(competition, aqtDEADLINE));
 
   if (const TAqnAbstractObject *table = competition.ChildObject(aqtPOINTTABLE)) {

@@ -13,7 +13,7 @@ void CloseAskingToSave(TGvkForm &form, bool changed, const std::function<void()>
     form.done(mrCancel);
     return;
   }
-  switch (AskYesNoCancel(GetLanguage().GetText('E', 23))) {
+  switch (AskYesNoCancel(GetLanguage().GetText(TextE::SaveChanges))) {
   case TGvkAnswer::Yes:
     save();
     break;

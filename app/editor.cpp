@@ -13,6 +13,7 @@
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/gvkPaths.h"
+#include "foundation/gvkSettings.h"
 #include "foundation/widgets/gvkActions.h"
 #include "foundation/widgets/gvkBox.h"
 #include "foundation/widgets/gvkButtons.h"
@@ -53,8 +54,6 @@
 
 namespace {
 
-const QString &MainSection = MainWindowSection;
-const QString FilesSection = QStringLiteral("Files");
 constexpr int PersistentTag = 101;
 constexpr int NoImage = -1;
 constexpr int TotalsNameText = 135; // the accessible name of the totals beside the lists
@@ -529,13 +528,13 @@ QWidget *TFEditor::CreateHelpPage()
   auto *order =
       NewBuddyLabel(ShtHelp, QStringLiteral("LNameOrder"), Text("Reihenfolge bei Namen:"));
   CBSwNameOrder = new TGvkComboBox(ShtHelp);
-  CBSwNameOrder->setObjectName(NameOrderKey); // its key in the settings
+  CBSwNameOrder->setObjectName(Settings::Editor::NameOrder.Key); // its key in the settings
   CBSwNameOrder->SetStyle(TComboStyle::csDropDownList);
   CBSwNameOrder->SetItems({Text("Name/Vorname"), Text("Vorname/Name")});
   SetComponentTag(CBSwNameOrder, PersistentTag);
   order->setBuddy(CBSwNameOrder);
   ChkNameUpperCase = new TGvkCheckBox(Text("Nachname immer in GROSSBUCHSTABEN"), ShtHelp);
-  ChkNameUpperCase->setObjectName(NameUpperCaseKey);
+  ChkNameUpperCase->setObjectName(Settings::Editor::NameUpperCase.Key);
   SetComponentTag(ChkNameUpperCase, PersistentTag);
   connect(CBSwNameOrder, &QComboBox::activated, this, &TFEditor::UpdateGlobalSettings);
   connect(ChkNameUpperCase, &QCheckBox::clicked, this, &TFEditor::UpdateGlobalSettings);
@@ -588,24 +587,24 @@ void TFEditor::FormCreate()
 {
   TLanguage &language = GetLanguage();
   connect(&language, &TLanguage::Changed, this, &TFEditor::LanguageChanged);
-  FIsLenEvent =
-      SettingsFile().ReadBool(QStringLiteral("Config"), QStringLiteral("IsLenEvent"), false);
+  FIsLenEvent = ReadSetting(SettingsFile(), Settings::Editor::LenEvent);
   SetClubMenuCaption();
 
-  const int page = SettingsFile().ReadInteger(MainSection, QStringLiteral("pgcMain"), PageHelp);
+  static_assert(Settings::Editor::Page.Default == PageHelp);
+  const int page = ReadSetting(SettingsFile(), Settings::Editor::Page);
   PgcMain->setCurrentIndex(std::clamp(page, 0, PgcMain->count() - 1));
 
-  OpenDialogDir = SettingsFile().ReadString(MainSection, QStringLiteral("openPath"), ProgramDir());
-  SaveDialogDir = SettingsFile().ReadString(MainSection, QStringLiteral("savePath"), ProgramDir());
+  OpenDialogDir = ReadSetting(SettingsFile(), Settings::Editor::OpenFolder, ProgramDir());
+  SaveDialogDir = ReadSetting(SettingsFile(), Settings::Editor::SaveFolder, ProgramDir());
   FBaseData = std::make_unique<TBaseData>(TBaseData::DefaultFileName(),
                                           [this](int lines) { ShowLoadProgress(lines); });
 
-  ActShowTips->setChecked(
-      SettingsFile().ReadBool(MainSection, QStringLiteral("ActShowTips"), true));
+  ActShowTips->setChecked(ReadSetting(SettingsFile(), Settings::Editor::ShowTips));
   PnlTips->setVisible(ActShowTips->isChecked());
 
-  CBSwNameOrder->SetItemIndex(0);
-  LoadControls(SettingsFile(), MainSection, PersistentTag);
+  CBSwNameOrder->SetItemIndex(Settings::Editor::NameOrder.Default);
+  ChkNameUpperCase->setChecked(Settings::Editor::NameUpperCase.Default);
+  LoadControls(SettingsFile(), Settings::Editor::Section, PersistentTag);
 
   FillRecentMenu();
   LoadHelp(EnglishLanguage, false);
@@ -638,10 +637,10 @@ void TFEditor::FormShow()
   ShowUpdaterOutcome();
   OfferErrorReport(this);
   if (!FIsLenEvent) {
-    if (SettingsFile().ReadBool(FilesSection, QStringLiteral("AskRegExtension"), true)) {
-      if (AskYesNo(GetLanguage().GetText('E', 38)))
+    if (ReadSetting(SettingsFile(), Settings::Editor::AskRegisterExtension)) {
+      if (AskYesNo(GetLanguage().GetText(TextE::AskRegisterExtensions)))
         ActRegisterExt->trigger();
-      SettingsFile().WriteBool(FilesSection, QStringLiteral("AskRegExtension"), false);
+      WriteSetting(SettingsFile(), Settings::Editor::AskRegisterExtension, false);
     }
   } else if (!FSession->IsOpen()) {
     const QString meet = DedicatedMeetFile();
@@ -693,13 +692,13 @@ void TFEditor::FormDestroy()
 {
   FDestroyed = true;
   TGvkCustomIniFile &ini = SettingsFile();
-  SaveControls(ini, MainSection, PersistentTag);
-  ini.WriteInteger(MainSection, QStringLiteral("pgcMain"), PgcMain->currentIndex());
+  SaveControls(ini, Settings::Editor::Section, PersistentTag);
+  WriteSetting(ini, Settings::Editor::Page, PgcMain->currentIndex());
   if (!OpenDialogDir.isEmpty())
-    ini.WriteString(MainSection, QStringLiteral("openPath"), OpenDialogDir);
+    WriteSetting(ini, Settings::Editor::OpenFolder, OpenDialogDir);
   if (!SaveDialogDir.isEmpty())
-    ini.WriteString(MainSection, QStringLiteral("savePath"), SaveDialogDir);
-  ini.WriteBool(MainSection, QStringLiteral("ActShowTips"), ActShowTips->isChecked());
+    WriteSetting(ini, Settings::Editor::SaveFolder, SaveDialogDir);
+  WriteSetting(ini, Settings::Editor::ShowTips, ActShowTips->isChecked());
   // The lists point into the document: they let go of it first. A window closed without
   // its close step (a test, the end of the program) drops unsaved changes and their copy.
   LBPersons->SetPersons(nullptr);
@@ -758,12 +757,12 @@ void TFEditor::SelectPage(int offset)
 
 void TFEditor::SetClubMenuCaption()
 {
-  const QString caption = GetLanguage().GetText('E', 44, FIsLenEvent ? 2 : 1);
+  const QString caption = GetLanguage().GetText(TextE::ClubCaptions, FIsLenEvent ? 2 : 1);
   if (caption.isEmpty())
     return; // keep the built-in caption when the language file lacks the text
   MClub->setTitle(caption);
   // The list's label has a letter of its own: Alt and the menu's letter opens the menu.
-  const QString label = GetLanguage().GetText('E', 44, FIsLenEvent ? 4 : 3);
+  const QString label = GetLanguage().GetText(TextE::ClubCaptions, FIsLenEvent ? 4 : 3);
   LVerein->setText(label.isEmpty() ? caption + QLatin1Char(':') : label);
 }
 
@@ -836,7 +835,7 @@ bool TFEditor::LoadHelp(int language, bool showError)
       file.open(QIODevice::ReadOnly) && ReadRtf(file.readAll(), *RtfHelp->document());
   RtfHelp->moveCursor(QTextCursor::Start); // a fresh help text reads from its top
   if (!loaded && showError)
-    ShowMessageBox(GetLanguage().GetText('G', 138), true);
+    ShowMessageBox(GetLanguage().GetText(TextG::HelpFileMissing), true);
   if (PgcMain->currentWidget() == ShtHelp)
     RtfHelp->setFocus();
   return loaded;
@@ -850,7 +849,7 @@ void TFEditor::LanguageChanged()
   LoadHelp(index < 2 || index == 15 ? GermanLanguage : EnglishLanguage, false);
   SetClubMenuCaption();
   NameUnlabelledControls();
-  MRecent->setTitle(language.GetText('E', 89));
+  MRecent->setTitle(language.GetText(TextE::RecentFilesMenu));
   UpdateUndoActions();
   UpdateRelayInfo();
   ShowTip(FTipIndex);

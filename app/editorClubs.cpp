@@ -104,7 +104,7 @@ void TFEditor::ActPickClubExecute()
   if (lines.isEmpty())
     ShowMessageBox(GetLanguage().GetText('E', NothingToPickText, 1), false);
   else
-    ShowPickList(lines, GetLanguage().GetText('E', 41), &TFEditor::PickClubSelected);
+    ShowPickList(lines, GetLanguage().GetText(TextE::PickClub), &TFEditor::PickClubSelected);
 }
 
 void TFEditor::PickClubSelected(const QString &key)
@@ -137,7 +137,8 @@ void TFEditor::ActDeleteClubExecute()
 {
   TAqnObject *club = SelectedClub();
   // The club's persons leave the index, and the club beside it is shown.
-  if (club && AskYesNo(club->GetText(aqtNAME) + QLatin1Char('\n') + GetLanguage().GetText('E', 43)))
+  if (club && AskYesNo(club->GetText(aqtNAME) + QLatin1Char('\n') +
+                       GetLanguage().GetText(TextE::DeleteClub)))
     FSession->DeleteClub(*club);
   UpdateActions();
   UpdateTotals();
@@ -173,7 +174,7 @@ void TFEditor::ActPickPersonExecute()
   if (lines.isEmpty())
     ShowMessageBox(GetLanguage().GetText('E', NothingToPickText, 2), false);
   else
-    ShowPickList(lines, GetLanguage().GetText('E', 42), &TFEditor::PickPersonSelected);
+    ShowPickList(lines, GetLanguage().GetText(TextE::PickSwimmer), &TFEditor::PickPersonSelected);
 }
 
 void TFEditor::PickPersonSelected(const QString &key)
@@ -221,7 +222,7 @@ void TFEditor::ActDeletePersonExecute()
   LBPersons->SetPersons(FPersons);
   LBPersons->setCurrentRow(std::min(row, LBPersons->count() - 1));
   // Deleting asks nothing: the status bar says how to bring the swimmer back.
-  statusBar->showMessage(FormatLanguageText(GetLanguage().GetText('E', 69), {name}));
+  statusBar->showMessage(FormatLanguageText(GetLanguage().GetText(TextE::DeletedUndoable), {name}));
   UpdateTotals();
   UpdateActions();
 }

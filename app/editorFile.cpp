@@ -38,8 +38,8 @@
 void TFEditor::ActLoadFileExecute()
 {
   // The file first: cancelling the dialog leaves the open meet as it was.
-  const QString path =
-      AskOpenFileName(GetLanguage().GetText('E', 99, 1), OpenDialogDir, AquonFileFilter());
+  const QString path = AskOpenFileName(GetLanguage().GetText(TextE::OpenSaveCaptions, 1),
+                                       OpenDialogDir, AquonFileFilter());
   if (!path.isEmpty())
     OpenFile(path);
 }
@@ -68,10 +68,10 @@ bool TFEditor::OpenFile(const QString &path, bool remember, const QString &shown
   if (document.IsDunelle())
     return refuse(QStringLiteral("Cannot edit Dunelle Format file!"));
   if (!document.Errors().isEmpty())
-    return refuse(
-        FormatLanguageText(GetLanguage().GetText('S', 43), {document.Errors().join('\n')}));
+    return refuse(FormatLanguageText(GetLanguage().GetText(TextS::FileHasErrors),
+                                     {document.Errors().join('\n')}));
   if (!document.HasCompetitions())
-    return refuse(GetLanguage().GetText('E', 11));
+    return refuse(GetLanguage().GetText(TextE::NoCompetition));
 
   const QFileInfo file(path);
   SetTag1Actions(true);
@@ -147,7 +147,7 @@ void TFEditor::CBCompetitionsChange()
   ShowClubs(nullptr);
   statusBar->clearMessage();
   if (competition && (competition->Flags & (ofPersonResults | ofRelayResults)))
-    ShowMessageBox(GetLanguage().GetText('E', 40), true);
+    ShowMessageBox(GetLanguage().GetText(TextE::FileHoldsResults), true);
 }
 
 namespace {
@@ -184,7 +184,7 @@ bool TFEditor::ChangesSettled()
 {
   if (!FSession->IsModified())
     return true;
-  switch (AskYesNoCancel(GetLanguage().GetText('E', 23))) {
+  switch (AskYesNoCancel(GetLanguage().GetText(TextE::SaveChanges))) {
   case TGvkAnswer::Yes:
     return ActSaveFileExecute();
   case TGvkAnswer::No:
@@ -223,14 +223,14 @@ QString TFEditor::AskSaveName()
 {
   // The type of the open file is offered first; the extension typed decides, and a name
   // typed without one takes the chosen type's.
-  const QString zipped = GetLanguage().GetText('E', 90, 1);
-  const QString plain = GetLanguage().GetText('E', 90, 2);
+  const QString zipped = GetLanguage().GetText(TextE::AquonFileFilters, 1);
+  const QString plain = GetLanguage().GetText(TextE::AquonFileFilters, 2);
   const QString current = FSession->FileName();
   const bool plainFirst = MeetFileFormat(current) == TAqnFileFormat::Plain;
   const QString filter =
       plainFirst ? plain + QStringLiteral(";;") + zipped : zipped + QStringLiteral(";;") + plain;
   QString selected = plainFirst ? plain : zipped;
-  QString chosen = AskSaveFileName(GetLanguage().GetText('E', 99, 2),
+  QString chosen = AskSaveFileName(GetLanguage().GetText(TextE::OpenSaveCaptions, 2),
                                    current.isEmpty() ? SaveDialogDir : current, filter, &selected);
   if (chosen.isEmpty())
     return QString();
@@ -239,15 +239,15 @@ QString TFEditor::AskSaveName()
     chosen += selected == plain ? QStringLiteral(".aqe") : QStringLiteral(".aqz");
     // The dialog asked about the name typed; the file written is another one.
     if (QFileInfo::exists(chosen) &&
-        !AskYesNo(
-            FormatLanguageText(GetLanguage().GetText('G', 10), {QDir::toNativeSeparators(chosen)})))
+        !AskYesNo(FormatLanguageText(GetLanguage().GetText(TextG::ReplaceFile),
+                                     {QDir::toNativeSeparators(chosen)})))
       return QString();
   }
   // A name that is only an extension (".aqe") would be a hidden file without a name.
   if (!MeetFileFormat(chosen) || QFileInfo(chosen).completeBaseName().isEmpty()) {
-    ShowMessageBox(
-        FormatLanguageText(GetLanguage().GetText('E', 65), {QDir::toNativeSeparators(chosen)}),
-        true);
+    ShowMessageBox(FormatLanguageText(GetLanguage().GetText(TextE::NotAnAquonName),
+                                      {QDir::toNativeSeparators(chosen)}),
+                   true);
     return QString();
   }
   return chosen;
@@ -304,7 +304,7 @@ void TFEditor::ShowSaveProgress(int lines)
   constexpr qint64 QuietSave = 300;
   if (FSaveStarted.elapsed() < QuietSave || !ProgressDue())
     return;
-  ShowProgress(FormatLanguageText(GetLanguage().GetText('E', 68), {lines}));
+  ShowProgress(FormatLanguageText(GetLanguage().GetText(TextE::SavingProgress), {lines}));
 }
 
 void TFEditor::MergeIntoBaseData()
@@ -335,8 +335,9 @@ void TFEditor::OfferRecovery()
     // A copy whose note was lost does not know its meet: it names itself instead.
     const QString question =
         left.OriginalFile.isEmpty()
-            ? FormatLanguageText(GetLanguage().GetText('E', 126), {copy, written})
-            : FormatLanguageText(GetLanguage().GetText('E', 47),
+            ? FormatLanguageText(GetLanguage().GetText(TextE::RecoveryOfUnknownFile),
+                                 {copy, written})
+            : FormatLanguageText(GetLanguage().GetText(TextE::RecoveryOffer),
                                  {QDir::toNativeSeparators(left.OriginalFile), written});
     const TGvkAnswer answer =
         AskQuestion(question, {TGvkAnswer::Yes, TGvkAnswer::No, TGvkAnswer::Discard});
@@ -348,8 +349,9 @@ void TFEditor::OfferRecovery()
       continue;
     // Claimed first: another program started at the same time does not open it as well.
     std::unique_ptr<TRecoveryCopy> claimed = TRecoveryCopy::Claim(left);
-    if (!claimed || !OpenFile(left.CopyFileName(), false,
-                              FormatLanguageText(GetLanguage().GetText('E', 125), {copy})))
+    if (!claimed ||
+        !OpenFile(left.CopyFileName(), false,
+                  FormatLanguageText(GetLanguage().GetText(TextE::RecoveryUnreadable), {copy})))
       continue;
     // The recovered entries belong to the original file: it is the one to save them as.
     FSession->AdoptRecovered(std::move(claimed), left.OriginalFile);
@@ -383,7 +385,8 @@ void TFEditor::ActOpenInViewerExecute()
   CloseMeet();
   const QString viewer = ProgramDir() + QStringLiteral("/heatboard");
   if (!QProcess::startDetached(viewer, {file})) {
-    ShowMessageBox(FormatLanguageText(GetLanguage().GetText('G', 26), {viewer}), true);
+    ShowMessageBox(FormatLanguageText(GetLanguage().GetText(TextG::ViewerNotStarted), {viewer}),
+                   true);
     return;
   }
   close();
@@ -395,7 +398,8 @@ void TFEditor::ActRegisterExtExecute()
   const QString program = QCoreApplication::applicationFilePath();
   if (RegisterExtensions({QStringLiteral(".aqe"), QStringLiteral(".aqz")},
                          QStringLiteral("Quillet"), program, QStringLiteral("AQUON File"), failure))
-    ShowMessageBox(GetLanguage().GetText('E', 39));
+    ShowMessageBox(GetLanguage().GetText(TextE::ExtensionsRegistered));
   else
-    ShowMessageBox(FormatLanguageText(GetLanguage().GetText('G', 27), {failure}), true);
+    ShowMessageBox(
+        FormatLanguageText(GetLanguage().GetText(TextG::ExtensionsNotRegistered), {failure}), true);
 }

@@ -22,7 +22,7 @@ void RunReportDialog(TgvkPrintDlg &dialog, const QString &meetFile, QStatusBar *
     dialog.SetMeetFolder(QFileInfo(meetFile).absolutePath());
   QObject::connect(&dialog, &TgvkPrintDlg::OutputWritten, statusBar,
                    [statusBar](const QString &fileName) {
-                     statusBar->showMessage(FillText(GetLanguage().GetText('G', 150),
+                     statusBar->showMessage(FillText(GetLanguage().GetText(TextG::FileWritten),
                                                      {QDir::toNativeSeparators(fileName)}));
                    });
   RunModalForm(dialog);

@@ -6,6 +6,7 @@
 #include "app/personList.h"
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
+#include "foundation/gvkSettings.h"
 #include "foundation/widgets/gvkBox.h"
 #include "foundation/widgets/gvkPageControls.h"
 #include "meet/meetSession.h"
@@ -19,23 +20,7 @@
 
 namespace {
 
-const QString RecentSection = QStringLiteral("RecentFiles");
 constexpr int RecentCount = 8;
-
-QString FileKey(int i)
-{
-  return QStringLiteral("File%1").arg(i);
-}
-
-QString ClubKey(int i)
-{
-  return QStringLiteral("Club%1").arg(i);
-}
-
-QString CompetitionKey(int i)
-{
-  return QStringLiteral("Competition%1").arg(i);
-}
 
 struct TRecentFile
 {
@@ -49,10 +34,10 @@ QList<TRecentFile> ReadRecent()
   QList<TRecentFile> files;
   const TGvkCustomIniFile &ini = SettingsFile();
   for (int i = 1; i <= RecentCount; ++i) {
-    const QString file = ini.ReadString(RecentSection, FileKey(i), QString());
+    const QString file = ReadSetting(ini, Settings::Editor::RecentFile(i));
     if (!file.isEmpty())
-      files.append({file, ini.ReadInteger(RecentSection, CompetitionKey(i), 0),
-                    ini.ReadString(RecentSection, ClubKey(i), QString())});
+      files.append({file, ReadSetting(ini, Settings::Editor::RecentCompetition(i)),
+                    ReadSetting(ini, Settings::Editor::RecentClub(i))});
   }
   return files;
 }
@@ -60,11 +45,11 @@ QList<TRecentFile> ReadRecent()
 void WriteRecent(const QList<TRecentFile> &files)
 {
   TGvkCustomIniFile &ini = SettingsFile();
-  ini.EraseSection(RecentSection);
+  ini.EraseSection(Settings::Editor::RecentSection);
   for (int i = 0; i < files.size() && i < RecentCount; ++i) {
-    ini.WriteString(RecentSection, FileKey(i + 1), files[i].File);
-    ini.WriteInteger(RecentSection, CompetitionKey(i + 1), files[i].Competition);
-    ini.WriteString(RecentSection, ClubKey(i + 1), files[i].Club);
+    WriteSetting(ini, Settings::Editor::RecentFile(i + 1), files[i].File);
+    WriteSetting(ini, Settings::Editor::RecentCompetition(i + 1), files[i].Competition);
+    WriteSetting(ini, Settings::Editor::RecentClub(i + 1), files[i].Club);
   }
 }
 
@@ -93,7 +78,7 @@ void TFEditor::UpdateUndoActions()
   const TUndoStack &stack = FSession->UndoStack();
   // "Undo %s;Redo %s;Undo;Redo": with the step's name, and without one.
   const auto field = [](int i, const QString &fallback) {
-    const QString text = GetLanguage().GetText('E', 88, i + 1);
+    const QString text = GetLanguage().GetText(TextE::UndoRedoCaptions, i + 1);
     return text.isEmpty() ? fallback : text;
   };
   ActUndo->setEnabled(stack.CanUndo());
@@ -212,8 +197,9 @@ void TFEditor::OpenRecentFile(const QString &path)
       files.removeAt(at);
     WriteRecent(files);
     FillRecentMenu();
-    ShowMessageBox(
-        FormatLanguageText(GetLanguage().GetText('E', 66), {QDir::toNativeSeparators(path)}), true);
+    ShowMessageBox(FormatLanguageText(GetLanguage().GetText(TextE::RecentFileGone),
+                                      {QDir::toNativeSeparators(path)}),
+                   true);
     return;
   }
   OpenFile(path);

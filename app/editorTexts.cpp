@@ -90,12 +90,12 @@ QString RelayInfoText(const TAqnAbstractObject *club)
   }
   const TLanguage &language = GetLanguage();
   if (entries == 0)
-    return language.GetText('E', 19);
+    return language.GetText(TextE::NoRelayEntries);
   // Singular and plural: the field for one or more relays and one or more entries.
   const int field = 1 + (relays != 1 ? 2 : 0) + (entries != 1 ? 1 : 0);
-  QString format = language.GetText('E', 18, field);
+  QString format = language.GetText(TextE::RelayEntryCounts, field);
   if (format.isEmpty())
-    format = language.GetText('E', 18);
+    format = language.GetText(TextE::RelayEntryCounts);
   return FormatLanguageText(format, {relays, entries});
 }
 

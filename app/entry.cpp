@@ -502,8 +502,8 @@ int ExecEntriesDialog(TAquon &document, TAqnObject &person, const TAqnObject *fo
     QStringList lines;
     for (const TAqnObject *entry : unshown)
       lines.append(UnshownEntryText(document, *entry));
-    keepUnshown = !AskYesNo(
-        FormatLanguageText(GetLanguage().GetText('E', 27), {lines.join(QLatin1Char('\n'))}));
+    keepUnshown = !AskYesNo(FormatLanguageText(GetLanguage().GetText(TextE::EntriesNotEnterable),
+                                               {lines.join(QLatin1Char('\n'))}));
   }
   form.WriteEntries(person, keepUnshown);
   return result;

@@ -9,6 +9,7 @@
 #include "format/meetTexts.h"
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
+#include "foundation/gvkSettings.h"
 #include "foundation/gvkStrings.h"
 #include "foundation/widgets/gvkButtons.h"
 #include "foundation/widgets/gvkDialogs.h"
@@ -37,7 +38,7 @@ constexpr int FirstUsableYob = 1001;
 // The dedicated-meet mode of the program has no licences.
 bool IsLenEvent()
 {
-  return SettingsFile().ReadBool(QStringLiteral("Config"), QStringLiteral("IsLenEvent"), false);
+  return ReadSetting(SettingsFile(), Settings::Editor::LenEvent);
 }
 
 } // namespace
@@ -183,7 +184,8 @@ void TFPerson::EBirthdateChange()
 void TFPerson::ShowBirthdate()
 {
   const QDate date = EBirthdate->AsDateTime().date();
-  LBirthdate->setText(date.isValid() ? DateToText(true, date) : GetLanguage().GetText('E', 26));
+  LBirthdate->setText(date.isValid() ? DateToText(true, date)
+                                     : GetLanguage().GetText(TextE::BirthDateMissing));
 }
 
 bool TFPerson::CheckFields()

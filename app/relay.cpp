@@ -491,8 +491,8 @@ void TfrmRelay::ShowRecord(int index)
 {
   StoreEditedRecord();
   FCurrent = index;
-  lblCount->setText(
-      FormatLanguageText(GetLanguage().GetText('E', 28), {index + 1, int(FRecords.size())}));
+  lblCount->setText(FormatLanguageText(GetLanguage().GetText(TextE::RelayOfCount),
+                                       {index + 1, int(FRecords.size())}));
   PutRecord(FRecords.at(index));
   FEdited = index;
 }
@@ -609,9 +609,9 @@ void TfrmRelay::btnOkClick()
   if (unwritable != FRecords.end()) {
     const int index = int(unwritable - FRecords.begin());
     ShowRecord(index);
-    ShowMessageBox(
-        FormatLanguageText(GetLanguage().GetText('E', 37), {index + 1, unwritable->EventNumber}),
-        true);
+    ShowMessageBox(FormatLanguageText(GetLanguage().GetText(TextE::RelayEventNotEnterable),
+                                      {index + 1, unwritable->EventNumber}),
+                   true);
     edtNr->setFocus(Qt::OtherFocusReason);
     return;
   }

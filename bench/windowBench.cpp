@@ -17,6 +17,7 @@
 #include "format/swimVocabulary.h"
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
+#include "foundation/gvkSettings.h"
 #include "foundation/widgets/gvkBox.h"
 #include "foundation/widgets/gvkDialogs.h"
 #include "foundation/widgets/gvkForm.h"
@@ -83,9 +84,8 @@ void Print(const char *step, double milliseconds, const QString &note = QString(
 // association is not offered.
 void PrepareSettings()
 {
-  SettingsFile().WriteInteger(TLanguage::ConfigSection, TLanguage::KeyLanguage,
-                              GetLanguage().Language());
-  SettingsFile().WriteBool(QStringLiteral("Files"), QStringLiteral("AskRegExtension"), false);
+  WriteSetting(SettingsFile(), Settings::Language::Screen, GetLanguage().Language());
+  WriteSetting(SettingsFile(), Settings::Editor::AskRegisterExtension, false);
   LoadVocabularyTexts(GetLanguage());
 }
 

@@ -76,7 +76,7 @@ int RunImportAthletes(const QStringList &args)
       Out() << csvName << ':' << line
             << ": warning: bytes that are not UTF-8 were replaced by U+FFFD\n";
     if (athletes.DataRowCount() <= 0)
-      return Fail(cliFailed, GetLanguage().GetText('E', 85));
+      return Fail(cliFailed, GetLanguage().GetText(TextE::NoSwimmerRows));
     // One pass: each skipped row is named as it is read.
     summary = session.ImportAthletes(*found.Club, athletes, [&csvName](const TAthleteRow &row) {
       Out() << csvName << ':' << row.Line << ": " << ProblemText(row) << '\n';

@@ -8,6 +8,7 @@
 #include "format/swimVocabulary.h"
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
+#include "foundation/gvkSettings.h"
 #include "reports/gvkHTML.h"
 #include "reports/gvkPrinters.h"
 #include "reports/meetReports.h"
@@ -165,14 +166,14 @@ int RunReport(const QStringList &args)
   TGvkReport report;
   std::variant<std::monostate, TEntriesReport, TEventsReport> content;
   if (*kind == TReportKind::Entries) {
-    report.IniVarSection = EntriesReportSection;
-    report.JobCaption = GetLanguage().GetText('E', 29);
+    report.IniVarSection = Settings::EntriesReport::Section;
+    report.JobCaption = GetLanguage().GetText(TextE::EntryList);
     auto &entries = content.emplace<TEntriesReport>(source);
     entries.Options.SelectedClubOnly = !clubCode.isEmpty();
     entries.Attach(report);
   } else {
-    report.IniVarSection = EventsReportSection;
-    report.JobCaption = GetLanguage().GetText('E', 34);
+    report.IniVarSection = Settings::EventsReport::Section;
+    report.JobCaption = GetLanguage().GetText(TextE::EventProgramme);
     auto &events = content.emplace<TEventsReport>(source);
     events.Options = {arguments.HasFlag(QStringLiteral("finals")),
                       arguments.HasFlag(QStringLiteral("details"))};

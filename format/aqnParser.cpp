@@ -6,6 +6,7 @@
 #include "foundation/gvkErrors.h"
 #include "foundation/gvkFiles.h"
 #include "foundation/gvkIniFiles.h"
+#include "foundation/gvkSettings.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -484,12 +485,13 @@ std::unique_ptr<TAqnObject> TAqnParser::ParseFile(const QString &fileName,
   return Parse(file, progress);
 }
 
+static_assert(qint64(Settings::Reading::MaxEntryMB.Default) << 20 ==
+              TAqnReadLimits::DefaultMaxEntrySize);
+
 TAqnReadLimits ReadLimitsFromSettings()
 {
   // A club that receives larger meets than the default raises the limit.
-  const int megabytes =
-      SettingsFile().ReadInteger(QStringLiteral("Special"), QStringLiteral("MaxEntryMB"),
-                                 int(TAqnReadLimits().MaxEntrySize >> 20));
+  const int megabytes = ReadSetting(SettingsFile(), Settings::Reading::MaxEntryMB);
   TAqnReadLimits limits;
   if (megabytes >= 1)
     limits.MaxEntrySize = qint64(megabytes) << 20;

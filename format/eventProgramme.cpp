@@ -31,7 +31,7 @@ QString PeriodText(const TAqnObject &period)
   TAqnAbstractElement *dateElement = period.FindChild(aqtDATE);
   const TAqnDataElement *date = dateElement ? dateElement->AsData() : nullptr;
   QString text = FormatLanguageText(
-      GetLanguage().GetText('E', 15),
+      GetLanguage().GetText(TextE::SessionHeading),
       {period.GetInt(aqtNUM), DateToText(true, date ? date->AsDate() : QDate())});
   const QString time = period.GetText(aqtTIME);
   if (time.size() >= 4)
@@ -70,13 +70,13 @@ QString AgeGroupLine(const TAqnAbstractObject &cat, int periodYear, const QStrin
   if (const QString name = cat.GetText(aqtNAME); !name.isEmpty())
     text += QStringLiteral(", ") + name;
   if (!limits.isEmpty())
-    text += GetLanguage().GetText('E', 16) + limits.mid(2);
+    text += GetLanguage().GetText(TextE::QualifyingTimesLabel) + limits.mid(2);
   return text;
 }
 
 QString EventLine(const TAqnObject &event, const TAquon &document)
 {
-  return GetLanguage().GetText('S', 18) +
+  return GetLanguage().GetText(TextS::EventPrefix) +
          FormatLanguageText(QStringLiteral("%d - %s"),
                             {event.GetInt(aqtNUM), EventTitle(event, document)});
 }
@@ -86,7 +86,7 @@ QString WithFee(const QString &text, const TAqnObject &event)
   const TAqnAbstractElement *fee = event.FindChild(aqtFEE);
   if (!fee)
     return text;
-  return FormatLanguageText(GetLanguage().GetText('E', 17),
+  return FormatLanguageText(GetLanguage().GetText(TextE::EventWithFee),
                             {text, fee->GetAttribute(aqaCURRENCY), event.GetInt(aqtFEE) / 100.0});
 }
 

@@ -1,6 +1,7 @@
 #include "format/meetTexts.h"
 
 #include "foundation/gvkIniFiles.h"
+#include "foundation/gvkSettings.h"
 #include "foundation/gvkStrings.h"
 
 #include <QLocale>
@@ -10,8 +11,8 @@ bool FirstNameFirst = false;
 
 void LoadNameDisplay(const TGvkCustomIniFile &ini)
 {
-  NameUpperCase = ini.ReadBool(MainWindowSection, NameUpperCaseKey, false);
-  FirstNameFirst = ini.ReadInteger(MainWindowSection, NameOrderKey, 0) == 1;
+  NameUpperCase = ReadSetting(ini, Settings::Editor::NameUpperCase);
+  FirstNameFirst = ReadSetting(ini, Settings::Editor::NameOrder) == 1;
 }
 
 namespace {

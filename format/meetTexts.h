@@ -11,12 +11,6 @@ class TGvkCustomIniFile;
 extern bool NameUpperCase;
 extern bool FirstNameFirst;
 
-// Where the main window keeps the two choices: its settings section and the names of its two
-// controls, which are their keys.
-inline const QString MainWindowSection = QStringLiteral("main");
-inline const QString NameOrderKey = QStringLiteral("CBSwNameOrder");        // 1: first name first
-inline const QString NameUpperCaseKey = QStringLiteral("ChkNameUpperCase"); // a Boolean
-
 // The two choices as the main window keeps them, for programs that show names without the
 // main window (the command line's reports).
 void LoadNameDisplay(const TGvkCustomIniFile &ini);

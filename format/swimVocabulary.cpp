@@ -215,14 +215,14 @@ QString StageText(const QString &type, const TLanguage &language)
   case TAqnEventStage::TimedFinal:
     return {};
   case TAqnEventStage::Preliminary:
-    return language.GetText('S', 40, 1);
+    return language.GetText(TextS::RoundNames, 1);
   case TAqnEventStage::Final:
-    return language.GetText('S', 40, 2);
+    return language.GetText(TextS::RoundNames, 2);
   case TAqnEventStage::SemiFinal:
-    return language.GetText('S', 40, 3);
+    return language.GetText(TextS::RoundNames, 3);
   case TAqnEventStage::SwimOffSemi:
   case TAqnEventStage::SwimOffFinal:
-    return language.GetText('S', 40, 4);
+    return language.GetText(TextS::RoundNames, 4);
   }
   return {};
 }

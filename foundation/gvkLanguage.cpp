@@ -2,6 +2,7 @@
 
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkPaths.h"
+#include "foundation/gvkSettings.h"
 #include "foundation/gvkStrings.h"
 
 #include <QCoreApplication>
@@ -12,11 +13,6 @@
 #include <algorithm>
 #include <array>
 #include <memory>
-
-const QString TLanguage::ConfigSection = QStringLiteral("Config");
-const QString TLanguage::KeyLanguage = QStringLiteral("lbxLanguage");
-const QString TLanguage::KeyPrintLanguage = QStringLiteral("lbxPrnLanguage");
-const QString TLanguage::KeyHelpLanguage = QStringLiteral("lbxHlpLanguage");
 
 namespace {
 
@@ -147,7 +143,7 @@ TLanguage::TLanguage(const QString &programBase, const QLocale &userLocale, QObj
     : QObject(parent), FProgramBase(programBase)
 {
   TGvkIniFile &settings = SettingsFile();
-  int wanted = settings.ReadInteger(ConfigSection, KeyLanguage, -1);
+  int wanted = ReadSetting(settings, Settings::Language::Screen);
   if (wanted < 0 || wanted >= NoLanguage)
     wanted = LanguageFromLocale(userLocale);
   if (!LoadLanguage(wanted, true))
@@ -156,8 +152,8 @@ TLanguage::TLanguage(const QString &programBase, const QLocale &userLocale, QObj
   FPrintLanguage = FLanguage;
   SetHelpLanguage(FLanguage);
 
-  SetPrintLanguage(settings.ReadInteger(ConfigSection, KeyPrintLanguage, FLanguage));
-  int help = settings.ReadInteger(ConfigSection, KeyHelpLanguage, FLanguage);
+  SetPrintLanguage(ReadSetting(settings, Settings::Language::Print, FLanguage));
+  int help = ReadSetting(settings, Settings::Language::Help, FLanguage);
   SetHelpLanguage(IsLanguageIndex(help) ? help : FLanguage);
 }
 
@@ -269,8 +265,8 @@ void TLanguage::BuildSectionIndex()
 
 void TLanguage::TakeDateNames() const
 {
-  SetDateNames(DateNames(GetText('G', 70)), DateNames(GetText('G', 71)),
-               DateNames(GetText('G', 72)), DateNames(GetText('G', 73)));
+  SetDateNames(DateNames(GetText(TextG::MonthNames)), DateNames(GetText(TextG::ShortMonthNames)),
+               DateNames(GetText(TextG::DayNames)), DateNames(GetText(TextG::ShortDayNames)));
   SetLanguageLongDateFormat(LanguageLocale(FLanguage).dateFormat(QLocale::LongFormat));
 }
 
@@ -311,9 +307,9 @@ int TLanguage::ScreenLanguage() const
 void TLanguage::SaveSettings() const
 {
   TGvkIniFile &settings = SettingsFile();
-  settings.WriteInteger(ConfigSection, KeyLanguage, ScreenLanguage());
-  settings.WriteInteger(ConfigSection, KeyPrintLanguage, FPrintLanguage);
-  settings.WriteInteger(ConfigSection, KeyHelpLanguage, FHelpLanguage);
+  WriteSetting(settings, Settings::Language::Screen, ScreenLanguage());
+  WriteSetting(settings, Settings::Language::Print, FPrintLanguage);
+  WriteSetting(settings, Settings::Language::Help, FHelpLanguage);
 }
 
 QString TLanguage::Line(int number) const

@@ -9,6 +9,8 @@
 // the first "="; "\N" is a line break and every "_" a blank. A form section's first line
 // is the form caption ("." keeps it); then blocks of a line ".@" + component name and the
 // component's text lines.
+#include "foundation/gvkTextIds.h"
+
 #include <QLocale>
 #include <QObject>
 #include <QString>
@@ -83,6 +85,10 @@ public:
   // Text number of the single-letter section; with field > 0 only that ";"-field (1 is
   // the first). A missing section or a number outside the section gives an empty text.
   QString GetText(char section, int number, int field = 0) const;
+  QString GetText(TTextId text, int field = 0) const
+  {
+    return GetText(text.Section, text.Number, field);
+  }
 
   // Loads the language file of index; false, changing nothing, when it cannot be read.
   // With apply set, TranslateOpenForms is emitted; Changed is emitted after every load.
@@ -122,11 +128,6 @@ public:
   std::optional<QString> FormCaption(const TLanguageSection &section) const;
   // The component blocks of a form section, from the first ".@" line at or after Start.
   QList<TLanguageBlock> ComponentBlocks(const TLanguageSection &section) const;
-
-  static const QString ConfigSection;
-  static const QString KeyLanguage;
-  static const QString KeyPrintLanguage;
-  static const QString KeyHelpLanguage;
 
 Q_SIGNALS:
   // A language was loaded with apply set: translate every open form.

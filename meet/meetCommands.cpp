@@ -7,7 +7,8 @@
 
 QString StepText(TStep step, const QString &name)
 {
-  return FormatLanguageText(GetLanguage().GetText('E', 67, int(step)), {name.trimmed()});
+  return FormatLanguageText(GetLanguage().GetText(TextE::CommandNames, int(step)),
+                            {name.trimmed()});
 }
 
 TMeetCommand::TMeetCommand(TMeetSession &session, int competition, const QString &text)

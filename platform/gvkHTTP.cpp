@@ -232,7 +232,7 @@ void TGvkHTTP::Fail(const QString &text)
 bool TGvkHTTP::Post(const QString &url)
 {
   Reset();
-  TTransfer transfer(FProgress, GetLanguage().GetText('G', 137));
+  TTransfer transfer(FProgress, GetLanguage().GetText(TextG::TransferringData));
   transfer.Memory = &FResponse;
   const QList<TField> fields = std::exchange(FFields, {});
   if (!fields.isEmpty()) {

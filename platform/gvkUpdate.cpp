@@ -2,6 +2,7 @@
 
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkPaths.h"
+#include "foundation/gvkSettings.h"
 #include "foundation/gvkVersion.h"
 #include "platform/gvkHTTP.h"
 
@@ -141,10 +142,7 @@ std::unique_ptr<TUpdateInfo> VerifiedUpdateInfo(const QByteArray &answer,
 
 QUrl UpdateBaseUrl()
 {
-  const QString address =
-      SettingsFile()
-          .ReadString(QStringLiteral("Update"), QStringLiteral("BaseURL"), QString())
-          .trimmed();
+  const QString address = ReadSetting(SettingsFile(), Settings::Update::BaseUrl).trimmed();
   return QUrl(address.isEmpty() ? QStringLiteral("https://updates.quillet.example/") : address);
 }
 

@@ -2,6 +2,7 @@
 
 #include "format/aquon.h"
 #include "foundation/gvkLanguage.h"
+#include "foundation/gvkSettings.h"
 #include "foundation/gvkStrings.h"
 #include "foundation/widgets/gvkButtons.h"
 #include "foundation/widgets/gvkForm.h"
@@ -29,18 +30,18 @@ TdlgPrnEntries::TdlgPrnEntries(const TMeetReportSource &source, QWidget *parent)
     : TgvkPrintDlg(parent), FEntries(source)
 {
   setWindowTitle(QStringLiteral("Meldungen drucken"));
-  Report().IniVarSection = EntriesReportSection;
+  Report().IniVarSection = Settings::EntriesReport::Section;
   Report().IniVarID = OptionsTag;
   // Texts of the language's E section: the club's name is part of a choice, which the form
   // texts cannot hold.
   const TLanguage &language = GetLanguage();
-  rgClubs = new TGvkRadioGroup(language.GetText('E', 131, 1), this);
-  rgClubs->setObjectName(QStringLiteral("rgClubs"));
+  rgClubs = new TGvkRadioGroup(language.GetText(TextE::ClubChoice, 1), this);
+  rgClubs->setObjectName(Settings::EntriesReport::Clubs.Key);
   rgClubs->SetColumns(2);
   const QString selected =
       source.SelectedClub ? source.SelectedClub->GetText(aqtNAME).trimmed() : QString();
-  rgClubs->SetItems(
-      {language.GetText('E', 131, 2), FillText(language.GetText('E', 131, 3), {selected})});
+  rgClubs->SetItems({language.GetText(TextE::ClubChoice, 2),
+                     FillText(language.GetText(TextE::ClubChoice, 3), {selected})});
   const int clubCount = source.Clubs ? TAqnMembers(*source.Clubs).Count() : 0;
   // A secretary prints the own club; the stored choice overrides this when the dialog loads.
   rgClubs->SetItemIndex(source.SelectedClub && clubCount > 1 ? 1 : 0);
@@ -61,13 +62,13 @@ TdlgPrnEvents::TdlgPrnEvents(const TMeetReportSource &source, QWidget *parent)
     : TgvkPrintDlg(parent), FEvents(source)
 {
   setWindowTitle(QStringLiteral("Programm drucken"));
-  Report().IniVarSection = EventsReportSection;
+  Report().IniVarSection = Settings::EventsReport::Section;
   Report().IniVarID = OptionsTag;
   auto *options = new QWidget(this);
   options->setObjectName(QStringLiteral("PnOptions"));
-  chkDoFinals = NewOptionBox(QStringLiteral("chkDoFinals"),
+  chkDoFinals = NewOptionBox(Settings::EventsReport::DoFinals.Key,
                              QStringLiteral("&Finalwettkämpfe drucken"), options);
-  chkDoCatDetails = NewOptionBox(QStringLiteral("chkDoCatDetails"),
+  chkDoCatDetails = NewOptionBox(Settings::EventsReport::DoCategoryDetails.Key,
                                  QStringLiteral("Details zu &Klassen drucken"), options);
   auto *row = new QHBoxLayout(options);
   row->addWidget(chkDoFinals);

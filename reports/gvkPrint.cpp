@@ -56,10 +56,10 @@ QImage LoadPageImage(const QString &fileName)
 
 QString PrintJobError(const QString &name, const QString &reason = {})
 {
-  const QString text = FillText(GetLanguage().GetText('G', 67), {name});
+  const QString text = FillText(GetLanguage().GetText(TextG::PrintJobIncomplete), {name});
   return reason.isEmpty()
              ? text
-             : text + QLatin1Char('\n') + FillText(GetLanguage().GetText('G', 153), {reason});
+             : text + QLatin1Char('\n') + FillText(GetLanguage().GetText(TextG::Reason), {reason});
 }
 
 } // namespace
@@ -272,7 +272,7 @@ void TGvkReport::PrintTo(TGvkStatusDlg *status, TGvkPageOutput &output, bool tes
 {
   FStatus = status;
   FMode = testPage ? TReportMode::rmTestPage : TReportMode::rmPrint;
-  SetInfo(0, GetLanguage().GetText('G', 97));
+  SetInfo(0, GetLanguage().GetText(TextG::Printing));
   if (output.MakesCopies())
     output.SetCopyCount(Copies);
   RunOnPages(output);
@@ -284,7 +284,7 @@ void TGvkReport::Preview(TGvkStatusDlg *status)
 {
   FStatus = status;
   FMode = TReportMode::rmPreview;
-  SetInfo(0, GetLanguage().GetText('G', 97));
+  SetInfo(0, GetLanguage().GetText(TextG::Printing));
   FPages.clear();
   TGvkPictureOutput output(FPages);
   RunOnPages(output);
@@ -295,7 +295,8 @@ void TGvkReport::Preview(TGvkStatusDlg *status)
 void TGvkReport::WriteHtml(TGvkStatusDlg *status, THtmlWriter &writer)
 {
   FStatus = status;
-  SetInfo(0, FillText(GetLanguage().GetText('G', 96), {QFileInfo(HtmlFileName).fileName()}));
+  SetInfo(
+      0, FillText(GetLanguage().GetText(TextG::WritingFile), {QFileInfo(HtmlFileName).fileName()}));
   FMode = TReportMode::rmHtml;
   FHtml = &writer;
   try {
@@ -329,7 +330,7 @@ void TGvkReport::RunOnPages(TGvkPageOutput &output)
 void TGvkReport::Run(TGvkPageOutput *output)
 {
   if (!Document.IsLayoutUsable())
-    throw EGvkError(GetLanguage().GetText('G', 66));
+    throw EGvkError(GetLanguage().GetText(TextG::NoRoomForText));
   FOutput = output;
   StartTime = QLocale::system().toString(QTime::currentTime(), QLocale::ShortFormat);
   {
@@ -431,9 +432,9 @@ void TGvkReport::HtmlHead(int lineCount)
 
 void TGvkReport::StartPage()
 {
-  QString info = GetLanguage().GetText('G', 55) + QString::number(PageNo);
+  QString info = GetLanguage().GetText(TextG::PagePrefix) + QString::number(PageNo);
   if (FMode == TReportMode::rmPrint || FMode == TReportMode::rmTestPage)
-    info += FillText(GetLanguage().GetText('G', 60),
+    info += FillText(GetLanguage().GetText(TextG::CopyOfCount),
                      {QString::number(ExemplarNo + 1), QString::number(Copies)});
   SetInfo(0, info);
   if (!FPageStarted) {

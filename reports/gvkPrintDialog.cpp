@@ -4,6 +4,7 @@
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/gvkPaths.h"
+#include "foundation/gvkSettings.h"
 #include "foundation/gvkStrings.h"
 #include "foundation/widgets/gvkBox.h"
 #include "foundation/widgets/gvkDialogs.h"
@@ -52,12 +53,11 @@ bool IsProgramDataFolder(const QString &folder)
 
 } // namespace
 
-QString OutputStartFolder(const QString &key, const QString &meetFolder)
+QString OutputStartFolder(const TSetting<QLatin1StringView> &stored, const QString &meetFolder)
 {
-  const QString candidates[] = {
-      SettingsFile().ReadString(TgvkPrintDlg::PrinterSection, key, QString()),
-      QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), meetFolder,
-      QDir::homePath()};
+  const QString candidates[] = {ReadSetting(SettingsFile(), stored),
+                                QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                                meetFolder, QDir::homePath()};
   for (const QString &folder : candidates)
     if (!folder.isEmpty() && QFileInfo(folder).isDir() && !IsProgramDataFolder(folder))
       return CleanFolder(folder);
@@ -72,11 +72,6 @@ QString HtmlTargetName(const QString &picked)
   const QString base = dot > 0 ? name.left(dot) : name;
   return QDir(info.path()).filePath(base + QStringLiteral(".htm"));
 }
-
-const QString TgvkPrintDlg::PrinterSection = QStringLiteral("Printer");
-const QString TgvkPrintDlg::KeyCurrent = QStringLiteral("Current");
-const QString TgvkPrintDlg::KeyHtmlDir = QStringLiteral("HtmlDir");
-const QString TgvkPrintDlg::KeyPdfDir = QStringLiteral("PdfDir");
 
 TgvkPrintDlg::TgvkPrintDlg(QWidget *parent) : TGvkForm(parent)
 {
@@ -158,7 +153,7 @@ TgvkPrintDlg::TgvkPrintDlg(QWidget *parent) : TGvkForm(parent)
   CBPrinters->SetItems(PrinterNames());
   CBPrinters->SelectText(CurrentPrinterName());
   CBPrinters->SelectText(
-      SettingsFile().ReadString(PrinterSection, KeyCurrent, CBPrinters->currentText()));
+      ReadSetting(SettingsFile(), Settings::Printer::Current, CBPrinters->currentText()));
   if (CBPrinters->ItemIndex() < 0)
     CBPrinters->SelectText(CurrentPrinterName());
   CBPrintersClick();
@@ -173,8 +168,8 @@ void TgvkPrintDlg::ReportOptionsChanged()
 {
   const bool testPage = FReport->Options().testFlag(TPrnDlgOption::pdCanTestPage);
   const TLanguage &language = GetLanguage();
-  btnHtml->setText(language.GetText('G', testPage ? 56 : 58));
-  btnHtml->setToolTip(language.GetText('G', testPage ? 57 : 59));
+  btnHtml->setText(language.GetText(testPage ? TextG::TestPageButton : TextG::HtmlButton));
+  btnHtml->setToolTip(language.GetText(testPage ? TextG::TestPageHint : TextG::SaveAsHtml));
   UpdateButtons();
 }
 
@@ -190,7 +185,7 @@ void TgvkPrintDlg::showEvent(QShowEvent *event)
 void TgvkPrintDlg::FormShow()
 {
   if (FReport->IniVarSection.isEmpty())
-    FReport->IniVarSection = QString::fromLatin1(metaObject()->className());
+    FReport->IniVarSection = FormSection(*this);
   LoadSettings();
 }
 
@@ -203,10 +198,11 @@ void TgvkPrintDlg::LoadSettings()
 
 void TgvkPrintDlg::SaveSettings()
 {
-  SettingsFile().WriteString(PrinterSection, KeyCurrent, CBPrinters->currentText());
+  WriteSetting(SettingsFile(), Settings::Printer::Current, CBPrinters->currentText());
   if (FReport->IniVarID > 0) {
+    // The section LoadSettings reads, also before the dialog was first shown.
     const QString section =
-        FReport->IniVarSection.isEmpty() ? FReport->Document.Name : FReport->IniVarSection;
+        FReport->IniVarSection.isEmpty() ? FormSection(*this) : FReport->IniVarSection;
     SaveControls(SettingsFile(), section, FReport->IniVarID);
   }
 }
@@ -262,14 +258,14 @@ bool TgvkPrintDlg::ChoosePdfFile()
   if (!IsPdfPrinterCurrent())
     return true;
   const TLanguage &language = GetLanguage();
-  const QString folder = OutputStartFolder(KeyPdfDir, FMeetFolder);
-  QString picked = AskSaveFileName(language.GetText('G', 64), folder,
-                                   PlatformFileFilter(language.GetText('G', 65)));
+  const QString folder = OutputStartFolder(Settings::Printer::PdfFolder, FMeetFolder);
+  QString picked = AskSaveFileName(language.GetText(TextG::PdfFile), folder,
+                                   PlatformFileFilter(language.GetText(TextG::PdfFileFilter)));
   if (picked.isEmpty())
     return false;
   if (QFileInfo(picked).suffix().isEmpty())
     picked += QStringLiteral(".pdf");
-  SettingsFile().WriteString(PrinterSection, KeyPdfDir, QFileInfo(picked).absolutePath());
+  WriteSetting(SettingsFile(), Settings::Printer::PdfFolder, QFileInfo(picked).absolutePath());
   CurrentPrinter().setOutputFileName(picked);
   return true;
 }
@@ -313,11 +309,12 @@ bool TgvkPrintDlg::QueueTakesJob()
   const TQueueState state = QueueState(name);
   const QString reason = state.Reason.isEmpty() ? QStringLiteral("-") : state.Reason;
   if (!state.Accepting) {
-    ShowErrorMessage(FillText(GetLanguage().GetText('G', 151), {name, reason}));
+    ShowErrorMessage(FillText(GetLanguage().GetText(TextG::PrinterRefusesJobs), {name, reason}));
     ShowAgain();
     return false;
   }
-  if (state.Stopped && !AskYesNo(FillText(GetLanguage().GetText('G', 152), {name, reason}))) {
+  if (state.Stopped &&
+      !AskYesNo(FillText(GetLanguage().GetText(TextG::PrinterStopped), {name, reason}))) {
     ShowAgain();
     return false;
   }
@@ -390,14 +387,16 @@ void TgvkPrintDlg::btnHtmlClick()
     return;
   }
   const TLanguage &language = GetLanguage();
-  const QString folder = OutputStartFolder(KeyHtmlDir, FMeetFolder);
-  const QString picked = AskSaveFileName(language.GetText('G', 59), folder,
-                                         PlatformFileFilter(language.GetText('G', 95)));
+  const QString folder = OutputStartFolder(Settings::Printer::HtmlFolder, FMeetFolder);
+  const QString picked =
+      AskSaveFileName(language.GetText(TextG::SaveAsHtml), folder,
+                      PlatformFileFilter(language.GetText(TextG::HtmlFileFilter)));
   if (picked.isEmpty())
     return;
-  SettingsFile().WriteString(PrinterSection, KeyHtmlDir, QFileInfo(picked).absolutePath());
+  WriteSetting(SettingsFile(), Settings::Printer::HtmlFolder, QFileInfo(picked).absolutePath());
   const QString target = HtmlTargetName(picked);
-  if (QFileInfo::exists(target) && !AskYesNo(FillText(language.GetText('G', 10), {target})))
+  if (QFileInfo::exists(target) &&
+      !AskYesNo(FillText(language.GetText(TextG::ReplaceFile), {target})))
     return;
   FReport->HtmlFileName = target;
   const bool written =

@@ -3,6 +3,7 @@
 // printer is always among them) and the number of copies, opens the page setup, and starts
 // printing, the preview or the HTML export of its Report, each under the status dialog.
 // A report dialog derives from it and assigns the Report's handlers.
+#include "foundation/gvkSettings.h"
 #include "foundation/widgets/gvkForm.h"
 #include "reports/gvkPrint.h"
 
@@ -18,22 +19,17 @@ class TGvkEdit;
 
 // The HTML target for a picked file name: its extension becomes ".htm".
 QString HtmlTargetName(const QString &picked);
-// The folder in which the save dialog for a PDF or HTML file opens: the one stored under key
+// The folder in which the save dialog for a PDF or HTML file opens: the one stored
 // (the user's last choice) while it exists, else the user's documents folder, else the meet's
 // folder, else the home folder; never a folder of the program's own files (settings, base
 // data), where an output file would sit among them.
-QString OutputStartFolder(const QString &key, const QString &meetFolder);
+QString OutputStartFolder(const TSetting<QLatin1StringView> &stored, const QString &meetFolder);
 
 class TgvkPrintDlg : public TGvkForm
 {
   Q_OBJECT
 
 public:
-  static const QString PrinterSection; // "Printer"
-  static const QString KeyCurrent;     // "Current"
-  static const QString KeyHtmlDir;     // "HtmlDir"
-  static const QString KeyPdfDir;      // "PdfDir"
-
   explicit TgvkPrintDlg(QWidget *parent = nullptr);
   ~TgvkPrintDlg() override;
 

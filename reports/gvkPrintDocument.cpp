@@ -3,6 +3,7 @@
 #include "foundation/gvkErrors.h"
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
+#include "foundation/gvkSettings.h"
 #include "foundation/gvkStrings.h"
 #include "reports/gvkPrinters.h"
 
@@ -132,12 +133,6 @@ TFontsFields SplitFonts(const QString &text)
 
 const QString TGvkDocument::DefaultFixedFont = QStringLiteral("DejaVu Sans Mono");
 const QString TGvkDocument::DefaultVariableFont = QStringLiteral("DejaVu Sans");
-const QString TGvkDocument::KeyMargin = QStringLiteral("PrnMargin");
-const QString TGvkDocument::KeyFonts = QStringLiteral("PrnFonts");
-const QString TGvkDocument::KeyLeftFoot = QStringLiteral("PrnLeftFoot");
-const QString TGvkDocument::KeyCenterFoot = QStringLiteral("PrnCenterFoot");
-const QString TGvkDocument::KeyRightFoot = QStringLiteral("PrnRightFoot");
-const QString TGvkDocument::KeyImages = QStringLiteral("PrnImgList");
 
 TGvkDocument::TGvkDocument()
 {
@@ -237,9 +232,9 @@ QString TGvkDocument::Description() const
 {
   const TLanguage &language = GetLanguage();
   QString text = QString::fromLatin1(Paper().Name) + QStringLiteral(" - ") +
-                 language.GetText('G', Landscape == 0 ? 52 : 53);
+                 language.GetText(Landscape == 0 ? TextG::Portrait : TextG::Landscape);
   if (PaperIndex <= 0 || PaperIndex >= PaperCount)
-    return text + language.GetText('G', 54);
+    return text + language.GetText(TextG::UnknownPaperSize);
   text += QStringLiteral(",  (%1 x %2 mm")
               .arg(ColumnWidth() / 10)
               .arg((PageHeight() - (FooterHeight() + MarginTop + MarginBottom)) / 10);
@@ -284,9 +279,9 @@ void TGvkDocument::LoadSettings(const QString &section)
 
 void TGvkDocument::LoadSettings(const TGvkCustomIniFile &ini, const QString &section)
 {
-  const QString none = QStringLiteral("None");
-  const QString margin = ini.ReadString(section, KeyMargin, none);
-  if (margin == none) {
+  const auto marginSetting = Settings::Report::Margin(section);
+  const QString margin = ReadSetting(ini, marginSetting);
+  if (margin == marginSetting.Default) {
     SetDefaults(0);
     return;
   }
@@ -304,9 +299,10 @@ void TGvkDocument::LoadSettings(const TGvkCustomIniFile &ini, const QString &sec
   AddressLeft = field(9);
   AddressTop = field(10);
 
-  const QString fontsText = ini.ReadString(section, KeyFonts, none);
+  const auto fontsSetting = Settings::Report::Fonts(section);
+  const QString fontsText = ReadSetting(ini, fontsSetting);
   const TFontsFields fonts = SplitFonts(fontsText);
-  if (fontsText != none) {
+  if (fontsText != fontsSetting.Default) {
     FixedFont = fonts.Fixed.isEmpty() ? DefaultFixedFont : fonts.Fixed;
     VariableFont = fonts.Variable.isEmpty() ? DefaultVariableFont : fonts.Variable;
   }
@@ -314,10 +310,10 @@ void TGvkDocument::LoadSettings(const TGvkCustomIniFile &ini, const QString &sec
   HTMLWidth = IntOr(fonts.Width, -1);
   FooterFontPercent = IntOr(fonts.Percent, 100);
 
-  FootLeft = LinesOf(ini.ReadText(section, KeyLeftFoot, QString()));
-  FootCenter = LinesOf(ini.ReadText(section, KeyCenterFoot, QString()));
-  FootRight = LinesOf(ini.ReadText(section, KeyRightFoot, QString()));
-  Images = LinesOf(ini.ReadText(section, KeyImages, QString()));
+  FootLeft = LinesOf(ReadSetting(ini, Settings::Report::LeftFoot(section)));
+  FootCenter = LinesOf(ReadSetting(ini, Settings::Report::CenterFoot(section)));
+  FootRight = LinesOf(ReadSetting(ini, Settings::Report::RightFoot(section)));
+  Images = LinesOf(ReadSetting(ini, Settings::Report::Images(section)));
   DetectPaper();
   // A damaged or hand-edited layout must not leave the engine nothing to lay out into.
   if (!IsLayoutUsable())
@@ -340,12 +336,12 @@ void TGvkDocument::SaveSettings(TGvkCustomIniFile &ini, const QString &section) 
                                     QString::number(HTMLWidth), QString::number(FooterFontPercent)}
                             .join(QLatin1Char(','));
   ini.Update([&] {
-    ini.WriteString(section, KeyMargin, JoinFields(margin));
-    ini.WriteString(section, KeyFonts, fonts);
-    ini.WriteText(section, KeyLeftFoot, FootLeft.join(CrLf));
-    ini.WriteText(section, KeyCenterFoot, FootCenter.join(CrLf));
-    ini.WriteText(section, KeyRightFoot, FootRight.join(CrLf));
-    ini.WriteText(section, KeyImages, Images.join(CrLf));
+    WriteSetting(ini, Settings::Report::Margin(section), JoinFields(margin));
+    WriteSetting(ini, Settings::Report::Fonts(section), fonts);
+    WriteSetting(ini, Settings::Report::LeftFoot(section), FootLeft.join(CrLf));
+    WriteSetting(ini, Settings::Report::CenterFoot(section), FootCenter.join(CrLf));
+    WriteSetting(ini, Settings::Report::RightFoot(section), FootRight.join(CrLf));
+    WriteSetting(ini, Settings::Report::Images(section), Images.join(CrLf));
   });
 }
 
@@ -353,7 +349,7 @@ void TGvkDocument::ResetHeads()
 {
   FirstHeadLeft.clear();
   HeadLeft.clear();
-  HeadRight = QStringList{GetLanguage().GetText('G', 55) + QStringLiteral("@PAGE@")};
+  HeadRight = QStringList{GetLanguage().GetText(TextG::PagePrefix) + QStringLiteral("@PAGE@")};
   FirstHeadRight = QStringList{QStringLiteral("@DATE@")};
 }
 

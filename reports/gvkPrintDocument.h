@@ -149,13 +149,6 @@ public:
   int CellWidth() const { return Cells.Width(CurrentCell); }
   TColAlign CellAlign() const { return Cells.Align(CurrentCell); }
 
-  static const QString KeyMargin;
-  static const QString KeyFonts;
-  static const QString KeyLeftFoot;
-  static const QString KeyCenterFoot;
-  static const QString KeyRightFoot;
-  static const QString KeyImages;
-
 private:
   const TPaper &Paper() const;
 

@@ -2,6 +2,7 @@
 
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
+#include "foundation/gvkSettings.h"
 #include "foundation/gvkStrings.h"
 #include "reports/gvkPrintDialog.h"
 
@@ -27,8 +28,6 @@ constexpr int MarginPanel = 10;
 constexpr int ZoomFactor = 141421; // the square root of 2, times 100000
 
 } // namespace
-
-const QString TgvkPreviewDlg::KeyPreviewProzent = QStringLiteral("PreviewProzent");
 
 void TPreviewImage::SetPicture(const QPicture *picture)
 {
@@ -144,7 +143,7 @@ TgvkPreviewDlg::TgvkPreviewDlg(QWidget *parent) : TGvkForm(parent)
   connect(btnLast, &QToolButton::clicked, this, &TgvkPreviewDlg::btnLastClick);
 
   FPlacementRestored =
-      !SettingsFile().ReadString(QStringLiteral("Windows"), objectName(), QString()).isEmpty();
+      !ReadSetting(SettingsFile(), Settings::Forms::Placement(objectName())).isEmpty();
   FormLoaded();
   UpdateButtons();
 }
@@ -152,8 +151,8 @@ TgvkPreviewDlg::TgvkPreviewDlg(QWidget *parent) : TGvkForm(parent)
 TgvkPreviewDlg::~TgvkPreviewDlg()
 {
   if (imgPreview->width() > 0 && FPageWidth100 > 0)
-    SettingsFile().WriteInteger(TgvkPrintDlg::PrinterSection, KeyPreviewProzent,
-                                MulDiv(imgPreview->width(), 100, FPageWidth100));
+    WriteSetting(SettingsFile(), Settings::Printer::PreviewPercent,
+                 MulDiv(imgPreview->width(), 100, FPageWidth100));
 }
 
 QToolButton *TgvkPreviewDlg::AddButton(const QString &name, const QString &text,
@@ -212,7 +211,7 @@ void TgvkPreviewDlg::ReserveLabelWidths()
   // any font and scale, so no text is cut and the buttons do not move.
   const QString count = QString::number(std::max(1, PageCount()));
   lblPageNr->setMinimumWidth(lblPageNr->fontMetrics().horizontalAdvance(
-      FillText(GetLanguage().GetText('G', 61), {count, count})));
+      FillText(GetLanguage().GetText(TextG::PageOfCount), {count, count})));
   lblProzentInfo->setMinimumWidth(
       lblProzentInfo->fontMetrics().horizontalAdvance(QStringLiteral("00000%")));
   setMinimumWidth(std::max(MinimumWindowWidth, pnlCommands->minimumSizeHint().width()));
@@ -223,7 +222,7 @@ void TgvkPreviewDlg::ShowPage(int page)
   if (page == FCurrentPage || page < 0 || page >= PageCount())
     return;
   FCurrentPage = page;
-  lblPageNr->setText(FillText(GetLanguage().GetText('G', 61),
+  lblPageNr->setText(FillText(GetLanguage().GetText(TextG::PageOfCount),
                               {QString::number(page + 1), QString::number(PageCount())}));
   const QPicture *picture = FPages->at(page).get();
   imgPreview->SetPicture(picture);
@@ -310,7 +309,7 @@ void TgvkPreviewDlg::FitWindow()
 
 void TgvkPreviewDlg::RestoreZoom()
 {
-  int percent = SettingsFile().ReadInteger(TgvkPrintDlg::PrinterSection, KeyPreviewProzent, 100);
+  int percent = ReadSetting(SettingsFile(), Settings::Printer::PreviewPercent);
   if (percent <= 0)
     percent = 100;
   SetSize(MulDiv(FPageWidth100, percent, 100), MulDiv(FPageHeight100, percent, 100));

@@ -33,7 +33,6 @@ class TgvkPreviewDlg : public TGvkForm
 
 public:
   static constexpr int MaxImageSize = 23000;
-  static const QString KeyPreviewProzent; // "PreviewProzent" in section "Printer"
 
   explicit TgvkPreviewDlg(QWidget *parent = nullptr);
   ~TgvkPreviewDlg() override;

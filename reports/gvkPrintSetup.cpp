@@ -85,13 +85,13 @@ public:
       painter->drawText(rect.adjusted(x, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
     };
     if (image.FileName.trimmed().isEmpty()) {
-      at(2, GetLanguage().GetText('G', 11));
+      at(2, GetLanguage().GetText(TextG::NewImage));
       return;
     }
     at(2, QStringLiteral("%1,%2 mm").arg(image.XMm).arg(image.YMm));
     at(80, QStringLiteral("%1%").arg(image.ScalePercent));
-    at(120,
-       GetToken(GetLanguage().GetText('G', 69), QStringLiteral(";"), image.Alignment + 1, true));
+    at(120, GetToken(GetLanguage().GetText(TextG::Alignments), QStringLiteral(";"),
+                     image.Alignment + 1, true));
     at(190, QFileInfo(image.FileName.trimmed()).fileName());
   }
 };
@@ -190,8 +190,8 @@ TgvkPrintSetupDlg::TgvkPrintSetupDlg(QWidget *parent) : TGvkForm(parent)
   // FormCreate
   CBPrinters->SetItems(PrinterNames());
   pgeAll->setCurrentIndex(0);
-  edtHtmlFile->SetFilter(GetLanguage().GetText('G', 108));
-  edtImgFile->SetFilter(GetLanguage().GetText('G', 109));
+  edtHtmlFile->SetFilter(GetLanguage().GetText(TextG::TemplateFileFilter));
+  edtImgFile->SetFilter(GetLanguage().GetText(TextG::ImageFileFilter));
   FormLoaded();
 }
 
@@ -572,9 +572,9 @@ void TgvkPrintSetupDlg::UpdateColumnControls()
 void TgvkPrintSetupDlg::UpdateLineCount()
 {
   const int lines = FDocument ? FDocument->FooterLineCount() : 0;
-  lblLineCount->setText(lines > 0
-                            ? FillText(GetLanguage().GetText('G', 63), {QString::number(lines)})
-                            : GetLanguage().GetText('G', 62));
+  lblLineCount->setText(
+      lines > 0 ? FillText(GetLanguage().GetText(TextG::FooterLineCount), {QString::number(lines)})
+                : GetLanguage().GetText(TextG::NoFooter));
 }
 
 void TgvkPrintSetupDlg::ApplyPreset(int preset)
@@ -590,7 +590,7 @@ void TgvkPrintSetupDlg::BtnOkClick()
 {
   ReadControls();
   if (FDocument && !FDocument->IsLayoutUsable()) {
-    ShowMessageBox(GetLanguage().GetText('G', 66), true);
+    ShowMessageBox(GetLanguage().GetText(TextG::NoRoomForText), true);
     pgeAll->setCurrentIndex(0);
     edtLeft->setFocus();
     return;
@@ -755,7 +755,7 @@ void TgvkPrintSetupDlg::BEditHttClick()
     return;
   QString text;
   if (!QFileInfo::exists(fileName)) {
-    if (!AskYesNo(GetLanguage().GetText('G', 90)))
+    if (!AskYesNo(GetLanguage().GetText(TextG::AskCreateTemplate)))
       return;
   } else {
     QFile file(fileName);
@@ -764,5 +764,5 @@ void TgvkPrintSetupDlg::BEditHttClick()
   }
   EditText(80, 15, TemplateEditorFixedFont(), text, fileName);
   if (!WriteFileAtomically(fileName, text.toUtf8()).isEmpty())
-    ShowMessageBox(GetLanguage().GetText('G', 41), true);
+    ShowMessageBox(GetLanguage().GetText(TextG::TemplateNotSaved), true);
 }

@@ -74,7 +74,7 @@ private:
 
 QString PdfPrinterName()
 {
-  const QString name = GetLanguage().GetText('G', 64);
+  const QString name = GetLanguage().GetText(TextG::PdfFile);
   return name.isEmpty() ? QStringLiteral("PDF") : name;
 }
 
@@ -186,5 +186,5 @@ QString IncompletePdfReason(const QString &fileName)
   const QByteArray probe(64 * 1024, ' ');
   if (file.write(probe) != probe.size() || !file.flush())
     return file.errorString();
-  return GetLanguage().GetText('G', 154);
+  return GetLanguage().GetText(TextG::FileEndsEarly);
 }

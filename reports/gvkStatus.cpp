@@ -119,7 +119,7 @@ void TGvkStatusDlg::btnAbortClick()
   if (FAborted || FAsking)
     return;
   FAsking = true;
-  FAborted = AskYesNo(GetLanguage().GetText('G', 68));
+  FAborted = AskYesNo(GetLanguage().GetText(TextG::AskStopJob));
   FAsking = false;
 }
 

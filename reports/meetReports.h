@@ -33,10 +33,6 @@ struct TEntriesReportOptions
   bool SelectedClubOnly = false; // only the source's selected club, when it has one
 };
 
-// The settings sections of the two reports' page documents and options.
-inline const QString EntriesReportSection = QStringLiteral("TdlgPrnEntries");
-inline const QString EventsReportSection = QStringLiteral("TdlgPrnEvents");
-
 class TEntriesReport
 {
 public:

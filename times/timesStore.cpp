@@ -11,6 +11,7 @@
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/gvkPaths.h"
+#include "foundation/gvkSettings.h"
 
 #include <QAtomicInteger>
 #include <QDateTime>
@@ -326,10 +327,11 @@ bool TTimesWindow::Holds(const QDate &date) const
   return true;
 }
 
+static_assert(Settings::Times::WindowMonths.Default == DefaultWindowMonths);
+
 int TimesWindowMonths()
 {
-  const int months = SettingsFile().ReadInteger(
-      QStringLiteral("Times"), QStringLiteral("WindowMonths"), DefaultWindowMonths);
+  const int months = ReadSetting(SettingsFile(), Settings::Times::WindowMonths);
   return months > 0 && months <= 1200 ? months : DefaultWindowMonths;
 }
 

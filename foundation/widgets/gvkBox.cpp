@@ -1,6 +1,7 @@
 #include "foundation/widgets/gvkBox.h"
 
 #include "foundation/gvkIniFiles.h"
+#include "foundation/gvkSettings.h"
 #include "foundation/gvkStrings.h"
 #include "foundation/widgets/gvkButtons.h"
 #include "foundation/widgets/gvkEdit.h"
@@ -66,12 +67,12 @@ void TGvkListBox::SetItemIndex(int index)
 
 void TGvkListBox::LoadFromIni(TGvkCustomIniFile &ini, const QString &section)
 {
-  SetItemIndex(ini.ReadInteger(section, objectName(), ItemIndex()));
+  SetItemIndex(ini.ReadInteger(section, ControlKey(*this), ItemIndex()));
 }
 
 void TGvkListBox::SaveToIni(TGvkCustomIniFile &ini, const QString &section)
 {
-  ini.WriteInteger(section, objectName(), ItemIndex());
+  ini.WriteInteger(section, ControlKey(*this), ItemIndex());
 }
 
 // --- TGvkComboBox
@@ -255,12 +256,12 @@ void TGvkComboBox::wheelEvent(QWheelEvent *event)
 
 void TGvkComboBox::LoadFromIni(TGvkCustomIniFile &ini, const QString &section)
 {
-  SetItemIndex(ini.ReadInteger(section, objectName(), ItemIndex()));
+  SetItemIndex(ini.ReadInteger(section, ControlKey(*this), ItemIndex()));
 }
 
 void TGvkComboBox::SaveToIni(TGvkCustomIniFile &ini, const QString &section)
 {
-  ini.WriteInteger(section, objectName(), ItemIndex());
+  ini.WriteInteger(section, ControlKey(*this), ItemIndex());
 }
 
 QString TGvkComboBox::GetTexts() const

@@ -1,6 +1,7 @@
 #include "foundation/widgets/gvkButtons.h"
 
 #include "foundation/gvkIniFiles.h"
+#include "foundation/gvkSettings.h"
 #include "foundation/gvkStrings.h"
 
 #include <QEvent>
@@ -237,23 +238,23 @@ void TGvkCheckBox::nextCheckState()
 void TGvkCheckBox::LoadFromIni(TGvkCustomIniFile &ini, const QString &section)
 {
   if (!isTristate()) {
-    setChecked(ini.ReadBool(section, objectName(), isChecked()));
+    setChecked(ini.ReadBool(section, ControlKey(*this), isChecked()));
     return;
   }
   // Stored as unchecked 0, checked 1, grey 2.
   const int current =
       checkState() == Qt::Checked ? 1 : (checkState() == Qt::PartiallyChecked ? 2 : 0);
-  const int stored = ini.ReadInteger(section, objectName(), current);
+  const int stored = ini.ReadInteger(section, ControlKey(*this), current);
   setCheckState(stored == 1 ? Qt::Checked : (stored == 2 ? Qt::PartiallyChecked : Qt::Unchecked));
 }
 
 void TGvkCheckBox::SaveToIni(TGvkCustomIniFile &ini, const QString &section)
 {
   if (!isTristate()) {
-    ini.WriteBool(section, objectName(), isChecked());
+    ini.WriteBool(section, ControlKey(*this), isChecked());
     return;
   }
-  ini.WriteInteger(section, objectName(),
+  ini.WriteInteger(section, ControlKey(*this),
                    checkState() == Qt::Checked ? 1
                                                : (checkState() == Qt::PartiallyChecked ? 2 : 0));
 }
@@ -285,12 +286,12 @@ void TGvkRadioButton::SetCaption(const QString &caption)
 
 void TGvkRadioButton::LoadFromIni(TGvkCustomIniFile &ini, const QString &section)
 {
-  setChecked(ini.ReadBool(section, objectName(), isChecked()));
+  setChecked(ini.ReadBool(section, ControlKey(*this), isChecked()));
 }
 
 void TGvkRadioButton::SaveToIni(TGvkCustomIniFile &ini, const QString &section)
 {
-  ini.WriteBool(section, objectName(), isChecked());
+  ini.WriteBool(section, ControlKey(*this), isChecked());
 }
 
 QString TGvkRadioButton::GetTexts() const
@@ -388,12 +389,12 @@ void TGvkRadioGroup::SetItemIndex(int index)
 
 void TGvkRadioGroup::LoadFromIni(TGvkCustomIniFile &ini, const QString &section)
 {
-  SetItemIndex(ini.ReadInteger(section, objectName(), ItemIndex()));
+  SetItemIndex(ini.ReadInteger(section, ControlKey(*this), ItemIndex()));
 }
 
 void TGvkRadioGroup::SaveToIni(TGvkCustomIniFile &ini, const QString &section)
 {
-  ini.WriteInteger(section, objectName(), ItemIndex());
+  ini.WriteInteger(section, ControlKey(*this), ItemIndex());
 }
 
 QString TGvkRadioGroup::GetTexts() const

@@ -3,6 +3,7 @@
 #include "foundation/gvkClasses.h"
 #include "foundation/gvkErrors.h"
 #include "foundation/gvkIniFiles.h"
+#include "foundation/gvkSettings.h"
 #include "foundation/widgets/gvkButtonImages.h"
 #include "foundation/widgets/gvkLookupListbox.h"
 
@@ -1014,12 +1015,12 @@ void TGvkEdit::SetStoredText(const QString &stored)
 
 void TGvkEdit::LoadFromIni(TGvkCustomIniFile &ini, const QString &section)
 {
-  SetStoredText(ini.ReadString(section, objectName(), StoredText()));
+  SetStoredText(ini.ReadString(section, ControlKey(*this), StoredText()));
 }
 
 void TGvkEdit::SaveToIni(TGvkCustomIniFile &ini, const QString &section)
 {
-  ini.WriteString(section, objectName(), StoredText());
+  ini.WriteString(section, ControlKey(*this), StoredText());
 }
 
 // --- TGvkMemo
@@ -1121,13 +1122,13 @@ void TGvkMemo::ShowCaretPos()
 void TGvkMemo::LoadFromIni(TGvkCustomIniFile &ini, const QString &section)
 {
   CheckIniClass(ini);
-  SetText(ini.ReadText(section, objectName(), Text()));
+  SetText(ini.ReadText(section, ControlKey(*this), Text()));
 }
 
 void TGvkMemo::SaveToIni(TGvkCustomIniFile &ini, const QString &section)
 {
   CheckIniClass(ini);
-  ini.WriteText(section, objectName(), Text());
+  ini.WriteText(section, ControlKey(*this), Text());
 }
 
 void TGvkMemo::keyPressEvent(QKeyEvent *event)

@@ -119,7 +119,7 @@ void TGvkFileEdit::ButtonClick()
   const QString filter = PlatformFileFilter(FFilter);
   const QString folder = StartFolderOfText();
   if (FFileEditType == TFileEditType::fetDirectory) {
-    const QString chosen = AskFolderName(GetLanguage().GetText('G', 91), folder);
+    const QString chosen = AskFolderName(GetLanguage().GetText(TextG::ChooseFolder), folder);
     if (!chosen.isEmpty())
       SetText(QDir::toNativeSeparators(chosen));
   } else {

@@ -3,6 +3,7 @@
 #include "foundation/gvkErrors.h"
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
+#include "foundation/gvkSettings.h"
 #include "foundation/widgets/gvkAccelerators.h"
 #include "foundation/widgets/gvkFormTranslator.h"
 
@@ -24,7 +25,6 @@
 
 namespace {
 
-const QString PlacementSection = QStringLiteral("Windows");
 const char *const TagProperty = "Tag";
 const char *const CancelProperty = "gvkCancelButton";
 constexpr int SnapDistance = 20;
@@ -217,7 +217,7 @@ void TGvkForm::LoadPlacement()
 {
   const QRect screen = ScreenArea();
   const auto placement =
-      ParsePlacement(SettingsFile().ReadString(PlacementSection, objectName(), QString()));
+      ParsePlacement(ReadSetting(SettingsFile(), Settings::Forms::Placement(objectName())));
   const auto bounds =
       placement ? RestoredBounds(*placement, size(), screen, IsSizeable()) : std::nullopt;
   if (!bounds) {
@@ -234,9 +234,8 @@ void TGvkForm::SavePlacement()
 {
   const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
   const int state = isMaximized() ? 2 : (isMinimized() ? 1 : 0);
-  SettingsFile().WriteString(
-      PlacementSection, objectName(),
-      PlacementText({normal.x(), normal.y(), normal.width(), normal.height(), state}));
+  WriteSetting(SettingsFile(), Settings::Forms::Placement(objectName()),
+               PlacementText({normal.x(), normal.y(), normal.width(), normal.height(), state}));
 }
 
 void TGvkForm::CenterOnScreen()

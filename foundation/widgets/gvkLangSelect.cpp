@@ -2,6 +2,7 @@
 
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
+#include "foundation/gvkSettings.h"
 #include "foundation/widgets/gvkBox.h"
 
 #include <QFileInfo>
@@ -339,7 +340,7 @@ TGvkListBox *TgvkFLangSelect::AddList(const QString &name, const QString &label,
 void TgvkFLangSelect::FillLists()
 {
   for (int i = 0; i < TLanguage::NoLanguage; ++i) {
-    QString name = FLanguage.GetText('G', 149, i + 1).trimmed();
+    QString name = FLanguage.GetText(TextG::LanguageNames, i + 1).trimmed();
     if (name.isEmpty()) // no names loaded: the code still tells the languages apart
       name = TLanguage::LanguageCode(i);
     auto add = [&](TGvkListBox &list) {
@@ -365,16 +366,15 @@ void TgvkFLangSelect::btnOkClick()
   int chosen = 3;
   if (const auto screen = SelectedLanguage(*lbxLanguage)) {
     chosen = *screen;
-    settings.WriteInteger(TLanguage::ConfigSection, TLanguage::KeyLanguage, chosen);
+    WriteSetting(settings, Settings::Language::Screen, chosen);
   }
   if (const auto print = SelectedLanguage(*lbxPrnLanguage)) {
     FLanguage.SetPrintLanguage(*print);
-    settings.WriteInteger(TLanguage::ConfigSection, TLanguage::KeyPrintLanguage, *print);
+    WriteSetting(settings, Settings::Language::Print, *print);
   }
   if (const auto help = SelectedLanguage(*lbxHlpLanguage)) {
     FLanguage.SetHelpLanguage(*help);
-    settings.WriteInteger(TLanguage::ConfigSection, TLanguage::KeyHelpLanguage,
-                          FLanguage.HelpLanguage());
+    WriteSetting(settings, Settings::Language::Help, FLanguage.HelpLanguage());
   }
   if (chosen != FLanguage.Language())
     FLanguage.LoadLanguage(chosen, true);
@@ -384,7 +384,7 @@ void TgvkFLangSelect::btnOkClick()
 void ShowLanguageSelect(TLanguage &language, bool always, bool withHelp)
 {
   if (!always &&
-      SettingsFile().ReadInteger(TLanguage::ConfigSection, TLanguage::KeyLanguage, -1) != -1)
+      ReadSetting(SettingsFile(), Settings::Language::Screen) != Settings::Language::Screen.Default)
     return;
   TgvkFLangSelect form(language, withHelp);
   RunModalForm(form);

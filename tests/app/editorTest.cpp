@@ -5,6 +5,7 @@
 #include "app/editorTexts.h"
 #include "app/personList.h"
 #include "foundation/gvkPaths.h"
+#include "foundation/gvkSettings.h"
 #include "foundation/widgets/gvkBox.h"
 #include "foundation/widgets/gvkButtons.h"
 #include "foundation/widgets/gvkLangSelect.h"
@@ -27,8 +28,8 @@ using Editor = EditorTest;
 
 TEST_F(Editor, FirstStartAsksTheLanguageFirstThenTheAssociationOnce)
 {
-  SettingsFile().EraseSection(TLanguage::ConfigSection);
-  SettingsFile().EraseSection(QStringLiteral("Files"));
+  SettingsFile().EraseSection(Settings::Language::Section);
+  SettingsFile().EraseSection(Settings::Editor::AskRegisterExtension.Section);
   QStringList forms;
   TGvkDialogScript::AnswerForm([&forms](TGvkForm &form) {
     forms.append(QString::fromLatin1(form.metaObject()->className()));
@@ -77,10 +78,10 @@ TEST_F(Editor, DollarArgumentSetsTheExportPrefixAndOpensNothing)
 TEST_F(Editor, StoredSettingsAreRestoredAndPageIsClamped)
 {
   TGvkCustomIniFile &ini = SettingsFile();
-  ini.WriteInteger(QStringLiteral("main"), QStringLiteral("pgcMain"), 7);
-  ini.WriteBool(QStringLiteral("main"), QStringLiteral("ActShowTips"), false);
-  ini.WriteInteger(QStringLiteral("main"), QStringLiteral("CBSwNameOrder"), 1);
-  ini.WriteBool(QStringLiteral("main"), QStringLiteral("ChkNameUpperCase"), true);
+  WriteSetting(ini, Settings::Editor::Page, 7);
+  WriteSetting(ini, Settings::Editor::ShowTips, false);
+  WriteSetting(ini, Settings::Editor::NameOrder, 1);
+  WriteSetting(ini, Settings::Editor::NameUpperCase, true);
   TFEditor &editor = Start();
   EXPECT_EQ(editor.PgcMain->currentIndex(), 2);
   EXPECT_FALSE(editor.PnlTips->isVisible());
@@ -96,10 +97,10 @@ TEST_F(Editor, StoredSettingsAreRestoredAndPageIsClamped)
   editor.CBSwNameOrder->SetItemIndex(0);
   editor.ChkNameUpperCase->setChecked(false);
   Window.reset();
-  EXPECT_EQ(ini.ReadInteger(QStringLiteral("main"), QStringLiteral("pgcMain"), -1), 0);
-  EXPECT_TRUE(ini.ReadBool(QStringLiteral("main"), QStringLiteral("ActShowTips"), false));
-  EXPECT_EQ(ini.ReadInteger(QStringLiteral("main"), QStringLiteral("CBSwNameOrder"), -1), 0);
-  EXPECT_FALSE(ini.ReadBool(QStringLiteral("main"), QStringLiteral("ChkNameUpperCase"), true));
+  EXPECT_EQ(ReadSetting(ini, Settings::Editor::Page, -1), 0);
+  EXPECT_TRUE(ReadSetting(ini, Settings::Editor::ShowTips, false));
+  EXPECT_EQ(ReadSetting(ini, Settings::Editor::NameOrder, -1), 0);
+  EXPECT_FALSE(ReadSetting(ini, Settings::Editor::NameUpperCase, true));
   FirstNameFirst = false;
   NameUpperCase = false;
 }
@@ -237,10 +238,10 @@ TEST_F(Editor, LanguageChangeRetranslatesTheTip)
 
 TEST_F(Editor, DedicatedMeetModeNeverAsksAboutTheAssociation)
 {
-  SettingsFile().EraseSection(QStringLiteral("Files"));
-  SettingsFile().WriteBool(QStringLiteral("Config"), QStringLiteral("IsLenEvent"), true);
+  SettingsFile().EraseSection(Settings::Editor::AskRegisterExtension.Section);
+  WriteSetting(SettingsFile(), Settings::Editor::LenEvent, true);
   TFEditor &editor = Start();
-  SettingsFile().DeleteKey(QStringLiteral("Config"), QStringLiteral("IsLenEvent"));
+  SettingsFile().DeleteKey(Settings::Editor::LenEvent.Section, Settings::Editor::LenEvent.Key);
   EXPECT_TRUE(editor.IsLenEvent());
   EXPECT_TRUE(Shown().isEmpty());
   EXPECT_EQ(editor.MClub->title(), GetLanguage().GetText('E', 44, 2));

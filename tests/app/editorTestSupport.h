@@ -8,6 +8,7 @@
 #include "format/aqnMeetFile.h"
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
+#include "foundation/gvkSettings.h"
 #include "foundation/widgets/gvkBox.h"
 #include "foundation/widgets/gvkButtons.h"
 #include "foundation/widgets/gvkDialogs.h"
@@ -37,9 +38,8 @@ protected:
     for (const char *section : {"main", "Files", "Windows", "RecentFiles"})
       SettingsFile().EraseSection(QString::fromLatin1(section));
     // Only the first-start test wants the language dialog and the association question.
-    SettingsFile().WriteInteger(TLanguage::ConfigSection, TLanguage::KeyLanguage,
-                                GetLanguage().Language());
-    SettingsFile().WriteBool(QStringLiteral("Files"), QStringLiteral("AskRegExtension"), false);
+    WriteSetting(SettingsFile(), Settings::Language::Screen, GetLanguage().Language());
+    WriteSetting(SettingsFile(), Settings::Editor::AskRegisterExtension, false);
     // Each window starts with an empty base data: saves of other tests merged into it.
     QFile::remove(TBaseData::DefaultFileName());
   }

@@ -4,6 +4,7 @@
 #include "app/updateCommands.h"
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
+#include "foundation/gvkSettings.h"
 #include "foundation/gvkStrings.h"
 #include "foundation/gvkVersion.h"
 #include "foundation/widgets/gvkDialogs.h"
@@ -65,12 +66,12 @@ protected:
   void SetUp() override
   {
     TGvkDialogScript::Clear();
-    SettingsFile().WriteString(QStringLiteral("Update"), QStringLiteral("BaseURL"), Server.Url(QStringLiteral("/")));
+    WriteSetting(SettingsFile(), Settings::Update::BaseUrl, Server.Url(QStringLiteral("/")));
     QDir(UpdateCacheFolder()).removeRecursively();
   }
   void TearDown() override
   {
-    SettingsFile().EraseSection(QStringLiteral("Update"));
+    SettingsFile().EraseSection(Settings::Update::BaseUrl.Section);
     QFile::remove(ErrorFilePath());
     EXPECT_EQ(TGvkDialogScript::Pending(), 0);
     TGvkDialogScript::Clear();
@@ -119,7 +120,7 @@ TEST_F(OnlineServices, TheUpdateCheckTellsEachOutcome)
   for (const TCase &test : cases) {
     SCOPED_TRACE(test.Name);
     THttpTestServer server; // a new address: the information is fetched once per address
-    SettingsFile().WriteString(QStringLiteral("Update"), QStringLiteral("BaseURL"), server.Url(QStringLiteral("/")));
+    WriteSetting(SettingsFile(), Settings::Update::BaseUrl, server.Url(QStringLiteral("/")));
     const QByteArray text = "[General]\nquillet=" + NextVersion(test.Step) + "\nupdateURL=" +
                             server.Url(QStringLiteral("/files/")).toUtf8() + "\n";
     QByteArray answer = TestSignedUpdateInfo(text);
@@ -300,8 +301,8 @@ TEST_F(OnlineServices, AnErrorReportWithoutAServiceIsKept)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("report");
   }
-  SettingsFile().WriteString(QStringLiteral("Update"), QStringLiteral("BaseURL"),
-                             QStringLiteral("http://127.0.0.1:%1/").arg(UnusedLoopbackPort()));
+  WriteSetting(SettingsFile(), Settings::Update::BaseUrl,
+               QStringLiteral("http://127.0.0.1:%1/").arg(UnusedLoopbackPort()));
   TGvkDialogScript::AnswerForm([](TGvkForm &form) {
     dynamic_cast<TGvkFErrorSend &>(form).SendButton()->click();
     return form.result();

@@ -7,6 +7,7 @@
 #include "format/swimVocabulary.h"
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
+#include "foundation/gvkSettings.h"
 #include "foundation/gvkStrings.h"
 #include "foundation/widgets/gvkButtons.h"
 #include "foundation/gvkEditValues.h"
@@ -444,12 +445,12 @@ TEST_F(PersonDialog, EntriesButtonRunsTheChecksFirst)
 
 TEST_F(PersonDialog, DedicatedMeetModeHidesTheLicence)
 {
-  SettingsFile().WriteBool(QStringLiteral("Config"), QStringLiteral("IsLenEvent"), true);
+  WriteSetting(SettingsFile(), Settings::Editor::LenEvent, true);
   Edit([](TFPerson &dialog) {
     EXPECT_TRUE(dialog.LicenseEdit()->isHidden());
     dialog.done(mrCancel);
   });
-  SettingsFile().WriteBool(QStringLiteral("Config"), QStringLiteral("IsLenEvent"), false);
+  WriteSetting(SettingsFile(), Settings::Editor::LenEvent, false);
   Edit([](TFPerson &dialog) {
     EXPECT_FALSE(dialog.LicenseEdit()->isHidden());
     dialog.done(mrCancel);

@@ -1,6 +1,7 @@
 #include "format/aquon.h"
 #include "format/gvkZip.h"
 #include "foundation/gvkIniFiles.h"
+#include "foundation/gvkSettings.h"
 #include "tests/format/readerTestSupport.h"
 #include "tests/format/zipTestSupport.h"
 
@@ -175,7 +176,8 @@ TEST_F(ReaderContainer, EntryLimitComesFromTheSettings)
   ASSERT_LT(large.size(), 3 << 20);
   const QString archive =
       CompressFiles(QStringLiteral("large.aqz"), {{QStringLiteral("meet.aqe"), large}});
-  const QString section = QStringLiteral("Special"), key = QStringLiteral("MaxEntryMB");
+  const QString section = Settings::Reading::MaxEntryMB.Section,
+                key = Settings::Reading::MaxEntryMB.Key;
   const struct
   {
     const char *Value; // nullptr: the key is missing

@@ -8,6 +8,7 @@
 #include "format/swimVocabulary.h"
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
+#include "foundation/gvkSettings.h"
 #include "meet/entryCheck.h"
 #include "tests/format/readerTestSupport.h"
 
@@ -495,9 +496,10 @@ TEST_F(TimesStore, TheWindowEndsTheDayBeforeTheCompetitionAndCoversTheMonthsBefo
   EXPECT_EQ(best(Always), QDate(2027, 5, 10));
 
   // The settings' window length.
-  SettingsFile().WriteInteger(QStringLiteral("Times"), QStringLiteral("WindowMonths"), 6);
+  WriteSetting(SettingsFile(), Settings::Times::WindowMonths, 6);
   EXPECT_EQ(DefaultTimesWindow(competition).Since, QDate(2026, 11, 10));
-  SettingsFile().DeleteKey(QStringLiteral("Times"), QStringLiteral("WindowMonths"));
+  SettingsFile().DeleteKey(Settings::Times::WindowMonths.Section,
+                           Settings::Times::WindowMonths.Key);
   EXPECT_EQ(DefaultTimesWindow(competition).Since, QDate(2026, 5, 10));
 }
 

@@ -1,5 +1,6 @@
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
+#include "foundation/gvkSettings.h"
 #include "foundation/gvkStrings.h"
 #include "tests/foundation/printers.h"
 
@@ -55,9 +56,9 @@ void RestoreLocaleDateNames()
 
 void ClearLanguageSettings()
 {
-  for (const QString &key :
-       {TLanguage::KeyLanguage, TLanguage::KeyPrintLanguage, TLanguage::KeyHelpLanguage})
-    SettingsFile().DeleteKey(TLanguage::ConfigSection, key);
+  for (const TSetting<int> &setting :
+       {Settings::Language::Screen, Settings::Language::Print, Settings::Language::Help})
+    SettingsFile().DeleteKey(setting.Section, setting.Key);
 }
 
 // A private program folder; the Config keys are cleared around every test.
@@ -355,9 +356,9 @@ TEST_F(LanguageFolder, ConfigKeysRoundTripThroughSettingsFile)
   InstallRealFiles();
   Write(QStringLiteral("quilletde.rtf"), "{\\rtf1 Hilfe}");
   TGvkIniFile &settings = SettingsFile();
-  settings.WriteInteger(TLanguage::ConfigSection, TLanguage::KeyLanguage, 1);
-  settings.WriteInteger(TLanguage::ConfigSection, TLanguage::KeyPrintLanguage, 23);
-  settings.WriteInteger(TLanguage::ConfigSection, TLanguage::KeyHelpLanguage, 1);
+  WriteSetting(settings, Settings::Language::Screen, 1);
+  WriteSetting(settings, Settings::Language::Print, 23);
+  WriteSetting(settings, Settings::Language::Help, 1);
 
   TLanguage language(Base(), British); // the stored choice wins over the locale
   EXPECT_EQ(language.Language(), 1);
@@ -368,16 +369,16 @@ TEST_F(LanguageFolder, ConfigKeysRoundTripThroughSettingsFile)
   language.SetPrintLanguage(1);
   language.SetHelpLanguage(23); // no English help page: the default all the same
   language.SaveSettings();
-  EXPECT_EQ(settings.ReadInteger(TLanguage::ConfigSection, TLanguage::KeyLanguage, -1), 1);
-  EXPECT_EQ(settings.ReadInteger(TLanguage::ConfigSection, TLanguage::KeyPrintLanguage, -1), 1);
-  EXPECT_EQ(settings.ReadInteger(TLanguage::ConfigSection, TLanguage::KeyHelpLanguage, -1), 23);
+  EXPECT_EQ(ReadSetting(settings, Settings::Language::Screen, -1), 1);
+  EXPECT_EQ(ReadSetting(settings, Settings::Language::Print, -1), 1);
+  EXPECT_EQ(ReadSetting(settings, Settings::Language::Help, -1), 23);
   EXPECT_EQ(language.HelpFile(), Dir.path() + QStringLiteral("/quilletuk.rtf"));
 }
 
 TEST_F(LanguageFolder, HelpLanguageWithoutHelpFileIsDefault)
 {
   InstallRealFiles();
-  SettingsFile().WriteInteger(TLanguage::ConfigSection, TLanguage::KeyLanguage, 1);
+  WriteSetting(SettingsFile(), Settings::Language::Screen, 1);
   TLanguage language(Base(), British);
   EXPECT_EQ(language.Language(), 1);
   EXPECT_EQ(language.HelpLanguage(), TLanguage::DefaultLanguage);
@@ -386,7 +387,7 @@ TEST_F(LanguageFolder, HelpLanguageWithoutHelpFileIsDefault)
 TEST_F(LanguageFolder, NegativeStoredLanguageMeansAutomatic)
 {
   InstallRealFiles();
-  SettingsFile().WriteInteger(TLanguage::ConfigSection, TLanguage::KeyLanguage, -1);
+  WriteSetting(SettingsFile(), Settings::Language::Screen, -1);
   TLanguage language(Base(), German);
   EXPECT_EQ(language.Language(), 1);
 }
@@ -567,11 +568,11 @@ const std::map<char, std::vector<std::pair<int, int>>> RequiredRanges = {
       {149, 149}}},
     {'S', {{1, 3}, {7, 7}, {9, 11}, {18, 18}, {28, 29}, {40, 40}, {43, 43}, {46, 47}}}};
 
-using TTextId = std::pair<char, int>;
+using TTextNumber = std::pair<char, int>;
 
-std::set<TTextId> RequiredTexts()
+std::set<TTextNumber> RequiredTexts()
 {
-  std::set<TTextId> ids;
+  std::set<TTextNumber> ids;
   for (const auto &[section, ranges] : RequiredRanges)
     for (const auto &[first, last] : ranges)
       for (int n = first; n <= last; ++n)
@@ -579,12 +580,14 @@ std::set<TTextId> RequiredTexts()
   return ids;
 }
 
-// Every GetText call with a literal section and number in our sources.
-std::set<TTextId> TextsUsedInSources()
+// Every named text (gvkTextIds.h) and every GetText call with a literal section and number in
+// our sources.
+std::set<TTextNumber> TextsUsedInSources()
 {
   const QDir root(QDir::cleanPath(QStringLiteral(QUILLET_TEST_DATA "/../..")));
-  const QRegularExpression call(QStringLiteral(R"(GetText\(\s*'([A-Za-z])'\s*,\s*(\d+))"));
-  std::set<TTextId> ids;
+  const QRegularExpression call(
+      QStringLiteral(R"((?:GetText\(|TTextId\s+\w+\{)\s*'([A-Za-z])'\s*,\s*(\d+))"));
+  std::set<TTextNumber> ids;
   for (const char *folder : {"foundation", "format", "app", "reports", "platform", "cli"}) {
     QDirIterator it(root.filePath(QLatin1String(folder)),
                     {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
@@ -626,8 +629,11 @@ protected:
 
 TEST_P(InstalledLanguageFile, HoldsEveryTextInUse)
 {
-  std::set<TTextId> ids = RequiredTexts();
-  ids.merge(TextsUsedInSources());
+  std::set<TTextNumber> ids = RequiredTexts();
+  std::set<TTextNumber> used = TextsUsedInSources();
+  // The scan sees the named texts.
+  ASSERT_TRUE(used.count({TextE::SaveChanges.Section, TextE::SaveChanges.Number}));
+  ids.merge(used);
   for (const auto &[section, number] : ids)
     EXPECT_FALSE(Language->GetText(section, number).trimmed().isEmpty())
         << section << number << " missing in " << TLanguage::LanguageCode(GetParam()).toStdString();

@@ -1,6 +1,7 @@
 // The update check and the package download against a real server on 127.0.0.1, with
 // information signed by the test key.
 #include "foundation/gvkIniFiles.h"
+#include "foundation/gvkSettings.h"
 #include "foundation/gvkVersion.h"
 #include "platform/gvkHTTP.h"
 #include "platform/gvkUpdate.h"
@@ -100,12 +101,12 @@ TEST(UpdateInfoUrlTest, ProgramAndVersionAreEncoded)
 
 TEST(UpdateBaseUrlTest, TheSettingOrTheReservedExampleDomain)
 {
-  SettingsFile().DeleteKey(QStringLiteral("Update"), QStringLiteral("BaseURL"));
+  SettingsFile().DeleteKey(Settings::Update::BaseUrl.Section, Settings::Update::BaseUrl.Key);
   EXPECT_EQ(UpdateBaseUrl(), QUrl(QStringLiteral("https://updates.quillet.example/")));
-  SettingsFile().WriteString(QStringLiteral("Update"), QStringLiteral("BaseURL"),
-                             QStringLiteral("https://club-mirror.example/quillet/"));
+  WriteSetting(SettingsFile(), Settings::Update::BaseUrl,
+               QStringLiteral("https://club-mirror.example/quillet/"));
   EXPECT_EQ(UpdateBaseUrl(), QUrl(QStringLiteral("https://club-mirror.example/quillet/")));
-  SettingsFile().DeleteKey(QStringLiteral("Update"), QStringLiteral("BaseURL"));
+  SettingsFile().DeleteKey(Settings::Update::BaseUrl.Section, Settings::Update::BaseUrl.Key);
 }
 
 TEST(VerifiedUpdateInfoTest, OnlyTheProgramsKeyOverTheWholeTextCounts)

@@ -3,6 +3,7 @@
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/gvkPaths.h"
+#include "foundation/gvkSettings.h"
 #include "foundation/gvkStrings.h"
 #include "foundation/widgets/gvkBox.h"
 #include "foundation/widgets/gvkButtons.h"
@@ -64,14 +65,14 @@ protected:
   {
     UsePdfPrinterWithPaper(QPageSize::A4);
     for (const QString &section :
-         {Section, TgvkPrintDlg::PrinterSection, QStringLiteral("Windows")})
+         {Section, QString(Settings::Printer::Section), QString(Settings::Forms::PlacementSection)})
       SettingsFile().EraseSection(section);
   }
   void TearDown() override
   {
     TGvkDialogScript::Clear();
     for (const QString &section :
-         {Section, TgvkPrintDlg::PrinterSection, QStringLiteral("Windows")})
+         {Section, QString(Settings::Printer::Section), QString(Settings::Forms::PlacementSection)})
       SettingsFile().EraseSection(section);
   }
   const QString Section = QStringLiteral("TdlgPrnSample");
@@ -96,7 +97,7 @@ TEST_F(Dialogs, AStoredPrinterThatVanishedSelectsTheCurrentPrinter)
 {
   for (const QString &stored :
        {QStringLiteral("Office laser (gone)"), QString(), PdfPrinterName()}) {
-    SettingsFile().WriteString(TgvkPrintDlg::PrinterSection, TgvkPrintDlg::KeyCurrent, stored);
+    WriteSetting(SettingsFile(), Settings::Printer::Current, stored);
     TdlgPrnSample dialog;
     EXPECT_EQ(dialog.Printers()->currentText(), CurrentPrinterName()) << stored.toStdString();
     EXPECT_TRUE(dialog.PrintButton()->isEnabled());
@@ -111,6 +112,29 @@ TEST_F(Dialogs, AStoredPrinterThatVanishedSelectsTheCurrentPrinter)
   EXPECT_TRUE(dialog.HtmlButton()->isEnabled());
   EXPECT_EQ(dialog.HtmlButton()->text(), GetLanguage().GetText('G', 56));
   EXPECT_FALSE(dialog.PreviewButton()->isEnabled());
+}
+
+// Options saved before the dialog was first shown (a print started from code) are stored in
+// the section the dialog loads them from.
+TEST_F(Dialogs, OptionsSavedBeforeTheFirstShowAreLoadedAgain)
+{
+  constexpr int OptionsTag = 7;
+  const auto addOption = [](TdlgPrnSample &dialog) {
+    dialog.Report().IniVarID = OptionsTag;
+    auto *box = new TGvkCheckBox(QStringLiteral("Option"), &dialog);
+    box->setObjectName(QStringLiteral("chkOption"));
+    SetComponentTag(box, OptionsTag);
+    return box;
+  };
+  {
+    TdlgPrnSample dialog;
+    addOption(dialog)->setChecked(true);
+    dialog.SaveSettings();
+  }
+  TdlgPrnSample dialog;
+  TGvkCheckBox *option = addOption(dialog);
+  dialog.show();
+  EXPECT_TRUE(option->isChecked());
 }
 
 TEST_F(Dialogs, CancellingTheSetupRestoresTheStoredMarginsAndOkStoresThem)
@@ -361,9 +385,7 @@ TEST_F(Preview, TheZoomIsStoredInPercentAndRestored)
     preview.btnZoomInClick();
     EXPECT_EQ(preview.PercentLabel()->text(), QStringLiteral("141%"));
   }
-  EXPECT_EQ(SettingsFile().ReadInteger(TgvkPrintDlg::PrinterSection,
-                                       TgvkPreviewDlg::KeyPreviewProzent, 0),
-            141);
+  EXPECT_EQ(ReadSetting(SettingsFile(), Settings::Printer::PreviewPercent, 0), 141);
   TgvkPreviewDlg preview;
   preview.SetPages(&Engine.Pages());
   preview.RestoreZoom();
@@ -395,9 +417,7 @@ TEST_F(Dialogs, APreviewThatAsksToPrintWritesThePdfAndClosesTheDialog)
   EXPECT_EQ(dialog.result(), mrOk);
   EXPECT_FALSE(dialog.isVisible());
   ASSERT_TRUE(QFileInfo::exists(pdf));
-  EXPECT_EQ(
-      SettingsFile().ReadString(TgvkPrintDlg::PrinterSection, TgvkPrintDlg::KeyCurrent, QString()),
-      PdfPrinterName());
+  EXPECT_EQ(ReadSetting(SettingsFile(), Settings::Printer::Current, QString()), PdfPrinterName());
   if (PdfTool(QStringLiteral("pdfinfo")).isEmpty())
     GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed: page count not checked";
   EXPECT_EQ(PdfPageCount(pdf), 3);
@@ -492,9 +512,9 @@ TEST_F(Dialogs, OutputFilesAreOfferedInTheUsersFoldersNeverAmongTheProgramsOwn)
     ASSERT_TRUE(userDirs.open(QIODevice::WriteOnly | QIODevice::Truncate));
     userDirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(documents) + "\"\n");
     userDirs.close();
-    for (const QString &key : {TgvkPrintDlg::KeyPdfDir, TgvkPrintDlg::KeyHtmlDir}) {
-      SettingsFile().WriteString(TgvkPrintDlg::PrinterSection, key, c.Stored);
-      EXPECT_EQ(OutputStartFolder(key, c.Meet), c.Expected) << key.toStdString();
+    for (const auto &setting : {Settings::Printer::PdfFolder, Settings::Printer::HtmlFolder}) {
+      WriteSetting(SettingsFile(), setting, c.Stored);
+      EXPECT_EQ(OutputStartFolder(setting, c.Meet), c.Expected) << setting.Key.data();
     }
   }
   if (hadConfig)

@@ -3,6 +3,7 @@
 #include "foundation/gvkErrors.h"
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
+#include "foundation/gvkSettings.h"
 #include "reports/gvkPrintDocument.h"
 #include "reports/gvkPrinters.h"
 #include "tests/foundation/printers.h"
@@ -78,8 +79,8 @@ TEST_F(Document, GeometryOfThePresetsAndOfAThreeColumnLayoutOnA4)
     if (c.Preset >= 0) {
       document.SetDefaults(c.Preset);
     } else {
-      SettingsFile().WriteString(Section, TGvkDocument::KeyMargin,
-                                 QStringLiteral("100;100;100;100;3;50;1;1;0;0"));
+      WriteSetting(SettingsFile(), Settings::Report::Margin(Section),
+                   QStringLiteral("100;100;100;100;3;50;1;1;0;0"));
       document.LoadSettings(Section);
       EXPECT_TRUE(document.HeadOnColumn);
       EXPECT_EQ(document.ColumnCount(), 3);
@@ -151,9 +152,9 @@ TEST_F(Document, SettingsRoundTripAndTheStoredFormOfPresetZero)
 {
   TGvkDocument document;
   document.SaveSettings(Section);
-  EXPECT_EQ(SettingsFile().ReadString(Section, TGvkDocument::KeyMargin, QString()),
+  EXPECT_EQ(ReadSetting(SettingsFile(), Settings::Report::Margin(Section), QString()),
             QStringLiteral("150;150;100;100;1;0;0;0;1200;500"));
-  EXPECT_EQ(SettingsFile().ReadString(Section, TGvkDocument::KeyFonts, QString()),
+  EXPECT_EQ(ReadSetting(SettingsFile(), Settings::Report::Fonts(Section), QString()),
             QStringLiteral("DejaVu Sans Mono,DejaVu Sans,,-1,100"));
 
   document.SetDefaults(1);
@@ -221,9 +222,9 @@ TEST_F(Document, FontsKeyReadBack)
       {"Mono,Sans,/home/a,b/c,d.htt,500,80", "Mono", "Sans", "/home/a,b/c,d.htt", 500, 80},
   };
   for (const TCase &c : cases) {
-    SettingsFile().WriteString(Section, TGvkDocument::KeyMargin,
-                               QStringLiteral("150;150;100;100;1;0;0;0;1200;500"));
-    SettingsFile().WriteString(Section, TGvkDocument::KeyFonts, QString::fromUtf8(c.Stored));
+    WriteSetting(SettingsFile(), Settings::Report::Margin(Section),
+                 QStringLiteral("150;150;100;100;1;0;0;0;1200;500"));
+    WriteSetting(SettingsFile(), Settings::Report::Fonts(Section), QString::fromUtf8(c.Stored));
     TGvkDocument document;
     document.LoadSettings(Section);
     EXPECT_EQ(document.FixedFont, QString::fromUtf8(c.Fixed)) << c.Stored;
@@ -264,7 +265,7 @@ TEST_F(Document, ADamagedMarginKeyNeverLeavesALayoutThatDividesByZero)
       {";;;", 1, 0},                                  // margins 0 still leave room
   };
   for (const TCase &c : cases) {
-    SettingsFile().WriteString(Section, TGvkDocument::KeyMargin, QString::fromUtf8(c.Stored));
+    WriteSetting(SettingsFile(), Settings::Report::Margin(Section), QString::fromUtf8(c.Stored));
     TGvkDocument document;
     document.LoadSettings(Section);
     EXPECT_EQ(document.ColumnCount(), c.ColumnCount) << c.Stored;

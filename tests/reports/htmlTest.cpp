@@ -3,6 +3,7 @@
 // by Qt's HTML reader.
 #include "foundation/gvkErrors.h"
 #include "foundation/gvkIniFiles.h"
+#include "foundation/gvkSettings.h"
 #include "foundation/gvkStrings.h"
 #include "foundation/widgets/gvkDialogs.h"
 #include "reports/gvkHTML.h"
@@ -825,7 +826,8 @@ TEST_F(Html, ThePrintDialogExportsWithTheDocumentsSettings)
 {
   UsePdfPrinterWithPaper(QPageSize::A4);
   const auto clean = qScopeGuard([] {
-    for (const QString &section : {QStringLiteral("TgvkPrintDlg"), TgvkPrintDlg::PrinterSection})
+    for (const QString &section :
+         {QStringLiteral("TgvkPrintDlg"), QString(Settings::Printer::Section)})
       SettingsFile().EraseSection(section);
   });
   WriteBytes(Path(QStringLiteral("club.htt")), "<html><head></head><body>\n@BODY@\n</body>");

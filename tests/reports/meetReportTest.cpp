@@ -3,6 +3,7 @@
 #include "tests/reports/meetReportTestSupport.h"
 
 #include "foundation/gvkIniFiles.h"
+#include "foundation/gvkSettings.h"
 #include "foundation/widgets/gvkButtons.h"
 
 #include <QProcess>
@@ -512,7 +513,7 @@ TEST_F(EventsReport, TheTimeHeadersCarryThePoolMeasure)
 // them as they stand when it runs.
 TEST_F(EventsReport, TheDialogKeepsItsBoxesAndTheReportFollowsThem)
 {
-  SettingsFile().EraseSection(EventsReportSection);
+  SettingsFile().EraseSection(Settings::EventsReport::Section);
   Load(Meet(Period(1, "20270503", Event(1, 100, "FR", "TIM") + Event(2, 100, "FR", "FIN")),
             QString()));
   const QString file = Dir.filePath(QStringLiteral("programme.htm"));
@@ -531,7 +532,7 @@ TEST_F(EventsReport, TheDialogKeepsItsBoxesAndTheReportFollowsThem)
   ASSERT_TRUE(page.open(QIODevice::ReadOnly));
   EXPECT_TRUE(QString::fromUtf8(page.readAll())
                   .contains(THtmlFile::Escape(EventTitle(*Document.EventById(2), Document))));
-  EXPECT_TRUE(SettingsFile().ReadBool(EventsReportSection, QStringLiteral("chkDoFinals"), false));
+  EXPECT_TRUE(ReadSetting(SettingsFile(), Settings::EventsReport::DoFinals, false));
   TdlgPrnEvents again(Source());
   again.show();
   EXPECT_TRUE(again.DoFinals()->isChecked());
@@ -542,7 +543,7 @@ TEST_F(EventsReport, TheDialogKeepsItsBoxesAndTheReportFollowsThem)
   third.show();
   EXPECT_FALSE(third.DoFinals()->isChecked());
   EXPECT_TRUE(third.DoCatDetails()->isChecked());
-  SettingsFile().EraseSection(EventsReportSection);
+  SettingsFile().EraseSection(Settings::EventsReport::Section);
 }
 
 // The pages are well-formed enough for tidy: no errors, with the built-in template and with
@@ -772,7 +773,7 @@ TEST_F(EntriesReport, LongestTextsStayInTheirColumns)
 // choose. The report prints what the choice says as it stands when the run starts.
 TEST_F(EntriesReport, TheDialogChoosesTheClubsAndKeepsTheChoice)
 {
-  SettingsFile().EraseSection(EntriesReportSection);
+  SettingsFile().EraseSection(Settings::EntriesReport::Section);
   Load(Meet(Programme, Club(1, "SC Eins", Person(1, "Alder", "Anna", 2010)) +
                            Club(2, "SC Zwei", Person(2, "Birk", "Berta", 2011))));
   TMeetReportSource source = Source();
@@ -807,5 +808,5 @@ TEST_F(EntriesReport, TheDialogChoosesTheClubsAndKeepsTheChoice)
   single.show();
   EXPECT_FALSE(single.Clubs()->isEnabled());
   EXPECT_TRUE(printed(single).contains(QStringLiteral("Alder")));
-  SettingsFile().EraseSection(EntriesReportSection);
+  SettingsFile().EraseSection(Settings::EntriesReport::Section);
 }

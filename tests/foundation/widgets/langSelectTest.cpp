@@ -1,6 +1,7 @@
 // The language selection dialog over a temporary program folder with real language files.
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
+#include "foundation/gvkSettings.h"
 #include "foundation/widgets/gvkBox.h"
 #include "foundation/widgets/gvkDialogs.h"
 #include "foundation/widgets/gvkLangSelect.h"
@@ -26,12 +27,12 @@ protected:
   void SetUp() override
   {
     ASSERT_TRUE(Folder.isValid());
-    SettingsFile().EraseSection(TLanguage::ConfigSection);
+    SettingsFile().EraseSection(Settings::Language::Section);
   }
   void TearDown() override
   {
     TGvkDialogScript::Clear();
-    SettingsFile().EraseSection(TLanguage::ConfigSection);
+    SettingsFile().EraseSection(Settings::Language::Section);
   }
 
   QString Base() const { return Folder.path() + QStringLiteral("/quillet"); }
@@ -52,9 +53,9 @@ protected:
   {
     return std::make_unique<TLanguage>(Base(), QLocale(QLocale::English, QLocale::UnitedKingdom));
   }
-  static int Stored(const QString &key)
+  static int Stored(const TSetting<int> &setting)
   {
-    return SettingsFile().ReadInteger(TLanguage::ConfigSection, key, -1);
+    return ReadSetting(SettingsFile(), setting, -1);
   }
   static QList<int> Languages(const TGvkListBox &list)
   {
@@ -106,7 +107,7 @@ TEST_F(LanguageSelect, WithoutLanguageFilesOkChangesNothing)
   });
   EXPECT_EQ(loads.count(), 0);
   EXPECT_EQ(language->Language(), English);
-  EXPECT_EQ(Stored(TLanguage::KeyLanguage), -1); // asked again at the next start
+  EXPECT_EQ(Stored(Settings::Language::Screen), -1); // asked again at the next start
 }
 
 TEST_F(LanguageSelect, ListsTheLanguagesWhoseFilesExist)
@@ -131,9 +132,9 @@ TEST_F(LanguageSelect, ListsTheLanguagesWhoseFilesExist)
     Click(*form.HelpLanguageList(), Italian);
     ClickOk(form);
   });
-  EXPECT_EQ(Stored(TLanguage::KeyLanguage), German);
-  EXPECT_EQ(Stored(TLanguage::KeyPrintLanguage), French);
-  EXPECT_EQ(Stored(TLanguage::KeyHelpLanguage), Italian);
+  EXPECT_EQ(Stored(Settings::Language::Screen), German);
+  EXPECT_EQ(Stored(Settings::Language::Print), French);
+  EXPECT_EQ(Stored(Settings::Language::Help), Italian);
   EXPECT_EQ(language->Language(), German);
   EXPECT_EQ(language->PrintLanguage(), French);
   EXPECT_EQ(language->HelpLanguage(), Italian);
@@ -147,7 +148,7 @@ TEST_F(LanguageSelect, TheCurrentLanguageIsStoredWithoutReloading)
   auto language = Manager();
   QSignalSpy loads(language.get(), &TLanguage::Changed);
   Run(*language, false, false, [](TgvkFLangSelect &form) { ClickOk(form); });
-  EXPECT_EQ(Stored(TLanguage::KeyLanguage), English);
+  EXPECT_EQ(Stored(Settings::Language::Screen), English);
   EXPECT_EQ(loads.count(), 0);
 
   // Stored now: without always the dialog does not appear (the strict script would fail).
@@ -156,7 +157,7 @@ TEST_F(LanguageSelect, TheCurrentLanguageIsStoredWithoutReloading)
     Click(*form.LanguageList(), German);
     QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("btnCancel")), Qt::LeftButton);
   });
-  EXPECT_EQ(Stored(TLanguage::KeyLanguage), English);
+  EXPECT_EQ(Stored(Settings::Language::Screen), English);
   EXPECT_EQ(language->Language(), English);
 }
 

@@ -1,5 +1,6 @@
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
+#include "foundation/gvkSettings.h"
 #include "foundation/widgets/gvkFormTranslator.h"
 #include "tests/foundation/widgets/testForms.h"
 #include "tests/foundation/widgets/widgetTestHelpers.h"
@@ -81,7 +82,7 @@ class FormTranslationTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    SettingsFile().EraseSection(TLanguage::ConfigSection);
+    SettingsFile().EraseSection(Settings::Language::Section);
     TGvkDialogScript::Clear();
     Write(QStringLiteral("quillet.xde"), GermanFile);
     Write(QStringLiteral("quillet.xuk"), EnglishFile);
