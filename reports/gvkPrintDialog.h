@@ -4,7 +4,7 @@
 // printing, the preview or the HTML export of its Report, each under the status dialog.
 // A report dialog derives from it and assigns the Report's handlers.
 #include "foundation/widgets/gvkForm.h"
-#include "reports/gvkPrint.h"
+#include "reports/engine/gvkPrint.h"
 
 #include <functional>
 #include <optional>

@@ -3,7 +3,7 @@
 #include "foundation/gvkErrors.h"
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
-#include "reports/gvkPrintDocument.h"
+#include "reports/engine/gvkPrintDocument.h"
 #include "reports/gvkPrinters.h"
 #include "tests/foundation/printers.h"
 #include "tests/reports/reportTestSupport.h"
