@@ -1,6 +1,7 @@
 // The report engine on a generated 200-page report: preview pictures, a PDF file and page
 // images at 100 dots per inch, with pages per second of each.
-#include "reports/gvkPrint.h"
+#include "reports/engine/gvkPrint.h"
+#include "reports/gvkPrinterOutput.h"
 #include "reports/gvkPrinters.h"
 
 #include <QApplication>
@@ -60,7 +61,7 @@ int main(int argc, char **argv)
   const QString pdf = folder.filePath(QStringLiteral("bench.pdf"));
   CurrentPrinter().setOutputFileName(pdf);
   timer.restart();
-  report.Print(nullptr);
+  PrintReport(report, nullptr);
   Report("PDF file", timer.elapsed());
   std::printf("%-28s %6lld KiB\n", "PDF size",
               static_cast<long long>(QFileInfo(pdf).size() / 1024));

@@ -12,8 +12,12 @@ int RunImportResults(const QStringList &args);
 int RunFillTimes(const QStringList &args);
 // Exit 0 up to date, 1 an update exists, 2 no answer or a bad answer.
 int RunUpdateCheck(const QStringList &args);
-// Needs a QApplication (main makes one on the offscreen platform for it).
+// The report command of quillet-report (cli/report), which needs a QGuiApplication.
 int RunReport(const QStringList &args);
+// quillet-cli report: replaces this process with the report program beside it, given the
+// arguments after "report" (null-terminated) unchanged; returns only when that fails, after
+// a message naming the program.
+int RunReportProgram(char **arguments);
 
 // The usage text on the given stream; code is returned so callers can end with it.
 int PrintUsage(int code);

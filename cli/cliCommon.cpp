@@ -2,11 +2,14 @@
 
 #include "format/aqnMeetFile.h"
 
+#include "foundation/gvkErrors.h"
 #include "foundation/gvkFiles.h"
 #include "foundation/gvkVersion.h"
 
 #include <QFileInfo>
 #include <cstdio>
+#include <exception>
+#include <new>
 
 QTextStream &Out()
 {
@@ -25,6 +28,19 @@ int Fail(TCliExit code, const QString &message)
   Out().flush();
   Err() << "quillet-cli: " << message << Qt::endl;
   return code;
+}
+
+int RunCatching(const std::function<int()> &command)
+{
+  try {
+    return command();
+  } catch (const EGvkError &error) {
+    return Fail(cliFailed, error.Message());
+  } catch (const std::bad_alloc &) {
+    return Fail(cliFailed, QStringLiteral("out of memory"));
+  } catch (const std::exception &error) {
+    return Fail(cliFailed, QString::fromLocal8Bit(error.what()));
+  }
 }
 
 QString UnreadableFileProblem(const QString &fileName)

@@ -4,6 +4,7 @@
 #include "cli/cliArguments.h"
 #include "format/aquon.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,6 +26,9 @@ QTextStream &Err();
 
 // Prints "quillet-cli: " and the message to standard error and returns code.
 int Fail(TCliExit code, const QString &message);
+
+// Runs a command; an error that ends it becomes its message and cliFailed.
+int RunCatching(const std::function<int()> &command);
 
 // An empty text when fileName names a readable file, otherwise why it cannot be opened.
 QString UnreadableFileProblem(const QString &fileName);

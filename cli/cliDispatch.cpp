@@ -1,10 +1,6 @@
 #include "cli/cliCommands.h"
 #include "cli/cliCommon.h"
 
-#include "foundation/gvkErrors.h"
-
-#include <exception>
-
 int PrintUsage(int code)
 {
   QTextStream &stream = code == cliOk ? Out() : Err();
@@ -54,7 +50,7 @@ int RunCommand(const QStringList &args)
     return PrintUsage(cliUsage);
   const QString command = args.first();
   const QStringList rest = args.mid(1);
-  try {
+  return RunCatching([&] {
     if (command == QLatin1String("check"))
       return RunCheck(rest);
     if (command == QLatin1String("info"))
@@ -71,23 +67,13 @@ int RunCommand(const QStringList &args)
       return RunFillTimes(rest);
     if (command == QLatin1String("update-check"))
       return RunUpdateCheck(rest);
-    if (command == QLatin1String("report")) {
-#ifdef QUILLET_HAS_REPORTS
-      return RunReport(rest);
-#else
+    // Where the report program is built, main has handed the command to it.
+    if (command == QLatin1String("report"))
       return Fail(cliUsage, QStringLiteral("report: this quillet-cli was built without reports"));
-#endif
-    }
     if (command == QLatin1String("help") || command == QLatin1String("--help") ||
         command == QLatin1String("-h"))
       return PrintUsage(cliOk);
-  } catch (const EGvkError &error) {
-    return Fail(cliFailed, error.Message());
-  } catch (const std::bad_alloc &) {
-    return Fail(cliFailed, QStringLiteral("out of memory"));
-  } catch (const std::exception &error) {
-    return Fail(cliFailed, QString::fromLocal8Bit(error.what()));
-  }
-  Fail(cliUsage, QStringLiteral("unknown command \"%1\"").arg(command));
-  return PrintUsage(cliUsage);
+    Fail(cliUsage, QStringLiteral("unknown command \"%1\"").arg(command));
+    return PrintUsage(cliUsage);
+  });
 }

@@ -4,7 +4,8 @@
 include(GNUInstallDirs)
 
 set(QUILLET_PROGRAM_DIR ${CMAKE_INSTALL_LIBDIR}/quillet)
-install(TARGETS quillet quillet-cli quillet-updater RUNTIME DESTINATION ${QUILLET_PROGRAM_DIR})
+# quillet-cli runs its report command's program, quillet-report, from its own folder.
+install(TARGETS quillet quillet-cli quillet-report quillet-updater RUNTIME DESTINATION ${QUILLET_PROGRAM_DIR})
 install(FILES data/quillet.xde data/quillet.xuk data/quilletde.rtf data/quilletuk.rtf
         data/default.htt DESTINATION ${QUILLET_PROGRAM_DIR})
 install(DIRECTORY data/samples DESTINATION ${QUILLET_PROGRAM_DIR})

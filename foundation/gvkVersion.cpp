@@ -83,3 +83,23 @@ QString CreatorVersion()
 {
   return CreatorVersionOf(VersionFromFileVersion(ProgramFileVersion()));
 }
+
+namespace {
+
+QString &TitleStore()
+{
+  static QString title;
+  return title;
+}
+
+} // namespace
+
+QString ApplicationTitle()
+{
+  return TitleStore().isEmpty() ? ProgramProductName() : TitleStore();
+}
+
+void SetApplicationTitle(const QString &title)
+{
+  TitleStore() = title;
+}

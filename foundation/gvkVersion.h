@@ -24,3 +24,9 @@ QString CreatorVersionOf(const QString &version);
 // creator version of the running program.
 QString CreatorProductName();
 QString CreatorVersion();
+
+// The program's title: the caption of every message box and the first part of a printout's
+// job name. Set by the system services and the program's start-up; programs without them
+// (the command line) go by the product name.
+QString ApplicationTitle();
+void SetApplicationTitle(const QString &title);

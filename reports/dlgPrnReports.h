@@ -1,8 +1,8 @@
 #pragma once
 // The print dialogs of the two meet reports: "Meldungen drucken" (the entries report) and
 // "Programm drucken" (the event programme, with its two check boxes).
+#include "reports/engine/meetReports.h"
 #include "reports/gvkPrintDialog.h"
-#include "reports/meetReports.h"
 
 class TGvkCheckBox;
 class TGvkRadioGroup;

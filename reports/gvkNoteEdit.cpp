@@ -2,7 +2,7 @@
 
 #include "foundation/widgets/gvkButtons.h"
 #include "foundation/widgets/gvkEdit.h"
-#include "reports/gvkPrintDocument.h"
+#include "reports/engine/gvkPrintDocument.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -10,9 +10,10 @@
 #include "foundation/widgets/gvkDialogs.h"
 #include "foundation/widgets/gvkEdit.h"
 #include "foundation/widgets/gvkFileCtrls.h"
-#include "reports/gvkHTML.h"
+#include "reports/engine/gvkHTML.h"
 #include "reports/gvkPrintPreview.h"
 #include "reports/gvkPrintSetup.h"
+#include "reports/gvkPrinterOutput.h"
 #include "reports/gvkPrinters.h"
 #include "reports/gvkStatus.h"
 
@@ -289,7 +290,8 @@ bool TgvkPrintDlg::RunPrint(bool testPage)
   if (!ChoosePdfFile() || !QueueTakesJob())
     return false;
   FReport->Copies = copies;
-  if (!RunJob([this, testPage](TGvkStatusDlg &status) { FReport->Print(&status, testPage); }))
+  if (!RunJob(
+          [this, testPage](TGvkStatusDlg &status) { PrintReport(*FReport, &status, testPage); }))
     return false;
   if (IsPdfPrinterCurrent())
     Q_EMIT OutputWritten(CurrentPrinter().outputFileName());

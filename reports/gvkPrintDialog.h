@@ -5,7 +5,7 @@
 // A report dialog derives from it and assigns the Report's handlers.
 #include "foundation/gvkSettings.h"
 #include "foundation/widgets/gvkForm.h"
-#include "reports/gvkPrint.h"
+#include "reports/engine/gvkPrint.h"
 
 #include <functional>
 #include <optional>

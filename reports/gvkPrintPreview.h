@@ -3,7 +3,7 @@
 // from its picture at the display size, so even a page zoomed to 23000 pixels costs no
 // more memory than the visible part.
 #include "foundation/widgets/gvkForm.h"
-#include "reports/gvkPrint.h"
+#include "reports/engine/gvkPrint.h"
 
 class QLabel;
 class QPushButton;

@@ -9,9 +9,9 @@
 #include "foundation/widgets/gvkEdit.h"
 #include "foundation/widgets/gvkFileCtrls.h"
 #include "foundation/widgets/gvkPageControls.h"
+#include "reports/engine/gvkPrint.h"
+#include "reports/engine/gvkPrintDocument.h"
 #include "reports/gvkNoteEdit.h"
-#include "reports/gvkPrint.h"
-#include "reports/gvkPrintDocument.h"
 #include "reports/gvkPrinters.h"
 
 #include <QAction>

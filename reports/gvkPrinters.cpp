@@ -2,7 +2,6 @@
 
 #include "foundation/gvkLanguage.h"
 
-#include <QFile>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -48,7 +47,10 @@ public:
   TIppResponse(const TIppResponse &) = delete;
   TIppResponse &operator=(const TIppResponse &) = delete;
 
-  bool IsOk() const { return FResponse && ippGetStatusCode(FResponse) <= IPP_STATUS_OK_CONFLICTING; }
+  bool IsOk() const
+  {
+    return FResponse && ippGetStatusCode(FResponse) <= IPP_STATUS_OK_CONFLICTING;
+  }
   ipp_attribute_t *Find(const char *name, ipp_tag_t tag) const
   {
     return ippFindAttribute(FResponse, name, tag);
@@ -70,13 +72,14 @@ private:
   ipp_t *FResponse = nullptr;
 };
 
-} // namespace
+// Wherever printers can be chosen, documents take their paper from the current one. Set
+// while the program starts, before any document exists, by every program that links this.
+[[maybe_unused]] const bool PaperSourceSet = [] {
+  SetPaperSource([] { return TPrinterPaper{CurrentPrinterName(), CurrentPaperCode()}; });
+  return true;
+}();
 
-QString PdfPrinterName()
-{
-  const QString name = GetLanguage().GetText(TextG::PdfFile);
-  return name.isEmpty() ? QStringLiteral("PDF") : name;
-}
+} // namespace
 
 QStringList PrinterNames()
 {
@@ -167,24 +170,4 @@ QString LastJobRefusal()
     return {};
   const QString reason = QString::fromUtf8(cupsLastErrorString()).trimmed();
   return reason.isEmpty() ? QString::fromUtf8(ippErrorString(cupsLastError())) : reason;
-}
-
-QString IncompletePdfReason(const QString &fileName)
-{
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly))
-    return file.errorString();
-  constexpr qint64 TailSize = 32;
-  if (file.size() > TailSize && file.seek(file.size() - TailSize) &&
-      file.read(TailSize).trimmed().endsWith("%%EOF"))
-    return {};
-  file.close();
-  // The print engine drops the error of its last writes (a full disk, a file size limit).
-  // Writing on where it stopped makes the system say why.
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-    return file.errorString();
-  const QByteArray probe(64 * 1024, ' ');
-  if (file.write(probe) != probe.size() || !file.flush())
-    return file.errorString();
-  return GetLanguage().GetText(TextG::FileEndsEarly);
 }

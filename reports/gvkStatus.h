@@ -4,6 +4,7 @@
 // so the dialog is painted before it, and runs inside the dialog's modal loop; it polls
 // Aborted, which lets the user interface handle pending input (the abort button, repainting).
 #include "foundation/widgets/gvkForm.h"
+#include "reports/engine/gvkPrint.h"
 
 #include <QPointer>
 #include <exception>
@@ -14,7 +15,7 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 
-class TGvkStatusDlg : public TGvkForm
+class TGvkStatusDlg : public TGvkForm, public TGvkRunStatus
 {
   Q_OBJECT
 
@@ -29,12 +30,12 @@ public:
 
   void SetJob(TJob job) { FJob = std::move(job); }
   // Sets an info line (0 .. 2) and repaints the dialog at once.
-  void SetInfo(int line, const QString &text);
+  void SetInfo(int line, const QString &text) override;
   QString GetInfo(int line) const;
   // Handles the pending input first, so a click on the abort button is seen.
-  bool Aborted();
-  bool IsAborted() const { return FAborted; }
-  void SetAborted(bool value) { FAborted = value; }
+  bool Aborted() override;
+  bool IsAborted() const override { return FAborted; }
+  void SetAborted(bool value) override { FAborted = value; }
   bool IsRunning() const { return FRunning; }
 
   QLabel *InfoLabel(int line) const;

@@ -4,20 +4,14 @@
 #include "foundation/gvkVersion.h"
 #include "foundation/widgets/gvkScreenFit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QHash>
-#include <QAbstractButton>
 #include <QMessageBox>
 #include <deque>
 
 namespace {
-
-QString &TitleStore()
-{
-  static QString title;
-  return title;
-}
 
 struct TScriptedAnswer
 {
@@ -96,9 +90,10 @@ int ExecBox(QMessageBox::Icon icon, const QString &text, QMessageBox::StandardBu
   constexpr int ShownLines = 12;
   const QStringList lines = text.split(QLatin1Char('\n'));
   const bool longText = lines.size() > ShownLines + 3 || text.size() > 2000;
-  const QString shown = longText ? QStringList(lines.mid(0, ShownLines)).join(QLatin1Char('\n'))
-                                           .left(1000) + QStringLiteral("\n\u2026")
-                                 : text;
+  const QString shown =
+      longText ? QStringList(lines.mid(0, ShownLines)).join(QLatin1Char('\n')).left(1000) +
+                     QStringLiteral("\n\u2026")
+               : text;
   QMessageBox box(icon, ApplicationTitle(), shown, buttons, DialogParent());
   // Messages carry file names, data and answers of servers: never markup.
   box.setTextFormat(Qt::PlainText);
@@ -145,17 +140,6 @@ int &CursorDepth()
 }
 
 } // namespace
-
-QString ApplicationTitle()
-{
-  // Programs without the system services (the command line) go by the product name.
-  return TitleStore().isEmpty() ? ProgramProductName() : TitleStore();
-}
-
-void SetApplicationTitle(const QString &title)
-{
-  TitleStore() = title;
-}
 
 bool AskYesNo(const QString &text)
 {

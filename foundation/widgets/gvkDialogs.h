@@ -1,7 +1,9 @@
 #pragma once
-// Dialog helpers that every form uses: questions, message boxes, file dialogs, the screen
-// cursor stack and the application title. All modal questions of the program go through
+// Dialog helpers that every form uses: questions, message boxes, file dialogs and the screen
+// cursor stack. All modal questions of the program go through
 // these functions, so that GUI tests can answer them with TGvkDialogScript.
+#include "foundation/gvkVersion.h"
+
 #include <QCursor>
 #include <QString>
 #include <QStringList>
@@ -16,9 +18,8 @@ constexpr int mrNone = 0;
 constexpr int mrOk = 1;
 constexpr int mrCancel = 2;
 
-// Caption of every message box; set by the system services and the program's start-up.
-QString ApplicationTitle();
-void SetApplicationTitle(const QString &title);
+// The caption of every message box is ApplicationTitle (gvkVersion.h), which the report
+// engine also puts into the files it writes.
 
 // The answers of a question box.
 enum class TGvkAnswer

@@ -2,7 +2,7 @@
 #include "editorTestSupport.h"
 
 #include "reports/dlgPrnReports.h"
-#include "reports/gvkHTML.h"
+#include "reports/engine/gvkHTML.h"
 
 #include <QTextStream>
 

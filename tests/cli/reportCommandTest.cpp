@@ -81,6 +81,31 @@ TEST_F(ReportCommand, AFileWithErrorsOrAnUnwritableTargetGivesNoReport)
   }
 }
 
+// quillet-cli hands the command to the report program beside it, and so does the tests'
+// quillet-cli-testkey; a copy of quillet-cli without that program names the file it misses
+// and writes nothing.
+TEST_F(ReportCommand, RunsTheReportProgramBesideIt)
+{
+  const QString target = Path(QStringLiteral("entries.pdf"));
+  const TCliRun testKey = RunCliProgram(QStringLiteral("quillet-cli-testkey"),
+                                        {"report", "entries", Meet, "--pdf", target});
+  EXPECT_EQ(testKey.ExitCode, 0) << testKey.Err.toStdString();
+  EXPECT_TRUE(testKey.Out.contains(QStringLiteral("wrote"))) << testKey.Out.toStdString();
+  EXPECT_TRUE(ReadBytes(target).startsWith("%PDF"));
+
+  ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("alone"))));
+  const QString program = Path(QStringLiteral("alone/quillet-cli"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLET_BIN_DIR "/quillet-cli"), program));
+  const QString lost = Path(QStringLiteral("alone.pdf"));
+  QProcess process;
+  process.start(program, {"report", "entries", Meet, "--pdf", lost});
+  ASSERT_TRUE(process.waitForFinished(60000));
+  const QString err = QString::fromUtf8(process.readAllStandardError());
+  EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
+  EXPECT_TRUE(err.contains(Path(QStringLiteral("alone/quillet-report")))) << err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(lost));
+}
+
 // Run where the user has no runtime folder (a cron job, a service), the command says nothing
 // of it: Qt's warning would come with every report.
 TEST_F(ReportCommand, WithoutARuntimeFolderNothingIsSaidOfIt)

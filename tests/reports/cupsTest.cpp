@@ -12,6 +12,7 @@
 #include "foundation/widgets/gvkBox.h"
 #include "foundation/widgets/gvkDialogs.h"
 #include "reports/dlgPrnReports.h"
+#include "reports/gvkPrinterOutput.h"
 #include "tests/foundation/printers.h"
 #include "tests/reports/meetReportTestSupport.h"
 
@@ -21,9 +22,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QPushButton>
 #include <QThread>
 
 #include <dlfcn.h>
@@ -428,7 +429,8 @@ protected:
   // The queue's jobs that are not done yet.
   qsizetype PendingJobs() const
   {
-    const TToolResult pending = Cups.Tool(QStringLiteral("lpstat"), {QStringLiteral("-o"), QueueName});
+    const TToolResult pending =
+        Cups.Tool(QStringLiteral("lpstat"), {QStringLiteral("-o"), QueueName});
     return pending.Output.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size();
   }
 
@@ -499,7 +501,7 @@ TEST_F(CupsPrinting, AnEntriesReportComesOutOnceForEachCopyThatCupsMakes)
     entries.Attach(report);
     report.Document.DetectPaper();
     report.Copies = copies;
-    report.Print(nullptr);
+    PrintReport(report, nullptr);
 
     ASSERT_TRUE(Cups.WaitForJobs(static_cast<int>(jobsBefore) + 1))
         << "the job did not finish in time\n"
@@ -601,7 +603,7 @@ TEST_F(CupsPrinting, AJobThePrintSystemRefusesFailsWithItsReason)
   report.Document.DetectPaper();
   QString message;
   try {
-    report.Print(nullptr);
+    PrintReport(report, nullptr);
   } catch (const EGvkError &error) {
     message = error.Message();
   }
@@ -613,6 +615,6 @@ TEST_F(CupsPrinting, AJobThePrintSystemRefusesFailsWithItsReason)
   // Accepting again, the same report goes through: the refusal does not stick.
   ASSERT_TRUE(Cups.Tool(QStringLiteral("cupsaccept"), {QueueName}).Ok);
   const qsizetype doneBefore = Cups.FinishedJobs().value_or(QList<int>()).size();
-  EXPECT_NO_THROW(report.Print(nullptr));
+  EXPECT_NO_THROW(PrintReport(report, nullptr));
   EXPECT_TRUE(Cups.WaitForJobs(static_cast<int>(doneBefore) + 1)) << Cups.Logs().toStdString();
 }

@@ -4,7 +4,7 @@
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/gvkSettings.h"
-#include "reports/gvkPrintDocument.h"
+#include "reports/engine/gvkPrintDocument.h"
 #include "reports/gvkPrinters.h"
 #include "tests/foundation/printers.h"
 #include "tests/reports/reportTestSupport.h"

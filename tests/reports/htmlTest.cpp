@@ -6,7 +6,7 @@
 #include "foundation/gvkSettings.h"
 #include "foundation/gvkStrings.h"
 #include "foundation/widgets/gvkDialogs.h"
-#include "reports/gvkHTML.h"
+#include "reports/engine/gvkHTML.h"
 #include "reports/gvkPrintDialog.h"
 #include "tests/foundation/printers.h"
 #include "tests/reports/meetReportTestSupport.h"

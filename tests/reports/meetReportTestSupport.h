@@ -5,8 +5,9 @@
 #include "format/aquon.h"
 #include "format/swimVocabulary.h"
 #include "foundation/gvkLanguage.h"
-#include "reports/gvkHTML.h"
-#include "reports/meetReports.h"
+#include "reports/engine/gvkHTML.h"
+#include "reports/engine/meetReports.h"
+#include "reports/gvkPrinterOutput.h"
 #include "tests/reports/reportTestSupport.h"
 #include "tests/testFiles.h"
 
@@ -208,7 +209,7 @@ protected:
     NoFooters(report);
     const QString file = Dir.filePath(QStringLiteral("report.pdf"));
     CurrentPrinter().setOutputFileName(file);
-    report.Print(nullptr);
+    PrintReport(report, nullptr);
     return file;
   }
 

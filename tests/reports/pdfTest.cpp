@@ -2,7 +2,8 @@
 // its texts on the right pages and its pages rendered. The rendered pages stay in the test's
 // home folder (sample-pages) for a look.
 #include "foundation/gvkLanguage.h"
-#include "reports/gvkPrint.h"
+#include "reports/engine/gvkPrint.h"
+#include "reports/gvkPrinterOutput.h"
 #include "tests/foundation/printers.h"
 #include "tests/reports/reportTestSupport.h"
 
@@ -53,7 +54,7 @@ TEST(PdfOutput, ASampleReportPrintsItsTextsOnTheRightPages)
   CurrentPrinter().setOutputFileName(pdf);
   TGvkReport report;
   SampleReport(report);
-  report.Print(nullptr);
+  PrintReport(report, nullptr);
   ASSERT_TRUE(QFileInfo::exists(pdf));
 
   if (PdfTool(QStringLiteral("pdftotext")).isEmpty() ||
@@ -165,7 +166,7 @@ TEST(PdfOutput, TheReportFontsAreThePackagedFamiliesEmbedded)
     report.Document.FixedFont = QString::fromUtf8(c.Fixed);
     report.Document.VariableFont = QString::fromUtf8(c.Variable);
     TwoPitchReport(report);
-    report.Print(nullptr);
+    PrintReport(report, nullptr);
 
     const std::vector<TPdfFont> fonts = PdfFonts(pdf);
     QStringList names;
@@ -180,4 +181,47 @@ TEST(PdfOutput, TheReportFontsAreThePackagedFamiliesEmbedded)
         << names.join(' ').toStdString();
     EXPECT_TRUE(PdfPageText(pdf, 1).contains(QStringLiteral("Müller Jürg, Größe")));
   }
+}
+
+// Programs without the print dialogs (the command line's reports) write PDF files through
+// the engine's own output: its pages are those of the PDF file printer, to the pixel, in
+// landscape with a page image at the paper's edge, whose offset would show a margin.
+TEST(PdfOutput, TheEnginesPdfFileHasThePagesOfThePdfPrinter)
+{
+  if (PdfTool(QStringLiteral("pdftoppm")).isEmpty())
+    GTEST_SKIP() << "poppler-utils (pdftoppm) are not installed";
+  QTemporaryDir folder;
+  const QString printed = folder.filePath(QStringLiteral("printed.pdf"));
+  UsePdfPrinterWithPaper(QPageSize::A4);
+  CurrentPrinter().setOutputFileName(printed);
+  TGvkReport printerReport;
+  SampleReport(printerReport);
+  PrintReport(printerReport, nullptr);
+  const QString written = folder.filePath(QStringLiteral("written.pdf"));
+  TGvkReport engineReport;
+  SampleReport(engineReport);
+  engineReport.WritePdf(nullptr, written);
+
+  const auto render = [&folder](const QString &pdf, const QString &prefix) {
+    RunTool(PdfTool(QStringLiteral("pdftoppm")),
+            {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"), pdf,
+             folder.filePath(prefix)});
+    return QDir(folder.path())
+        .entryList({prefix + QStringLiteral("-*.png")}, QDir::Files, QDir::Name);
+  };
+  const QStringList printedPages = render(printed, QStringLiteral("printed"));
+  const QStringList writtenPages = render(written, QStringLiteral("written"));
+  ASSERT_GE(printedPages.size(), 2);
+  ASSERT_EQ(writtenPages.size(), printedPages.size());
+  for (qsizetype page = 0; page < printedPages.size(); ++page) {
+    SCOPED_TRACE(page + 1);
+    const QImage expected(folder.filePath(printedPages.at(page)));
+    const QImage actual(folder.filePath(writtenPages.at(page)));
+    ASSERT_FALSE(expected.isNull());
+    EXPECT_GT(actual.width(), actual.height());
+    EXPECT_TRUE(actual == expected);
+  }
+  // Nothing but the file: the temporary one became it.
+  EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("written.pdf*")}, QDir::Files),
+            QStringList{QStringLiteral("written.pdf")});
 }

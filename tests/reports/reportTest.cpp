@@ -2,7 +2,8 @@
 // columns, cell alignment, page images, copies, the printout language and failures.
 #include "foundation/gvkErrors.h"
 #include "foundation/gvkLanguage.h"
-#include "reports/gvkPrint.h"
+#include "reports/engine/gvkPrint.h"
+#include "reports/gvkPrinterOutput.h"
 #include "tests/foundation/printers.h"
 #include "tests/reports/reportTestSupport.h"
 
@@ -412,7 +413,7 @@ TEST_F(Report, TheRunSpeaksThePrintoutLanguageAndAlwaysGivesTheScreenLanguageBac
     throw EGvkError(QStringLiteral("handler failed"));
   };
   CurrentPrinter().setOutputFileName(target);
-  EXPECT_THROW(Engine.Print(nullptr), EGvkError);
+  EXPECT_THROW(PrintReport(Engine, nullptr), EGvkError);
   EXPECT_EQ(language.Language(), screen);
   EXPECT_FALSE(QFileInfo::exists(target));
   EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());

@@ -4,7 +4,8 @@
 #include "foundation/gvkLanguage.h"
 #include "foundation/gvkStrings.h"
 #include "foundation/widgets/gvkDialogs.h"
-#include "reports/gvkPrint.h"
+#include "reports/engine/gvkPrint.h"
+#include "reports/gvkPrinterOutput.h"
 #include "reports/gvkStatus.h"
 #include "tests/foundation/printers.h"
 #include "tests/reports/reportTestSupport.h"
@@ -161,7 +162,7 @@ TEST_F(StatusDialog, ALongPdfJobKeepsTheDialogPaintedAndAnAbortLeavesNoFile)
         QTimer::singleShot(0, status.AbortButton(), &QPushButton::click);
       }
     };
-    report.Print(&status);
+    PrintReport(report, &status);
   });
   EXPECT_FALSE(completed);
   EXPECT_GT(counter.Count, 3);
@@ -174,7 +175,7 @@ TEST_F(StatusDialog, ALongPdfJobKeepsTheDialogPaintedAndAnAbortLeavesNoFile)
   // Not aborted, the whole job lands under the chosen name.
   report.OnStartPage = nullptr;
   EXPECT_TRUE(RunWithStatus(nullptr, 2, false, true,
-                            [&](TGvkStatusDlg &status) { report.Print(&status); }));
+                            [&](TGvkStatusDlg &status) { PrintReport(report, &status); }));
   ASSERT_TRUE(QFileInfo::exists(target));
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("long.pdf")});
   if (PdfTool(QStringLiteral("pdfinfo")).isEmpty())

@@ -13,8 +13,25 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 class TGvkCustomIniFile;
+
+// The name under which the PDF file printer is listed (language text G64).
+QString PdfPrinterName();
+
+// The printer whose paper documents take (TGvkDocument::DetectPaper) and the Windows code of
+// its paper (-1 for a paper without one).
+struct TPrinterPaper
+{
+  QString PrinterName;
+  int PaperCode = -1;
+};
+// Where documents learn the current printer's paper. The print dialogs' printer lookup sets
+// it; without them (the command line's reports) it is the PDF file printer on A4.
+using TPaperSource = std::function<TPrinterPaper()>;
+void SetPaperSource(TPaperSource source);
+TPrinterPaper CurrentPrinterPaper();
 
 // a * b / c with a 64-bit intermediate, rounded to the nearest integer, halves away from
 // zero. A divisor of 0 gives -1; callers check their divisors and never rely on it.
@@ -111,7 +128,7 @@ public:
   // At least 1: no layout divides by a column count of 0.
   void SetColumnCount(int count);
 
-  // PrinterName and PaperIndex from the current printer.
+  // PrinterName and PaperIndex from the current printer (CurrentPrinterPaper).
   void DetectPaper();
 
   int PageWidth() const;

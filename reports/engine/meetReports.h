@@ -4,7 +4,7 @@
 // events, age groups with their qualifying times and fees). Each fills the handlers of a
 // TGvkReport; the print dialogs and the command line run them alike.
 #include "format/eventProgramme.h"
-#include "reports/gvkPrint.h"
+#include "reports/engine/gvkPrint.h"
 
 #include <QHash>
 #include <QString>

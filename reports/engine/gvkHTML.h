@@ -14,7 +14,7 @@
 // Texts from the data are escaped, and every character outside ASCII is written as a
 // character reference, so a name from an organiser's file cannot add markup to the page
 // and the page reads the same whatever encoding a browser assumes.
-#include "reports/gvkPrint.h"
+#include "reports/engine/gvkPrint.h"
 
 #include <QString>
 #include <QStringList>
@@ -145,9 +145,7 @@ private:
   bool FFinalized = false;
 };
 
-class TGvkStatusDlg;
-
 // Runs the report in HTML mode into the file report.HtmlFileName, with the page settings of
 // its document: the pixel width only where the orientation may be chosen, else percent; the
 // document's template; its proportional font. status may be null.
-void WriteReportHtml(TGvkReport &report, TGvkStatusDlg *status);
+void WriteReportHtml(TGvkReport &report, TGvkRunStatus *status);

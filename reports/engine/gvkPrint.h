@@ -5,13 +5,15 @@
 //
 // Report code positions things in its own coordinates: x in thousandths of the column width
 // from the left edge of the current page column, y in tenths of a body line from the top
-// margin. The engine paints on any QPaintDevice through a page output (a printer or PDF
-// file, preview pictures, images), taking resolution and printable-area offset from it.
-#include "reports/gvkPrintDocument.h"
+// margin. The engine paints on any QPaintDevice through a page output (a PDF file, preview
+// pictures, images; the print dialogs add printers), taking resolution and printable-area
+// offset from it. It needs Qt Gui only, so programs without widgets make reports too.
+#include "reports/engine/gvkPrintDocument.h"
 
 #include <QFlags>
 #include <QFont>
 #include <QObject>
+#include <QPageSize>
 #include <QPainter>
 #include <QPicture>
 #include <QString>
@@ -21,9 +23,8 @@
 #include <memory>
 #include <vector>
 
-class QPrinter;
+class QPdfWriter;
 class QTemporaryFile;
-class TGvkStatusDlg;
 
 enum class TTextFlag : quint16
 {
@@ -65,6 +66,27 @@ enum class TFontPitch
 // The pictures of the last preview, one per page; the report owns them.
 using TPreviewList = std::vector<std::unique_ptr<QPicture>>;
 
+// What a run reports its progress to and asks whether to stop (the status dialog of the
+// print dialogs); a run without one is never aborted.
+class TGvkRunStatus
+{
+public:
+  virtual ~TGvkRunStatus() = default;
+  // Info line 0 .. 2.
+  virtual void SetInfo(int line, const QString &text) = 0;
+  // Polled during a run; may let a user interface handle its pending input first.
+  virtual bool Aborted() = 0;
+  virtual bool IsAborted() const = 0;
+  virtual void SetAborted(bool value) = 0;
+};
+
+// The message of a print job that failed: name is the printer or the file, reason the
+// system's words (may be empty).
+QString PrintJobError(const QString &name, const QString &reason = {});
+// Why a PDF file that a writer produced is not whole (it does not end with its trailer), in
+// the system's words where they can be learnt; empty when it is whole.
+QString IncompletePdfReason(const QString &fileName);
+
 // Where the pages of a run go. The output owns the painter of the open page.
 class TGvkPageOutput
 {
@@ -83,33 +105,57 @@ public:
   virtual void Finish(bool complete) = 0;
 };
 
-// Pages to a printer, or to a PDF file when the printer's output format is PDF. A PDF is
-// written under a temporary name beside the target and renamed into place only when the
-// run completes, so an aborted or failed run leaves no partial file under the chosen name.
-class TGvkPrinterOutput : public TGvkPageOutput
+// A PDF file written under a temporary name beside the target and renamed into place only
+// when it is whole, so an aborted or failed run leaves no partial file under the chosen name.
+class TGvkPdfTarget
 {
 public:
-  TGvkPrinterOutput(QPrinter &printer, const QString &jobTitle);
-  ~TGvkPrinterOutput() override;
+  // Raises EGvkError for an empty target, EGvkFileError when no temporary file can be made.
+  explicit TGvkPdfTarget(const QString &target);
+  // Removes the temporary file unless it became the target.
+  ~TGvkPdfTarget();
+  TGvkPdfTarget(const TGvkPdfTarget &) = delete;
+  TGvkPdfTarget &operator=(const TGvkPdfTarget &) = delete;
+
+  const QString &Target() const { return FTarget; }
+  // Where the PDF is written.
+  QString TemporaryName() const;
+  // written: the writer ended without an error. Checks that the file is whole, syncs it and
+  // renames it into place; raises EGvkFileError naming the target when any of it fails.
+  void Commit(bool written);
+
+private:
+  QString FTarget;
+  std::unique_ptr<QTemporaryFile> FTemporaryFile; // parentless
+};
+
+// Pages to a PDF file through Qt's PDF writer, without a printer: the paper given, the whole
+// paper printable, in the PDF file printer's resolution.
+class TGvkPdfOutput : public TGvkPageOutput
+{
+public:
+  static constexpr int DefaultResolution = 1200;
+
+  TGvkPdfOutput(const QString &fileName, const QString &title,
+                const QPageSize &pageSize = QPageSize(QPageSize::A4),
+                int resolution = DefaultResolution);
+  ~TGvkPdfOutput() override;
 
   QPainter &OpenPage(const TGvkDocument &document) override;
   void ClosePage() override {}
-  QPoint PrintableOffset() const override;
-  bool MakesCopies() const override;
-  void SetCopyCount(int copies) override;
   void Finish(bool complete) override;
 
 private:
   void BeginJob(const TGvkDocument &document);
   void Discard();
-  void RestoreOutputName();
 
-  QPrinter &FPrinter;
-  QString FJobTitle;
+  QString FFileName;
+  QString FTitle;
+  QPageSize FPageSize;
+  int FResolution;
   QPainter FPainter;
-  bool FJobOpen = false;
-  QString FTarget;                                // the PDF file asked for
-  std::unique_ptr<QTemporaryFile> FTemporaryFile; // parentless; where the PDF is written
+  std::unique_ptr<TGvkPdfTarget> FTarget; // while a job is open
+  std::unique_ptr<QPdfWriter> FWriter;    // parentless; while a job is open
 };
 
 // Preview pages: one QPicture per page in the screen's resolution, with a frame and a
@@ -205,15 +251,20 @@ public:
   TReportEvent OnPageHead;
   TReportEvent OnEndPage;
 
-  // --- Output entry points; status may be null (no dialog, never aborted).
-  // To the current printer (a PDF file for the PDF printer).
-  void Print(TGvkStatusDlg *status, bool testPage = false);
+  // The print job's name and a PDF's title: the program's title, then JobCaption, or
+  // caption when JobCaption is empty.
+  QString JobTitle(const QString &caption = {}) const;
+
+  // --- Output entry points; status may be null (never aborted). Printing to a printer is
+  // the print dialogs' (PrintReport).
   // To any page output, as printing does (copies, test page).
-  void PrintTo(TGvkStatusDlg *status, TGvkPageOutput &output, bool testPage = false);
+  void PrintTo(TGvkRunStatus *status, TGvkPageOutput &output, bool testPage = false);
+  // To a PDF file on A4, as the PDF file printer makes it.
+  void WritePdf(TGvkRunStatus *status, const QString &fileName);
   // Into Pages.
-  void Preview(TGvkStatusDlg *status);
+  void Preview(TGvkRunStatus *status);
   // Cells, lines and rules to the HTML writer; HtmlFileName names the file it saves.
-  void WriteHtml(TGvkStatusDlg *status, THtmlWriter &writer);
+  void WriteHtml(TGvkRunStatus *status, THtmlWriter &writer);
 
   // --- Layout operations for the handlers.
   void StartExemplar(int skip);
@@ -263,14 +314,14 @@ public:
   TPreviewList &Pages() { return FPages; }
   const TPreviewList &Pages() const { return FPages; }
   QString HtmlFileName;
-  TGvkStatusDlg *Status() const { return FStatus; }
+  TGvkRunStatus *Status() const { return FStatus; }
   int PageNo = 1;
   int Copies = 1;
   int BodyTop = 0;
   int CursorX = 0;
   int LineY = -1;
 
-  // The status dialog's abort flag; false without a dialog.
+  // The status's abort flag; false without one.
   bool Aborted();
 
 Q_SIGNALS:
@@ -310,7 +361,7 @@ private:
   TReportMode FMode = TReportMode::rmPreview;
   TGvkPageOutput *FOutput = nullptr; // during a run
   THtmlWriter *FHtml = nullptr;      // during an HTML run
-  TGvkStatusDlg *FStatus = nullptr;
+  TGvkRunStatus *FStatus = nullptr;
   QPainter *FCanvas = nullptr; // the open page's painter, owned by the output
   TPreviewList FPages;
   TFontPitch FPitch = TFontPitch::Variable;

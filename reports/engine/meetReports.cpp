@@ -1,4 +1,4 @@
-#include "reports/meetReports.h"
+#include "reports/engine/meetReports.h"
 
 #include "format/aqnTotals.h"
 #include "format/aquon.h"

@@ -1,23 +1,20 @@
-#include "reports/gvkPrint.h"
+#include "reports/engine/gvkPrint.h"
 
 #include "foundation/gvkErrors.h"
 #include "foundation/gvkFiles.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/gvkStrings.h"
+#include "foundation/gvkTextIds.h"
 #include "foundation/gvkVersion.h"
-#include "foundation/widgets/gvkDialogs.h"
-#include "reports/gvkPrinters.h"
-#include "reports/gvkStatus.h"
 
 #include <QDate>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QImageReader>
 #include <QLocale>
-#include <QPrinter>
+#include <QPdfWriter>
 #include <QTemporaryFile>
 #include <QTime>
-#include <QWidget>
 
 #include <algorithm>
 
@@ -54,7 +51,9 @@ QImage LoadPageImage(const QString &fileName)
   return reader.read();
 }
 
-QString PrintJobError(const QString &name, const QString &reason = {})
+} // namespace
+
+QString PrintJobError(const QString &name, const QString &reason)
 {
   const QString text = FillText(GetLanguage().GetText(TextG::PrintJobIncomplete), {name});
   return reason.isEmpty()
@@ -62,123 +61,124 @@ QString PrintJobError(const QString &name, const QString &reason = {})
              : text + QLatin1Char('\n') + FillText(GetLanguage().GetText(TextG::Reason), {reason});
 }
 
-} // namespace
+QString IncompletePdfReason(const QString &fileName)
+{
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly))
+    return file.errorString();
+  constexpr qint64 TailSize = 32;
+  if (file.size() > TailSize && file.seek(file.size() - TailSize) &&
+      file.read(TailSize).trimmed().endsWith("%%EOF"))
+    return {};
+  file.close();
+  // The PDF engine drops the error of its last writes (a full disk, a file size limit).
+  // Writing on where it stopped makes the system say why.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    return file.errorString();
+  const QByteArray probe(64 * 1024, ' ');
+  if (file.write(probe) != probe.size() || !file.flush())
+    return file.errorString();
+  return GetLanguage().GetText(TextG::FileEndsEarly);
+}
 
 // --- Page outputs
 
-TGvkPrinterOutput::TGvkPrinterOutput(QPrinter &printer, const QString &jobTitle)
-    : FPrinter(printer), FJobTitle(jobTitle)
+TGvkPdfTarget::TGvkPdfTarget(const QString &target) : FTarget(target)
+{
+  if (FTarget.isEmpty())
+    throw EGvkError(PrintJobError(FTarget));
+  FTemporaryFile = std::make_unique<QTemporaryFile>(FTarget + QStringLiteral(".XXXXXX"));
+  if (!FTemporaryFile->open())
+    throw EGvkFileError(PrintJobError(FTarget, FTemporaryFile->errorString()));
+  FTemporaryFile->close();
+}
+
+TGvkPdfTarget::~TGvkPdfTarget() = default;
+
+QString TGvkPdfTarget::TemporaryName() const
+{
+  return FTemporaryFile ? FTemporaryFile->fileName() : QString();
+}
+
+void TGvkPdfTarget::Commit(bool written)
+{
+  const QString temporary = TemporaryName();
+  QString failure;
+  if (written) {
+    failure = IncompletePdfReason(temporary);
+    TakeOverPermissions(temporary, FTarget);
+    // The pages must be on disk before the rename makes them the target.
+    if (failure.isEmpty())
+      failure = SyncFileToDisk(temporary);
+    if (failure.isEmpty())
+      failure = ReplaceFile(temporary, FTarget);
+  }
+  if (!written || !failure.isEmpty()) {
+    FTemporaryFile.reset();
+    throw EGvkFileError(PrintJobError(FTarget, failure));
+  }
+  FTemporaryFile->setAutoRemove(false); // it is the target now
+  FTemporaryFile.reset();
+}
+
+TGvkPdfOutput::TGvkPdfOutput(const QString &fileName, const QString &title,
+                             const QPageSize &pageSize, int resolution)
+    : FFileName(fileName), FTitle(title), FPageSize(pageSize), FResolution(resolution)
 {
 }
 
-TGvkPrinterOutput::~TGvkPrinterOutput()
+TGvkPdfOutput::~TGvkPdfOutput()
 {
-  if (FJobOpen)
+  if (FWriter)
     Discard();
 }
 
-void TGvkPrinterOutput::BeginJob(const TGvkDocument &document)
+void TGvkPdfOutput::BeginJob(const TGvkDocument &document)
 {
-  FPrinter.setPageOrientation(document.Landscape != 0 ? QPageLayout::Landscape
-                                                      : QPageLayout::Portrait);
-  QPageLayout layout = FPrinter.pageLayout();
-  layout.setMargins(layout.minimumMargins());
-  FPrinter.setPageLayout(layout);
-  FPrinter.setFullPage(false);
-  FPrinter.setDocName(FJobTitle);
-  FPrinter.setCreator(ApplicationTitle());
-  if (FPrinter.outputFormat() == QPrinter::PdfFormat) {
-    FTarget = FPrinter.outputFileName();
-    if (FTarget.isEmpty())
-      throw EGvkError(PrintJobError(FTarget));
-    FTemporaryFile = std::make_unique<QTemporaryFile>(FTarget + QStringLiteral(".XXXXXX"));
-    if (!FTemporaryFile->open())
-      throw EGvkFileError(PrintJobError(FTarget, FTemporaryFile->errorString()));
-    FTemporaryFile->close();
-    FPrinter.setOutputFileName(FTemporaryFile->fileName());
-  }
-  if (!FPainter.begin(&FPrinter)) {
-    RestoreOutputName();
-    FTemporaryFile.reset();
-    throw EGvkError(PrintJobError(FTarget.isEmpty() ? FPrinter.printerName() : FTarget));
-  }
-  FJobOpen = true;
+  auto target = std::make_unique<TGvkPdfTarget>(FFileName);
+  auto writer = std::make_unique<QPdfWriter>(target->TemporaryName());
+  writer->setResolution(FResolution);
+  // As the PDF file printer: the whole paper is printable.
+  writer->setPageLayout(QPageLayout(
+      FPageSize, document.Landscape != 0 ? QPageLayout::Landscape : QPageLayout::Portrait,
+      QMarginsF()));
+  writer->setTitle(FTitle);
+  writer->setCreator(ApplicationTitle());
+  if (!FPainter.begin(writer.get()))
+    throw EGvkError(PrintJobError(FFileName));
+  FTarget = std::move(target);
+  FWriter = std::move(writer);
 }
 
-QPainter &TGvkPrinterOutput::OpenPage(const TGvkDocument &document)
+QPainter &TGvkPdfOutput::OpenPage(const TGvkDocument &document)
 {
-  if (!FJobOpen)
+  if (!FWriter)
     BeginJob(document);
-  else if (!FPrinter.newPage())
-    throw EGvkError(PrintJobError(FPrinter.printerName()));
+  else if (!FWriter->newPage())
+    throw EGvkError(PrintJobError(FFileName));
   return FPainter;
 }
 
-QPoint TGvkPrinterOutput::PrintableOffset() const
+void TGvkPdfOutput::Finish(bool complete)
 {
-  return FPrinter.pageLayout().paintRectPixels(FPrinter.resolution()).topLeft();
-}
-
-bool TGvkPrinterOutput::MakesCopies() const
-{
-  return FPrinter.supportsMultipleCopies();
-}
-
-void TGvkPrinterOutput::SetCopyCount(int copies)
-{
-  FPrinter.setCopyCount(copies);
-}
-
-void TGvkPrinterOutput::Finish(bool complete)
-{
-  if (!FJobOpen)
+  if (!FWriter)
     return;
   if (!complete) {
     Discard();
     return;
   }
-  FJobOpen = false;
-  const bool written = FPainter.end() && FPrinter.printerState() != QPrinter::Error;
-  RestoreOutputName();
-  if (FTemporaryFile) {
-    const QString temporary = FTemporaryFile->fileName();
-    QString failure;
-    if (written) {
-      failure = IncompletePdfReason(temporary);
-      TakeOverPermissions(temporary, FTarget);
-      // The pages must be on disk before the rename makes them the target.
-      if (failure.isEmpty())
-        failure = SyncFileToDisk(temporary);
-      if (failure.isEmpty())
-        failure = ReplaceFile(temporary, FTarget);
-    }
-    if (!written || !failure.isEmpty()) {
-      FTemporaryFile.reset();
-      throw EGvkFileError(PrintJobError(FTarget, failure));
-    }
-    FTemporaryFile->setAutoRemove(false); // it is the target now
-    FTemporaryFile.reset();
-  } else if (const QString refused = written ? LastJobRefusal() : QString();
-             !written || !refused.isEmpty()) {
-    throw EGvkError(PrintJobError(FPrinter.printerName(), refused));
-  }
+  const bool written = FPainter.end();
+  FWriter.reset();
+  const std::unique_ptr<TGvkPdfTarget> target = std::move(FTarget);
+  target->Commit(written);
 }
 
-void TGvkPrinterOutput::RestoreOutputName()
+void TGvkPdfOutput::Discard()
 {
-  // The printer keeps the chosen name, not the temporary one, for the next job.
-  if (FTemporaryFile)
-    FPrinter.setOutputFileName(FTarget);
-}
-
-void TGvkPrinterOutput::Discard()
-{
-  FJobOpen = false;
-  FPrinter.abort();
   if (FPainter.isActive())
     FPainter.end();
-  RestoreOutputName();
-  FTemporaryFile.reset(); // removes the partial PDF
+  FWriter.reset();
+  FTarget.reset(); // removes the partial PDF
 }
 
 QPainter &TGvkPictureOutput::OpenPage(const TGvkDocument &document)
@@ -255,20 +255,22 @@ void TGvkReport::SetInfo(int line, const QString &text)
     FStatus->SetInfo(line, text);
 }
 
-void TGvkReport::Print(TGvkStatusDlg *status, bool testPage)
+QString TGvkReport::JobTitle(const QString &caption) const
 {
-  QString caption = JobCaption;
-  if (auto *form = qobject_cast<QWidget *>(parent()); form && caption.isEmpty())
-    caption = form->window()->windowTitle();
   QStringList title;
-  for (const QString &part : {ApplicationTitle(), caption})
+  for (const QString &part : {ApplicationTitle(), JobCaption.isEmpty() ? caption : JobCaption})
     if (!part.isEmpty())
       title << part;
-  TGvkPrinterOutput output(CurrentPrinter(), title.join(QStringLiteral(" - ")));
-  PrintTo(status, output, testPage);
+  return title.join(QStringLiteral(" - "));
 }
 
-void TGvkReport::PrintTo(TGvkStatusDlg *status, TGvkPageOutput &output, bool testPage)
+void TGvkReport::WritePdf(TGvkRunStatus *status, const QString &fileName)
+{
+  TGvkPdfOutput output(fileName, JobTitle());
+  PrintTo(status, output);
+}
+
+void TGvkReport::PrintTo(TGvkRunStatus *status, TGvkPageOutput &output, bool testPage)
 {
   FStatus = status;
   FMode = testPage ? TReportMode::rmTestPage : TReportMode::rmPrint;
@@ -280,7 +282,7 @@ void TGvkReport::PrintTo(TGvkStatusDlg *status, TGvkPageOutput &output, bool tes
   FStatus = nullptr;
 }
 
-void TGvkReport::Preview(TGvkStatusDlg *status)
+void TGvkReport::Preview(TGvkRunStatus *status)
 {
   FStatus = status;
   FMode = TReportMode::rmPreview;
@@ -292,7 +294,7 @@ void TGvkReport::Preview(TGvkStatusDlg *status)
   FStatus = nullptr;
 }
 
-void TGvkReport::WriteHtml(TGvkStatusDlg *status, THtmlWriter &writer)
+void TGvkReport::WriteHtml(TGvkRunStatus *status, THtmlWriter &writer)
 {
   FStatus = status;
   SetInfo(

@@ -1,11 +1,11 @@
-#include "reports/gvkPrintDocument.h"
+#include "reports/engine/gvkPrintDocument.h"
 
 #include "foundation/gvkErrors.h"
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/gvkSettings.h"
 #include "foundation/gvkStrings.h"
-#include "reports/gvkPrinters.h"
+#include "foundation/gvkTextIds.h"
 
 #include <QFontDatabase>
 
@@ -21,6 +21,36 @@ int MulDiv(int a, int b, int c)
   const std::int64_t magnitude = (std::llabs(product) * 2 + std::llabs(c)) / (2 * std::llabs(c));
   const bool negative = (product < 0) != (c < 0);
   return static_cast<int>(negative ? -magnitude : magnitude);
+}
+
+QString PdfPrinterName()
+{
+  const QString name = GetLanguage().GetText(TextG::PdfFile);
+  return name.isEmpty() ? QStringLiteral("PDF") : name;
+}
+
+namespace {
+
+// A function's static, so that a source set while the program starts is never overwritten
+// by this one's initialisation.
+TPaperSource &PaperSource()
+{
+  static TPaperSource source = [] {
+    return TPrinterPaper{PdfPrinterName(), QPageSize::windowsId(QPageSize::A4)};
+  };
+  return source;
+}
+
+} // namespace
+
+void SetPaperSource(TPaperSource source)
+{
+  PaperSource() = std::move(source);
+}
+
+TPrinterPaper CurrentPrinterPaper()
+{
+  return PaperSource()();
 }
 
 int TPaper::Code() const
@@ -157,8 +187,9 @@ void TGvkDocument::SetColumnCount(int count)
 
 void TGvkDocument::DetectPaper()
 {
-  PrinterName = CurrentPrinterName();
-  PaperIndex = PaperRowOfCode(CurrentPaperCode());
+  const TPrinterPaper paper = CurrentPrinterPaper();
+  PrinterName = paper.PrinterName;
+  PaperIndex = PaperRowOfCode(paper.PaperCode);
 }
 
 const TPaper &TGvkDocument::Paper() const

@@ -1,5 +1,5 @@
-// quillet-cli report: the entries report or the event programme as PDF or HTML, made as the
-// print dialogs make it, with their stored page settings, on Qt's offscreen platform.
+// quillet-cli report, run by quillet-report: the entries report or the event programme as PDF
+// or HTML, made as the print dialogs make it, with their stored page settings.
 #include "cli/cliArguments.h"
 #include "cli/cliCommands.h"
 #include "cli/cliCommon.h"
@@ -9,13 +9,11 @@
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/gvkSettings.h"
-#include "reports/gvkHTML.h"
-#include "reports/gvkPrinters.h"
-#include "reports/meetReports.h"
+#include "reports/engine/gvkHTML.h"
+#include "reports/engine/meetReports.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPrinter>
 
 #include <memory>
 #include <optional>
@@ -84,8 +82,7 @@ const TAqnAbstractObject *ClubOfCode(const TMeetReportSource &source, const QStr
 
 void WritePdf(TGvkReport &report, const QString &fileName)
 {
-  CurrentPrinter().setOutputFileName(QFileInfo(fileName).absoluteFilePath());
-  report.Print(nullptr);
+  report.WritePdf(nullptr, QFileInfo(fileName).absoluteFilePath());
 }
 
 void WriteHtml(TGvkReport &report, const QString &fileName)
@@ -179,11 +176,8 @@ int RunReport(const QStringList &args)
                       arguments.HasFlag(QStringLiteral("details"))};
     events.Attach(report);
   }
-  // As the print dialog: the paper of the PDF file printer, then the stored settings.
-  if (!pdf.isEmpty()) {
-    SelectPrinter(PdfPrinterName());
-    report.Document.DetectPaper();
-  }
+  // As the print dialog with the PDF file printer: its paper (the only one this program knows),
+  // then the stored settings.
   report.Document.LoadSettings(report.IniVarSection);
   if (!pdf.isEmpty())
     WritePdf(report, pdf);

@@ -1,12 +1,12 @@
-#include "reports/gvkHTML.h"
+#include "reports/engine/gvkHTML.h"
 
 #include "foundation/gvkCodePages.h"
 #include "foundation/gvkErrors.h"
 #include "foundation/gvkFiles.h"
 #include "foundation/gvkPaths.h"
 #include "foundation/gvkStrings.h"
-#include "foundation/widgets/gvkDialogs.h"
-#include "reports/gvkPrintDocument.h"
+#include "foundation/gvkVersion.h"
+#include "reports/engine/gvkPrintDocument.h"
 
 #include <QDate>
 #include <QDir>
@@ -640,7 +640,7 @@ void THtmlFile::SaveToFile(const QString &fileName)
     ThrowWriteError(fileName, error);
 }
 
-void WriteReportHtml(TGvkReport &report, TGvkStatusDlg *status)
+void WriteReportHtml(TGvkReport &report, TGvkRunStatus *status)
 {
   const TGvkDocument &document = report.Document;
   THtmlFile writer(document.Has(TDocumentOption::doChgOrientation) ? document.HTMLWidth : -1,
