@@ -7,6 +7,7 @@
 #include "app/gvkErrorSend.h"
 #include "app/gvkSystemInfo.h"
 #include "app/personList.h"
+#include "app/programFiles.h"
 #include "app/updateCommands.h"
 #include "format/swimVocabulary.h"
 #include "foundation/gvkClasses.h"
@@ -643,7 +644,7 @@ void TFEditor::FormShow()
       WriteSetting(SettingsFile(), Settings::Editor::AskRegisterExtension, false);
     }
   } else if (!FSession->IsOpen()) {
-    const QString meet = DedicatedMeetFile();
+    const QString meet = DedicatedMeetFile(ProgramDir());
     if (!meet.isEmpty())
       StartupOpen(meet);
   }
@@ -659,13 +660,6 @@ void TFEditor::StartupOpen(const QString &path)
   OpenFile(path);
   FStartupLoad = false;
   ShowStatus(QString());
-}
-
-QString TFEditor::DedicatedMeetFile() const
-{
-  const QStringList meets =
-      QDir(ProgramDir()).entryList({QStringLiteral("*.aqz")}, QDir::Files | QDir::Readable);
-  return meets.size() == 1 ? QDir(ProgramDir()).filePath(meets.first()) : QString();
 }
 
 void TFEditor::closeEvent(QCloseEvent *event)

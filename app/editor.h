@@ -284,7 +284,6 @@ private:
   // Loads a file named at start (command line or the one meet of the dedicated mode).
   void StartupOpen(const QString &path);
   // The one zipped meet beside the program in the dedicated mode; empty unless exactly one.
-  QString DedicatedMeetFile() const;
 
   // Base data side of the pick commands: "index=text" lines, and the copy of line index.
   QStringList BaseClubList();

@@ -12,6 +12,7 @@
 #include "app/editorTexts.h"
 #include "app/eventTree.h"
 #include "app/personList.h"
+#include "app/programFiles.h"
 #include "format/aqnTotals.h"
 #include "foundation/gvkClasses.h"
 #include "foundation/gvkErrors.h"
@@ -20,7 +21,6 @@
 #include "foundation/gvkVersion.h"
 #include "foundation/widgets/gvkBox.h"
 #include "meet/recovery.h"
-#include "platform/registerExt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,7 +29,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QTimer>
@@ -383,8 +382,8 @@ void TFEditor::ActOpenInViewerExecute()
   // Read after the question: a save on the way may have written it under another name.
   const QString file = FSession->FileName();
   CloseMeet();
-  const QString viewer = ProgramDir() + QStringLiteral("/heatboard");
-  if (!QProcess::startDetached(viewer, {file})) {
+  const QString viewer = CompanionViewerPath(ProgramDir());
+  if (!StartCompanionViewer(viewer, file)) {
     ShowMessageBox(FormatLanguageText(GetLanguage().GetText(TextG::ViewerNotStarted), {viewer}),
                    true);
     return;
@@ -396,8 +395,7 @@ void TFEditor::ActRegisterExtExecute()
 {
   QString failure;
   const QString program = QCoreApplication::applicationFilePath();
-  if (RegisterExtensions({QStringLiteral(".aqe"), QStringLiteral(".aqz")},
-                         QStringLiteral("Quillet"), program, QStringLiteral("AQUON File"), failure))
+  if (RegisterAquonFiles(program, failure))
     ShowMessageBox(GetLanguage().GetText(TextE::ExtensionsRegistered));
   else
     ShowMessageBox(

@@ -4,6 +4,7 @@
 
 #include "app/editorTexts.h"
 #include "app/personList.h"
+#include "app/recentFiles.h"
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/gvkSettings.h"
@@ -17,51 +18,6 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QStatusBar>
-
-namespace {
-
-constexpr int RecentCount = 8;
-
-struct TRecentFile
-{
-  QString File;
-  int Competition = 0;
-  QString Club; // ClubText of the club selected when the file was last closed
-};
-
-QList<TRecentFile> ReadRecent()
-{
-  QList<TRecentFile> files;
-  const TGvkCustomIniFile &ini = SettingsFile();
-  for (int i = 1; i <= RecentCount; ++i) {
-    const QString file = ReadSetting(ini, Settings::Editor::RecentFile(i));
-    if (!file.isEmpty())
-      files.append({file, ReadSetting(ini, Settings::Editor::RecentCompetition(i)),
-                    ReadSetting(ini, Settings::Editor::RecentClub(i))});
-  }
-  return files;
-}
-
-void WriteRecent(const QList<TRecentFile> &files)
-{
-  TGvkCustomIniFile &ini = SettingsFile();
-  ini.EraseSection(Settings::Editor::RecentSection);
-  for (int i = 0; i < files.size() && i < RecentCount; ++i) {
-    WriteSetting(ini, Settings::Editor::RecentFile(i + 1), files[i].File);
-    WriteSetting(ini, Settings::Editor::RecentCompetition(i + 1), files[i].Competition);
-    WriteSetting(ini, Settings::Editor::RecentClub(i + 1), files[i].Club);
-  }
-}
-
-qsizetype IndexOfFile(const QList<TRecentFile> &files, const QString &file)
-{
-  for (qsizetype i = 0; i < files.size(); ++i)
-    if (files[i].File == file)
-      return i;
-  return -1;
-}
-
-} // namespace
 
 void TFEditor::ActUndoExecute()
 {
@@ -125,48 +81,34 @@ void TFEditor::ShowClubs(const TAqnObject *club)
 
 QStringList TFEditor::RecentFiles() const
 {
-  QStringList files;
-  for (const TRecentFile &recent : ReadRecent())
-    files.append(recent.File);
-  return files;
+  return TRecentFiles(SettingsFile()).FileNames();
 }
 
 void TFEditor::RememberRecentFile(const QString &path)
 {
-  QList<TRecentFile> files = ReadRecent();
-  const qsizetype at = IndexOfFile(files, path);
-  TRecentFile recent = at >= 0 ? files.takeAt(at) : TRecentFile{path, 0, QString()};
-  files.prepend(recent);
-  WriteRecent(files);
+  TRecentFiles(SettingsFile()).Remember(path);
   FillRecentMenu();
 }
 
 void TFEditor::RememberSelectedClub()
 {
-  const QString path = FSession->FileName();
-  QList<TRecentFile> files = ReadRecent();
-  const qsizetype at = IndexOfFile(files, path);
-  if (at < 0)
-    return;
   const TAqnObject *club = FClubs ? SelectedClub() : nullptr;
-  files[at].Competition = std::max(CBCompetitions->ItemIndex(), 0);
-  files[at].Club = club ? ClubText(*club) : QString();
-  WriteRecent(files);
+  TRecentFiles(SettingsFile())
+      .RememberShown(FSession->FileName(), std::max(CBCompetitions->ItemIndex(), 0),
+                     club ? ClubText(*club) : QString());
 }
 
 void TFEditor::SelectRememberedClub(const QString &path)
 {
-  const QList<TRecentFile> files = ReadRecent();
-  const qsizetype at = IndexOfFile(files, path);
-  if (at < 0)
+  const std::optional<TRecentFile> recent = TRecentFiles(SettingsFile()).Find(path);
+  if (!recent)
     return;
-  const TRecentFile &recent = files[at];
-  if (recent.Competition > 0 && recent.Competition < CBCompetitions->count()) {
-    CBCompetitions->SetItemIndex(recent.Competition);
+  if (recent->Competition > 0 && recent->Competition < CBCompetitions->count()) {
+    CBCompetitions->SetItemIndex(recent->Competition);
     CBCompetitionsChange();
   }
-  const int row = CBClubs->Items().indexOf(recent.Club);
-  if (!recent.Club.isEmpty() && row >= 0) {
+  const int row = CBClubs->Items().indexOf(recent->Club);
+  if (!recent->Club.isEmpty() && row >= 0) {
     CBClubs->SetItemIndex(row);
     CBClubsChange();
   }
@@ -192,10 +134,7 @@ void TFEditor::FillRecentMenu()
 void TFEditor::OpenRecentFile(const QString &path)
 {
   if (!QFileInfo::exists(path)) {
-    QList<TRecentFile> files = ReadRecent();
-    if (const qsizetype at = IndexOfFile(files, path); at >= 0)
-      files.removeAt(at);
-    WriteRecent(files);
+    TRecentFiles(SettingsFile()).Forget(path);
     FillRecentMenu();
     ShowMessageBox(FormatLanguageText(GetLanguage().GetText(TextE::RecentFileGone),
                                       {QDir::toNativeSeparators(path)}),
