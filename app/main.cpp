@@ -1,6 +1,6 @@
 // Quillet: the club's entries for a swim meet.
-#include "app/editor.h"
-#include "app/updateCommands.h"
+#include "app/online/updateCommands.h"
+#include "app/window/editor.h"
 #include "foundation/widgets/gvkApplication.h"
 #include "platform/gvkErrorFile.h"
 #include "platform/updateJournal.h"

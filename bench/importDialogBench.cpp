@@ -5,7 +5,7 @@
 // runs on Qt's offscreen platform.
 //
 //   importDialogBench FILE.csv
-#include "app/athleteImportDlg.h"
+#include "app/dialogs/athleteImportDlg.h"
 #include "format/aqnElements.h"
 
 #include "foundation/widgets/gvkBox.h"

@@ -9,9 +9,9 @@
 //
 // The generated meet is the one of "quillet-cli generate --clubs 600 --persons 60000
 // --events 80 --seed 1" with a small second competition, so there is one to switch to.
-#include "app/editor.h"
-#include "app/entryCheckList.h"
-#include "app/personList.h"
+#include "app/dialogs/entryCheckList.h"
+#include "app/window/editor.h"
+#include "app/window/personList.h"
 #include "format/aqnMeetGenerator.h"
 #include "format/aqnWriter.h"
 #include "format/swimVocabulary.h"

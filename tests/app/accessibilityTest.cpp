@@ -3,10 +3,10 @@
 // no two items of one window, nor two commands of one menu, share a mnemonic letter.
 #include "tests/app/editorTestSupport.h"
 
-#include "app/editorTexts.h"
-#include "app/entry.h"
-#include "app/personList.h"
-#include "app/relay.h"
+#include "app/dialogs/entry.h"
+#include "app/dialogs/relay.h"
+#include "app/shared/editorTexts.h"
+#include "app/window/personList.h"
 #include "foundation/widgets/gvkEdit.h"
 
 #include <QAbstractButton>

@@ -5,9 +5,9 @@
 #include "tests/spreadsheetExport.h"
 #include "tests/testFiles.h"
 
-#include "app/athleteImportDlg.h"
-#include "app/baseDataEdit.h"
-#include "app/personList.h"
+#include "app/basedata/baseDataEdit.h"
+#include "app/dialogs/athleteImportDlg.h"
+#include "app/window/personList.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -1,13 +1,13 @@
 // The base data of clubs and persons: matching, merging and copying, prompt and atomic
 // writing with its errors, a damaged file kept aside, the base data editor, and the main
 // window's pick commands fed from it.
-#include "app/baseData.h"
-#include "app/baseDataEdit.h"
-#include "app/club.h"
-#include "app/editorDialogs.h"
-#include "app/editorTexts.h"
-#include "app/person.h"
-#include "app/personList.h"
+#include "app/basedata/baseData.h"
+#include "app/basedata/baseDataEdit.h"
+#include "app/dialogs/club.h"
+#include "app/dialogs/person.h"
+#include "app/shared/editorTexts.h"
+#include "app/window/editorDialogs.h"
+#include "app/window/personList.h"
 #include "format/aqnWriter.h"
 #include "format/gvkZip.h"
 #include "foundation/widgets/gvkEdit.h"

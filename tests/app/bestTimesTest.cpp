@@ -3,9 +3,9 @@
 // the base data editor. Real SQLite files in the test's home folder.
 #include "tests/app/editorTestSupport.h"
 
-#include "app/baseDataEdit.h"
-#include "app/entry.h"
-#include "app/timesCommands.h"
+#include "app/basedata/baseDataEdit.h"
+#include "app/dialogs/entry.h"
+#include "app/dialogs/timesCommands.h"
 #include "foundation/widgets/gvkEdit.h"
 #include "meet/entryCheck.h"
 #include "tests/app/bestTimesResults.h"

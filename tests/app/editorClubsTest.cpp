@@ -1,8 +1,8 @@
 // The club and person commands of the main window on a small meet.
 #include "tests/app/editorTestSupport.h"
 
-#include "app/editorTexts.h"
-#include "app/personList.h"
+#include "app/shared/editorTexts.h"
+#include "app/window/personList.h"
 #include "foundation/widgets/gvkBox.h"
 
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "app/editorDialogs.h"
+#include "app/window/editorDialogs.h"
 #include "format/aqnElements.h"
 #include "foundation/widgets/gvkForm.h"
 

@@ -2,9 +2,9 @@
 // the file's creator, the organiser's information and the companion viewer.
 #include "tests/app/editorTestSupport.h"
 
-#include "app/baseData.h"
-#include "app/competitionInfo.h"
-#include "app/editorTexts.h"
+#include "app/basedata/baseData.h"
+#include "app/dialogs/competitionInfo.h"
+#include "app/shared/editorTexts.h"
 #include "format/aqnWriter.h"
 #include "format/aquon.h"
 #include "foundation/gvkPaths.h"

@@ -1,7 +1,7 @@
 // Opening meets in the main window, their failures, the totals, closing and saving.
 #include "tests/app/editorTestSupport.h"
 
-#include "app/personList.h"
+#include "app/window/personList.h"
 #include "format/aqnMeetGenerator.h"
 #include "format/aqnWriter.h"
 #include "format/aquon.h"

@@ -1,9 +1,9 @@
 // The main window's start, settings, pages, tips and help.
 #include "tests/app/editorTestSupport.h"
 
-#include "app/editorImages.h"
-#include "app/editorTexts.h"
-#include "app/personList.h"
+#include "app/shared/editorImages.h"
+#include "app/shared/editorTexts.h"
+#include "app/window/personList.h"
 #include "foundation/gvkPaths.h"
 #include "foundation/gvkSettings.h"
 #include "foundation/widgets/gvkBox.h"

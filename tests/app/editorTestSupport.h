@@ -1,10 +1,10 @@
 #pragma once
 // The main window on Qt's offscreen platform with fresh settings for every test; questions
 // and file dialogs are answered through the dialog script.
-#include "app/baseData.h"
-#include "app/editor.h"
-#include "app/entryCheckList.h"
-#include "app/personList.h"
+#include "app/basedata/baseData.h"
+#include "app/dialogs/entryCheckList.h"
+#include "app/window/editor.h"
+#include "app/window/personList.h"
 #include "format/aqnMeetFile.h"
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"

@@ -1,9 +1,9 @@
-#include "app/editorTexts.h"
-#include "meet/meetSession.h"
+#include "app/shared/editorTexts.h"
 #include "englishTexts.h"
 #include "format/aqnElements.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/gvkStrings.h"
+#include "meet/meetSession.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // The entry check list driven through the main window: the check command, the way from a
 // problem to its dialog and back, and the question the save asks when the entries have
 // problems. entrycheck.aqe has four known problems in two clubs; entrycheck-clean.aqe none.
-#include "app/entryCheckList.h"
-#include "app/editorTexts.h"
-#include "app/entry.h"
-#include "app/person.h"
-#include "app/relay.h"
+#include "app/dialogs/entryCheckList.h"
+#include "app/dialogs/entry.h"
+#include "app/dialogs/person.h"
+#include "app/dialogs/relay.h"
+#include "app/shared/editorTexts.h"
 #include "format/aquon.h"
 #include "foundation/widgets/gvkButtons.h"
 #include "foundation/widgets/gvkEdit.h"

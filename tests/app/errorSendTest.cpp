@@ -2,7 +2,7 @@
 // would be sent; delete and cancel without the network.
 #include "tests/app/editorTestSupport.h"
 
-#include "app/gvkErrorSend.h"
+#include "app/online/gvkErrorSend.h"
 #include "platform/gvkErrorFile.h"
 
 #include <QLineEdit>

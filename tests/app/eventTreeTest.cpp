@@ -1,4 +1,4 @@
-#include "app/eventTree.h"
+#include "app/window/eventTree.h"
 #include "englishTexts.h"
 #include "format/aquon.h"
 #include "foundation/gvkStrings.h"

@@ -1,6 +1,6 @@
 // Finding a swimmer by a part of the name across the clubs of the competition, and the
 // selected club's totals beside those of all clubs.
-#include "app/findPerson.h"
+#include "app/dialogs/findPerson.h"
 #include "format/aqnElements.h"
 #include "tests/app/editorTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "app/nationRegions.h"
+#include "app/dialogs/nationRegions.h"
 #include "foundation/gvkIniFiles.h"
 #include "foundation/widgets/gvkEdit.h"
 

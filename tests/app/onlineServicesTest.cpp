@@ -1,7 +1,7 @@
 // The program's update check and error report against a real HTTP server on 127.0.0.1, with
 // update information signed by the test key and the status dialog as the user sees it.
-#include "app/gvkErrorSend.h"
-#include "app/updateCommands.h"
+#include "app/online/gvkErrorSend.h"
+#include "app/online/updateCommands.h"
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/gvkSettings.h"

@@ -1,5 +1,5 @@
-#include "app/personList.h"
-#include "app/editorTexts.h"
+#include "app/window/personList.h"
+#include "app/shared/editorTexts.h"
 #include "format/aqnElements.h"
 
 #include <QApplication>

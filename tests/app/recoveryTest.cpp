@@ -3,7 +3,7 @@
 // a program was killed while editing.
 #include "tests/app/editorTestSupport.h"
 
-#include "app/editorTexts.h"
+#include "app/shared/editorTexts.h"
 #include "format/aquon.h"
 #include "foundation/gvkErrors.h"
 #include "foundation/gvkPaths.h"

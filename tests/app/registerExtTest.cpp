@@ -2,7 +2,7 @@
 // with the desktop's own tools where they are installed.
 #include "tests/app/editorTestSupport.h"
 
-#include "app/editorTexts.h"
+#include "app/shared/editorTexts.h"
 #include "platform/registerExt.h"
 
 #include <QDir>

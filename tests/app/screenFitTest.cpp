@@ -5,8 +5,8 @@
 #include "tests/app/editorTestSupport.h"
 #include "tests/toolRun.h"
 
-#include "app/editorTexts.h"
-#include "app/relay.h"
+#include "app/dialogs/relay.h"
+#include "app/shared/editorTexts.h"
 
 #include <QApplication>
 #include <QProcess>

@@ -1,7 +1,7 @@
 // The system information dialog and what it shows: memory, the online rule over the host's
 // real addresses, the indicator.
-#include "app/gvkOnlineLabel.h"
-#include "app/gvkSystemInfo.h"
+#include "app/online/gvkOnlineLabel.h"
+#include "app/online/gvkSystemInfo.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/gvkVersion.h"
 #include "platform/gvkSystemFacts.h"

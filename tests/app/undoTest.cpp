@@ -2,11 +2,11 @@
 // following the saved state, and a meet undone to its start saved byte for byte as before.
 #include "tests/app/editorTestSupport.h"
 
-#include "app/club.h"
-#include "app/editorTexts.h"
-#include "app/entry.h"
-#include "app/person.h"
-#include "app/relay.h"
+#include "app/dialogs/club.h"
+#include "app/dialogs/entry.h"
+#include "app/dialogs/person.h"
+#include "app/dialogs/relay.h"
+#include "app/shared/editorTexts.h"
 #include "meet/meetCommands.h"
 
 #include "meet/undoStack.h"

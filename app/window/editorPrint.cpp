@@ -1,0 +1,57 @@
+#include "app/window/editor.h"
+
+#include "foundation/gvkLanguage.h"
+#include "foundation/gvkStrings.h"
+#include "foundation/widgets/gvkBox.h"
+#include "meet/meetSession.h"
+#include "reports/dlgPrnReports.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QStatusBar>
+
+namespace {
+
+// Output files are offered beside the meet when the user has no documents folder, and the
+// status bar says where a written file went.
+void RunReportDialog(TgvkPrintDlg &dialog, const QString &meetFile, QStatusBar *statusBar)
+{
+  if (!meetFile.isEmpty())
+    dialog.SetMeetFolder(QFileInfo(meetFile).absolutePath());
+  QObject::connect(&dialog, &TgvkPrintDlg::OutputWritten, statusBar,
+                   [statusBar](const QString &fileName) {
+                     statusBar->showMessage(FillText(GetLanguage().GetText(TextG::FileWritten),
+                                                     {QDir::toNativeSeparators(fileName)}));
+                   });
+  RunModalForm(dialog);
+}
+
+} // namespace
+
+TMeetReportSource TFEditor::ReportSource()
+{
+  TMeetReportSource source;
+  source.Document = &Document();
+  source.CompetitionText = CBCompetitions->currentText();
+  source.Clubs = FClubs;
+  source.SelectedClub = SelectedClub();
+  return source;
+}
+
+void TFEditor::ActPrintEntriesExecute()
+{
+  if (!FClubs)
+    return;
+  TdlgPrnEntries dialog(ReportSource(), this);
+  RunReportDialog(dialog, Session().FileName(), statusBar);
+}
+
+void TFEditor::ActPrintEventsExecute()
+{
+  if (!Document().Competition())
+    return;
+  TdlgPrnEvents dialog(ReportSource(), this);
+  RunReportDialog(dialog, Session().FileName(), statusBar);
+}
