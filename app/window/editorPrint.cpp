@@ -32,12 +32,10 @@ void RunReportDialog(TgvkPrintDlg &dialog, const QString &meetFile, QStatusBar *
 
 TMeetReportSource TFEditor::ReportSource()
 {
-  TMeetReportSource source;
-  source.Document = &Document();
-  source.CompetitionText = CBCompetitions->currentText();
-  source.Clubs = FClubs;
-  source.SelectedClub = SelectedClub();
-  return source;
+  const TAqnObject *competition = Document().Competition();
+  return competition ? TMeetReportSource::OfDocument(Document(), *competition,
+                                                     FClubs ? SelectedClub() : nullptr)
+                     : TMeetReportSource{&Document(), {}, nullptr, nullptr, -1};
 }
 
 void TFEditor::ActPrintEntriesExecute()

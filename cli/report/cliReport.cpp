@@ -145,10 +145,13 @@ int RunReport(const QStringList &args)
                               .arg(input)
                               .arg(competitions)
                               .arg(*competition));
-  document.SelectCompetition(int(*competition) - 1);
+  const TAqnObject *chosen = document.CompetitionAt(int(*competition) - 1);
+  if (!chosen)
+    return Fail(cliFailed,
+                QStringLiteral("report: %1 has no competition %2").arg(input).arg(*competition));
   LoadNameDisplay(SettingsFile());
 
-  TMeetReportSource source = TMeetReportSource::OfDocument(document);
+  TMeetReportSource source = TMeetReportSource::OfDocument(document, *chosen);
   const QString clubCode = arguments.Value(QStringLiteral("club")).trimmed();
   if (!clubCode.isEmpty()) {
     if (*kind != TReportKind::Entries)

@@ -66,11 +66,11 @@ QString EventNumberText(const TAqnAbstractObject *event)
 // A swimmer's entries with their events, in the order of the events' numbers (an entry of an
 // event the meet does not have last); the meet keeps the order of its file.
 std::vector<std::pair<const TAqnObject *, const TAqnObject *>>
-EntriesInEventOrder(const TAquon &document, const TAqnAbstractObject &entries)
+EntriesInEventOrder(const TAquon &document, int competition, const TAqnAbstractObject &entries)
 {
   std::vector<std::pair<const TAqnObject *, const TAqnObject *>> ordered;
   for (const TAqnObject *entry : TAqnMembers(entries))
-    ordered.emplace_back(entry, document.EventById(entry->GetInt(aqtEID)));
+    ordered.emplace_back(entry, document.EventById(competition, entry->GetInt(aqtEID)));
   const auto number = [](const TAqnObject *event) {
     return event ? event->GetText(aqtNUM).toInt() : std::numeric_limits<int>::max();
   };
@@ -116,16 +116,17 @@ void SetMeetReportHeads(TGvkReport &report, const QString &title, const QString 
   document.FirstHeadLeft.prepend(ProgramProductName());
 }
 
-TMeetReportSource TMeetReportSource::OfDocument(const TAquon &document)
+TMeetReportSource TMeetReportSource::OfDocument(const TAquon &document,
+                                                const TAqnObject &competition,
+                                                const TAqnObject *selectedClub)
 {
   TMeetReportSource source;
   source.Document = &document;
-  const TAqnObject *competition = document.Competition();
-  if (!competition)
-    return source;
-  source.CompetitionText = CompetitionLine(*competition);
-  source.Clubs = competition->ChildObject(aqtCLUBS);
-  if (source.Clubs) {
+  source.CompetitionText = CompetitionLine(competition);
+  source.Competition = document.CompetitionOf(competition);
+  source.Clubs = competition.ChildObject(aqtCLUBS);
+  source.SelectedClub = selectedClub;
+  if (source.Clubs && !selectedClub) {
     const TAqnMembers clubs(*source.Clubs);
     if (clubs.Count() > 0)
       source.SelectedClub = *clubs.begin();
@@ -282,7 +283,8 @@ void TEntriesReport::PrintPersons(TGvkReport &report, const TAqnAbstractObject &
       if (report.NewLine(10))
         report.PrintCells(head);
       bool first = true;
-      for (const auto &[entry, event] : EntriesInEventOrder(*FSource.Document, *entries)) {
+      for (const auto &[entry, event] :
+           EntriesInEventOrder(*FSource.Document, FSource.Competition, *entries)) {
         // A further entry that does not fit goes on the next page under the head again,
         // never below the body.
         if (!first && report.KeepLines(10))
@@ -330,7 +332,7 @@ void TEntriesReport::PrintRelayEntry(TGvkReport &report, const TAqnAbstractObjec
                                      const TAqnAbstractObject &entry, const QString &ageRange,
                                      bool first)
 {
-  const TAqnObject *event = FSource.Document->EventById(entry.GetInt(aqtEID));
+  const TAqnObject *event = FSource.Document->EventById(FSource.Competition, entry.GetInt(aqtEID));
   const TAqnAbstractObject *positions = entry.ChildObject(aqtPOSITIONS);
   const int need = positions ? 9 * TAqnMembers(*positions).Count() + 10 : 10;
   if (report.NewLine(need) || first)
@@ -344,7 +346,8 @@ void TEntriesReport::PrintRelayEntry(TGvkReport &report, const TAqnAbstractObjec
   report.SetFontPercent(90);
   report.Skip(10);
   for (const TAqnObject *leg : LegsInOrder(*positions)) {
-    const TAqnObject *person = FSource.Document->PersonById(leg->GetInt(aqtPID));
+    const TAqnObject *person =
+        FSource.Document->PersonById(FSource.Competition, leg->GetInt(aqtPID));
     if (!person)
       continue;
     // The leg's line has no time: the name may take that column too.
@@ -403,7 +406,9 @@ void TEventsReport::PrintRow(TGvkReport &report, const TRow &row, bool withEvent
 
 void TEventsReport::PrintHeader(TGvkReport &report) const
 {
-  const QString measure = FSource.Document ? FSource.Document->PoolMeasure() : QString();
+  const TAqnObject *competition =
+      FSource.Document ? FSource.Document->CompetitionAt(FSource.Competition) : nullptr;
+  const QString measure = competition ? TAquon::PoolMeasure(*competition) : QString();
   report.SetFontPercent(80);
   report.SetColumns(ProgrammeHeaderLayout);
   report.PrintRow({QString(), Text(35), QStringLiteral("25 ") + measure,

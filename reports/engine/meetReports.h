@@ -22,10 +22,12 @@ struct TMeetReportSource
   QString CompetitionText;                          // the competition list's selected line
   const TAqnAbstractObject *Clubs = nullptr;        // the CLUBS of the selected competition
   const TAqnAbstractObject *SelectedClub = nullptr; // one of them; null when none is chosen
+  int Competition = -1; // the number of that competition in the document
 
-  // The same values from a document whose competition is selected, as the main window shows
-  // them, with the first club selected; for output without the window.
-  static TMeetReportSource OfDocument(const TAquon &document);
+  // The values of a competition of the document, with the club selected (the first club
+  // when none is given), as the main window and the command line print them.
+  static TMeetReportSource OfDocument(const TAquon &document, const TAqnObject &competition,
+                                      const TAqnObject *selectedClub = nullptr);
 };
 
 struct TEntriesReportOptions

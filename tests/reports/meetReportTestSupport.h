@@ -199,7 +199,10 @@ protected:
     Document.SelectCompetition(0);
   }
 
-  TMeetReportSource Source() const { return TMeetReportSource::OfDocument(Document); }
+  TMeetReportSource Source() const
+  {
+    return TMeetReportSource::OfDocument(Document, *Document.CompetitionAt(0));
+  }
 
   // The report on A4 through the PDF printer, without footers.
   QString Pdf(TGvkReport &report)

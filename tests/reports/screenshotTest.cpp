@@ -51,7 +51,7 @@ TEST(Screenshots, OfTheDialogsInGermanAndEnglish)
     const QString suffix = QStringLiteral("-") + TLanguage::LanguageCode(lang);
 
     LoadVocabularyTexts(language);
-    const TMeetReportSource source = TMeetReportSource::OfDocument(meet);
+    const TMeetReportSource source = TMeetReportSource::OfDocument(meet, *meet.CompetitionAt(0));
     {
       TdlgPrnEvents events(source);
       events.show();
