@@ -3,6 +3,7 @@
 
 #include "format/athleteImport.h"
 #include "format/meetTexts.h"
+#include "foundation/gvkErrors.h"
 #include "times/timesStore.h"
 
 #include <QSet>
@@ -31,6 +32,22 @@ TAqnObject *ClubOf(TAqnAbstractElement *element)
     if (element->Tag == aqtCLUB)
       return static_cast<TAqnObject *>(element);
   return nullptr;
+}
+
+// Runs fill on an element just added to holder; a refused or failed fill takes it out again.
+bool FilledOrRemoved(TAqnAbstractObject &holder, TAqnObject &element,
+                     const TMeetSession::TElementEdit &fill)
+{
+  bool filled = false;
+  try {
+    filled = fill(element);
+  } catch (...) {
+    holder.Remove(&element);
+    throw;
+  }
+  if (!filled)
+    holder.Remove(&element);
+  return filled;
 }
 
 } // namespace
@@ -80,13 +97,12 @@ bool TMeetSession::ChangeClub(TAqnObject &club, TStep kind, const std::function<
 
 TAqnObject *TMeetSession::NewClub(TAqnAbstractObject &clubs, const TElementEdit &fill)
 {
-  TAqnObject *club = clubs.Add(std::make_unique<TAqnObject>(aqtCLUB));
-  if (!fill(*club)) {
-    clubs.Remove(club);
-    return nullptr;
-  }
-  club->ChildCollection(aqtPERSONS);
   const int competition = CompetitionOf(clubs);
+  GVK_ASSERT(competition >= 0, "The clubs are in no competition!", "meet");
+  TAqnObject *club = clubs.Add(std::make_unique<TAqnObject>(aqtCLUB));
+  if (!FilledOrRemoved(clubs, *club, fill))
+    return nullptr;
+  club->ChildCollection(aqtPERSONS);
   Push(std::make_unique<TClubListCommand>(*this, competition, clubs, *club,
                                           StepText(TStep::NewClub, club->GetText(aqtNAME))));
   Q_EMIT ClubListChanged(competition);
@@ -135,18 +151,19 @@ void TMeetSession::DeleteClub(TAqnObject &club)
 
 TAqnObject *TMeetSession::NewPerson(TAqnObject &club, TStep kind, const TElementEdit &fill)
 {
+  const int competition = CompetitionOf(club);
+  GVK_ASSERT(competition >= 0, "The club is in no competition!", "meet");
   TAqnObject *person = nullptr;
   ChangeClub(
       club, kind, [&person] { return PersonText(*person, false); },
       [&] {
         TAqnAbstractObject &persons = club.ChildCollection(aqtPERSONS);
         person = persons.Add(std::make_unique<TAqnObject>(aqtPERSON));
-        if (!fill(*person)) {
-          persons.Remove(person);
+        if (!FilledOrRemoved(persons, *person, fill)) {
           person = nullptr;
           return false;
         }
-        FDocument.AddPerson(CompetitionOf(club), *person);
+        FDocument.AddPerson(competition, *person);
         return true;
       });
   return person;

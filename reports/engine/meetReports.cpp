@@ -375,8 +375,9 @@ void TEventsReport::ReportInitReport(TGvkReport &report)
   SetMeetReportHeads(report, Text(34), FSource.CompetitionText);
   // Built here, in the printout language, with the functions that build the main window's
   // tree, so the printout follows the tree.
+  // An invitation that no club has entered yet has no CLUBS: its programme prints all the same.
   const TAqnObject *competition =
-      FSource.Clubs ? TAquon::CompetitionHolding(*FSource.Clubs) : nullptr;
+      FSource.Document ? FSource.Document->CompetitionAt(FSource.Competition) : nullptr;
   FNodes = FSource.Document && competition ? EventProgramme(*FSource.Document, *competition)
                                            : std::vector<TProgrammeNode>();
 }

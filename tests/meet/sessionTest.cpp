@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -148,6 +149,10 @@ TEST_F(Session, ARefusedChangeRecordsNothingAndLeavesNothing)
   EXPECT_FALSE(Meet.EditClub(club, [] { return false; }));
   EXPECT_FALSE(Meet.EditEntries(club, *PersonNamed(club, "Adam"), [] { return false; }));
   EXPECT_FALSE(Meet.EditRelays(club, [](TAqnCollection &) { return false; }));
+  // A dialog that fails takes its new element with it.
+  const auto fail = [](TAqnObject &) -> bool { throw std::runtime_error("the dialog failed"); };
+  EXPECT_THROW(Meet.NewPerson(club, TStep::NewPerson, fail), std::runtime_error);
+  EXPECT_THROW(Meet.NewClub(*club.Parent(), fail), std::runtime_error);
   EXPECT_EQ(Meet.UndoStack().Count(), 0);
   EXPECT_FALSE(Meet.IsModified());
   EXPECT_EQ(Saved("after.aqe"), before);

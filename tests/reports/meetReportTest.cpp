@@ -494,6 +494,19 @@ TEST_F(EventsReport, AgeGroupsInOrderOfTheirYearsWithNamesAndTheFeeApart)
   }
 }
 
+// An invitation that no club has entered yet has no CLUBS; its programme is printed in full.
+TEST_F(EventsReport, AMeetWithoutClubsPrintsItsProgramme)
+{
+  if (!HasPdfTools())
+    GTEST_SKIP() << "pdftotext is not installed";
+  Load(Meet(Period(1, "20270503", Event(1, 100, "FR") + Event(2, 50, "BK")), QString()));
+  TAqnObject *competition = Document.CompetitionAt(0);
+  competition->Remove(competition->ChildObject(aqtCLUBS));
+  const std::vector<TPdfLine> lines = EventsLines({});
+  EXPECT_NE(EventLine(lines, 1), nullptr);
+  EXPECT_NE(EventLine(lines, 2), nullptr);
+}
+
 // The limit headers carry the pool measure, yards included.
 TEST_F(EventsReport, TheTimeHeadersCarryThePoolMeasure)
 {
