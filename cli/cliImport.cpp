@@ -8,23 +8,14 @@
 
 namespace {
 
-struct TClubFound
-{
-  int Competition = -1;
-  TAqnObject *Club = nullptr;
-};
-
 // The first club with the code (ignoring case), in the order of the competitions.
-TClubFound FindClubByCode(const TAquon &document, const QString &code)
+TAqnObject *FindClubByCode(const TAquon &document, const QString &code)
 {
-  int competition = 0;
-  for (const TAqnObject *each : document.Root()->Members(aqtCOMPETITIONS)) {
+  for (const TAqnObject *each : document.Root()->Members(aqtCOMPETITIONS))
     for (TAqnObject *club : each->Members(aqtCLUBS))
       if (club->GetText(aqtCODE).trimmed().compare(code.trimmed(), Qt::CaseInsensitive) == 0)
-        return {competition, club};
-    ++competition;
-  }
-  return {};
+        return club;
+  return nullptr;
 }
 
 } // namespace
@@ -63,8 +54,8 @@ int RunImportAthletes(const QStringList &args)
     PrintMessages(document, Err());
     return Fail(cliFailed, QStringLiteral("%1 has errors; nothing was written").arg(meetName));
   }
-  const TClubFound found = FindClubByCode(document, code);
-  if (!found.Club)
+  TAqnObject *club = FindClubByCode(document, code);
+  if (!club)
     return Fail(cliUsage,
                 QStringLiteral("%1 has no club with the code \"%2\"").arg(meetName, code));
 
@@ -78,7 +69,7 @@ int RunImportAthletes(const QStringList &args)
     if (athletes.DataRowCount() <= 0)
       return Fail(cliFailed, GetLanguage().GetText(TextE::NoSwimmerRows));
     // One pass: each skipped row is named as it is read.
-    summary = session.ImportAthletes(*found.Club, athletes, [&csvName](const TAthleteRow &row) {
+    summary = session.ImportAthletes(*club, athletes, [&csvName](const TAthleteRow &row) {
       Out() << csvName << ':' << row.Line << ": " << ProblemText(row) << '\n';
     });
   }

@@ -522,6 +522,24 @@ int TAqnAbstractObject::GetInt(TAqnTag tag) const
   return data ? data->AsInteger() : 0;
 }
 
+QDate TAqnAbstractObject::GetDate(TAqnTag tag) const
+{
+  TAqnAbstractElement *found = FindChild(tag);
+  TAqnDataElement *data = found ? found->AsData() : nullptr;
+  return data ? data->AsDate() : QDate();
+}
+
+TAqnAbstractElement *TAqnAbstractElement::Ancestor(TAqnTag tag) const
+{
+  // Parent() hands out the parents for change; this element is no different.
+  if (Tag == tag)
+    return const_cast<TAqnAbstractElement *>(this);
+  TAqnAbstractElement *at = Parent();
+  while (at && at->Tag != tag)
+    at = at->Parent();
+  return at;
+}
+
 void TAqnAbstractObject::SetInt(TAqnTag tag, int value)
 {
   Child(tag, true)->SetAsInteger(value);

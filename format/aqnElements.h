@@ -54,6 +54,8 @@ public:
   // The object whose child list holds this element; null for the root and elements not
   // yet added.
   TAqnAbstractObject *Parent() const { return FParent; }
+  // The nearest element with tag among this one and its parents; null when there is none.
+  TAqnAbstractElement *Ancestor(TAqnTag tag) const;
 
   QString TagName() const { return ::TagName(Tag); }
 
@@ -210,6 +212,8 @@ public:
   QString GetText(TAqnTag tag) const;
   void SetText(TAqnTag tag, const QString &text);
   int GetInt(TAqnTag tag) const;
+  // The first child's value as a yyyymmdd date; invalid when there is none or it is no date.
+  QDate GetDate(TAqnTag tag) const;
   void SetInt(TAqnTag tag, int value);
   void DeleteChild(TAqnTag tag);
 

@@ -235,19 +235,14 @@ TAqnObject *TAquon::CompetitionAt(int index) const
 
 const TAqnObject *TAquon::CompetitionHolding(const TAqnAbstractElement &element)
 {
-  for (const TAqnAbstractElement *at = &element; at; at = at->Parent())
-    if (at->Tag == aqtCOMPETITION)
-      return dynamic_cast<const TAqnObject *>(at);
-  return nullptr;
+  return dynamic_cast<const TAqnObject *>(element.Ancestor(aqtCOMPETITION));
 }
 
 int TAquon::CompetitionYear(const TAqnAbstractObject &competition)
 {
   QDate latest;
   for (const TAqnObject *period : competition.Members(aqtPERIODS)) {
-    TAqnAbstractElement *element = period->FindChild(aqtDATE);
-    const TAqnDataElement *date = element ? element->AsData() : nullptr;
-    const QDate day = date ? date->AsDate() : QDate();
+    const QDate day = period->GetDate(aqtDATE);
     if (day.isValid() && (!latest.isValid() || day > latest))
       latest = day;
   }
@@ -284,12 +279,10 @@ const TAqnCompetitionIndex *TAquon::SelectedIndex() const
 int TAquon::CompetitionOf(const TAqnAbstractElement &element) const
 {
   const TAqnAbstractObject *competitions = FRoot ? FRoot->ChildObject(aqtCOMPETITIONS) : nullptr;
-  if (!competitions)
-    return -1;
-  for (const TAqnAbstractElement *at = &element; at; at = at->Parent())
-    if (at->Parent() == competitions)
-      return at->Tag == aqtCOMPETITION ? competitions->IndexOfChild(at) : -1;
-  return -1;
+  const TAqnObject *competition = CompetitionHolding(element);
+  return competitions && competition && competition->Parent() == competitions
+             ? competitions->IndexOfChild(competition)
+             : -1;
 }
 
 TAqnObject *TAquon::PersonById(int competition, int id) const

@@ -77,8 +77,8 @@ int RaceDistance(const TAqnAbstractObject &event)
 
 TTimePlausibility EntryTimePlausibility(TChron time, int raceDistance)
 {
-  constexpr std::int64_t FastestPer50 = 19 * 10000;      // 19 s
-  constexpr std::int64_t SlowestPer50 = 3 * 600000;      // 3:00
+  constexpr std::int64_t FastestPer50 = 19 * 10000; // 19 s
+  constexpr std::int64_t SlowestPer50 = 3 * 600000; // 3:00
   if (IsNoTime(time) || raceDistance <= 0)
     return TTimePlausibility::Plausible;
   // Compared as time * 50 against the bound * distance, so that no rounding decides.
@@ -111,8 +111,7 @@ int PersonBirthYear(const TAqnAbstractObject &person)
 {
   if (const int yob = person.GetInt(aqtYOB); yob != 0)
     return yob;
-  const TAqnDataElement *birth = DataChild(person, aqtBIRTHDATE);
-  const QDate date = birth ? birth->AsDate() : QDate();
+  const QDate date = person.GetDate(aqtBIRTHDATE);
   return date.isValid() ? date.year() : 0;
 }
 

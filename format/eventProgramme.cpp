@@ -28,11 +28,9 @@ int ThreeWay(int a, int b)
 
 QString PeriodText(const TAqnObject &period)
 {
-  TAqnAbstractElement *dateElement = period.FindChild(aqtDATE);
-  const TAqnDataElement *date = dateElement ? dateElement->AsData() : nullptr;
-  QString text = FormatLanguageText(
-      GetLanguage().GetText(TextE::SessionHeading),
-      {period.GetInt(aqtNUM), DateToText(true, date ? date->AsDate() : QDate())});
+  QString text =
+      FormatLanguageText(GetLanguage().GetText(TextE::SessionHeading),
+                         {period.GetInt(aqtNUM), DateToText(true, period.GetDate(aqtDATE))});
   const QString time = period.GetText(aqtTIME);
   if (time.size() >= 4)
     text += QStringLiteral(", ") + time.left(2) + TimeSeparator() + time.mid(2, 2);
@@ -45,9 +43,7 @@ QString PeriodText(const TAqnObject &period)
 // when the period has no valid date, so that ages never come out in the thousands.
 int PeriodYear(const TAqnObject &period)
 {
-  TAqnAbstractElement *dateElement = period.FindChild(aqtDATE);
-  const TAqnDataElement *date = dateElement ? dateElement->AsData() : nullptr;
-  const QDate day = date ? date->AsDate() : QDate();
+  const QDate day = period.GetDate(aqtDATE);
   const TAqnObject *competition = TAquon::CompetitionHolding(period);
   return day.isValid() ? day.year() : competition ? TAquon::CompetitionYear(*competition) : 0;
 }

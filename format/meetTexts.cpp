@@ -19,9 +19,7 @@ namespace {
 
 QDate BirthDate(const TAqnAbstractObject &person)
 {
-  TAqnAbstractElement *birth = person.FindChild(aqtBIRTHDATE);
-  const TAqnDataElement *birthDate = birth ? birth->AsData() : nullptr;
-  return birthDate ? birthDate->AsDate() : QDate();
+  return person.GetDate(aqtBIRTHDATE);
 }
 
 } // namespace

@@ -25,15 +25,6 @@ void RemovePersonFromRelays(TAqnAbstractObject &club, int personId)
 
 namespace {
 
-// The CLUB an element of a club lies in; null for none.
-TAqnObject *ClubOf(TAqnAbstractElement *element)
-{
-  for (; element; element = element->Parent())
-    if (element->Tag == aqtCLUB)
-      return static_cast<TAqnObject *>(element);
-  return nullptr;
-}
-
 // Runs fill on an element just added to holder; a refused or failed fill takes it out again.
 bool FilledOrRemoved(TAqnAbstractObject &holder, TAqnObject &element,
                      const TMeetSession::TElementEdit &fill)
@@ -245,7 +236,7 @@ TFillSummary TMeetSession::FillEntryTimes(TAqnObject &competition, const TTimesS
   const TFillSummary summary =
       ::FillEntryTimes(FDocument, competition, store, options,
                        [&changed](TAqnObject &entry, const QString &, const QString &) {
-                         changed.insert(ClubOf(&entry));
+                         changed.insert(static_cast<const TAqnObject *>(entry.Ancestor(aqtCLUB)));
                        });
   // Only a change is a step to undo, and only the clubs it changed are in it.
   std::erase_if(before, [&changed](const auto &state) { return !changed.contains(state.Club); });

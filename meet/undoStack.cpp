@@ -8,6 +8,11 @@ TUndoStack::TUndoStack(QObject *parent) : QObject(parent)
 // order they were made undone (newest first), as a tree would see them leave.
 TUndoStack::~TUndoStack()
 {
+  DropSteps();
+}
+
+void TUndoStack::DropSteps()
+{
   while (!FSteps.empty())
     FSteps.pop_back();
 }
@@ -49,8 +54,7 @@ void TUndoStack::Redo()
 
 void TUndoStack::Clear()
 {
-  while (!FSteps.empty())
-    FSteps.pop_back();
+  DropSteps();
   Move(0, 0);
 }
 

@@ -65,6 +65,7 @@ private:
   // Sets the position and the clean mark and says what changed.
   void Move(int index, int cleanIndex);
   void Announce(bool wasClean, bool indexChanged);
+  void DropSteps();
 
   std::vector<std::unique_ptr<TUndoStep>> FSteps;
   int FIndex = 0;

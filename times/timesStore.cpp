@@ -74,19 +74,13 @@ QDate DateOfNumber(int number)
   return number > 0 ? QDate(number / 10000, number / 100 % 100, number % 100) : QDate();
 }
 
-QDate DateOf(const TAqnAbstractObject &element)
-{
-  TAqnAbstractElement *child = element.FindChild(aqtDATE);
-  const TAqnDataElement *date = child ? child->AsData() : nullptr;
-  return date ? date->AsDate() : QDate();
-}
-
 // The earliest period date of a competition; invalid when no period has one.
 QDate FirstPeriodDate(const TAqnAbstractObject &competition)
 {
   QDate first;
   for (const TAqnObject *period : competition.Members(aqtPERIODS))
-    if (const QDate date = DateOf(*period); date.isValid() && (!first.isValid() || date < first))
+    if (const QDate date = period->GetDate(aqtDATE);
+        date.isValid() && (!first.isValid() || date < first))
       first = date;
   return first;
 }
@@ -227,7 +221,7 @@ void ReadCompetitionResults(TAquon &document, int index, const TAqnObject &compe
       facts.Relay = event.GetInt(aqtDISCNT) > 1;
       facts.Swim = SwimEventOf(event);
       const TAqnAbstractObject *period = PeriodOf(event);
-      const int date = period ? DateNumber(DateOf(*period)) : 0;
+      const int date = period ? DateNumber(period->GetDate(aqtDATE)) : 0;
       facts.Date = date > 0 ? date : firstDate;
       facts.Round = RoundOf(event.GetText(aqtTYPE));
     }

@@ -6,7 +6,8 @@
 // A program folder that holds exactly one readable zipped meet (*.aqz) is dedicated to it:
 // the program opens that meet at start. Empty when there is none or more than one.
 QString DedicatedMeetFile(const QString &programDir);
-// The companion viewer beside the program, started on file; false when it cannot start.
+// The companion viewer beside the program, and its start on file (false when it cannot
+// start).
 QString CompanionViewerPath(const QString &programDir);
 bool StartCompanionViewer(const QString &viewer, const QString &file);
 // This program as the handler of the Aquon files (.aqe, .aqz) for the user; the reason in
