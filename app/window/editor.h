@@ -73,6 +73,8 @@ public:
   TAqnAbstractObject *Clubs() const { return FClubs; }
   // The PERSONS collection of the selected club; null while no club is selected.
   TAqnAbstractObject *Persons() const { return FPersons; }
+  // The competition shown in CBCompetitions; null while no file is open.
+  TAqnObject *ShownCompetition() const;
   TAqnObject *SelectedClub() const;
   TAqnObject *SelectedPerson() const;
   int TipIndex() const { return FTipIndex; }

@@ -40,7 +40,7 @@ int RelayRecordIndex(const TAqnAbstractObject &relays, const TEntryProblem &prob
 
 void TFEditor::ActCheckEntriesExecute()
 {
-  const TAqnObject *competition = Document().Competition();
+  const TAqnObject *competition = ShownCompetition();
   if (!competition)
     return;
   TFEntryCheck form(

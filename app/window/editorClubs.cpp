@@ -28,6 +28,12 @@ constexpr int NothingToPickText = 108; // fields: no club, no swimmer left in th
 
 } // namespace
 
+TAqnObject *TFEditor::ShownCompetition() const
+{
+  return FSession->IsOpen() ? FSession->Document().CompetitionAt(CBCompetitions->ItemIndex())
+                            : nullptr;
+}
+
 TAqnObject *TFEditor::SelectedClub() const
 {
   return FClubs ? TAqnMembers(*FClubs).At(CBClubs->ItemIndex()) : nullptr;
@@ -76,7 +82,7 @@ void TFEditor::SelectPersonRow(const TAqnObject *person)
 
 void TFEditor::ActFindPersonExecute()
 {
-  const TAqnObject *competition = Document().Competition();
+  const TAqnObject *competition = ShownCompetition();
   if (!competition || !FClubs)
     return;
   TFFindPerson form(*competition, this);
@@ -285,7 +291,7 @@ void TFEditor::ActImportAthletesExecute()
 void TFEditor::ActFillTimesExecute()
 {
   TAqnObject *club = SelectedClub();
-  TAqnObject *competition = Document().Competition();
+  TAqnObject *competition = ShownCompetition();
   if (!club || !competition)
     return;
   TTimesStore &store = ProgramTimesStore();

@@ -124,15 +124,10 @@ void TFEditor::CBCompetitionsChange()
 {
   CBClubs->SetItems({});
   FClubs = nullptr;
-  TAqnObject *competition = nullptr;
-  const int line = CBCompetitions->ItemIndex();
-  if (line >= 0 && Document().Root()) {
-    Document().SelectCompetition(line);
-    competition = Document().Competition();
-  }
+  TAqnObject *competition = ShownCompetition();
   if (competition) {
     const TEventTreeIcons icons{EditorImage(6), EditorImage(7), EditorImage(8)};
-    BuildEventTree(*TrvEvents, Document(), icons, [this](int events) {
+    BuildEventTree(*TrvEvents, Document(), *competition, icons, [this](int events) {
       const QString text = QStringLiteral("%1 events scanned ...").arg(events);
       statusBar->showMessage(text);
       if (FStartupLoad)
@@ -369,7 +364,7 @@ void TFEditor::ActFileInfoExecute()
 
 void TFEditor::ActCompetitionInfoExecute()
 {
-  if (const TAqnObject *competition = Document().Competition())
+  if (const TAqnObject *competition = ShownCompetition())
     ShowCompetitionInfo(*competition, false);
 }
 

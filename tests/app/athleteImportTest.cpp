@@ -85,7 +85,7 @@ TEST_F(AthleteImportDialog, MappingChangeProblemsAndOkThroughTheClubMenu)
   TFEditor &editor = StartWith("totals.aqe");
   ASSERT_TRUE(editor.ActImportAthletes->isEnabled());
   ASSERT_EQ(editor.LBPersons->count(), 2);
-  const int maxId = editor.Document().MaxPersonId(editor.Document().CompetitionIndex());
+  const int maxId = editor.Document().MaxPersonId(0);
 
   TGvkDialogScript::ChooseFile(Spreadsheet());
   bool answered = false;
@@ -155,19 +155,19 @@ TEST_F(AthleteImportDialog, MappingChangeProblemsAndOkThroughTheClubMenu)
   EXPECT_TRUE(editor.LBPersons->item(1)->text().startsWith(QStringLiteral("Neumann Nora")));
   TAqnObject *nora = TAqnMembers(*editor.Persons()).At(1);
   EXPECT_EQ(nora->Id, maxId + 1);
-  EXPECT_EQ(editor.Document().PersonById(maxId + 1), nora);
+  EXPECT_EQ(editor.Document().PersonById(0, maxId + 1), nora);
   EXPECT_EQ(nora->GetText(aqtSEX), QStringLiteral("F"));
   EXPECT_TRUE(editor.Session().IsModified());
 
   // One undo step takes the whole import back, and its persons leave the index.
   editor.ActUndo->trigger();
   EXPECT_EQ(editor.LBPersons->count(), 2);
-  EXPECT_EQ(editor.Document().PersonById(maxId + 1), nullptr);
+  EXPECT_EQ(editor.Document().PersonById(0, maxId + 1), nullptr);
   EXPECT_FALSE(editor.Session().IsModified());
   editor.ActRedo->trigger();
   EXPECT_EQ(editor.LBPersons->count(), 3);
-  ASSERT_NE(editor.Document().PersonById(maxId + 1), nullptr);
-  EXPECT_EQ(editor.Document().PersonById(maxId + 1)->GetText(aqtFNAME), QStringLiteral("Nora"));
+  ASSERT_NE(editor.Document().PersonById(0, maxId + 1), nullptr);
+  EXPECT_EQ(editor.Document().PersonById(0, maxId + 1)->GetText(aqtFNAME), QStringLiteral("Nora"));
 }
 
 TEST_F(AthleteImportDialog, CancelledPreviewChangesNothing)

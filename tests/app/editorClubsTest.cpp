@@ -54,7 +54,7 @@ TEST_F(EditorClubs, DeletingAPersonTakesItOutOfTheRelayPositions)
   editor.ActDeletePerson->trigger();
   EXPECT_EQ(PositionIds(*club), QList<int>{9});
   EXPECT_EQ(RelayEntryCount(*club), 1); // the relay entry stays
-  EXPECT_EQ(editor.Document().PersonById(4), nullptr);
+  EXPECT_EQ(editor.Document().PersonById(0, 4), nullptr);
   ASSERT_EQ(editor.LBPersons->count(), 1);
   EXPECT_EQ(editor.LBPersons->currentRow(), 0); // the last row, as the index is gone
   EXPECT_TRUE(editor.Session().IsModified());
@@ -86,8 +86,8 @@ TEST_F(EditorClubs, DeletingTheOnlyClubDisablesThePersonCommands)
     EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
   EXPECT_TRUE(editor.lblRelayInfo->text().isEmpty());
   EXPECT_EQ(editor.LTotal->text(), QStringLiteral("-"));
-  EXPECT_EQ(editor.Document().PersonById(4), nullptr);
-  EXPECT_EQ(editor.Document().PersonById(9), nullptr);
+  EXPECT_EQ(editor.Document().PersonById(0, 4), nullptr);
+  EXPECT_EQ(editor.Document().PersonById(0, 9), nullptr);
 }
 
 TEST_F(EditorClubs, CancelledNewClubAndPersonLeaveNothingBehind)

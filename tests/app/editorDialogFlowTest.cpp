@@ -306,7 +306,7 @@ TEST_F(EditorDialogFlow, NewPersonGetsTheNextIdAndIsTheSelectedRow)
   const TAqnObject *greta = editor.SelectedPerson();
   ASSERT_NE(greta, nullptr);
   EXPECT_EQ(greta->Id, 106); // the highest id of the meet was 105
-  EXPECT_EQ(editor.Document().PersonById(106), greta);
+  EXPECT_EQ(editor.Document().PersonById(0, 106), greta);
   EXPECT_EQ(greta->GetText(aqtBIRTHDATE), QStringLiteral("20010512"));
   EXPECT_EQ(greta->GetText(aqtSEX), QStringLiteral("F"));
   EXPECT_FALSE(greta->HasChild(aqtNATION)); // the club's
@@ -344,7 +344,7 @@ TEST_F(EditorDialogFlow, EntriesTypedAfterADoubleClickOnTheCountShowInCountAndTo
     QTest::mouseClick(form.SaveButton(), Qt::LeftButton);
   });
   DoubleClick(editor, Ben, TPersonListArea::EntryCount);
-  const TAqnObject *ben = editor.Document().PersonById(Ben);
+  const TAqnObject *ben = editor.Document().PersonById(0, Ben);
   EXPECT_EQ(EntriesOf(*ben), (std::vector<std::pair<int, TChron>>{{Free100Men, Chron("1:02,34")},
                                                                   {Breast100, Chron("1:15,40")}}));
   EXPECT_EQ(EntryCountText(*editor.LBPersons->PersonAt(RowOf(editor, Ben))),
@@ -507,7 +507,7 @@ TEST_F(EditorDialogFlow, EditedMeetSavedByTheWindowPassesTheCheckAndReadsBackAsT
     QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
   });
   editor.ActNewPerson->trigger();
-  ASSERT_NE(editor.Document().PersonById(106), nullptr);
+  ASSERT_NE(editor.Document().PersonById(0, 106), nullptr);
 
   SelectPerson(editor, Ben);
   Answer<TFEntries>([](TFEntries &form) {
@@ -545,15 +545,14 @@ TEST_F(EditorDialogFlow, EditedMeetSavedByTheWindowPassesTheCheckAndReadsBackAsT
   ASSERT_EQ(reread.Errors(), QStringList());
   reread.BuildIndex();
   ASSERT_EQ(reread.Errors(), QStringList());
-  reread.SelectCompetition(0);
-  const TAqnObject *greta = reread.PersonById(106);
+  const TAqnObject *greta = reread.PersonById(0, 106);
   ASSERT_NE(greta, nullptr);
   EXPECT_EQ(greta->GetText(aqtNAME), QStringLiteral("Hoffmann"));
   EXPECT_EQ(greta->GetText(aqtBIRTHDATE), QStringLiteral("20010512"));
-  EXPECT_EQ(EntriesOf(*reread.PersonById(Ben)),
+  EXPECT_EQ(EntriesOf(*reread.PersonById(0, Ben)),
             (std::vector<std::pair<int, TChron>>{{Free100Men, Chron("1:02,34")},
                                                  {Breast100, Chron("1:15,40")}}));
-  EXPECT_EQ(EntriesOf(*reread.PersonById(Anna)),
+  EXPECT_EQ(EntriesOf(*reread.PersonById(0, Anna)),
             (std::vector<std::pair<int, TChron>>{{Free100Women, Chron("1:12,34")},
                                                  {Free100Final, Chron("1:09,80")}}));
   const TAqnAbstractObject *relays = Club(reread).ChildObject(aqtRELAYS);

@@ -82,8 +82,7 @@ TEST_F(EditorFile, OpensAZippedMeetAndSavesItZipped)
   reread.LoadFromFile(saved);
   EXPECT_TRUE(reread.Errors().isEmpty());
   reread.BuildIndex();
-  reread.SelectCompetition(0);
-  EXPECT_EQ(reread.Competition()
+  EXPECT_EQ(reread.CompetitionAt(0)
                 ->ChildObject(aqtCLUBS)
                 ->Items(0)
                 ->AsObject()

@@ -145,7 +145,7 @@ TEST_F(Undo, UndoToTheSavedStateClearsTheMarkAndRestoresThePerson)
   const int rows = editor.LBPersons->count();
   const QString name = PersonText(*person, false);
   editor.ActDeletePerson->trigger();
-  EXPECT_EQ(editor.Document().PersonById(id), nullptr);
+  EXPECT_EQ(editor.Document().PersonById(0, id), nullptr);
   EXPECT_EQ(editor.LBPersons->count(), rows - 1);
   EXPECT_EQ(editor.statusBar->currentMessage(), FormatLanguageText(E(69), {name}));
   EXPECT_TRUE(editor.windowTitle().endsWith(QStringLiteral(" *")));
@@ -155,19 +155,19 @@ TEST_F(Undo, UndoToTheSavedStateClearsTheMarkAndRestoresThePerson)
   EXPECT_FALSE(editor.Session().IsModified());
   EXPECT_FALSE(editor.windowTitle().endsWith(QStringLiteral(" *")));
   EXPECT_EQ(editor.LBPersons->count(), rows);
-  ASSERT_NE(editor.Document().PersonById(id), nullptr);
-  EXPECT_EQ(editor.Document().PersonById(id)->Id, id);
+  ASSERT_NE(editor.Document().PersonById(0, id), nullptr);
+  EXPECT_EQ(editor.Document().PersonById(0, id)->Id, id);
 
   QTest::keyClick(&editor, Qt::Key_Y, Qt::ControlModifier);
   EXPECT_TRUE(editor.Session().IsModified());
-  EXPECT_EQ(editor.Document().PersonById(id), nullptr);
+  EXPECT_EQ(editor.Document().PersonById(0, id), nullptr);
   EXPECT_EQ(editor.LBPersons->count(), rows - 1);
 
   // Ctrl+Shift+Z redoes as Ctrl+Y does.
   QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
-  ASSERT_NE(editor.Document().PersonById(id), nullptr);
+  ASSERT_NE(editor.Document().PersonById(0, id), nullptr);
   QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-  EXPECT_EQ(editor.Document().PersonById(id), nullptr);
+  EXPECT_EQ(editor.Document().PersonById(0, id), nullptr);
 }
 
 } // namespace

@@ -180,7 +180,6 @@ TEST_F(Session, ANewSwimmerGetsTheIdOfTheClubsCompetition)
 {
   Open("twomeets.aqe");
   TAquon &document = Meet.Document();
-  document.SelectCompetition(0);
   TAqnObject &club = FirstClub(document, 1);
   const int next = document.MaxPersonId(1) + 1;
   TAqnObject *person = Meet.NewPerson(club, TStep::NewPerson, [](TAqnObject &made) {
