@@ -8,6 +8,7 @@
 #include "app/shared/editorTexts.h"
 #include "app/shared/editorTips.h"
 #include "app/window/personList.h"
+#include "app/window/personListModel.h"
 #include "app/window/programFiles.h"
 #include "format/swimVocabulary.h"
 #include "foundation/gvkClasses.h"
@@ -245,7 +246,7 @@ TFEditor::TFEditor(const QString &firstArgument, QWidget *parent)
   connect(CBCompetitions, &QComboBox::activated, this, &TFEditor::CBCompetitionsChange);
   connect(CBClubs, &QComboBox::activated, this, &TFEditor::CBClubsChange);
   connect(LBPersons, &TPersonListBox::ActivatedAt, this, &TFEditor::PersonListActivated);
-  connect(LBPersons, &QListWidget::itemSelectionChanged, this, &TFEditor::UpdateActions);
+  connect(LBPersons, &TPersonListBox::SelectionChanged, this, &TFEditor::UpdateActions);
   connect(PgcMain, &QTabWidget::currentChanged, this, &TFEditor::UpdateActions);
   qApp->installEventFilter(this);
 
@@ -256,11 +257,6 @@ TFEditor::TFEditor(const QString &firstArgument, QWidget *parent)
   connect(FSession, &TMeetSession::ModifiedChanged, this, &TFEditor::SessionFileChanged);
   connect(FSession, &TMeetSession::FileNameChanged, this, &TFEditor::SessionFileChanged);
   connect(FSession, &TMeetSession::Restored, this, &TFEditor::ShowRestored);
-  // The person list draws the shown club's persons: it lets go of them before one leaves.
-  connect(FSession, &TMeetSession::ClubAboutToChange, this, [this](const TAqnObject *club) {
-    if (!club || club == SelectedClub())
-      LBPersons->SetPersons(nullptr);
-  });
   connect(&FSession->UndoStack(), &TUndoStack::IndexChanged, this, &TFEditor::UpdateUndoActions);
   // The dialogs show the tip of the field the user is in on this window's tip panel.
   SetTipReceiver([this](int tip) { ShowTip(tip); });
@@ -420,7 +416,8 @@ QWidget *TFEditor::CreateEntriesPage()
   bevel->setObjectName(QStringLiteral("Bevel1"));
   bevel->setFrameShape(QFrame::HLine);
   bevel->setFrameShadow(QFrame::Sunken);
-  LBPersons = new TPersonListBox(PnlEntries);
+  FPersonModel = new TPersonListModel(*FSession, this);
+  LBPersons = new TPersonListBox(*FPersonModel, PnlEntries);
   LBPersons->setObjectName(QStringLiteral("LBPersons"));
   LBPersons->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(LBPersons, &QWidget::customContextMenuRequested, this,
@@ -695,10 +692,8 @@ void TFEditor::FormDestroy()
   WriteSetting(ini, Settings::Editor::ShowTips, ActShowTips->isChecked());
   // The lists point into the document: they let go of it first. A window closed without
   // its close step (a test, the end of the program) drops unsaved changes and their copy.
-  LBPersons->SetPersons(nullptr);
   TrvEvents->clear();
   FClubs = nullptr;
-  FPersons = nullptr;
   FSession->Close();
   FBaseData.reset();
 }
@@ -770,8 +765,7 @@ void TFEditor::SetTag1Actions(bool enabled)
 void TFEditor::UpdateActions()
 {
   const int clubCount = FClubs ? TAqnMembers(*FClubs).Count() : 0;
-  const int personCount = FPersons ? TAqnMembers(*FPersons).Count() : 0;
-  const bool personSelected = !LBPersons->selectedItems().isEmpty();
+  const bool personSelected = SelectedPerson() != nullptr;
   const bool onEntries = PgcMain->currentWidget() == ShtEntries;
 
   ActPrintEntries->setEnabled(FClubs && clubCount > 0);
@@ -786,7 +780,7 @@ void TFEditor::UpdateActions()
   for (QAction *action : {ActEditClub, ActDeleteClub, ActEditRelay, ActImportAthletes, ActFillTimes,
                           ActNewPerson, ActPickPerson})
     action->setEnabled(editClub);
-  const bool editPerson = editClub && personCount > 0 && personSelected;
+  const bool editPerson = editClub && personSelected;
   for (QAction *action : {ActEditPerson, ActDeletePerson, ActEditEntries})
     action->setEnabled(editPerson);
 
@@ -798,7 +792,7 @@ void TFEditor::UpdateActions()
     ShowTip(2);
   else if (clubCount == 0)
     ShowTip(3);
-  else if (personCount == 0)
+  else if (LBPersons->RowCount() == 0)
     ShowTip(4);
   else if (!personSelected)
     ShowTip(5);

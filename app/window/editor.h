@@ -36,6 +36,7 @@ class TGvkLookupListbox;
 class TGvkPageControl;
 class TgvkActionList;
 class TPersonListBox;
+class TPersonListModel;
 struct TEntryProblem;
 enum class TPersonListArea;
 
@@ -71,8 +72,6 @@ public:
   TBaseData &BaseData() { return *FBaseData; }
   // The CLUBS collection of the selected competition; null while no file is open.
   TAqnAbstractObject *Clubs() const { return FClubs; }
-  // The PERSONS collection of the selected club; null while no club is selected.
-  TAqnAbstractObject *Persons() const { return FPersons; }
   // The competition shown in CBCompetitions; null while no file is open.
   TAqnObject *ShownCompetition() const;
   TAqnObject *SelectedClub() const;
@@ -336,6 +335,6 @@ private:
   QElapsedTimer FSaveStarted;             // of the save running
   std::unique_ptr<TBaseData> FBaseData;   // made in FormCreate, freed (and saved) in FormDestroy
   TAqnAbstractObject *FClubs = nullptr;   // in the session's tree
-  TAqnAbstractObject *FPersons = nullptr; // in the session's tree
   TMeetSession *FSession = nullptr;       // child of this window
+  TPersonListModel *FPersonModel = nullptr; // child of this window
 };

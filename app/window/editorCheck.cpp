@@ -106,7 +106,7 @@ void TFEditor::OpenEntryProblem(const TEntryProblem &problem)
     if (problem.Relay) {
       const TAqnAbstractObject *relays = club->ChildObject(aqtRELAYS);
       EditSelectedClubRelays(relays ? RelayRecordIndex(*relays, problem) : 0);
-    } else if (problem.Person && FPersons) {
+    } else if (problem.Person) {
       SelectPersonRow(problem.Person);
       // A problem of one entry time opens the entries at that event; the others the person.
       if (SelectedPerson() == problem.Person) {

@@ -11,6 +11,7 @@
 #include "app/shared/editorTexts.h"
 #include "app/window/editorDialogs.h"
 #include "app/window/personList.h"
+#include "app/window/personListModel.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/widgets/gvkBox.h"
 #include "foundation/widgets/gvkLookupListbox.h"
@@ -41,20 +42,12 @@ TAqnObject *TFEditor::SelectedClub() const
 
 TAqnObject *TFEditor::SelectedPerson() const
 {
-  if (!FPersons || LBPersons->selectedItems().isEmpty())
-    return nullptr;
-  return TAqnMembers(*FPersons).At(LBPersons->currentRow());
+  return LBPersons->SelectedPerson();
 }
 
 void TFEditor::CBClubsChange()
 {
-  LBPersons->SetPersons(nullptr);
-  FPersons = nullptr;
-  if (TAqnObject *club = SelectedClub()) {
-    FPersons = &club->ChildCollection(aqtPERSONS);
-    SortPersons(*FPersons);
-    LBPersons->SetPersons(FPersons);
-  }
+  FPersonModel->SetClub(SelectedClub());
   UpdateRelayInfo();
   UpdateClubTotals();
   UpdateActions();
@@ -70,14 +63,7 @@ void TFEditor::PersonListActivated(TPersonListArea area)
 
 void TFEditor::SelectPersonRow(const TAqnObject *person)
 {
-  int row = 0;
-  for (const TAqnObject *member : TAqnMembers(*FPersons)) {
-    if (member == person) {
-      LBPersons->setCurrentRow(row);
-      return;
-    }
-    ++row;
-  }
+  LBPersons->SetCurrentRow(FPersonModel->RowOf(person));
 }
 
 void TFEditor::ActFindPersonExecute()
@@ -90,7 +76,7 @@ void TFEditor::ActFindPersonExecute()
     return;
   const TFFindPerson::TFound found = form.Chosen();
   PgcMain->setCurrentWidget(ShtEntries);
-  if (found.Person && SelectClub(found.Club) && FPersons) {
+  if (found.Person && SelectClub(found.Club)) {
     SelectPersonRow(found.Person);
     LBPersons->setFocus(Qt::OtherFocusReason);
   }
@@ -153,7 +139,7 @@ void TFEditor::ActDeleteClubExecute()
 void TFEditor::ActNewPersonExecute()
 {
   TAqnObject *club = SelectedClub();
-  if (!club || !FPersons)
+  if (!club)
     return;
   if (const TAqnObject *person =
           FSession->NewPerson(*club, TStep::NewPerson, [this, club](TAqnObject &made) {
@@ -165,8 +151,6 @@ void TFEditor::ActNewPersonExecute()
 
 void TFEditor::PersonAdded(const TAqnObject &person)
 {
-  SortPersons(*FPersons);
-  LBPersons->SetPersons(FPersons);
   SelectPersonRow(&person);
   UpdateTotals();
 }
@@ -176,7 +160,7 @@ void TFEditor::ActPickPersonExecute()
   const TAqnObject *club = SelectedClub();
   if (!club)
     return;
-  const QStringList lines = WithoutShownRows(BasePersonList(*club), LBPersons->Items());
+  const QStringList lines = WithoutShownRows(BasePersonList(*club), LBPersons->RowTexts());
   if (lines.isEmpty())
     ShowMessageBox(GetLanguage().GetText('E', NothingToPickText, 2), false);
   else
@@ -188,7 +172,7 @@ void TFEditor::PickPersonSelected(const QString &key)
   bool isNumber = false;
   const int index = key.toInt(&isNumber);
   TAqnObject *club = SelectedClub();
-  if (!isNumber || !club || !FPersons)
+  if (!isNumber || !club)
     return;
   if (const TAqnObject *person =
           FSession->NewPerson(*club, TStep::PickPerson, [this, club, index](TAqnObject &made) {
@@ -207,8 +191,6 @@ void TFEditor::ActEditPersonExecute()
   if (FSession->EditPerson(*club, *person, [this, club, person] {
         return EditPerson(Document(), *person, *club, true) == mrOk;
       })) {
-    SortPersons(*FPersons);
-    LBPersons->SetPersons(FPersons);
     SelectPersonRow(person);
     UpdateTotals();
   }
@@ -222,11 +204,9 @@ void TFEditor::ActDeletePersonExecute()
   if (!club || !person)
     return;
   const QString name = PersonText(*person, false);
-  const int row = LBPersons->currentRow();
-  // The person list lets go of the club's persons as the session announces the change.
+  const int row = LBPersons->CurrentRow();
   FSession->DeletePerson(*club, *person);
-  LBPersons->SetPersons(FPersons);
-  LBPersons->setCurrentRow(std::min(row, LBPersons->count() - 1));
+  LBPersons->SetCurrentRow(std::min(row, LBPersons->RowCount() - 1));
   // Deleting asks nothing: the status bar says how to bring the swimmer back.
   statusBar->showMessage(FormatLanguageText(GetLanguage().GetText(TextE::DeletedUndoable), {name}));
   UpdateTotals();
@@ -247,10 +227,8 @@ void TFEditor::EditSelectedPersonEntries(const TAqnObject *focusEvent)
     return;
   if (FSession->EditEntries(*club, *person, [this, person, focusEvent] {
         return EditEntries(Document(), *person, focusEvent) == mrOk;
-      })) {
-    LBPersons->viewport()->update();
+      }))
     UpdateTotals();
-  }
   UpdateActions();
 }
 
@@ -276,14 +254,12 @@ void TFEditor::EditSelectedClubRelays(int firstRecord)
 void TFEditor::ActImportAthletesExecute()
 {
   TAqnObject *club = SelectedClub();
-  if (!club || !FPersons)
+  if (!club)
     return;
   if (ImportAthletes(*club, [this, club](const TAthleteImport &athletes) {
         return FSession->ImportAthletes(*club, athletes);
       }) != mrOk)
     return;
-  SortPersons(*FPersons);
-  LBPersons->SetPersons(FPersons);
   UpdateTotals();
   UpdateActions();
 }
@@ -302,10 +278,8 @@ void TFEditor::ActFillTimesExecute()
   TFillOptions options;
   options.Club = club;
   const TFillSummary summary = FSession->FillEntryTimes(*competition, store, options);
-  if (summary.Filled > 0) {
-    LBPersons->viewport()->update();
+  if (summary.Filled > 0)
     UpdateTotals();
-  }
   UpdateActions();
   ShowMessageBox(FillSummaryText(summary));
 }

@@ -204,11 +204,10 @@ void TFEditor::CloseMeet()
   SetTag1Actions(false);
   CBCompetitions->SetItems({});
   TrvEvents->clear();
-  // The lists point into the tree: let go of it before the tree goes.
+  // The club list points into the tree: it lets go of it before the tree goes (the person
+  // list follows the session).
   CBClubs->SetItems({});
-  LBPersons->SetPersons(nullptr);
   FClubs = nullptr;
-  FPersons = nullptr;
   FSession->Close();
   CBCompetitionsChange();
 }

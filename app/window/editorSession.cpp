@@ -4,6 +4,7 @@
 
 #include "app/shared/editorTexts.h"
 #include "app/window/personList.h"
+#include "app/window/personListModel.h"
 #include "app/window/recentFiles.h"
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
@@ -62,9 +63,7 @@ void TFEditor::ShowRestored(int competition, const TAqnObject *club)
 
 void TFEditor::ShowClubs(const TAqnObject *club)
 {
-  // The person list shows a PERSONS collection that a step may just have taken out.
-  LBPersons->SetPersons(nullptr);
-  FPersons = nullptr;
+  FPersonModel->SetClub(nullptr);
   QStringList texts;
   int row = -1;
   if (FClubs) {

@@ -1,5 +1,5 @@
 #pragma once
-// The event programme tree of the selected competition: periods, their events and the age
+// The event programme tree of the competition shown: periods, their events and the age
 // groups with qualifying times and fees.
 #include "format/eventProgramme.h"
 

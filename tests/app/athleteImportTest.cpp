@@ -84,7 +84,7 @@ TEST_F(AthleteImportDialog, MappingChangeProblemsAndOkThroughTheClubMenu)
 {
   TFEditor &editor = StartWith("totals.aqe");
   ASSERT_TRUE(editor.ActImportAthletes->isEnabled());
-  ASSERT_EQ(editor.LBPersons->count(), 2);
+  ASSERT_EQ(editor.LBPersons->RowCount(), 2);
   const int maxId = editor.Document().MaxPersonId(0);
 
   TGvkDialogScript::ChooseFile(Spreadsheet());
@@ -151,9 +151,9 @@ TEST_F(AthleteImportDialog, MappingChangeProblemsAndOkThroughTheClubMenu)
   editor.ActImportAthletes->trigger();
   EXPECT_TRUE(answered);
 
-  ASSERT_EQ(editor.LBPersons->count(), 3);
-  EXPECT_TRUE(editor.LBPersons->item(1)->text().startsWith(QStringLiteral("Neumann Nora")));
-  TAqnObject *nora = TAqnMembers(*editor.Persons()).At(1);
+  ASSERT_EQ(editor.LBPersons->RowCount(), 3);
+  EXPECT_TRUE(editor.LBPersons->RowText(1).startsWith(QStringLiteral("Neumann Nora")));
+  TAqnObject *nora = editor.LBPersons->PersonAt(1);
   EXPECT_EQ(nora->Id, maxId + 1);
   EXPECT_EQ(editor.Document().PersonById(0, maxId + 1), nora);
   EXPECT_EQ(nora->GetText(aqtSEX), QStringLiteral("F"));
@@ -161,11 +161,11 @@ TEST_F(AthleteImportDialog, MappingChangeProblemsAndOkThroughTheClubMenu)
 
   // One undo step takes the whole import back, and its persons leave the index.
   editor.ActUndo->trigger();
-  EXPECT_EQ(editor.LBPersons->count(), 2);
+  EXPECT_EQ(editor.LBPersons->RowCount(), 2);
   EXPECT_EQ(editor.Document().PersonById(0, maxId + 1), nullptr);
   EXPECT_FALSE(editor.Session().IsModified());
   editor.ActRedo->trigger();
-  EXPECT_EQ(editor.LBPersons->count(), 3);
+  EXPECT_EQ(editor.LBPersons->RowCount(), 3);
   ASSERT_NE(editor.Document().PersonById(0, maxId + 1), nullptr);
   EXPECT_EQ(editor.Document().PersonById(0, maxId + 1)->GetText(aqtFNAME), QStringLiteral("Nora"));
 }
@@ -176,7 +176,7 @@ TEST_F(AthleteImportDialog, CancelledPreviewChangesNothing)
   TGvkDialogScript::ChooseFile(Spreadsheet());
   CancelNextForms(1);
   editor.ActImportAthletes->trigger();
-  EXPECT_EQ(editor.LBPersons->count(), 2);
+  EXPECT_EQ(editor.LBPersons->RowCount(), 2);
   EXPECT_FALSE(editor.Session().IsModified());
 
   // A file without a single row of athletes is refused before any preview.

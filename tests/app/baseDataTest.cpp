@@ -682,7 +682,7 @@ TEST_F(BaseDataWindow, PickCommandsOfferOnlyWhatIsNotShown)
   EXPECT_EQ(editor.PickList->Keys(), QStringList{QStringLiteral("1")});
   editor.PickList->ClosePopup();
   editor.PickPersonSelected(QStringLiteral("1"));
-  EXPECT_EQ(editor.LBPersons->count(), 3);
+  EXPECT_EQ(editor.LBPersons->RowCount(), 3);
   EXPECT_EQ(editor.SelectedPerson()->GetText(aqtNAME), QStringLiteral("Neu"));
   EXPECT_EQ(editor.SelectedPerson()->GetInt(aqtYOB), 2012);
 
@@ -690,7 +690,7 @@ TEST_F(BaseDataWindow, PickCommandsOfferOnlyWhatIsNotShown)
   EXPECT_EQ(editor.Session().UndoStack().UndoText(),
             StepText(TStep::PickPerson, QStringLiteral("Neu Nina")));
   editor.ActUndo->trigger();
-  EXPECT_EQ(editor.LBPersons->count(), 2);
+  EXPECT_EQ(editor.LBPersons->RowCount(), 2);
   EXPECT_EQ(editor.Session().UndoStack().UndoText(),
             StepText(TStep::PickClub, QStringLiteral("SC Beta")));
   editor.ActUndo->trigger();

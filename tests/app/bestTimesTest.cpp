@@ -153,9 +153,9 @@ TEST_F(BestTimes, BestTimesTakenInTheDialogAndForTheClubAreOneUndoStepEach)
   };
 
   // The dialog: Use best times, then Save.
-  for (int row = 0; row < editor.LBPersons->count(); ++row)
-    if (editor.LBPersons->item(row)->text().startsWith(QLatin1String("Meyer")))
-      editor.LBPersons->setCurrentRow(row);
+  for (int row = 0; row < editor.LBPersons->RowCount(); ++row)
+    if (editor.LBPersons->RowText(row).startsWith(QLatin1String("Meyer")))
+      editor.LBPersons->SetCurrentRow(row);
   ASSERT_EQ(editor.SelectedPerson(), &anna);
   TGvkDialogScript::AnswerForm([](TGvkForm &form) {
     auto &entries = dynamic_cast<TFEntries &>(form);

@@ -35,10 +35,10 @@ TEST_F(EditorClubs, ClubListAndSortedPersonsWithRelayInfo)
 {
   TFEditor &editor = StartWith("totals.aqe");
   EXPECT_EQ(editor.CBClubs->Items(), QStringList{QStringLiteral("SC Alpha,  ALP")});
-  ASSERT_EQ(editor.LBPersons->count(), 2);
+  ASSERT_EQ(editor.LBPersons->RowCount(), 2);
   // Sorted by surname: the file lists Zeller first.
-  EXPECT_TRUE(editor.LBPersons->item(0)->text().startsWith(QStringLiteral("Adam Berta")));
-  EXPECT_TRUE(editor.LBPersons->item(1)->text().startsWith(QStringLiteral("Zeller Anna")));
+  EXPECT_TRUE(editor.LBPersons->RowText(0).startsWith(QStringLiteral("Adam Berta")));
+  EXPECT_TRUE(editor.LBPersons->RowText(1).startsWith(QStringLiteral("Zeller Anna")));
   EXPECT_EQ(editor.SelectedPerson(), nullptr);
   EXPECT_EQ(editor.lblRelayInfo->text(), RelayInfoText(editor.SelectedClub()));
   EXPECT_FALSE(editor.lblRelayInfo->text().isEmpty());
@@ -49,14 +49,14 @@ TEST_F(EditorClubs, DeletingAPersonTakesItOutOfTheRelayPositions)
   TFEditor &editor = StartWith("totals.aqe");
   TAqnObject *club = editor.SelectedClub();
   ASSERT_EQ(PositionIds(*club), (QList<int>{4, 9}));
-  editor.LBPersons->setCurrentRow(1); // Zeller Anna, id 4
+  editor.LBPersons->SetCurrentRow(1); // Zeller Anna, id 4
   ASSERT_EQ(editor.SelectedPerson()->Id, 4);
   editor.ActDeletePerson->trigger();
   EXPECT_EQ(PositionIds(*club), QList<int>{9});
   EXPECT_EQ(RelayEntryCount(*club), 1); // the relay entry stays
   EXPECT_EQ(editor.Document().PersonById(0, 4), nullptr);
-  ASSERT_EQ(editor.LBPersons->count(), 1);
-  EXPECT_EQ(editor.LBPersons->currentRow(), 0); // the last row, as the index is gone
+  ASSERT_EQ(editor.LBPersons->RowCount(), 1);
+  EXPECT_EQ(editor.LBPersons->CurrentRow(), 0); // the last row, as the index is gone
   EXPECT_TRUE(editor.Session().IsModified());
   // Anna's two entries went with her.
   EXPECT_EQ(editor.LEEntries->text(), QStringLiteral("-"));
@@ -77,8 +77,8 @@ TEST_F(EditorClubs, DeletingTheOnlyClubDisablesThePersonCommands)
   TGvkDialogScript::AnswerYes();
   editor.ActDeleteClub->trigger();
   EXPECT_EQ(editor.CBClubs->count(), 0);
-  EXPECT_EQ(editor.LBPersons->count(), 0);
-  EXPECT_EQ(editor.Persons(), nullptr);
+  EXPECT_EQ(editor.LBPersons->RowCount(), 0);
+  EXPECT_EQ(editor.SelectedClub(), nullptr);
   EXPECT_TRUE(editor.Session().IsModified());
   for (QAction *action :
        {editor.ActNewPerson, editor.ActPickPerson, editor.ActEditPerson, editor.ActDeletePerson,
@@ -99,11 +99,11 @@ TEST_F(EditorClubs, CancelledNewClubAndPersonLeaveNothingBehind)
   EXPECT_EQ(TAqnMembers(*editor.Clubs()).Count(), clubs);
   EXPECT_EQ(editor.CBClubs->count(), clubs);
 
-  TAqnAbstractObject *persons = editor.Persons();
+  TAqnAbstractObject *persons = &editor.SelectedClub()->ChildCollection(aqtPERSONS);
   CancelNextForms(1);
   editor.ActNewPerson->trigger();
   EXPECT_EQ(TAqnMembers(*persons).Count(), 2);
-  EXPECT_EQ(editor.LBPersons->count(), 2);
+  EXPECT_EQ(editor.LBPersons->RowCount(), 2);
   EXPECT_FALSE(editor.Session().IsModified());
 
   // An accepted person after it still gets the next free id (highest so far 9).
@@ -117,7 +117,7 @@ TEST_F(EditorClubs, CancelledNewClubAndPersonLeaveNothingBehind)
   editor.PersonAdded(*person);
   EXPECT_EQ(person->Id, 10);
   EXPECT_EQ(editor.SelectedPerson(), person);
-  EXPECT_EQ(editor.LBPersons->currentRow(), 1); // Adam, Muster, Zeller
+  EXPECT_EQ(editor.LBPersons->CurrentRow(), 1); // Adam, Muster, Zeller
 }
 
 // With nothing left in the base data to pick, a pick changes nothing and says why.
@@ -128,7 +128,7 @@ TEST_F(EditorClubs, PickCommandsWithNothingToPickChangeNothingAndSayWhy)
   editor.ActPickPerson->trigger();
   EXPECT_TRUE(editor.PickList.isNull());
   EXPECT_EQ(editor.CBClubs->count(), 1);
-  EXPECT_EQ(editor.LBPersons->count(), 2);
+  EXPECT_EQ(editor.LBPersons->RowCount(), 2);
   EXPECT_EQ(Shown(),
             (QStringList{GetLanguage().GetText('E', 108, 1), GetLanguage().GetText('E', 108, 2)}));
   EXPECT_FALSE(Shown().first().isEmpty());
@@ -139,10 +139,10 @@ TEST_F(EditorClubs, DoubleClickAreasRouteToEntriesOrPerson)
   TFEditor &editor = StartWith("totals.aqe");
   QSignalSpy entries(editor.ActEditEntries, &QAction::triggered);
   QSignalSpy person(editor.ActEditPerson, &QAction::triggered);
-  editor.LBPersons->setCurrentRow(0);
+  editor.LBPersons->SetCurrentRow(0);
   CancelNextForms(2); // the entries dialog, then the person dialog
   QWidget *rows = editor.LBPersons->viewport();
-  const QRect row = editor.LBPersons->visualItemRect(editor.LBPersons->item(0));
+  const QRect row = editor.LBPersons->visualRect(editor.LBPersons->model()->index(0, 0));
   QTest::mouseDClick(rows, Qt::LeftButton, {}, QPoint(row.right() - 10, row.center().y()));
   EXPECT_EQ(entries.count(), 1);
   EXPECT_EQ(person.count(), 0);
@@ -215,7 +215,7 @@ TEST_F(EditorClubs, LongNamesStayClearOfTheirEntryCountsAfterALanguageSwitch)
 {
   TFEditor &editor = StartWith("totals.aqe");
   TAqnObject *zeller = nullptr;
-  for (TAqnObject *person : TAqnMembers(*editor.Persons()))
+  for (TAqnObject *person : editor.SelectedClub()->Members(aqtPERSONS))
     if (person->GetText(aqtNAME) == QStringLiteral("Zeller"))
       zeller = person;
   ASSERT_NE(zeller, nullptr);
@@ -237,8 +237,8 @@ TEST_F(EditorClubs, LongNamesStayClearOfTheirEntryCountsAfterALanguageSwitch)
       const QFontMetrics metrics(list.font());
       const int count = metrics.horizontalAdvance(QStringLiteral("( 2 )"));
       const int blank = metrics.horizontalAdvance(QLatin1Char(' '));
-      for (int row = 0; row < list.count(); ++row) {
-        const QRect rect = list.visualItemRect(list.item(row));
+      for (int row = 0; row < list.RowCount(); ++row) {
+        const QRect rect = list.visualRect(list.model()->index(row, 0));
         const QList<bool> ink = InkColumns(image, rect);
         // The count: the last inked columns; the name: what is inked before it.
         int end = int(ink.size()) - 1;
@@ -250,9 +250,9 @@ TEST_F(EditorClubs, LongNamesStayClearOfTheirEntryCountsAfterALanguageSwitch)
           --nameRight; // the count's own first column(s)
         while (nameRight >= 0 && !ink[nameRight])
           --nameRight;
-        ASSERT_GE(nameRight, 0) << list.item(row)->text().toStdString();
+        ASSERT_GE(nameRight, 0) << list.RowText(row).toStdString();
         // Two blanks are kept free; the glyphs' own margins may take a pixel of them.
-        EXPECT_GT(countLeft - nameRight, blank + 2) << list.item(row)->text().toStdString();
+        EXPECT_GT(countLeft - nameRight, blank + 2) << list.RowText(row).toStdString();
       }
     }
   }

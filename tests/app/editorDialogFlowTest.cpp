@@ -109,8 +109,8 @@ TWindowState StateOf(TFEditor &editor)
   buffer.open(QIODevice::WriteOnly);
   SaveAquonFile(*editor.Document().Root(), buffer, QStringLiteral("meet.aqe"));
   state.Clubs = editor.CBClubs->Items();
-  for (int row = 0; row < editor.LBPersons->count(); ++row)
-    state.Persons << editor.LBPersons->item(row)->text() + QLatin1Char(' ') +
+  for (int row = 0; row < editor.LBPersons->RowCount(); ++row)
+    state.Persons << editor.LBPersons->RowText(row) + QLatin1Char(' ') +
                          EntryCountText(*editor.LBPersons->PersonAt(row));
   for (const QLabel *label :
        {editor.LEEntries, editor.LEFee, editor.LSEntries, editor.LSFee, editor.LTotal})
@@ -145,7 +145,7 @@ protected:
 
   static int RowOf(const TFEditor &editor, int personId)
   {
-    for (int row = 0; row < editor.LBPersons->count(); ++row)
+    for (int row = 0; row < editor.LBPersons->RowCount(); ++row)
       if (auto *person = dynamic_cast<const TAqnObject *>(editor.LBPersons->PersonAt(row));
           person && person->Id == personId)
         return row;
@@ -157,7 +157,7 @@ protected:
   {
     const int row = RowOf(editor, personId);
     ASSERT_GE(row, 0) << personId;
-    const QRect rect = editor.LBPersons->visualItemRect(editor.LBPersons->item(row));
+    const QRect rect = editor.LBPersons->visualRect(editor.LBPersons->model()->index(row, 0));
     const QPoint at(area == TPersonListArea::EntryCount ? rect.right() - 10 : rect.left() + 20,
                     rect.center().y());
     QTest::mouseDClick(editor.LBPersons->viewport(), Qt::LeftButton, {}, at);
@@ -165,7 +165,7 @@ protected:
 
   static void SelectPerson(TFEditor &editor, int personId)
   {
-    editor.LBPersons->setCurrentRow(RowOf(editor, personId));
+    editor.LBPersons->SetCurrentRow(RowOf(editor, personId));
     ASSERT_NE(editor.SelectedPerson(), nullptr);
   }
 
@@ -272,7 +272,7 @@ TEST_F(EditorDialogFlow, NewClubTypedInTheDialogBecomesTheSelectedRow)
   EXPECT_EQ(editor.CBClubs->ItemIndex(), 1);
   ASSERT_NE(editor.SelectedClub(), nullptr);
   EXPECT_EQ(editor.SelectedClub()->GetText(aqtNAME), QStringLiteral("SC Delphin Kiel"));
-  EXPECT_EQ(editor.LBPersons->count(), 0);
+  EXPECT_EQ(editor.LBPersons->RowCount(), 0);
   EXPECT_EQ(editor.lblRelayInfo->text(), E(19));
   EXPECT_TRUE(editor.Session().IsModified());
   EXPECT_TRUE(editor.ActNewPerson->isEnabled());
@@ -290,7 +290,7 @@ TEST_F(EditorDialogFlow, EditedClubNameShowsInItsRow)
   editor.ActEditClub->trigger();
   EXPECT_EQ(editor.CBClubs->Items(), QStringList{QStringLiteral("SV Neptun Bremen 1889,  NEPT")});
   EXPECT_EQ(editor.CBClubs->ItemIndex(), 0);
-  EXPECT_EQ(editor.LBPersons->count(), 5); // the club's persons are still listed
+  EXPECT_EQ(editor.LBPersons->RowCount(), 5); // the club's persons are still listed
   EXPECT_TRUE(editor.Session().IsModified());
 }
 
@@ -302,7 +302,7 @@ TEST_F(EditorDialogFlow, NewPersonGetsTheNextIdAndIsTheSelectedRow)
     QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
   });
   editor.ActNewPerson->trigger();
-  ASSERT_EQ(editor.LBPersons->count(), 6);
+  ASSERT_EQ(editor.LBPersons->RowCount(), 6);
   const TAqnObject *greta = editor.SelectedPerson();
   ASSERT_NE(greta, nullptr);
   EXPECT_EQ(greta->Id, 106); // the highest id of the meet was 105
@@ -311,8 +311,8 @@ TEST_F(EditorDialogFlow, NewPersonGetsTheNextIdAndIsTheSelectedRow)
   EXPECT_EQ(greta->GetText(aqtSEX), QStringLiteral("F"));
   EXPECT_FALSE(greta->HasChild(aqtNATION)); // the club's
   // Sorted in among the others: Brandt, Hoffmann, Krüger, Meyer, Schulz, Wolf.
-  EXPECT_EQ(editor.LBPersons->currentRow(), 1);
-  EXPECT_TRUE(editor.LBPersons->item(1)->text().startsWith(QStringLiteral("Hoffmann Greta, ")));
+  EXPECT_EQ(editor.LBPersons->CurrentRow(), 1);
+  EXPECT_TRUE(editor.LBPersons->RowText(1).startsWith(QStringLiteral("Hoffmann Greta, ")));
   EXPECT_EQ(EntryCountText(*greta), QStringLiteral("( - )"));
   EXPECT_TRUE(editor.Session().IsModified());
   EXPECT_TRUE(editor.ActEditEntries->isEnabled());
@@ -329,8 +329,8 @@ TEST_F(EditorDialogFlow, PersonEditedByADoubleClickOnItsNameIsSortedAnew)
   DoubleClick(editor, Emil, TPersonListArea::Person);
   ASSERT_NE(editor.SelectedPerson(), nullptr);
   EXPECT_EQ(editor.SelectedPerson()->Id, Emil);
-  EXPECT_EQ(editor.LBPersons->currentRow(), 4);
-  EXPECT_TRUE(editor.LBPersons->item(4)->text().startsWith(QStringLiteral("Zander Emil, ")));
+  EXPECT_EQ(editor.LBPersons->CurrentRow(), 4);
+  EXPECT_TRUE(editor.LBPersons->RowText(4).startsWith(QStringLiteral("Zander Emil, ")));
   EXPECT_TRUE(editor.Session().IsModified());
 }
 
@@ -371,7 +371,7 @@ TEST_F(EditorDialogFlow, NewPersonWithEntriesFromTheEntriesButtonStaysWhenCancel
     QTest::keyClick(&dialog, Qt::Key_Escape);
   });
   editor.ActNewPerson->trigger();
-  ASSERT_EQ(editor.LBPersons->count(), 6);
+  ASSERT_EQ(editor.LBPersons->RowCount(), 6);
   const TAqnObject *jonas = editor.SelectedPerson();
   ASSERT_NE(jonas, nullptr);
   EXPECT_EQ(jonas->GetText(aqtNAME), QStringLiteral("Albers"));
@@ -491,7 +491,7 @@ TEST_F(EditorDialogFlow, CancelledDialogsKeepTheChangesOnlyWhenAskedAndAnsweredY
     }
   // Kept: the new club and person are listed, the relay is counted.
   EXPECT_EQ(editor.CBClubs->count(), 2);
-  EXPECT_EQ(editor.LBPersons->count(), 6);
+  EXPECT_EQ(editor.LBPersons->RowCount(), 6);
   EXPECT_EQ(editor.lblRelayInfo->text(), RelayInfo(1, 1));
 }
 

@@ -190,7 +190,7 @@ TEST_F(EditorFileCommands, TheSaveQuestionOffersYesNoAndCancel)
       TFEditor &editor = Start();
       ASSERT_TRUE(editor.OpenFile(meet));
       editor.PgcMain->setCurrentWidget(editor.ShtEntries);
-      editor.LBPersons->setCurrentRow(0);
+      editor.LBPersons->SetCurrentRow(0);
       ASSERT_TRUE(editor.ActDeletePerson->isEnabled());
       editor.ActDeletePerson->trigger();
       ASSERT_TRUE(editor.Session().IsModified());
@@ -247,7 +247,7 @@ TEST_F(EditorFileCommands, TheSaveQuestionOffersYesNoAndCancel)
 TEST_F(EditorFileCommands, EscapeAtTheSaveQuestionCancels)
 {
   TFEditor &editor = StartWith("totals.aqe");
-  editor.LBPersons->setCurrentRow(0);
+  editor.LBPersons->SetCurrentRow(0);
   editor.ActDeletePerson->trigger();
   TGvkDialogScript::SetStrict(false);
   const auto strict = qScopeGuard([] { TGvkDialogScript::SetStrict(true); });
@@ -267,7 +267,7 @@ TEST_F(EditorFileCommands, EscapeAtTheSaveQuestionCancels)
 TEST_F(EditorFileCommands, OpenCancelledAtTheFileDialogKeepsTheMeet)
 {
   TFEditor &editor = StartWith("totals.aqe");
-  editor.LBPersons->setCurrentRow(0);
+  editor.LBPersons->SetCurrentRow(0);
   editor.ActDeletePerson->trigger();
   const int clubs = editor.CBClubs->count();
   TGvkDialogScript::ChooseFile(QString());

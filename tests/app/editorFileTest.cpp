@@ -32,7 +32,7 @@ void ExpectEmptyWindow(const TFEditor &editor)
   EXPECT_EQ(editor.Clubs(), nullptr);
   EXPECT_EQ(editor.CBCompetitions->count(), 0);
   EXPECT_EQ(editor.CBClubs->count(), 0);
-  EXPECT_EQ(editor.LBPersons->count(), 0);
+  EXPECT_EQ(editor.LBPersons->RowCount(), 0);
   EXPECT_EQ(editor.TrvEvents->topLevelItemCount(), 0);
   EXPECT_EQ(editor.TipIndex(), 1);
   EXPECT_EQ(editor.windowTitle(), QStringLiteral("MAROVIA ") + ApplicationTitle());
@@ -67,7 +67,7 @@ TEST_F(EditorFile, OpensAZippedMeetAndSavesItZipped)
 
   // A change, then the close command saves it on request, zipped, under the chosen name.
   editor.PgcMain->setCurrentWidget(editor.ShtEntries);
-  editor.LBPersons->setCurrentRow(0);
+  editor.LBPersons->SetCurrentRow(0);
   editor.ActDeletePerson->trigger();
   ASSERT_TRUE(editor.Session().IsModified());
   TGvkDialogScript::AnswerYes();
@@ -186,7 +186,7 @@ TEST_F(EditorFile, CancellingTheOpenDialogKeepsTheOpenMeet)
 TEST_F(EditorFile, LoadingAnotherFileAsksToSaveChanges)
 {
   TFEditor &editor = StartWith("totals.aqe");
-  editor.LBPersons->setCurrentRow(0);
+  editor.LBPersons->SetCurrentRow(0);
   editor.ActDeletePerson->trigger();
   ASSERT_TRUE(editor.Session().IsModified());
   // The file first, then No: the changes go and the next file opens.
@@ -201,7 +201,7 @@ TEST_F(EditorFile, LoadingAnotherFileAsksToSaveChanges)
 TEST_F(EditorFile, ASaveThatIsCancelledOrFailsKeepsTheFileOpen)
 {
   TFEditor &editor = StartWith("totals.aqe");
-  editor.LBPersons->setCurrentRow(0);
+  editor.LBPersons->SetCurrentRow(0);
   editor.ActDeletePerson->trigger();
   // Yes to saving, then the save dialog is cancelled.
   TGvkDialogScript::AnswerYes();
@@ -210,7 +210,7 @@ TEST_F(EditorFile, ASaveThatIsCancelledOrFailsKeepsTheFileOpen)
   EXPECT_FALSE(editor.OpenFile(Fixture("nofees.aqe")));
   EXPECT_TRUE(editor.Session().IsModified());
   EXPECT_EQ(editor.CBClubs->Items(), QStringList{QStringLiteral("SC Alpha,  ALP")});
-  EXPECT_EQ(editor.LBPersons->count(), 1);
+  EXPECT_EQ(editor.LBPersons->RowCount(), 1);
 
   // A folder that does not exist cannot be written: a message, and still unsaved.
   TGvkDialogScript::Clear();

@@ -171,7 +171,7 @@ TEST_F(Editor, UpdateActionsChoosesTheTipAndEnablesTheCommands)
   EXPECT_FALSE(editor.ActEditPerson->isEnabled());
   EXPECT_TRUE(editor.ActPrintEntries->isEnabled());
 
-  editor.LBPersons->setCurrentRow(0);
+  editor.LBPersons->SetCurrentRow(0);
   EXPECT_EQ(editor.TipIndex(), 6);
   EXPECT_TRUE(editor.ActEditPerson->isEnabled());
   EXPECT_TRUE(editor.ActDeletePerson->isEnabled());
@@ -187,9 +187,9 @@ TEST_F(Editor, UpdateActionsChoosesTheTipAndEnablesTheCommands)
 
   // A club without persons, then no club at all.
   editor.PgcMain->setCurrentWidget(editor.ShtEntries);
-  editor.LBPersons->setCurrentRow(0);
+  editor.LBPersons->SetCurrentRow(0);
   editor.ActDeletePerson->trigger();
-  editor.LBPersons->setCurrentRow(0);
+  editor.LBPersons->SetCurrentRow(0);
   editor.ActDeletePerson->trigger();
   EXPECT_EQ(editor.TipIndex(), 4);
   EXPECT_FALSE(editor.ActEditPerson->isEnabled());

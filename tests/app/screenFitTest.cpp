@@ -104,15 +104,15 @@ TEST_F(SmallScreenDialogs, MainWindowAndTheDialogsOfAMeet)
   for (int i = 0; i < editor.CBClubs->count(); ++i) {
     editor.CBClubs->SetItemIndex(i);
     editor.CBClubsChange();
-    if (editor.LBPersons->count() > most) {
-      most = editor.LBPersons->count();
+    if (editor.LBPersons->RowCount() > most) {
+      most = editor.LBPersons->RowCount();
       editor.CBClubs->setProperty("most", i);
     }
   }
   editor.CBClubs->SetItemIndex(editor.CBClubs->property("most").toInt());
   editor.CBClubsChange();
-  ASSERT_GT(editor.LBPersons->count(), 0);
-  editor.LBPersons->setCurrentRow(0);
+  ASSERT_GT(editor.LBPersons->RowCount(), 0);
+  editor.LBPersons->SetCurrentRow(0);
   editor.UpdateActions();
 
   ExpectNextFormFits(editor.ActEditEntries, "TFEntries");

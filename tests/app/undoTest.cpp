@@ -44,7 +44,7 @@ TEST_F(Undo, EveryCommandIsOneNamedStepAndUndoingAllRestoresTheFile)
   ASSERT_FALSE(editor.ActUndo->isEnabled());
 
   const auto firstPerson = [&editor] {
-    editor.LBPersons->setCurrentRow(0);
+    editor.LBPersons->SetCurrentRow(0);
     return PersonText(*editor.SelectedPerson(), false);
   };
   const QString club = editor.SelectedClub()->GetText(aqtNAME);
@@ -139,14 +139,14 @@ TEST_F(Undo, EveryCommandIsOneNamedStepAndUndoingAllRestoresTheFile)
 TEST_F(Undo, UndoToTheSavedStateClearsTheMarkAndRestoresThePerson)
 {
   TFEditor &editor = StartWith("totals.aqe");
-  editor.LBPersons->setCurrentRow(0);
+  editor.LBPersons->SetCurrentRow(0);
   TAqnObject *person = editor.SelectedPerson();
   const int id = person->Id;
-  const int rows = editor.LBPersons->count();
+  const int rows = editor.LBPersons->RowCount();
   const QString name = PersonText(*person, false);
   editor.ActDeletePerson->trigger();
   EXPECT_EQ(editor.Document().PersonById(0, id), nullptr);
-  EXPECT_EQ(editor.LBPersons->count(), rows - 1);
+  EXPECT_EQ(editor.LBPersons->RowCount(), rows - 1);
   EXPECT_EQ(editor.statusBar->currentMessage(), FormatLanguageText(E(69), {name}));
   EXPECT_TRUE(editor.windowTitle().endsWith(QStringLiteral(" *")));
 
@@ -154,14 +154,14 @@ TEST_F(Undo, UndoToTheSavedStateClearsTheMarkAndRestoresThePerson)
   EXPECT_TRUE(editor.statusBar->currentMessage().isEmpty()) << "the deletion message is gone";
   EXPECT_FALSE(editor.Session().IsModified());
   EXPECT_FALSE(editor.windowTitle().endsWith(QStringLiteral(" *")));
-  EXPECT_EQ(editor.LBPersons->count(), rows);
+  EXPECT_EQ(editor.LBPersons->RowCount(), rows);
   ASSERT_NE(editor.Document().PersonById(0, id), nullptr);
   EXPECT_EQ(editor.Document().PersonById(0, id)->Id, id);
 
   QTest::keyClick(&editor, Qt::Key_Y, Qt::ControlModifier);
   EXPECT_TRUE(editor.Session().IsModified());
   EXPECT_EQ(editor.Document().PersonById(0, id), nullptr);
-  EXPECT_EQ(editor.LBPersons->count(), rows - 1);
+  EXPECT_EQ(editor.LBPersons->RowCount(), rows - 1);
 
   // Ctrl+Shift+Z redoes as Ctrl+Y does.
   QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
