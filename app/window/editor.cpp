@@ -7,6 +7,7 @@
 #include "app/shared/editorImages.h"
 #include "app/shared/editorTexts.h"
 #include "app/shared/editorTips.h"
+#include "app/window/clubListModel.h"
 #include "app/window/personList.h"
 #include "app/window/personListModel.h"
 #include "app/window/programFiles.h"
@@ -403,6 +404,8 @@ QWidget *TFEditor::CreateEntriesPage()
   CBClubs = new TGvkComboBox(PnlEntries);
   CBClubs->setObjectName(QStringLiteral("CBClubs"));
   CBClubs->SetStyle(TComboStyle::csDropDownList);
+  FClubModel = new TClubListModel(*FSession, this);
+  CBClubs->setModel(FClubModel);
   CBClubs->setMaxVisibleItems(30);
   // As wide as the page gives, not as the longest club name: on a small screen a long name
   // would widen the window past it.
@@ -693,7 +696,6 @@ void TFEditor::FormDestroy()
   // The lists point into the document: they let go of it first. A window closed without
   // its close step (a test, the end of the program) drops unsaved changes and their copy.
   TrvEvents->clear();
-  FClubs = nullptr;
   FSession->Close();
   FBaseData.reset();
 }
@@ -764,19 +766,19 @@ void TFEditor::SetTag1Actions(bool enabled)
 
 void TFEditor::UpdateActions()
 {
-  const int clubCount = FClubs ? TAqnMembers(*FClubs).Count() : 0;
+  const int clubCount = FClubModel->Count();
   const bool personSelected = SelectedPerson() != nullptr;
   const bool onEntries = PgcMain->currentWidget() == ShtEntries;
 
-  ActPrintEntries->setEnabled(FClubs && clubCount > 0);
+  ActPrintEntries->setEnabled(Clubs() && clubCount > 0);
   ActSaveFile->setEnabled(FSession->IsOpen());
   ActSaveFileAs->setEnabled(FSession->IsOpen());
   ActClose->setEnabled(FSession->IsOpen());
-  const bool newClub = FClubs && onEntries;
+  const bool newClub = Clubs() && onEntries;
   ActNewClub->setEnabled(newClub);
   ActPickClub->setEnabled(newClub);
   const bool editClub = newClub && clubCount > 0;
-  ActFindPerson->setEnabled(FClubs && clubCount > 0);
+  ActFindPerson->setEnabled(Clubs() && clubCount > 0);
   for (QAction *action : {ActEditClub, ActDeleteClub, ActEditRelay, ActImportAthletes, ActFillTimes,
                           ActNewPerson, ActPickPerson})
     action->setEnabled(editClub);
@@ -784,7 +786,7 @@ void TFEditor::UpdateActions()
   for (QAction *action : {ActEditPerson, ActDeletePerson, ActEditEntries})
     action->setEnabled(editPerson);
 
-  if (!FClubs)
+  if (!Clubs())
     ShowTip(1);
   else if (PgcMain->currentWidget() == ShtHelp)
     ShowTip(0);

@@ -37,6 +37,7 @@ class TGvkPageControl;
 class TgvkActionList;
 class TPersonListBox;
 class TPersonListModel;
+class TClubListModel;
 struct TEntryProblem;
 enum class TPersonListArea;
 
@@ -71,7 +72,7 @@ public:
   // The clubs and persons kept for every meet; the save command merges into it.
   TBaseData &BaseData() { return *FBaseData; }
   // The CLUBS collection of the selected competition; null while no file is open.
-  TAqnAbstractObject *Clubs() const { return FClubs; }
+  TAqnAbstractObject *Clubs() const;
   // The competition shown in CBCompetitions; null while no file is open.
   TAqnObject *ShownCompetition() const;
   TAqnObject *SelectedClub() const;
@@ -334,7 +335,7 @@ private:
   QElapsedTimer FProgressShown;           // since the last shown report
   QElapsedTimer FSaveStarted;             // of the save running
   std::unique_ptr<TBaseData> FBaseData;   // made in FormCreate, freed (and saved) in FormDestroy
-  TAqnAbstractObject *FClubs = nullptr;   // in the session's tree
   TMeetSession *FSession = nullptr;       // child of this window
   TPersonListModel *FPersonModel = nullptr; // child of this window
+  TClubListModel *FClubModel = nullptr;     // child of this window
 };

@@ -1,5 +1,6 @@
 // The main window's side of the entry check: the check command, the question before a save
 // and the way from a problem in the list to the dialog that mends it.
+#include "app/window/clubListModel.h"
 #include "app/window/editor.h"
 
 #include "app/dialogs/entryCheckList.h"
@@ -85,7 +86,7 @@ bool TFEditor::SelectCompetition(const TAqnObject *competition)
 
 bool TFEditor::SelectClub(const TAqnObject *club)
 {
-  const int line = FClubs ? TAqnMembers(*FClubs).IndexOf(club) : -1;
+  const int line = FClubModel->RowOf(club);
   if (line >= 0 && line != CBClubs->ItemIndex()) {
     CBClubs->SetItemIndex(line);
     CBClubsChange();

@@ -1,5 +1,6 @@
 // The main window's club and person side: the club list, the person list and the commands
 // that create, pick, edit and delete clubs and persons and open the entries and relay dialogs.
+#include "app/window/clubListModel.h"
 #include "app/window/editor.h"
 
 #include "app/dialogs/timesCommands.h"
@@ -29,6 +30,11 @@ constexpr int NothingToPickText = 108; // fields: no club, no swimmer left in th
 
 } // namespace
 
+TAqnAbstractObject *TFEditor::Clubs() const
+{
+  return FClubModel->Clubs();
+}
+
 TAqnObject *TFEditor::ShownCompetition() const
 {
   return FSession->IsOpen() ? FSession->Document().CompetitionAt(CBCompetitions->ItemIndex())
@@ -37,7 +43,7 @@ TAqnObject *TFEditor::ShownCompetition() const
 
 TAqnObject *TFEditor::SelectedClub() const
 {
-  return FClubs ? TAqnMembers(*FClubs).At(CBClubs->ItemIndex()) : nullptr;
+  return FClubModel->ClubAt(CBClubs->ItemIndex());
 }
 
 TAqnObject *TFEditor::SelectedPerson() const
@@ -69,7 +75,7 @@ void TFEditor::SelectPersonRow(const TAqnObject *person)
 void TFEditor::ActFindPersonExecute()
 {
   const TAqnObject *competition = ShownCompetition();
-  if (!competition || !FClubs)
+  if (!competition || !Clubs())
     return;
   TFFindPerson form(*competition, this);
   if (RunModalForm(form) != mrOk)
@@ -85,8 +91,8 @@ void TFEditor::ActFindPersonExecute()
 
 void TFEditor::ActNewClubExecute()
 {
-  if (FClubs)
-    FSession->NewClub(*FClubs, [](TAqnObject &club) { return EditClub(club) == mrOk; });
+  if (Clubs())
+    FSession->NewClub(*Clubs(), [](TAqnObject &club) { return EditClub(club) == mrOk; });
   UpdateActions();
 }
 
@@ -103,12 +109,12 @@ void TFEditor::PickClubSelected(const QString &key)
 {
   bool isNumber = false;
   const int index = key.toInt(&isNumber);
-  if (!isNumber || !FClubs)
+  if (!isNumber || !Clubs())
     return;
   auto club = std::make_unique<TAqnObject>(aqtCLUB);
   if (!CopyBaseClub(index, *club))
     return;
-  FSession->AddClub(*FClubs, std::move(club));
+  FSession->AddClub(*Clubs(), std::move(club));
   UpdateActions();
 }
 
@@ -117,11 +123,7 @@ void TFEditor::ActEditClubExecute()
   TAqnObject *club = SelectedClub();
   if (!club)
     return;
-  if (FSession->EditClub(*club, [club] { return EditClub(*club) == mrOk; })) {
-    const int row = CBClubs->ItemIndex();
-    CBClubs->setItemText(row, ClubText(*club));
-    CBClubs->SetItemIndex(row);
-  }
+  FSession->EditClub(*club, [club] { return EditClub(*club) == mrOk; });
   UpdateActions();
 }
 
@@ -298,7 +300,7 @@ void TFEditor::ActEditBaseDataExecute()
 
 void TFEditor::UpdateRelayInfo()
 {
-  lblRelayInfo->setText(RelayInfoText(FClubs ? SelectedClub() : nullptr));
+  lblRelayInfo->setText(RelayInfoText(Clubs() ? SelectedClub() : nullptr));
 }
 
 void TFEditor::ShowPickList(const QStringList &lines, const QString &title,

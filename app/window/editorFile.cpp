@@ -1,6 +1,7 @@
 // The main window's file side: opening a meet, its progress and failures, the competition
 // list, the totals, and the commands on the file as a whole: close, save, its properties, the
 // organiser's information, the companion viewer and the desktop's file association.
+#include "app/window/clubListModel.h"
 #include "app/window/editor.h"
 #include "format/aqnMeetFile.h"
 #include "meet/meetSession.h"
@@ -122,8 +123,7 @@ void TFEditor::ShowProgress(const QString &text)
 
 void TFEditor::CBCompetitionsChange()
 {
-  CBClubs->SetItems({});
-  FClubs = nullptr;
+  FClubModel->SetClubs(nullptr);
   TAqnObject *competition = ShownCompetition();
   if (competition) {
     const TEventTreeIcons icons{EditorImage(6), EditorImage(7), EditorImage(8)};
@@ -133,7 +133,7 @@ void TFEditor::CBCompetitionsChange()
       if (FStartupLoad)
         ShowStatus(text);
     });
-    FClubs = &competition->ChildCollection(aqtCLUBS);
+    FClubModel->SetClubs(&competition->ChildCollection(aqtCLUBS));
   } else {
     TrvEvents->clear();
   }
@@ -161,7 +161,7 @@ void ShowTotals(const TAqnTotals &totals, QLabel *entries, QLabel *fee, QLabel *
 
 void TFEditor::UpdateTotals()
 {
-  const TAqnObject *competition = FClubs ? TAquon::CompetitionHolding(*FClubs) : nullptr;
+  const TAqnObject *competition = Clubs() ? TAquon::CompetitionHolding(*Clubs()) : nullptr;
   ShowTotals(competition ? ComputeTotals(Document(), *competition) : TAqnTotals(), LEEntries, LEFee,
              LSEntries, LSFee, LTotal);
   UpdateClubTotals();
@@ -169,7 +169,7 @@ void TFEditor::UpdateTotals()
 
 void TFEditor::UpdateClubTotals()
 {
-  const TAqnObject *club = FClubs ? SelectedClub() : nullptr;
+  const TAqnObject *club = Clubs() ? SelectedClub() : nullptr;
   ShowTotals(club ? ComputeClubTotals(Document(), *club) : TAqnTotals(), LClubEntries, LClubFee,
              LClubRelays, LClubRelayFee, LClubTotal);
 }
@@ -204,10 +204,7 @@ void TFEditor::CloseMeet()
   SetTag1Actions(false);
   CBCompetitions->SetItems({});
   TrvEvents->clear();
-  // The club list points into the tree: it lets go of it before the tree goes (the person
-  // list follows the session).
-  CBClubs->SetItems({});
-  FClubs = nullptr;
+  // The lists follow the session: they let go of the tree as it closes.
   FSession->Close();
   CBCompetitionsChange();
 }
@@ -306,8 +303,8 @@ void TFEditor::MergeIntoBaseData()
   // can pick them; the other competitions of the file stay out of it. A failed write has
   // been shown to the user and stays pending; the meet itself is saved.
   // A large base data takes a while to write: the save's progress goes on meanwhile.
-  if (FClubs && FBaseData)
-    FBaseData->MergeClubs(*FClubs, [this](int lines) { ShowSaveProgress(lines); });
+  if (Clubs() && FBaseData)
+    FBaseData->MergeClubs(*Clubs(), [this](int lines) { ShowSaveProgress(lines); });
 }
 
 void TFEditor::SessionFileChanged()

@@ -34,13 +34,13 @@ TMeetReportSource TFEditor::ReportSource()
 {
   const TAqnObject *competition = ShownCompetition();
   return competition ? TMeetReportSource::OfDocument(Document(), *competition,
-                                                     FClubs ? SelectedClub() : nullptr)
+                                                     Clubs() ? SelectedClub() : nullptr)
                      : TMeetReportSource{&Document(), {}, nullptr, nullptr, -1};
 }
 
 void TFEditor::ActPrintEntriesExecute()
 {
-  if (!FClubs)
+  if (!Clubs())
     return;
   TdlgPrnEntries dialog(ReportSource(), this);
   RunReportDialog(dialog, Session().FileName(), statusBar);
