@@ -3,6 +3,8 @@
 #include "app/shared/editorTexts.h"
 #include "meet/meetSession.h"
 
+#include <algorithm>
+
 TClubListModel::TClubListModel(TMeetSession &session, QObject *parent) : QAbstractListModel(parent)
 {
   connect(&session, &TMeetSession::ClubAboutToChange, this, &TClubListModel::ClubAboutToChange);
@@ -14,22 +16,27 @@ void TClubListModel::SetClubs(TAqnAbstractObject *clubs)
 {
   beginResetModel();
   FClubs = clubs;
+  FRows.clear();
+  if (clubs)
+    for (TAqnObject *club : TAqnMembers(*clubs))
+      FRows.push_back(club);
   endResetModel();
 }
 
 TAqnObject *TClubListModel::ClubAt(int row) const
 {
-  return FClubs ? TAqnMembers(*FClubs).At(row) : nullptr;
+  return row >= 0 && std::size_t(row) < FRows.size() ? FRows[std::size_t(row)] : nullptr;
 }
 
 int TClubListModel::RowOf(const TAqnObject *club) const
 {
-  return FClubs && club ? TAqnMembers(*FClubs).IndexOf(club) : -1;
+  const auto found = std::find(FRows.begin(), FRows.end(), club);
+  return club && found != FRows.end() ? int(found - FRows.begin()) : -1;
 }
 
 int TClubListModel::rowCount(const QModelIndex &parent) const
 {
-  return parent.isValid() || !FClubs ? 0 : TAqnMembers(*FClubs).Count();
+  return parent.isValid() ? 0 : int(FRows.size());
 }
 
 QVariant TClubListModel::data(const QModelIndex &index, int role) const

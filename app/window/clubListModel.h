@@ -3,6 +3,7 @@
 // The rows follow the session: a club added or taken out (or that undone) builds them anew,
 // a changed club shows its new name, and the meet's close empties them.
 #include <QAbstractListModel>
+#include <vector>
 
 class TAqnAbstractObject;
 class TAqnObject;
@@ -33,4 +34,7 @@ private:
   void ClubListChanged();
 
   TAqnAbstractObject *FClubs = nullptr; // in the session's tree
+  // The members of FClubs when the rows were last built: the rows stay as they are until
+  // the session says the list changed.
+  std::vector<TAqnObject *> FRows;
 };
