@@ -89,7 +89,8 @@ public:
   void LanguageChanged();
   // Names for a screen reader of the controls that no label names.
   void NameUnlabelledControls();
-  void UpdateGlobalSettings();
+  // The session takes the name display choices of the two controls.
+  void UpdateNameDisplay();
 
   // ---- Loading and the event programme (editorFile.cpp)
   void ActLoadFileExecute();
@@ -175,6 +176,8 @@ public:
   void ActImportAthletesExecute();
   void ActEditBaseDataExecute();
   void PersonAdded(const TAqnObject &person);
+  // The name display changed: the persons again, the selected one still selected.
+  void ShowNameDisplay();
   void UpdateRelayInfo();
 
   // ---- Components (named as in the window's layout; the language file addresses them)

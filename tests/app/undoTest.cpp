@@ -45,7 +45,7 @@ TEST_F(Undo, EveryCommandIsOneNamedStepAndUndoingAllRestoresTheFile)
 
   const auto firstPerson = [&editor] {
     editor.LBPersons->SetCurrentRow(0);
-    return PersonText(*editor.SelectedPerson(), false);
+    return PersonText(*editor.SelectedPerson(), false, editor.Session().NameDisplay());
   };
   const QString club = editor.SelectedClub()->GetText(aqtNAME);
   struct TCommand
@@ -143,7 +143,7 @@ TEST_F(Undo, UndoToTheSavedStateClearsTheMarkAndRestoresThePerson)
   TAqnObject *person = editor.SelectedPerson();
   const int id = person->Id;
   const int rows = editor.LBPersons->RowCount();
-  const QString name = PersonText(*person, false);
+  const QString name = PersonText(*person, false, editor.Session().NameDisplay());
   editor.ActDeletePerson->trigger();
   EXPECT_EQ(editor.Document().PersonById(0, id), nullptr);
   EXPECT_EQ(editor.LBPersons->RowCount(), rows - 1);
