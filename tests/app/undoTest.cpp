@@ -170,4 +170,41 @@ TEST_F(Undo, UndoToTheSavedStateClearsTheMarkAndRestoresThePerson)
   EXPECT_EQ(editor.Document().PersonById(0, id), nullptr);
 }
 
+// The two name choices of the window take effect at once: the swimmer list shows and orders
+// the names anew with the selected swimmer still selected, and a step names the swimmer as
+// the window shows it.
+TEST_F(Undo, NameChoicesReshowTheSwimmersAndNameTheSteps)
+{
+  TFEditor &editor = StartWith("totals.aqe");
+  const auto names = [&editor] {
+    QStringList shown;
+    for (const QString &row : editor.LBPersons->RowTexts())
+      shown << row.section(QStringLiteral(", "), 0, 0);
+    return shown;
+  };
+  ASSERT_EQ(names(), QStringList({QStringLiteral("Adam Berta"), QStringLiteral("Zeller Anna")}));
+  editor.LBPersons->SetCurrentRow(0);
+
+  // As the user picks them: the order in the combo box by keyboard, the box by a click.
+  editor.CBSwNameOrder->setFocus();
+  QTest::keyClick(editor.CBSwNameOrder, Qt::Key_Down);
+  ASSERT_EQ(editor.CBSwNameOrder->ItemIndex(), 1);
+  EXPECT_EQ(names(), QStringList({QStringLiteral("Anna Zeller"), QStringLiteral("Berta Adam")}));
+  ASSERT_NE(editor.SelectedPerson(), nullptr);
+  EXPECT_EQ(editor.SelectedPerson()->GetText(aqtNAME), QStringLiteral("Adam"));
+  EXPECT_EQ(editor.LBPersons->CurrentRow(), 1);
+
+  editor.ChkNameUpperCase->click();
+  EXPECT_EQ(names(), QStringList({QStringLiteral("Anna ZELLER"), QStringLiteral("Berta ADAM")}));
+  EXPECT_EQ(editor.SelectedPerson()->GetText(aqtNAME), QStringLiteral("Adam"));
+
+  editor.ActDeletePerson->trigger();
+  EXPECT_EQ(editor.Session().UndoStack().UndoText(),
+            StepText(TStep::DeletePerson, QStringLiteral("Berta ADAM")));
+  EXPECT_EQ(editor.statusBar->currentMessage(),
+            FormatLanguageText(E(69), {QStringLiteral("Berta ADAM")}));
+  editor.ActUndo->trigger();
+  EXPECT_EQ(names(), QStringList({QStringLiteral("Anna ZELLER"), QStringLiteral("Berta ADAM")}));
+}
+
 } // namespace
