@@ -4,7 +4,9 @@
 #include "format/aqnElements.h"
 
 #include <QString>
+#include <vector>
 
+class QCollator;
 class TGvkCustomIniFile;
 
 // How names are shown: the main window's two choices, handed to whoever shows or sorts names.
@@ -25,6 +27,20 @@ QString PersonText(const TAqnAbstractObject &person, bool withBirth, const TName
 // The year of the birth date in four digits, or the stored YOB when the person has no
 // readable birth date.
 QString BirthYearText(const TAqnAbstractObject &person);
+
+// The collation of names, without regard to case: the system locale's, or the screen
+// language's where the system locale is C or POSIX.
+const QCollator &NameCollator();
+// Name collation without regard to case: surname then first name, or first name then
+// surname when the display shows the first name first.
+int ComparePersons(const TAqnAbstractElement *a, const TAqnAbstractElement *b,
+                   const TNameDisplay &display);
+// Sorts the members of a PERSONS collection in place, in the order the display shows names.
+void SortPersons(TAqnAbstractObject &persons, const TNameDisplay &display);
+// The members of a PERSONS collection in the order the display shows names; the
+// collection stays as it is (lists and printouts show a meet in that order).
+std::vector<TAqnObject *> PersonsInNameOrder(const TAqnAbstractObject &persons,
+                                             const TNameDisplay &display);
 
 // "NAME,  PLACE   ( PL PM )".
 QString CompetitionLine(const TAqnAbstractObject &competition);

@@ -4,61 +4,9 @@
 #include "foundation/gvkLanguage.h"
 #include "foundation/gvkStrings.h"
 
-#include <QCollator>
-#include <QLocale>
-
 QString ClubText(const TAqnAbstractObject &club)
 {
   return club.GetText(aqtNAME) + QStringLiteral(",  ") + club.GetText(aqtCODE);
-}
-
-namespace {
-
-QString TextOf(const TAqnAbstractElement *element, TAqnTag tag)
-{
-  const TAqnAbstractObject *object =
-      element ? const_cast<TAqnAbstractElement *>(element)->AsObject() : nullptr;
-  return object ? object->GetText(tag) : QString();
-}
-
-} // namespace
-
-const QCollator &NameCollator()
-{
-  // Made again only when the language it follows changes: a collator is costly to make and
-  // sorting compares often.
-  static const bool systemIsC = QLocale::system().language() == QLocale::C;
-  static QCollator collator;
-  static int madeFor = -2;
-  const int language = systemIsC ? GetLanguage().ScreenLanguage() : -1;
-  if (language != madeFor) {
-    QLocale locale = QLocale::system();
-    // A machine set to C or POSIX orders by character code ("Weißgerber" before "Özdemir");
-    // names are then compared as the screen language's readers expect.
-    if (systemIsC)
-      locale = TLanguage::LanguageLocale(language);
-    collator = QCollator(locale);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    madeFor = language;
-  }
-  return collator;
-}
-
-int ComparePersons(const TAqnAbstractElement *a, const TAqnAbstractElement *b,
-                   const TNameDisplay &display)
-{
-  const TAqnTag first = display.FirstNameFirst ? aqtFNAME : aqtNAME;
-  const TAqnTag second = display.FirstNameFirst ? aqtNAME : aqtFNAME;
-  const QCollator &collator = NameCollator();
-  const int result = collator.compare(TextOf(a, first), TextOf(b, first));
-  return result != 0 ? result : collator.compare(TextOf(a, second), TextOf(b, second));
-}
-
-void SortPersons(TAqnAbstractObject &persons, const TNameDisplay &display)
-{
-  persons.Sort([&display](const TAqnAbstractElement *a, const TAqnAbstractElement *b) {
-    return ComparePersons(a, b, display);
-  });
 }
 
 QStringList PersonTexts(const TAqnAbstractObject &persons, const TNameDisplay &display)

@@ -13,15 +13,6 @@
 QString AquonFileFilter();
 // NAME + ",  " + CODE.
 QString ClubText(const TAqnAbstractObject &club);
-// The collation of names, without regard to case: the system locale's, or the screen
-// language's where the system locale is C or POSIX.
-const QCollator &NameCollator();
-// Name collation without regard to case: surname then first name, or first name then
-// surname when the display shows the first name first.
-int ComparePersons(const TAqnAbstractElement *a, const TAqnAbstractElement *b,
-                   const TNameDisplay &display);
-// Sorts the members of a PERSONS collection in place, in the order the display shows names.
-void SortPersons(TAqnAbstractObject &persons, const TNameDisplay &display);
 // PersonText with birth of every PERSON member, in collection order.
 QStringList PersonTexts(const TAqnAbstractObject &persons, const TNameDisplay &display);
 

@@ -99,16 +99,7 @@ void TPersonListModel::ClubChanged(const TAqnObject *club)
 
 std::vector<TAqnObject *> TPersonListModel::SortedPersons() const
 {
-  std::vector<TAqnObject *> persons;
-  if (!FClub)
-    return persons;
-  if (const TAqnAbstractObject *members = FClub->ChildObject(aqtPERSONS))
-    for (TAqnObject *person : TAqnMembers(*members))
-      persons.push_back(person);
-  const TNameDisplay &display = FSession.NameDisplay();
-  std::stable_sort(persons.begin(), persons.end(),
-                   [&display](const TAqnObject *a, const TAqnObject *b) {
-                     return ComparePersons(a, b, display) < 0;
-                   });
-  return persons;
+  const TAqnAbstractObject *members = FClub ? FClub->ChildObject(aqtPERSONS) : nullptr;
+  return members ? PersonsInNameOrder(*members, FSession.NameDisplay())
+                 : std::vector<TAqnObject *>();
 }

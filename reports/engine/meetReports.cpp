@@ -275,7 +275,8 @@ void TEntriesReport::PrintPersons(TGvkReport &report, const TAqnAbstractObject &
   PrintBlockHeads(report, TBlock::Persons);
   FBlock = TBlock::Persons;
   report.SetColumns(PersonLayout);
-  for (const TAqnObject *person : TAqnMembers(persons)) {
+  // In the order the swimmer list shows them; the meet keeps the order they were entered in.
+  for (const TAqnObject *person : PersonsInNameOrder(persons, FSource.NameDisplay)) {
     const QStringList head = {PersonText(*person, false, FSource.NameDisplay),
                               person->GetText(aqtYOB), person->GetText(aqtLICENSE)};
     report.NewLine(20);

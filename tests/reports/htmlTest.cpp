@@ -1015,7 +1015,7 @@ protected:
     return Club(
         id, name,
         Person(id * 10 + 1, "Rot", "Anna", 2010, Entries({{1, "01:05.00"}, {2, "00:40.00"}})) +
-            Person(id * 10 + 2, "Blau", "Eva", 2011, Entries({{3, "03:00.00"}})),
+            Person(id * 10 + 2, "Weiss", "Eva", 2011, Entries({{3, "03:00.00"}})),
         relay);
   }
 
@@ -1150,7 +1150,7 @@ TEST_F(HtmlOfMeet, PersonsStandApartAndLineUpWithTheRelays)
   ASSERT_EQ(persons.Rows.size(), 3);
   EXPECT_EQ(PlainText(persons.Rows.at(0).at(0).Inner), PrintoutText('E', 128).section(';', 0, 0));
   EXPECT_TRUE(PlainText(persons.Rows.at(1).at(0).Inner).startsWith(QStringLiteral("Rot")));
-  EXPECT_TRUE(PlainText(persons.Rows.at(2).at(0).Inner).startsWith(QStringLiteral("Blau")));
+  EXPECT_TRUE(PlainText(persons.Rows.at(2).at(0).Inner).startsWith(QStringLiteral("Weiss")));
   // A line below the club's name (twice half a line: the club has no contact), a little space
   // below the heads, then half a line between the persons.
   EXPECT_EQ(persons.RowGaps,
@@ -1220,7 +1220,7 @@ TEST_F(HtmlOfMeet, ABrowserShowsTheColumnsInLine)
                  {m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
                   m.captured(4).toInt()});
   }
-  for (const char *text : {"1.\n2.", "9.", "1:05.00\n40.00", "2:10.00", "Rot Anna", "Blau Eva"})
+  for (const char *text : {"1.\n2.", "9.", "1:05.00\n40.00", "2:10.00", "Rot Anna", "Weiss Eva"})
     ASSERT_TRUE(boxes.contains(QString::fromLatin1(text))) << text;
   const TBox personNumbers = boxes.value(QStringLiteral("1.\n2."));
   const TBox relayNumber = boxes.value(QStringLiteral("9."));
@@ -1232,7 +1232,7 @@ TEST_F(HtmlOfMeet, ABrowserShowsTheColumnsInLine)
   EXPECT_EQ(personTimes.Right, relayTime.Right);
   // Space between the persons' rows; the totals below the relay, across the page.
   const TBox first = boxes.value(QStringLiteral("Rot Anna"));
-  const TBox second = boxes.value(QStringLiteral("Blau Eva"));
+  const TBox second = boxes.value(QStringLiteral("Weiss Eva"));
   EXPECT_GT(second.Top - personTimes.Bottom, 4); // half a line: about 8 pixels
   EXPECT_EQ(second.Left, first.Left);
   const QString label = PrintoutText('E', 32).section(QLatin1Char(':'), 0, 0);

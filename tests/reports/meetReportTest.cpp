@@ -55,9 +55,11 @@ const QString Programme = Period(1, "20270503",
 class EntriesReport : public MeetReportTest
 {
 protected:
-  QString EntriesPdf()
+  QString EntriesPdf(const TNameDisplay &display = {})
   {
-    TEntriesReport entries(Source());
+    TMeetReportSource source = Source();
+    source.NameDisplay = display;
+    TEntriesReport entries(source);
     TGvkReport report;
     entries.Attach(report);
     return Pdf(report);
@@ -138,6 +140,37 @@ TEST_F(EntriesReport, PersonsTakeALinePerEntryAndAHalfLineGap)
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->Text, QStringLiteral("1. ") + Document.EventName(*Document.EventById(0, 1)) +
                              QStringLiteral(" 1:05.11"));
+}
+
+// Swimmers print in the order the swimmer list shows them, whatever order the file has; the
+// meet keeps its order.
+TEST_F(EntriesReport, SwimmersPrintInNameOrderAndTheMeetKeepsItsOrder)
+{
+  if (!HasPdfTools())
+    GTEST_SKIP() << "pdftotext is not installed";
+  Load(Meet(Programme, Club(1, "SC Folge",
+                            Person(1, "Dorn", "Anna", 2010) + Person(2, "Alder", "Carla", 2011) +
+                                Person(3, "Corti", "Berta", 2012))));
+  const auto printedOrder = [this](const TNameDisplay &display) {
+    const std::vector<TPdfLine> lines = PdfLines(PdfWords(EntriesPdf(display)));
+    std::vector<std::pair<double, QString>> found;
+    for (const char *surname : {"Alder", "Corti", "Dorn"})
+      if (const TPdfLine *line = LineWith(lines, QString::fromLatin1(surname)))
+        found.emplace_back(line->Y, QString::fromLatin1(surname));
+    std::sort(found.begin(), found.end());
+    QStringList order;
+    for (const auto &[y, surname] : found)
+      order << surname;
+    return order;
+  };
+  EXPECT_EQ(printedOrder({}), QStringList({"Alder", "Corti", "Dorn"}));
+  EXPECT_EQ(printedOrder({false, true}),
+            QStringList({"Dorn", "Corti", "Alder"})); // Anna, Berta, Carla
+  QStringList kept;
+  const TAqnObject *club = *Document.CompetitionAt(0)->Members(aqtCLUBS).begin();
+  for (const TAqnObject *person : club->Members(aqtPERSONS))
+    kept << person->GetText(aqtNAME);
+  EXPECT_EQ(kept, QStringList({"Dorn", "Alder", "Corti"}));
 }
 
 // A swimmer's entries print in the order of their events' numbers, whatever the file's order;
