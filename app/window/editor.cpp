@@ -199,25 +199,25 @@ private:
 } // namespace
 
 TFEditor::TFEditor(const QString &firstArgument, QWidget *parent)
-    : TGvkForm(parent), FFirstArgument(firstArgument), FSession(new TMeetSession(this))
+    : QMainWindow(parent), FFirstArgument(firstArgument), FSession(new TMeetSession(this)),
+      FServices(new TGvkFormServices(*this))
 {
   setObjectName(QStringLiteral("FEditor"));
-  setWindowFlag(Qt::WindowMinMaxButtonsHint, true);
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   resize(780, 600);
   setMinimumSize(540, 420);
 
   CreateActions();
-  auto *layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
   CreateMenus();
-  layout->setMenuBar(MainMenu1);
+  setMenuBar(MainMenu1);
 
   ToolBar1 = ActionBar(
       QStringLiteral("ToolBar1"),
       {ActLoadFile, ActSaveFile, ActFileInfo, ActCompetitionInfo, ActPrintEntries, ActOpenInViewer},
       this);
+  // A fixed bar: no handle to drag it away, and no menu to hide it.
+  ToolBar1->setMovable(false);
+  ToolBar1->setFloatable(false);
+  ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
   ToolBar1->addSeparator();
   CBCompetitions = new TGvkComboBox(ToolBar1);
   CBCompetitions->setObjectName(QStringLiteral("CBCompetitions"));
@@ -227,20 +227,26 @@ TFEditor::TFEditor(const QString &firstArgument, QWidget *parent)
   CBCompetitions->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   CBCompetitions->setMinimumContentsLength(10);
   ToolBar1->addWidget(CBCompetitions);
-  layout->addWidget(ToolBar1);
+  addToolBar(Qt::TopToolBarArea, ToolBar1);
 
-  PgcMain = new TGvkPageControl(this);
+  auto *central = new QWidget(this);
+  central->setObjectName(QStringLiteral("PnlMain"));
+  auto *layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  PgcMain = new TGvkPageControl(central);
   PgcMain->setObjectName(QStringLiteral("PgcMain"));
   PgcMain->addTab(CreateEventsPage(), Text("&Wettkampffolge"));
   PgcMain->addTab(CreateEntriesPage(), Text("&Meldungen"));
   PgcMain->addTab(CreateHelpPage(), Text("Hil&fe"));
   layout->addWidget(PgcMain, 1);
   layout->addWidget(CreateTipPanel());
+  setCentralWidget(central);
 
   statusBar = new QStatusBar(this);
   statusBar->setObjectName(QStringLiteral("statusBar"));
   statusBar->setSizeGripEnabled(true);
-  layout->addWidget(statusBar);
+  setStatusBar(statusBar);
 
   connect(CBCompetitions, &QComboBox::activated, this, &TFEditor::CBCompetitionsChange);
   connect(CBClubs, &QComboBox::activated, this, &TFEditor::CBClubsChange);
@@ -265,7 +271,7 @@ TFEditor::TFEditor(const QString &firstArgument, QWidget *parent)
   // The dialogs show the tip of the field the user is in on this window's tip panel.
   SetTipReceiver([this](int tip) { ShowTip(tip); });
 
-  FormLoaded();
+  FServices->FormLoaded();
   FormCreate();
 }
 
@@ -280,6 +286,7 @@ TFEditor::~TFEditor()
   disconnect(LBPersons, nullptr, this, nullptr);
   disconnect(PgcMain, nullptr, this, nullptr);
   disconnect(&GetLanguage(), nullptr, this, nullptr);
+  FServices->FormClosing();
 }
 
 void TFEditor::CreateActions()
@@ -520,9 +527,6 @@ QWidget *TFEditor::CreateHelpPage()
   BGerman->setObjectName(QStringLiteral("BGerman"));
   BEnglish = new QPushButton(Text("English"), ShtHelp);
   BEnglish->setObjectName(QStringLiteral("BEnglish"));
-  // The window is a dialog underneath: Enter elsewhere must not press a language button.
-  BGerman->setAutoDefault(false);
-  BEnglish->setAutoDefault(false);
   connect(BGerman, &QPushButton::clicked, this, [this] { LoadHelp(GermanLanguage, true); });
   connect(BEnglish, &QPushButton::clicked, this, [this] { LoadHelp(EnglishLanguage, true); });
 
@@ -605,7 +609,7 @@ void TFEditor::FormCreate()
 
   CBSwNameOrder->SetItemIndex(Settings::Editor::NameOrder.Default);
   ChkNameUpperCase->setChecked(Settings::Editor::NameUpperCase.Default);
-  LoadControls(SettingsFile(), Settings::Editor::Section, PersistentTag);
+  FServices->LoadControls(SettingsFile(), Settings::Editor::Section, PersistentTag);
 
   FillRecentMenu();
   LoadHelp(EnglishLanguage, false);
@@ -620,7 +624,7 @@ void TFEditor::FormCreate()
 
 void TFEditor::showEvent(QShowEvent *event)
 {
-  TGvkForm::showEvent(event);
+  QMainWindow::showEvent(event);
   if (FShown)
     return;
   FShown = true;
@@ -677,16 +681,11 @@ void TFEditor::closeEvent(QCloseEvent *event)
   event->accept();
 }
 
-void TFEditor::reject()
-{
-  close();
-}
-
 void TFEditor::FormDestroy()
 {
   FDestroyed = true;
   TGvkCustomIniFile &ini = SettingsFile();
-  SaveControls(ini, Settings::Editor::Section, PersistentTag);
+  FServices->SaveControls(ini, Settings::Editor::Section, PersistentTag);
   WriteSetting(ini, Settings::Editor::Page, PgcMain->currentIndex());
   if (!OpenDialogDir.isEmpty())
     WriteSetting(ini, Settings::Editor::OpenFolder, OpenDialogDir);
@@ -703,23 +702,13 @@ void TFEditor::FormDestroy()
   FBaseData.reset();
 }
 
-void TFEditor::keyPressEvent(QKeyEvent *event)
-{
-  // The main window is not a dialog that Escape dismisses.
-  if (event->key() == Qt::Key_Escape) {
-    event->accept();
-    return;
-  }
-  TGvkForm::keyPressEvent(event);
-}
-
 bool TFEditor::event(QEvent *event)
 {
   if (event->type() == QEvent::StatusTip) {
     statusBar->showMessage(static_cast<QStatusTipEvent *>(event)->tip());
     return true;
   }
-  return TGvkForm::event(event);
+  return QMainWindow::event(event);
 }
 
 bool TFEditor::eventFilter(QObject *watched, QEvent *event)
@@ -740,7 +729,7 @@ bool TFEditor::eventFilter(QObject *watched, QEvent *event)
       return true;
     }
   }
-  return TGvkForm::eventFilter(watched, event);
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void TFEditor::SelectPage(int offset)

@@ -3,9 +3,10 @@
 // its competitions, event programme, clubs and persons, holds every command of the program
 // as an action, and decides which commands are enabled and which tip is shown.
 #include "format/aquon.h"
-#include "foundation/widgets/gvkForm.h"
+#include "foundation/widgets/gvkForm.h" // the dialogs the commands open (ShowModalForm)
 
 #include <QElapsedTimer>
+#include <QMainWindow>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -44,7 +45,7 @@ enum class TPersonListArea;
 // argument "$prefix". The main window is then created with that same first argument.
 void PrepareProgramStart(const QString &firstArgument);
 
-class TFEditor : public TGvkForm
+class TFEditor : public QMainWindow
 {
   Q_OBJECT
 
@@ -61,8 +62,6 @@ public:
   // to open when the window is first shown, unless it starts with "$".
   explicit TFEditor(const QString &firstArgument = QString(), QWidget *parent = nullptr);
   ~TFEditor() override;
-  // Escape or the window's close button: the close command, never a dismissed dialog.
-  void reject() override;
 
   // ---- What the dialogs, reports and file commands use
   TMeetSession &Session() { return *FSession; }
@@ -261,8 +260,8 @@ public:
 
 protected:
   void showEvent(QShowEvent *event) override;
+  // The window's close button: the close command, which asks about unsaved changes.
   void closeEvent(QCloseEvent *event) override;
-  void keyPressEvent(QKeyEvent *event) override;
   bool event(QEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -336,4 +335,5 @@ private:
   TAqnAbstractObject *FClubs = nullptr;   // in the session's tree
   TAqnAbstractObject *FPersons = nullptr; // in the session's tree
   TMeetSession *FSession = nullptr;       // child of this window
+  TGvkFormServices *FServices = nullptr;  // child of this window
 };

@@ -153,6 +153,21 @@ TEST_F(Editor, EscapeDoesNotDismissTheWindow)
   EXPECT_TRUE(editor.isVisible());
 }
 
+// A user's record of the window's place and size is read at the start and written back when
+// the window goes, under the key it always had.
+TEST_F(Editor, ThePlacementRecordOfTheWindowIsReadAndWrittenBack)
+{
+  const QString windows = QStringLiteral("Windows");
+  SettingsFile().WriteString(windows, QStringLiteral("FEditor"), QStringLiteral("60,50,600,420,0"));
+  TFEditor &editor = Start();
+  EXPECT_EQ(editor.geometry(), QRect(60, 50, 600, 420));
+  editor.setGeometry(90, 70, 620, 440);
+  QApplication::processEvents();
+  Window.reset();
+  EXPECT_EQ(SettingsFile().ReadString(windows, QStringLiteral("FEditor"), QString()),
+            QStringLiteral("90,70,620,440,0"));
+}
+
 // Tip rules of the enabled states, from no file to a selected person.
 TEST_F(Editor, UpdateActionsChoosesTheTipAndEnablesTheCommands)
 {

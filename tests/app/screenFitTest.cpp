@@ -97,8 +97,9 @@ TEST_F(SmallScreenDialogs, MainWindowAndTheDialogsOfAMeet)
   editor.PgcMain->setCurrentWidget(editor.ShtEntries);
   ASSERT_TRUE(editor.OpenFile(Sample()));
   ExpectFitsTheScreen(editor, false);
-  // The window fits without scrolling as a whole; only the totals beside the lists may scroll.
-  EXPECT_EQ(editor.ContentScroller(), nullptr);
+  // The window's content fits as it is, nothing cut: only the totals beside the lists may scroll.
+  EXPECT_LE(editor.minimumSizeHint().width(), editor.width());
+  EXPECT_LE(editor.minimumSizeHint().height(), editor.height());
   // The club with the most persons, its first person selected.
   int most = 0;
   for (int i = 0; i < editor.CBClubs->count(); ++i) {
