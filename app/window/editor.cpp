@@ -59,25 +59,34 @@ constexpr int PersistentTag = 101;
 constexpr int NoImage = -1;
 constexpr int TotalsNameText = 135; // the accessible name of the totals beside the lists
 
-// One row of the action table: what the window's commands look like before translation, and
-// the member that carries the command out. A command without one is not built yet and not
-// shown.
-struct TActionEntry
+} // namespace
+
+// The window's friend: a row of its action table names one of its private actions and the
+// command that carries it out.
+struct TEditorActions
 {
-  QAction *TFEditor::*Member;
-  std::function<void(TFEditor &)> Handler;
-  const char *Name;
-  const char *Category;
-  const char *Caption;
-  const char *Hint;
-  int Key; // Ctrl plus this key; 0 for none
-  int Image;
-  int Tag;
-  bool Enabled;
+  // One row of the action table: what the window's commands look like before translation, and
+  // the member that carries the command out. A command without one is not built yet and not
+  // shown.
+  struct TActionEntry
+  {
+    QAction *TFEditor::*Member;
+    std::function<void(TFEditor &)> Handler;
+    const char *Name;
+    const char *Category;
+    const char *Caption;
+    const char *Hint;
+    int Key; // Ctrl plus this key; 0 for none
+    int Image;
+    int Tag;
+    bool Enabled;
+  };
+
+  static const TActionEntry Table[];
 };
 
 // clang-format off
-const TActionEntry ActionTable[] = {
+const TEditorActions::TActionEntry TEditorActions::Table[] = {
   {&TFEditor::ActLoadFile, &TFEditor::ActLoadFileExecute, "ActLoadFile", "Datei", "&Öffnen...", "Datei öffnen.", Qt::Key_O, 0, 0, true},
   {&TFEditor::ActSaveFile, &TFEditor::ActSaveFileExecute, "ActSaveFile", "Datei", "&Speichern...", "Datei speichern", Qt::Key_S, 2, 0, false},
   {&TFEditor::ActSaveFileAs, &TFEditor::ActSaveFileAsExecute, "ActSaveFileAs", "Datei", "Speichern &unter...", "Datei unter einem anderen Namen speichern", 0, NoImage, 0, false},
@@ -114,6 +123,8 @@ const TActionEntry ActionTable[] = {
   {&TFEditor::ActShowTips, &TFEditor::ActShowTipsExecute, "ActShowTips", "Hilfe", "Tips anzeigen", "Fusszeile mit Tips ein-/ausblenden.", 0, 14, 0, true},
 };
 // clang-format on
+
+namespace {
 
 QString Text(const char *utf8)
 {
@@ -293,7 +304,7 @@ void TFEditor::CreateActions()
 {
   ActionList1 = new TgvkActionList(this);
   ActionList1->setObjectName(QStringLiteral("ActionList1"));
-  for (const TActionEntry &entry : ActionTable) {
+  for (const TEditorActions::TActionEntry &entry : TEditorActions::Table) {
     auto *action = new QAction(Text(entry.Caption), this);
     action->setObjectName(QString::fromLatin1(entry.Name));
     action->setProperty("Category", QString::fromLatin1(entry.Category));

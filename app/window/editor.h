@@ -63,26 +63,52 @@ public:
   explicit TFEditor(const QString &firstArgument = QString(), QWidget *parent = nullptr);
   ~TFEditor() override;
 
-  // ---- What the dialogs, reports and file commands use
+  // ---- The open meet, the selection, and the commands whose outcome their caller needs
   TMeetSession &Session() { return *FSession; }
   TAquon &Document();
   // The clubs and persons kept for every meet; the save command merges into it.
   TBaseData &BaseData() { return *FBaseData; }
-  // The CLUBS collection of the selected competition; null while no file is open.
-  TAqnAbstractObject *Clubs() const { return FClubs; }
-  // The PERSONS collection of the selected club; null while no club is selected.
-  TAqnAbstractObject *Persons() const { return FPersons; }
   TAqnObject *SelectedClub() const;
   TAqnObject *SelectedPerson() const;
-  int TipIndex() const { return FTipIndex; }
-  bool IsLenEvent() const { return FIsLenEvent; }
 
   void UpdateActions();
-  // Every accepted command hands its undo step here; the session then has unsaved changes
-  // and the recovery copy follows a few seconds later.
+  bool LoadHelp(int language, bool showError);
+  // False when the file could not be shown (the window is then empty, a message was shown)
+  // or the open meet's changes were to stay. A file opened with `remember` joins the recent
+  // files and gets back the club selected when it was last closed.
+  // shownAs, when given, leads every refusal (the recovery copy names itself so).
+  bool OpenFile(const QString &path, bool remember = true, const QString &shownAs = QString());
+  void CBCompetitionsChange();
+  // Closes the open file, asking first whether unsaved changes are to be saved. False when
+  // the user cancelled, or wanted them saved and the save did not happen: the file then
+  // stays open as it was.
+  bool ActCloseExecute();
+  // Saves to the session's file; asks for a name when it has none. False when cancelled
+  // or failed.
+  bool ActSaveFileExecute();
+  // Saves under a name the user chooses; false when cancelled or failed.
+  bool ActSaveFileAsExecute();
+  QStringList RecentFiles() const;
+
+  // ---- Clubs and persons (editorClubs.cpp)
+  void CBClubsChange();
+  void PickClubSelected(const QString &key);
+  void PickPersonSelected(const QString &key);
+  void PersonAdded(const TAqnObject &person);
+
+protected:
+  void showEvent(QShowEvent *event) override;
+  // The window's close button: the close command, which asks about unsaved changes.
+  void closeEvent(QCloseEvent *event) override;
+  bool event(QEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  // The action table of editor.cpp names the commands and their actions.
+  friend struct TEditorActions;
+
   void ShowTip(int index);
   void UpdateCaption(const QString &fileName);
-  bool LoadHelp(int language, bool showError);
   void LanguageChanged();
   // Names for a screen reader of the controls that no label names.
   void NameUnlabelledControls();
@@ -90,34 +116,18 @@ public:
 
   // ---- Loading and the event programme (editorFile.cpp)
   void ActLoadFileExecute();
-  // False when the file could not be shown (the window is then empty, a message was shown)
-  // or the open meet's changes were to stay. A file opened with `remember` joins the recent
-  // files and gets back the club selected when it was last closed.
-  // shownAs, when given, leads every refusal (the recovery copy names itself so).
-  bool OpenFile(const QString &path, bool remember = true, const QString &shownAs = QString());
   void ShowLoadProgress(int lines);
-  void CBCompetitionsChange();
   void UpdateTotals();
   void UpdateClubTotals(); // the selected club's alone: a club switch changes no other
-  // Closes the open file, asking first whether unsaved changes are to be saved. False when
-  // the user cancelled, or wanted them saved and the save did not happen: the file then
-  // stays open as it was.
-  bool ActCloseExecute();
   // Asks whether unsaved changes are to be saved (Yes, No, Cancel) and saves on Yes; false
   // when the meet is to stay as it is (Cancel, Escape, or a save that did not happen).
   bool ChangesSettled();
   // Closes the meet without asking.
   void CloseMeet();
-  // Saves to the session's file; asks for a name when it has none. False when cancelled
-  // or failed.
-  bool ActSaveFileExecute();
-  // Saves under a name the user chooses; false when cancelled or failed.
-  bool ActSaveFileAsExecute();
   void ActUndoExecute();
   void ActRedoExecute();
   // Opens a file of the recent files menu.
   void OpenRecentFile(const QString &path);
-  QStringList RecentFiles() const;
   void ActFileInfoExecute();
   void ActCompetitionInfoExecute();
   // Closes the file (offering to save it) and hands it to the companion viewer; the window
@@ -152,16 +162,13 @@ public:
   void OpenEntryProblem(const TEntryProblem &problem);
 
   // ---- Clubs and persons (editorClubs.cpp)
-  void CBClubsChange();
   void PersonListActivated(TPersonListArea area);
   void ActNewClubExecute();
   void ActPickClubExecute();
-  void PickClubSelected(const QString &key);
   void ActEditClubExecute();
   void ActDeleteClubExecute();
   void ActNewPersonExecute();
   void ActPickPersonExecute();
-  void PickPersonSelected(const QString &key);
   void ActEditPersonExecute();
   void ActDeletePersonExecute();
   void ActEditEntriesExecute();
@@ -171,7 +178,6 @@ public:
   // Athletes from a spreadsheet export into the selected club.
   void ActImportAthletesExecute();
   void ActEditBaseDataExecute();
-  void PersonAdded(const TAqnObject &person);
   void UpdateRelayInfo();
 
   // ---- Components (named as in the window's layout; the language file addresses them)
@@ -258,14 +264,6 @@ public:
   QString OpenDialogDir;
   QString SaveDialogDir;
 
-protected:
-  void showEvent(QShowEvent *event) override;
-  // The window's close button: the close command, which asks about unsaved changes.
-  void closeEvent(QCloseEvent *event) override;
-  bool event(QEvent *event) override;
-  bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
   // Building the window (editor.cpp).
   void CreateActions();
   void CreateMenus();
@@ -332,8 +330,8 @@ private:
   QElapsedTimer FProgressShown;           // since the last shown report
   QElapsedTimer FSaveStarted;             // of the save running
   std::unique_ptr<TBaseData> FBaseData;   // made in FormCreate, freed (and saved) in FormDestroy
-  TAqnAbstractObject *FClubs = nullptr;   // in the session's tree
-  TAqnAbstractObject *FPersons = nullptr; // in the session's tree
+  TAqnAbstractObject *FClubs = nullptr;   // the selected competition's CLUBS, in the session's tree
+  TAqnAbstractObject *FPersons = nullptr; // the selected club's PERSONS, in the session's tree
   TMeetSession *FSession = nullptr;       // child of this window
   TGvkFormServices *FServices = nullptr;  // child of this window
 };

@@ -34,14 +34,21 @@ int RelayEntryCount(const TAqnObject &club)
 TEST_F(EditorClubs, ClubListAndSortedPersonsWithRelayInfo)
 {
   TFEditor &editor = StartWith("totals.aqe");
-  EXPECT_EQ(editor.CBClubs->Items(), QStringList{QStringLiteral("SC Alpha,  ALP")});
-  ASSERT_EQ(editor.LBPersons->count(), 2);
+  EXPECT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->Items(),
+            QStringList{QStringLiteral("SC Alpha,  ALP")});
+  ASSERT_EQ(Child<TPersonListBox>(editor, "LBPersons")->count(), 2);
   // Sorted by surname: the file lists Zeller first.
-  EXPECT_TRUE(editor.LBPersons->item(0)->text().startsWith(QStringLiteral("Adam Berta")));
-  EXPECT_TRUE(editor.LBPersons->item(1)->text().startsWith(QStringLiteral("Zeller Anna")));
+  EXPECT_TRUE(Child<TPersonListBox>(editor, "LBPersons")
+                  ->item(0)
+                  ->text()
+                  .startsWith(QStringLiteral("Adam Berta")));
+  EXPECT_TRUE(Child<TPersonListBox>(editor, "LBPersons")
+                  ->item(1)
+                  ->text()
+                  .startsWith(QStringLiteral("Zeller Anna")));
   EXPECT_EQ(editor.SelectedPerson(), nullptr);
-  EXPECT_EQ(editor.lblRelayInfo->text(), RelayInfoText(editor.SelectedClub()));
-  EXPECT_FALSE(editor.lblRelayInfo->text().isEmpty());
+  EXPECT_EQ(Child<QLabel>(editor, "lblRelayInfo")->text(), RelayInfoText(editor.SelectedClub()));
+  EXPECT_FALSE(Child<QLabel>(editor, "lblRelayInfo")->text().isEmpty());
 }
 
 TEST_F(EditorClubs, DeletingAPersonTakesItOutOfTheRelayPositions)
@@ -49,17 +56,18 @@ TEST_F(EditorClubs, DeletingAPersonTakesItOutOfTheRelayPositions)
   TFEditor &editor = StartWith("totals.aqe");
   TAqnObject *club = editor.SelectedClub();
   ASSERT_EQ(PositionIds(*club), (QList<int>{4, 9}));
-  editor.LBPersons->setCurrentRow(1); // Zeller Anna, id 4
+  Child<TPersonListBox>(editor, "LBPersons")->setCurrentRow(1); // Zeller Anna, id 4
   ASSERT_EQ(editor.SelectedPerson()->Id, 4);
-  editor.ActDeletePerson->trigger();
+  Child<QAction>(editor, "ActDeletePerson")->trigger();
   EXPECT_EQ(PositionIds(*club), QList<int>{9});
   EXPECT_EQ(RelayEntryCount(*club), 1); // the relay entry stays
   EXPECT_EQ(editor.Document().PersonById(4), nullptr);
-  ASSERT_EQ(editor.LBPersons->count(), 1);
-  EXPECT_EQ(editor.LBPersons->currentRow(), 0); // the last row, as the index is gone
+  ASSERT_EQ(Child<TPersonListBox>(editor, "LBPersons")->count(), 1);
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->currentRow(),
+            0); // the last row, as the index is gone
   EXPECT_TRUE(editor.Session().IsModified());
   // Anna's two entries went with her.
-  EXPECT_EQ(editor.LEEntries->text(), QStringLiteral("-"));
+  EXPECT_EQ(Child<QLabel>(editor, "LEEntries")->text(), QStringLiteral("-"));
   EXPECT_TRUE(Shown().isEmpty()); // no question asked
 }
 
@@ -68,24 +76,25 @@ TEST_F(EditorClubs, DeletingTheOnlyClubDisablesThePersonCommands)
   TFEditor &editor = StartWith("totals.aqe");
   // Answered no, nothing changes.
   TGvkDialogScript::AnswerNo();
-  editor.ActDeleteClub->trigger();
-  EXPECT_EQ(editor.CBClubs->count(), 1);
+  Child<QAction>(editor, "ActDeleteClub")->trigger();
+  EXPECT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->count(), 1);
   EXPECT_FALSE(editor.Session().IsModified());
   ASSERT_EQ(Shown().size(), 1);
   EXPECT_EQ(Shown().first(), QStringLiteral("SC Alpha\n") + E(43));
 
   TGvkDialogScript::AnswerYes();
-  editor.ActDeleteClub->trigger();
-  EXPECT_EQ(editor.CBClubs->count(), 0);
-  EXPECT_EQ(editor.LBPersons->count(), 0);
-  EXPECT_EQ(editor.Persons(), nullptr);
+  Child<QAction>(editor, "ActDeleteClub")->trigger();
+  EXPECT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->count(), 0);
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->count(), 0);
   EXPECT_TRUE(editor.Session().IsModified());
   for (QAction *action :
-       {editor.ActNewPerson, editor.ActPickPerson, editor.ActEditPerson, editor.ActDeletePerson,
-        editor.ActEditEntries, editor.ActEditClub, editor.ActDeleteClub, editor.ActEditRelay})
+       {Child<QAction>(editor, "ActNewPerson"), Child<QAction>(editor, "ActPickPerson"),
+        Child<QAction>(editor, "ActEditPerson"), Child<QAction>(editor, "ActDeletePerson"),
+        Child<QAction>(editor, "ActEditEntries"), Child<QAction>(editor, "ActEditClub"),
+        Child<QAction>(editor, "ActDeleteClub"), Child<QAction>(editor, "ActEditRelay")})
     EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
-  EXPECT_TRUE(editor.lblRelayInfo->text().isEmpty());
-  EXPECT_EQ(editor.LTotal->text(), QStringLiteral("-"));
+  EXPECT_TRUE(Child<QLabel>(editor, "lblRelayInfo")->text().isEmpty());
+  EXPECT_EQ(Child<QLabel>(editor, "LTotal")->text(), QStringLiteral("-"));
   EXPECT_EQ(editor.Document().PersonById(4), nullptr);
   EXPECT_EQ(editor.Document().PersonById(9), nullptr);
 }
@@ -93,17 +102,17 @@ TEST_F(EditorClubs, DeletingTheOnlyClubDisablesThePersonCommands)
 TEST_F(EditorClubs, CancelledNewClubAndPersonLeaveNothingBehind)
 {
   TFEditor &editor = StartWith("totals.aqe");
-  const int clubs = TAqnMembers(*editor.Clubs()).Count();
+  const int clubs = TAqnMembers(*editor.SelectedClub()->Parent()).Count();
   CancelNextForms(1);
-  editor.ActNewClub->trigger();
-  EXPECT_EQ(TAqnMembers(*editor.Clubs()).Count(), clubs);
-  EXPECT_EQ(editor.CBClubs->count(), clubs);
+  Child<QAction>(editor, "ActNewClub")->trigger();
+  EXPECT_EQ(TAqnMembers(*editor.SelectedClub()->Parent()).Count(), clubs);
+  EXPECT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->count(), clubs);
 
-  TAqnAbstractObject *persons = editor.Persons();
+  TAqnAbstractObject *persons = editor.SelectedClub()->ChildObject(aqtPERSONS);
   CancelNextForms(1);
-  editor.ActNewPerson->trigger();
+  Child<QAction>(editor, "ActNewPerson")->trigger();
   EXPECT_EQ(TAqnMembers(*persons).Count(), 2);
-  EXPECT_EQ(editor.LBPersons->count(), 2);
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->count(), 2);
   EXPECT_FALSE(editor.Session().IsModified());
 
   // An accepted person after it still gets the next free id (highest so far 9).
@@ -117,18 +126,18 @@ TEST_F(EditorClubs, CancelledNewClubAndPersonLeaveNothingBehind)
   editor.PersonAdded(*person);
   EXPECT_EQ(person->Id, 10);
   EXPECT_EQ(editor.SelectedPerson(), person);
-  EXPECT_EQ(editor.LBPersons->currentRow(), 1); // Adam, Muster, Zeller
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->currentRow(), 1); // Adam, Muster, Zeller
 }
 
 // With nothing left in the base data to pick, a pick changes nothing and says why.
 TEST_F(EditorClubs, PickCommandsWithNothingToPickChangeNothingAndSayWhy)
 {
   TFEditor &editor = StartWith("totals.aqe");
-  editor.ActPickClub->trigger();
-  editor.ActPickPerson->trigger();
-  EXPECT_TRUE(editor.PickList.isNull());
-  EXPECT_EQ(editor.CBClubs->count(), 1);
-  EXPECT_EQ(editor.LBPersons->count(), 2);
+  Child<QAction>(editor, "ActPickClub")->trigger();
+  Child<QAction>(editor, "ActPickPerson")->trigger();
+  EXPECT_EQ(editor.findChild<TGvkLookupListbox *>(QStringLiteral("PickList")), nullptr);
+  EXPECT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->count(), 1);
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->count(), 2);
   EXPECT_EQ(Shown(),
             (QStringList{GetLanguage().GetText('E', 108, 1), GetLanguage().GetText('E', 108, 2)}));
   EXPECT_FALSE(Shown().first().isEmpty());
@@ -137,12 +146,13 @@ TEST_F(EditorClubs, PickCommandsWithNothingToPickChangeNothingAndSayWhy)
 TEST_F(EditorClubs, DoubleClickAreasRouteToEntriesOrPerson)
 {
   TFEditor &editor = StartWith("totals.aqe");
-  QSignalSpy entries(editor.ActEditEntries, &QAction::triggered);
-  QSignalSpy person(editor.ActEditPerson, &QAction::triggered);
-  editor.LBPersons->setCurrentRow(0);
+  QSignalSpy entries(Child<QAction>(editor, "ActEditEntries"), &QAction::triggered);
+  QSignalSpy person(Child<QAction>(editor, "ActEditPerson"), &QAction::triggered);
+  Child<TPersonListBox>(editor, "LBPersons")->setCurrentRow(0);
   CancelNextForms(2); // the entries dialog, then the person dialog
-  QWidget *rows = editor.LBPersons->viewport();
-  const QRect row = editor.LBPersons->visualItemRect(editor.LBPersons->item(0));
+  QWidget *rows = Child<TPersonListBox>(editor, "LBPersons")->viewport();
+  const QRect row = Child<TPersonListBox>(editor, "LBPersons")
+                        ->visualItemRect(Child<TPersonListBox>(editor, "LBPersons")->item(0));
   QTest::mouseDClick(rows, Qt::LeftButton, {}, QPoint(row.right() - 10, row.center().y()));
   EXPECT_EQ(entries.count(), 1);
   EXPECT_EQ(person.count(), 0);
@@ -156,9 +166,9 @@ TEST_F(EditorClubs, DoubleClickAreasRouteToEntriesOrPerson)
 TEST_F(EditorClubs, EnterOnTheClubListEditsTheClub)
 {
   TFEditor &editor = StartWith("totals.aqe");
-  QSignalSpy edit(editor.ActEditClub, &QAction::triggered);
+  QSignalSpy edit(Child<QAction>(editor, "ActEditClub"), &QAction::triggered);
   CancelNextForms(1);
-  QTest::keyClick(editor.CBClubs, Qt::Key_Return);
+  QTest::keyClick(Child<TGvkComboBox>(editor, "CBClubs"), Qt::Key_Return);
   EXPECT_EQ(edit.count(), 1);
 }
 
@@ -168,9 +178,9 @@ TEST_F(EditorClubs, RelayCommandDropsAnEmptyRelayCollection)
   TAqnObject *club = editor.SelectedClub();
   ASSERT_FALSE(club->HasChild(aqtRELAYS));
   CancelNextForms(1);
-  editor.ActEditRelay->trigger();
+  Child<QAction>(editor, "ActEditRelay")->trigger();
   EXPECT_FALSE(club->HasChild(aqtRELAYS));
-  EXPECT_EQ(editor.lblRelayInfo->text(), E(19));
+  EXPECT_EQ(Child<QLabel>(editor, "lblRelayInfo")->text(), E(19));
 }
 
 } // namespace
@@ -183,10 +193,10 @@ TEST_F(EditorClubs, TheDialogsShowTheirTipsOnTheWindowsTipPanel)
   TFEditor &editor = StartWith("totals.aqe");
   QString tip;
   TGvkDialogScript::AnswerForm([&](TGvkForm &) {
-    tip = editor.LTips->text();
+    tip = Child<QLabel>(editor, "LTips")->text();
     return mrCancel;
   });
-  editor.ActNewClub->trigger();
+  Child<QAction>(editor, "ActNewClub")->trigger();
   EXPECT_EQ(tip, E(7));
 }
 
@@ -215,7 +225,7 @@ TEST_F(EditorClubs, LongNamesStayClearOfTheirEntryCountsAfterALanguageSwitch)
 {
   TFEditor &editor = StartWith("totals.aqe");
   TAqnObject *zeller = nullptr;
-  for (TAqnObject *person : TAqnMembers(*editor.Persons()))
+  for (TAqnObject *person : TAqnMembers(*editor.SelectedClub()->ChildObject(aqtPERSONS)))
     if (person->GetText(aqtNAME) == QStringLiteral("Zeller"))
       zeller = person;
   ASSERT_NE(zeller, nullptr);
@@ -230,7 +240,7 @@ TEST_F(EditorClubs, LongNamesStayClearOfTheirEntryCountsAfterALanguageSwitch)
       SCOPED_TRACE(width);
       editor.resize(width, 500);
       QTest::qWait(20);
-      TPersonListBox &list = *editor.LBPersons;
+      TPersonListBox &list = *Child<TPersonListBox>(editor, "LBPersons");
       QImage image(list.viewport()->size(), QImage::Format_RGB32);
       image.fill(Qt::white);
       list.viewport()->render(&image);

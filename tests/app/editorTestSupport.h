@@ -13,6 +13,7 @@
 #include "foundation/widgets/gvkButtons.h"
 #include "foundation/widgets/gvkDialogs.h"
 #include "foundation/widgets/gvkGorvikScreen.h"
+#include "foundation/widgets/gvkLookupListbox.h"
 #include "foundation/widgets/gvkPageControls.h"
 #include "foundation/widgets/gvkWinX.h"
 #include "meet/meetSession.h"
@@ -27,6 +28,32 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
+#include <string>
+
+// The child of parent (a window, a dialog) with the object name, as the language file names
+// it; a missing child, or one of another class, fails the test there and then.
+template <class T> T *Child(const QObject &parent, const char *name)
+{
+  T *child = parent.findChild<T *>(QLatin1String(name));
+  if (!child) {
+    const std::string missing = std::string(parent.metaObject()->className()) + " has no " +
+                                T::staticMetaObject.className() + " named " + name;
+    ADD_FAILURE() << missing;
+    throw std::runtime_error(missing);
+  }
+  return child;
+}
+
+// The text of tip number index (tip 0 is none), and the tip the window's panel shows.
+inline QString Tip(int index)
+{
+  return index == 0 ? QString() : GetLanguage().GetText('E', index);
+}
+inline QString ShownTip(const TFEditor &editor)
+{
+  return Child<QLabel>(editor, "LTips")->text();
+}
 
 class EditorTest : public ::testing::Test
 {
@@ -96,7 +123,8 @@ protected:
   TFEditor &StartWith(const char *fixture)
   {
     TFEditor &editor = Start();
-    editor.PgcMain->setCurrentWidget(editor.ShtEntries);
+    Child<TGvkPageControl>(editor, "PgcMain")
+        ->setCurrentWidget(Child<QWidget>(editor, "ShtEntries"));
     EXPECT_TRUE(editor.OpenFile(Fixture(fixture)));
     return editor;
   }
