@@ -71,14 +71,13 @@ public:
   TAqnObject *SelectedClub() const;
   TAqnObject *SelectedPerson() const;
 
-  void UpdateActions();
+  // The help page in the language; false when its file is missing, which is told when asked.
   bool LoadHelp(int language, bool showError);
   // False when the file could not be shown (the window is then empty, a message was shown)
   // or the open meet's changes were to stay. A file opened with `remember` joins the recent
   // files and gets back the club selected when it was last closed.
   // shownAs, when given, leads every refusal (the recovery copy names itself so).
   bool OpenFile(const QString &path, bool remember = true, const QString &shownAs = QString());
-  void CBCompetitionsChange();
   // Closes the open file, asking first whether unsaved changes are to be saved. False when
   // the user cancelled, or wanted them saved and the save did not happen: the file then
   // stays open as it was.
@@ -88,12 +87,7 @@ public:
   bool ActSaveFileExecute();
   // Saves under a name the user chooses; false when cancelled or failed.
   bool ActSaveFileAsExecute();
-  QStringList RecentFiles() const;
-
-  // ---- Clubs and persons (editorClubs.cpp)
-  void CBClubsChange();
-  void PickClubSelected(const QString &key);
-  void PickPersonSelected(const QString &key);
+  // Shows a person just added to the selected club, selected.
   void PersonAdded(const TAqnObject &person);
 
 protected:
@@ -107,6 +101,7 @@ private:
   // The action table of editor.cpp names the commands and their actions.
   friend struct TEditorActions;
 
+  void UpdateActions();
   void ShowTip(int index);
   void UpdateCaption(const QString &fileName);
   void LanguageChanged();
@@ -116,6 +111,7 @@ private:
 
   // ---- Loading and the event programme (editorFile.cpp)
   void ActLoadFileExecute();
+  void CBCompetitionsChange();
   void ShowLoadProgress(int lines);
   void UpdateTotals();
   void UpdateClubTotals(); // the selected club's alone: a club switch changes no other
@@ -128,6 +124,7 @@ private:
   void ActRedoExecute();
   // Opens a file of the recent files menu.
   void OpenRecentFile(const QString &path);
+  QStringList RecentFiles() const;
   void ActFileInfoExecute();
   void ActCompetitionInfoExecute();
   // Closes the file (offering to save it) and hands it to the companion viewer; the window
@@ -162,13 +159,16 @@ private:
   void OpenEntryProblem(const TEntryProblem &problem);
 
   // ---- Clubs and persons (editorClubs.cpp)
+  void CBClubsChange();
   void PersonListActivated(TPersonListArea area);
   void ActNewClubExecute();
   void ActPickClubExecute();
+  void PickClubSelected(const QString &key);
   void ActEditClubExecute();
   void ActDeleteClubExecute();
   void ActNewPersonExecute();
   void ActPickPersonExecute();
+  void PickPersonSelected(const QString &key);
   void ActEditPersonExecute();
   void ActDeletePersonExecute();
   void ActEditEntriesExecute();

@@ -141,7 +141,6 @@ protected:
   {
     TFEditor &editor = StartWith("totals.aqe");
     Child<TPersonListBox>(editor, "LBPersons")->setCurrentRow(0);
-    editor.UpdateActions();
     return editor;
   }
 

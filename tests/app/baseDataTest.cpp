@@ -667,20 +667,18 @@ TEST_F(BaseDataWindow, PickCommandsOfferOnlyWhatIsNotShown)
   Child<QAction>(editor, "ActPickClub")->trigger();
   EXPECT_EQ(Child<TGvkLookupListbox>(editor, "PickList")->Keys(),
             QStringList{QStringLiteral("1")}); // SC Alpha is shown
-  Child<TGvkLookupListbox>(editor, "PickList")->ClosePopup();
-  editor.PickClubSelected(QStringLiteral("1"));
+  Pick(*Child<TGvkLookupListbox>(editor, "PickList"), 0);
   ASSERT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->count(), 2);
   EXPECT_EQ(editor.SelectedClub()->GetText(aqtCODE), QStringLiteral("BET"));
   EXPECT_EQ(editor.SelectedClub()->GetText(aqtNATION), QStringLiteral("SUI"));
   EXPECT_TRUE(editor.Session().IsModified());
 
   Child<TGvkComboBox>(editor, "CBClubs")->SetItemIndex(0);
-  editor.CBClubsChange();
+  Activate(Child<TGvkComboBox>(editor, "CBClubs"));
   Child<QAction>(editor, "ActPickPerson")->trigger();
   // Sorted Adam, Neu, Zeller; Adam and Zeller are in the meet already.
   EXPECT_EQ(Child<TGvkLookupListbox>(editor, "PickList")->Keys(), QStringList{QStringLiteral("1")});
-  Child<TGvkLookupListbox>(editor, "PickList")->ClosePopup();
-  editor.PickPersonSelected(QStringLiteral("1"));
+  Pick(*Child<TGvkLookupListbox>(editor, "PickList"), 0);
   EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->count(), 3);
   EXPECT_EQ(editor.SelectedPerson()->GetText(aqtNAME), QStringLiteral("Neu"));
   EXPECT_EQ(editor.SelectedPerson()->GetInt(aqtYOB), 2012);

@@ -231,7 +231,7 @@ TEST_F(EditorClubs, LongNamesStayClearOfTheirEntryCountsAfterALanguageSwitch)
   ASSERT_NE(zeller, nullptr);
   zeller->SetText(aqtNAME, QStringLiteral("Zeller-Wunderlich-Oberhausen-Mecklenburg-Vorpommern"));
   zeller->SetText(aqtYOB, QStringLiteral("2009"));
-  editor.CBClubsChange();
+  Activate(Child<TGvkComboBox>(editor, "CBClubs"));
   const int before = GetLanguage().Language();
   for (const int language : {TFEditor::GermanLanguage, TFEditor::EnglishLanguage}) {
     SCOPED_TRACE(language);

@@ -479,7 +479,7 @@ TEST_F(EditorDialogFlow, CancelledDialogsKeepTheChangesOnlyWhenAskedAndAnsweredY
     for (const auto &c : cases) {
       SCOPED_TRACE(std::string(c.Name) + (keep ? ", answered yes" : ", answered no"));
       Child<TGvkComboBox>(editor, "CBClubs")->SetItemIndex(0);
-      editor.CBClubsChange();
+      Activate(Child<TGvkComboBox>(editor, "CBClubs"));
       if (c.Person)
         SelectPerson(editor, c.Person);
       const TWindowState before = StateOf(editor);

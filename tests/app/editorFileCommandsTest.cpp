@@ -2,6 +2,8 @@
 // the file's creator, the organiser's information and the companion viewer.
 #include "tests/app/editorTestSupport.h"
 
+#include "app/window/recentFiles.h"
+
 #include "app/basedata/baseData.h"
 #include "app/dialogs/competitionInfo.h"
 #include "app/shared/editorTexts.h"
@@ -118,7 +120,7 @@ TEST_F(EditorFileCommands, SaveAsWritesTheTypedNameInTheFormatOfItsExtension)
         << editor.windowTitle().toStdString();
     EXPECT_FALSE(editor.Session().IsModified());
     EXPECT_EQ(Reread(written)->Root()->Members(aqtCOMPETITIONS).Count(), 1);
-    EXPECT_EQ(editor.RecentFiles().value(0), written);
+    EXPECT_EQ(TRecentFiles(SettingsFile()).FileNames().value(0), written);
 
     // Save writes there again without a file dialog.
     TGvkDialogScript::Clear();
@@ -416,7 +418,7 @@ TEST_F(EditorFileCommands, CompetitionInfoShowsTheSelectedCompetition)
 
   // The second competition: manual timing, no deadline and no organiser.
   Child<TGvkComboBox>(editor, "CBCompetitions")->SetItemIndex(1);
-  editor.CBCompetitionsChange();
+  Activate(Child<TGvkComboBox>(editor, "CBCompetitions"));
   TGvkDialogScript::AnswerForm(read);
   Child<QAction>(editor, "ActCompetitionInfo")->trigger();
   ASSERT_EQ(seen.size(), 13);

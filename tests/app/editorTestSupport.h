@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -53,6 +54,19 @@ inline QString Tip(int index)
 inline QString ShownTip(const TFEditor &editor)
 {
   return Child<QLabel>(editor, "LTips")->text();
+}
+
+// The user chooses the combo box's current item (with the keys or the mouse).
+inline void Activate(QComboBox *combo)
+{
+  Q_EMIT combo->activated(combo->currentIndex());
+}
+
+// The user picks the row of the pick list with Enter.
+inline void Pick(TGvkLookupListbox &list, int row)
+{
+  list.List()->setCurrentRow(row);
+  QTest::keyClick(list.List(), Qt::Key_Return);
 }
 
 class EditorTest : public ::testing::Test

@@ -104,7 +104,7 @@ TEST_F(SmallScreenDialogs, MainWindowAndTheDialogsOfAMeet)
   int most = 0;
   for (int i = 0; i < Child<TGvkComboBox>(editor, "CBClubs")->count(); ++i) {
     Child<TGvkComboBox>(editor, "CBClubs")->SetItemIndex(i);
-    editor.CBClubsChange();
+    Activate(Child<TGvkComboBox>(editor, "CBClubs"));
     if (Child<TPersonListBox>(editor, "LBPersons")->count() > most) {
       most = Child<TPersonListBox>(editor, "LBPersons")->count();
       Child<TGvkComboBox>(editor, "CBClubs")->setProperty("most", i);
@@ -112,10 +112,9 @@ TEST_F(SmallScreenDialogs, MainWindowAndTheDialogsOfAMeet)
   }
   Child<TGvkComboBox>(editor, "CBClubs")
       ->SetItemIndex(Child<TGvkComboBox>(editor, "CBClubs")->property("most").toInt());
-  editor.CBClubsChange();
+  Activate(Child<TGvkComboBox>(editor, "CBClubs"));
   ASSERT_GT(Child<TPersonListBox>(editor, "LBPersons")->count(), 0);
   Child<TPersonListBox>(editor, "LBPersons")->setCurrentRow(0);
-  editor.UpdateActions();
 
   ExpectNextFormFits(Child<QAction>(editor, "ActEditEntries"), "TFEntries");
   ExpectNextFormFits(Child<QAction>(editor, "ActEditPerson"), "TFPerson");

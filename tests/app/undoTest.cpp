@@ -101,7 +101,7 @@ TEST_F(Undo, EveryCommandIsOneNamedStepAndUndoingAllRestoresTheFile)
       {"delete club",
        [&] {
          Child<TGvkComboBox>(editor, "CBClubs")->SetItemIndex(0);
-         editor.CBClubsChange();
+         Activate(Child<TGvkComboBox>(editor, "CBClubs"));
          TGvkDialogScript::AnswerYes();
          Child<QAction>(editor, "ActDeleteClub")->trigger();
          return StepText(TStep::DeleteClub, club);
