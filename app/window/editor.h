@@ -87,8 +87,6 @@ public:
   bool ActSaveFileExecute();
   // Saves under a name the user chooses; false when cancelled or failed.
   bool ActSaveFileAsExecute();
-  // Shows a person just added to the selected club, selected.
-  void PersonAdded(const TAqnObject &person);
 
 protected:
   void showEvent(QShowEvent *event) override;
@@ -167,6 +165,8 @@ private:
   void ActEditClubExecute();
   void ActDeleteClubExecute();
   void ActNewPersonExecute();
+  // Shows a person just added to the selected club, selected.
+  void PersonAdded(const TAqnObject &person);
   void ActPickPersonExecute();
   void PickPersonSelected(const QString &key);
   void ActEditPersonExecute();

@@ -1,10 +1,13 @@
 // The club and person commands of the main window on a small meet.
 #include "tests/app/editorTestSupport.h"
 
+#include "app/dialogs/person.h"
 #include "app/shared/editorTexts.h"
 #include "app/window/personList.h"
 #include "foundation/widgets/gvkBox.h"
+#include "foundation/widgets/gvkEdit.h"
 
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -116,16 +119,27 @@ TEST_F(EditorClubs, CancelledNewClubAndPersonLeaveNothingBehind)
   EXPECT_FALSE(editor.Session().IsModified());
 
   // An accepted person after it still gets the next free id (highest so far 9).
-  TAqnObject *person =
-      editor.Session().NewPerson(*editor.SelectedClub(), TStep::NewPerson, [](TAqnObject &made) {
-        made.SetText(aqtNAME, QStringLiteral("Muster"));
-        made.SetText(aqtFNAME, QStringLiteral("Eva"));
-        return true;
-      });
+  TGvkDialogScript::AnswerForm([](TGvkForm &form) {
+    auto &dialog = dynamic_cast<TFPerson &>(form);
+    const std::pair<TGvkEdit *, const char *> typed[] = {{dialog.NameEdit(), "Muster"},
+                                                         {dialog.FirstNameEdit(), "Eva"},
+                                                         {dialog.BirthdateEdit(), "01052012"}};
+    for (const auto &[edit, text] : typed) {
+      edit->setFocus();
+      edit->selectAll();
+      QTest::keyClick(edit, Qt::Key_Delete);
+      QTest::keyClicks(edit, QString::fromLatin1(text));
+    }
+    QRadioButton *female = dialog.GenderGroup()->ItemButton(1);
+    QTest::mouseClick(female, Qt::LeftButton, {}, QPoint(6, female->height() / 2));
+    QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    return dialog.result();
+  });
+  Child<QAction>(editor, "ActNewPerson")->trigger();
+  const TAqnObject *person = editor.SelectedPerson();
   ASSERT_NE(person, nullptr);
-  editor.PersonAdded(*person);
+  EXPECT_EQ(person->GetText(aqtNAME), QStringLiteral("Muster"));
   EXPECT_EQ(person->Id, 10);
-  EXPECT_EQ(editor.SelectedPerson(), person);
   EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->currentRow(), 1); // Adam, Muster, Zeller
 }
 
