@@ -56,7 +56,6 @@ void Measure(QTextStream &out, const QString &label, const QString &file,
     return;
   }
   document.BuildIndex();
-  document.SelectCompetition(0);
   const double loadMs = timer.nsecsElapsed() / 1e6;
 
   // The fastest round: on a shared machine the others measure the neighbours.

@@ -94,9 +94,8 @@ int main(int argc, char **argv)
   OpenMeetFile(document, meetFile);
   if (!document.Errors().isEmpty())
     return 1;
-  document.SelectCompetition(0);
   const double loadMs = Ms(timer);
-  TAqnObject &competition = *document.Competition();
+  TAqnObject &competition = *document.CompetitionAt(0);
 
   // The entries dialog: one swimmer's event rows, each with its best time.
   const std::optional<TCourse> course = CourseOf(competition);

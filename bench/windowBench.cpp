@@ -134,7 +134,7 @@ int MeasureWindow(const QString &path)
     std::printf("%-22s %13s  (the file has one competition)\n", "competition switch", "-");
   }
 
-  editor.LBPersons->setCurrentRow(0);
+  editor.LBPersons->SetCurrentRow(0);
   QElapsedTimer timer;
   double dialogOpen = -1;
   TGvkDialogScript::AnswerForm([&](TGvkForm &) {
@@ -154,13 +154,13 @@ int MeasureWindow(const QString &path)
 
   // Person-level undo steps: a swimmer deleted (no dialog), and the entries dialog
   // accepted (the club's copy taken before it opens); each done, undone and redone.
-  editor.LBPersons->setCurrentRow(0);
+  editor.LBPersons->SetCurrentRow(0);
   const QString club = editor.CBClubs->currentText();
   Print("delete swimmer", TimeStep([&] { editor.ActDeletePerson->trigger(); }),
         QStringLiteral("a step in %1").arg(club));
   Print("  undo", TimeStep([&] { editor.ActUndo->trigger(); }));
   Print("  redo", TimeStep([&] { editor.ActRedo->trigger(); }));
-  editor.LBPersons->setCurrentRow(0);
+  editor.LBPersons->SetCurrentRow(0);
   TGvkDialogScript::AnswerForm([](TGvkForm &) { return mrOk; });
   Print("entries accepted", TimeStep([&] { editor.ActEditEntries->trigger(); }),
         QStringLiteral("dialog included"));
@@ -177,9 +177,9 @@ int MeasureWindow(const QString &path)
     return fields.size() > 1 ? fields[1].toDouble() * 4096 / 1e6 : 0.0;
   };
   const double before = residentMb();
-  const int swimmers = editor.LBPersons->count();
+  const int swimmers = editor.LBPersons->RowCount();
   for (int step = 0; step < 100; ++step) {
-    editor.LBPersons->setCurrentRow(0);
+    editor.LBPersons->SetCurrentRow(0);
     TGvkDialogScript::AnswerForm([](TGvkForm &) { return mrOk; });
     editor.ActEditEntries->trigger();
   }

@@ -28,7 +28,6 @@ int main(int argc, char **argv)
   QElapsedTimer timer;
   timer.start();
   document.BuildIndex();
-  document.SelectCompetition(0);
   std::printf("%-22s %8d persons in %4lld ms\n", "index", document.IndexOf(0).Persons.Count(),
               static_cast<long long>(timer.elapsed()));
 

@@ -109,10 +109,6 @@ void TAquon::ResetIndex()
 {
   FIndex.clear();
   FIndexed = false;
-  FCompetition = nullptr;
-  FCompetitionIndex = 0;
-  FCompetitionYear = 0;
-  FPoolMeasure.clear();
 }
 
 void TAquon::BuildIndex()
@@ -202,28 +198,6 @@ void TAquon::IndexPersons(TAqnCompetitionIndex &index, TAqnObject &competition)
   }
 }
 
-void TAquon::SelectCompetition(int index)
-{
-  FCompetitionIndex = index;
-  FCompetition = nullptr;
-  FCompetitionYear = 0;
-  FPoolMeasure.clear();
-  if (FRoot) {
-    TAqnAbstractObject *competitions = FRoot->ChildObject(aqtCOMPETITIONS);
-    if (competitions && index >= 0 && index < competitions->Count())
-      FCompetition = dynamic_cast<TAqnObject *>(competitions->Items(index));
-  }
-  if (FCompetition) {
-    // The competition dialog edits the periods' dates in place.
-    for (TAqnObject *period : FCompetition->Members(aqtPERIODS))
-      period->Child(aqtDATE, true);
-    FCompetitionYear = CompetitionYear(*FCompetition);
-    FPoolMeasure = PoolMeasure(*FCompetition);
-  } else {
-    FPoolMeasure = QString::fromLatin1(AqnCodes::DefaultPoolMeasure);
-  }
-}
-
 TAqnObject *TAquon::CompetitionAt(int index) const
 {
   const TAqnAbstractObject *competitions = FRoot ? FRoot->ChildObject(aqtCOMPETITIONS) : nullptr;
@@ -262,18 +236,6 @@ const TAqnCompetitionIndex &TAquon::IndexOf(int competition) const
   return FIndex[std::size_t(competition)];
 }
 
-TAqnCompetitionIndex *TAquon::SelectedIndex()
-{
-  if (!FCompetition || FCompetitionIndex < 0 || std::size_t(FCompetitionIndex) >= FIndex.size())
-    return nullptr;
-  return &FIndex[std::size_t(FCompetitionIndex)];
-}
-
-const TAqnCompetitionIndex *TAquon::SelectedIndex() const
-{
-  return const_cast<TAquon *>(this)->SelectedIndex();
-}
-
 // ---- Look-ups
 
 int TAquon::CompetitionOf(const TAqnAbstractElement &element) const
@@ -295,41 +257,12 @@ TAqnObject *TAquon::EventById(int competition, int id) const
   return IndexOf(competition).Events.Find(id);
 }
 
-TAqnObject *TAquon::PersonById(int id) const
-{
-  const TAqnCompetitionIndex *index = SelectedIndex();
-  return index ? index->Persons.Find(id) : nullptr;
-}
-
-TAqnObject *TAquon::EventById(int id) const
-{
-  const TAqnCompetitionIndex *index = SelectedIndex();
-  return index ? index->Events.Find(id) : nullptr;
-}
-
-TAqnObject *TAquon::EventByNumber(int number) const
-{
-  return SelectedIndex() ? EventByNumber(FCompetitionIndex, number) : nullptr;
-}
-
 TAqnObject *TAquon::EventByNumber(int competition, int number) const
 {
   for (TAqnObject *event : IndexOf(competition).Events)
     if (IsEntryStage(event->GetText(aqtTYPE)) && event->GetInt(aqtNUM) == number)
       return event;
   return nullptr;
-}
-
-void TAquon::AddPerson(TAqnObject &person)
-{
-  GVK_ASSERT(SelectedIndex(), "No competition selected!", "aquon");
-  AddPerson(FCompetitionIndex, person);
-}
-
-void TAquon::RemovePersonId(int id)
-{
-  if (SelectedIndex())
-    RemovePersonId(FCompetitionIndex, id);
 }
 
 void TAquon::AddPerson(int competition, TAqnObject &person)
@@ -372,7 +305,7 @@ void TAquon::IndexClubPersons(int competition, const TAqnAbstractObject &club)
 
 // ---- Display names
 
-QString TAquon::EventName(const TAqnAbstractObject &event, const TAqnAbstractObject *cat) const
+QString TAquon::EventName(const TAqnAbstractObject &event, const TAqnAbstractObject *cat)
 {
   QString text;
   if (event.GetText(aqtSTR) != QLatin1String(AqnCodes::NoStandardStroke))
@@ -381,7 +314,8 @@ QString TAquon::EventName(const TAqnAbstractObject &event, const TAqnAbstractObj
   else
     text = event.GetText(aqtNAME);
   const TAqnObject *competition = CompetitionHolding(event);
-  const QString measure = competition ? PoolMeasure(*competition) : FPoolMeasure;
+  const QString measure =
+      competition ? PoolMeasure(*competition) : QString::fromLatin1(AqnCodes::DefaultPoolMeasure);
   if (measure != QLatin1String(AqnCodes::DefaultPoolMeasure) && !measure.isEmpty())
     text = WithPoolMeasure(text, measure.at(0));
   if (cat)
@@ -389,13 +323,13 @@ QString TAquon::EventName(const TAqnAbstractObject &event, const TAqnAbstractObj
   return text;
 }
 
-QString TAquon::AgeGroupText(const TAqnAbstractObject *cat) const
+QString TAquon::AgeGroupText(const TAqnAbstractObject *cat)
 {
   int fromAge = 0;
   int toAge = 99;
   if (cat) {
     const TAqnObject *competition = CompetitionHolding(*cat);
-    const int year = competition ? CompetitionYear(*competition) : FCompetitionYear;
+    const int year = competition ? CompetitionYear(*competition) : 0;
     if (const int latest = CatYearBound(*cat, aqtMAX); latest != AqnCodes::NoYearBound)
       fromAge = year - latest;
     if (const int earliest = CatYearBound(*cat, aqtMIN); earliest != AqnCodes::NoYearBound)

@@ -1,6 +1,6 @@
 #pragma once
 // The counts and fees of all entries of a competition, as the main window totals them:
-// every club of the selected competition, persons' entries as individual entries and
+// every club of the competition, persons' entries as individual entries and
 // relay entries as relay entries, each entry costing the FEE of its event. Entries
 // whose event is unknown are counted but cost nothing.
 #include <QString>

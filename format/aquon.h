@@ -60,17 +60,6 @@ public:
   // the entry and result flags. Runs once per tree.
   void BuildIndex();
   bool Indexed() const { return FIndexed; }
-  // Selects member `index` of COMPETITIONS (none when out of range) and fixes its year
-  // and pool measure. Every PERIOD gains an empty DATE when it has none.
-  void SelectCompetition(int index);
-
-  TAqnObject *Competition() const { return FCompetition; }
-  int CompetitionIndex() const { return FCompetitionIndex; }
-  // Year of the latest period date of the selected competition; 0 when there is none.
-  int CompetitionYear() const { return FCompetitionYear; }
-  // PM of the selected competition; "m" when empty.
-  const QString &PoolMeasure() const { return FPoolMeasure; }
-
   // Member `index` of COMPETITIONS; null when there is none.
   TAqnObject *CompetitionAt(int index) const;
   // The COMPETITION that holds element (the competition itself included); null for none.
@@ -93,17 +82,9 @@ public:
   TAqnObject *EventById(int competition, int id) const;
   // The first event of an entry stage (TYPE "TIM" or "PRE") with that NUM, in index order.
   TAqnObject *EventByNumber(int competition, int number) const;
-  // Look-ups in the selected competition; null when there is no such element.
-  TAqnObject *PersonById(int id) const;
-  TAqnObject *EventById(int id) const;
-  // The first event of an entry stage (TYPE "TIM" or "PRE") with that NUM, in index order.
-  TAqnObject *EventByNumber(int number) const;
-  // Gives the person the next id of the selected competition and indexes it; the caller
-  // adds the element to the tree. An id is never handed out twice while the tree is
-  // open. Throws EGvkAssertion when no competition is selected.
-  void AddPerson(TAqnObject &person);
-  void RemovePersonId(int id);
-  // The same in competition number `competition`.
+  // Gives the person the next id of competition number `competition` and indexes it; the
+  // caller adds the element to the tree. An id is never handed out twice while the tree is
+  // open. Throws EGvkAssertion when there is no such competition.
   void AddPerson(int competition, TAqnObject &person);
   void RemovePersonId(int competition, int id);
   // Undo and redo put other person objects in the tree: these take the persons of a club
@@ -113,9 +94,10 @@ public:
   void IndexClubPersons(int competition, const TAqnAbstractObject &club);
 
   // Display names, with the pool measure and the year of the competition that holds the
-  // event or age group (the selected one for an element outside the tree).
-  QString EventName(const TAqnAbstractObject &event, const TAqnAbstractObject *cat = nullptr) const;
-  QString AgeGroupText(const TAqnAbstractObject *cat) const;
+  // event or age group (metres and no year for an element outside a competition).
+  static QString EventName(const TAqnAbstractObject &event,
+                           const TAqnAbstractObject *cat = nullptr);
+  static QString AgeGroupText(const TAqnAbstractObject *cat);
   static QString SexText(const TAqnAbstractObject &element);
   static QString EntrantName(const TAqnAbstractObject &element, bool withSex);
 
@@ -129,8 +111,6 @@ private:
   void IndexCompetition(TAqnCompetitionIndex &index, TAqnObject &competition);
   void IndexEvents(TAqnCompetitionIndex &index, TAqnObject &competition);
   void IndexPersons(TAqnCompetitionIndex &index, TAqnObject &competition);
-  TAqnCompetitionIndex *SelectedIndex();
-  const TAqnCompetitionIndex *SelectedIndex() const;
 
   std::unique_ptr<TAqnObject> FRoot;
   QString FFileName;
@@ -139,10 +119,6 @@ private:
   bool FIsDunelle = false;
   TAqnReadLimits FReadLimits;
 
-  TAqnObject *FCompetition = nullptr; // in FRoot's tree
-  QString FPoolMeasure;
-  int FCompetitionYear = 0;
-  int FCompetitionIndex = 0;
   std::vector<TAqnCompetitionIndex> FIndex; // one per child of COMPETITIONS
   bool FIndexed = false;
 };

@@ -1,5 +1,5 @@
 #pragma once
-// The event programme of the selected competition as the main window's tree shows it and
+// The event programme of a competition as the main window's tree shows it and
 // the programme report prints it: periods, their events and the age groups of events with
 // more than one, each with its display text, in display order.
 #include "format/aquon.h"

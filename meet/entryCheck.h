@@ -63,8 +63,8 @@ struct TEntryCheckOptions
 
 // The problems of one competition of the document, club by club in collection order
 // (within a club: persons, then relays). The document must be loaded and indexed as the
-// program and quillet-cli have it. Event names take the pool measure of the document's
-// selected competition, as everywhere else in the program. The qualifying time is LCT when
+// program and quillet-cli have it. Event names take the pool measure of the competition,
+// as everywhere else in the program. The qualifying time is LCT when
 // the competition's PL is 50 or more (or absent), otherwise SCT.
 std::vector<TEntryProblem> CheckEntries(const TAquon &document, const TAqnObject &competition,
                                         const TEntryCheckOptions &options = {});

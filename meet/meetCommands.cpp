@@ -44,9 +44,11 @@ void TClubContentCommand::Swap()
 {
   TAquon &document = FSession.Document();
   for (TClubState &state : FClubs) {
+    FSession.NotifyClubAboutToChange(*state.Club);
     document.UnindexClubPersons(FCompetition, *state.Club);
     state.Club->SwapChildren(state.Other);
     document.IndexClubPersons(FCompetition, *state.Club);
+    FSession.NotifyClubChanged(*state.Club);
   }
   FSession.NotifyRestored(FCompetition, ChangedClub());
 }
@@ -73,11 +75,14 @@ void TClubListCommand::Swap()
   if (FHeld) {
     FClubs.Insert(FPosition, std::move(FHeld));
     document.IndexClubPersons(FCompetition, *FClub);
+    FSession.NotifyClubListChanged(FCompetition);
     FSession.NotifyRestored(FCompetition, FClub);
     return;
   }
+  FSession.NotifyClubAboutToChange(*FClub);
   document.UnindexClubPersons(FCompetition, *FClub);
   FHeld = FClubs.Take(FClub);
+  FSession.NotifyClubListChanged(FCompetition);
   // The club beside it is shown, or none when the list is empty.
   const int count = FClubs.Count();
   const TAqnAbstractElement *next =

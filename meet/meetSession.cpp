@@ -113,6 +113,8 @@ void TMeetSession::Save(const QString &fileName, const TAqnProgress &progress)
 
 void TMeetSession::Close()
 {
+  // Views let go of the tree, and of the clubs the steps hold, before they go.
+  Q_EMIT ClubAboutToChange(nullptr);
   FRecoveryTimer->stop();
   FRecovery->Remove();
   FUndoStack->Clear();
@@ -151,6 +153,21 @@ void TMeetSession::Push(std::unique_ptr<TUndoStep> step)
 void TMeetSession::NotifyRestored(int competition, const TAqnObject *club)
 {
   Q_EMIT Restored(competition, club);
+}
+
+void TMeetSession::NotifyClubAboutToChange(const TAqnObject &club)
+{
+  Q_EMIT ClubAboutToChange(&club);
+}
+
+void TMeetSession::NotifyClubChanged(const TAqnObject &club)
+{
+  Q_EMIT ClubChanged(&club);
+}
+
+void TMeetSession::NotifyClubListChanged(int competition)
+{
+  Q_EMIT ClubListChanged(competition);
 }
 
 QString TMeetSession::RecoveryCopyFileName() const

@@ -102,6 +102,10 @@ public:
   bool HasChangedSinceOpened(const TAqnObject *club) const;
   // Undo and redo put the tree back at this competition and club: the window shows them.
   void NotifyRestored(int competition, const TAqnObject *club);
+  // Undo and redo say what they change, as the changes do (the signals below).
+  void NotifyClubAboutToChange(const TAqnObject &club);
+  void NotifyClubChanged(const TAqnObject &club);
+  void NotifyClubListChanged(int competition);
 
   // The recovery copy waits while this says no (a dialog may be editing the tree).
   void SetRecoveryAllowed(std::function<bool()> allowed) { FRecoveryAllowed = std::move(allowed); }
@@ -110,12 +114,14 @@ public:
   void WriteRecoveryCopy();
 
 Q_SIGNALS:
-  // A change is about to take persons or clubs out of the tree: a view that holds
-  // pointers into the club (or into every club, for null) lets go of them.
+  // A change (or its undo or redo) is about to take persons or the club out of the tree: a
+  // view that holds pointers into the club lets go of them. Null: the meet is closing, and
+  // every club goes.
   void ClubAboutToChange(const TAqnObject *club);
-  // A change of the club's content (its values, persons, entries, relays) was made.
+  // A change of the club's content (its values, persons, entries, relays) was made, done
+  // again or undone.
   void ClubChanged(const TAqnObject *club);
-  // A club was added to or removed from the competition's list.
+  // A club was added to or removed from the competition's list (or that was undone).
   void ClubListChanged(int competition);
   void ModifiedChanged(bool modified);
   void FileNameChanged(const QString &fileName);

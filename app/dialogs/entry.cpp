@@ -65,7 +65,7 @@ QString QualifyingTimeDescription(TChron limit)
 } // namespace
 
 TFEntries::TFEntries(TAquon &document, TAqnObject &person, QWidget *parent)
-    : TGvkForm(parent), FDocument(document)
+    : TGvkForm(parent), FDocument(document), FCompetition(TAquon::CompetitionHolding(person))
 {
   setObjectName(QStringLiteral("FEntries"));
   setWindowTitle(QStringLiteral("Meldungen erfassen"));
@@ -148,7 +148,7 @@ TFEntries::~TFEntries() = default;
 
 void TFEntries::BuildRows(const TAqnAbstractObject &person)
 {
-  const TAqnObject *competition = FDocument.Competition();
+  const TAqnObject *competition = FCompetition;
   if (!competition)
     return;
   auto *probe = new TGvkEdit(pnlRows);
@@ -264,7 +264,7 @@ void TFEntries::LoadBestTimes(const TAqnAbstractObject &person)
 {
   FBestTimes.assign(FRows.size(), std::nullopt);
   FBestLabels.clear();
-  const TAqnObject *competition = FDocument.Competition();
+  const TAqnObject *competition = FCompetition;
   const TAqnAbstractObject *persons = person.Parent();
   const TAqnAbstractObject *club = persons ? persons->Parent() : nullptr;
   const std::optional<TCourse> course = competition ? CourseOf(*competition) : std::nullopt;
@@ -330,7 +330,7 @@ void TFEntries::UpdateUseBestButton()
 
 TChron TFEntries::PoolLimit(int row) const
 {
-  const TAqnObject *competition = FDocument.Competition();
+  const TAqnObject *competition = FCompetition;
   if (!competition)
     return 0;
   const TEntryRow &entryRow = FRows.at(row);
@@ -372,7 +372,8 @@ void TFEntries::UpdateTimeWarning(int row)
 {
   TGvkEdit &edit = *FTimeEdits.at(row);
   ShowEntryTimeWarning(edit, PoolLimit(row), RaceDistance(*FRows.at(row).Event),
-                       FDocument.PoolMeasure());
+                       FCompetition ? TAquon::PoolMeasure(*FCompetition)
+                                    : QString::fromLatin1(AqnCodes::DefaultPoolMeasure));
   QLabel *sign = FWarningSigns.at(row);
   sign->setVisible(edit.Warning());
   sign->setToolTip(edit.toolTip());
@@ -479,7 +480,7 @@ void TFEntries::WriteEntries(TAqnObject &person, bool keepUnshown) const
 
 QString UnshownEntryText(const TAquon &document, const TAqnAbstractObject &entry)
 {
-  const TAqnObject *event = document.EventById(entry.GetInt(aqtEID));
+  const TAqnObject *event = document.EventById(document.CompetitionOf(entry), entry.GetInt(aqtEID));
   QString text =
       event ? RowText(document, *event) : QStringLiteral("? (%1)").arg(entry.GetInt(aqtEID));
   if (event)

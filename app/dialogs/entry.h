@@ -93,6 +93,7 @@ private:
   void UpdateTimeWarning(int row);
 
   TAquon &FDocument;
+  const TAqnObject *FCompetition; // that holds the person; null for a person outside one
   std::vector<TEntryRow> FRows;
   std::vector<TChron> FOpenedTimes; // the rows' times when the dialog opened
   QList<TGvkEdit *> FTimeEdits;     // children of the row panel, like every control below
@@ -122,7 +123,7 @@ private:
   QPushButton *btnOk = nullptr;
 };
 
-// Shows the dialog for a PERSON of the document's selected competition; 1 saved, 2 cancelled
+// Shows the dialog for a PERSON in a competition of the document; 1 saved, 2 cancelled
 // (EditEntries of the editor's dialogs). Entries for events without a row (finals, events the
 // person no longer may enter) are dropped only when the user agrees.
 // With an event, its row has the focus when the dialog opens.

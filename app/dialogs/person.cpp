@@ -201,7 +201,8 @@ bool TFPerson::CheckFields()
     return refuse(25, edtFName);
   const QDate birth = EBirthdate->AsDateTime().date();
   // Without period dates the competition has no year to compare with.
-  const int latestYear = FShowEntries ? FDocument->CompetitionYear() : 0;
+  const TAqnObject *competition = TAquon::CompetitionHolding(FPerson);
+  const int latestYear = FShowEntries && competition ? TAquon::CompetitionYear(*competition) : 0;
   if (!birth.isValid() || birth.year() < OldestBirthYear ||
       (latestYear != 0 && birth.year() > latestYear))
     return refuse(26, EBirthdate);
@@ -217,8 +218,9 @@ bool TFPerson::GenderChangeAccepted()
     return true;
   QStringList lines;
   std::vector<TAqnObject *> hidden;
+  const int competition = FDocument->CompetitionOf(FPerson);
   for (TAqnObject *entry : TAqnMembers(*entries)) {
-    const TAqnObject *event = FDocument->EventById(entry->GetInt(aqtEID));
+    const TAqnObject *event = FDocument->EventById(competition, entry->GetInt(aqtEID));
     if (event && !SexAllowed(GenderIndex(event->GetText(aqtSEX)), gender)) {
       hidden.push_back(entry);
       lines << UnshownEntryText(*FDocument, *entry);

@@ -84,7 +84,7 @@ TfrmPositions::TfrmPositions(const TAquon &document, const TAqnAbstractObject &e
   for (const int id : record.Legs)
     if (id > 0 && std::none_of(swimmers.begin(), swimmers.end(),
                                [id](const auto &choice) { return choice.first == id; }))
-      if (const TAqnObject *person = document.PersonById(id))
+      if (const TAqnObject *person = document.PersonById(document.CompetitionOf(event), id))
         swimmers.append({id, PersonText(*person, true)});
   const int count = std::min(TRelay::MaxLegs, event.GetInt(aqtDISCNT));
   for (int leg = 1; leg <= count; ++leg) {
@@ -183,9 +183,10 @@ void TfrmPositions::ReadLegs(TRelay &record) const
     record.Legs.at(leg - 1) = LegSwimmer(leg);
 }
 
-void EditPositions(const TAquon &document, const TAqnAbstractObject *persons, TRelay &record)
+void EditPositions(const TAquon &document, int competition, const TAqnAbstractObject *persons,
+                   TRelay &record)
 {
-  const TAqnObject *event = document.EventById(record.EventId);
+  const TAqnObject *event = document.EventById(competition, record.EventId);
   if (!event || event->GetInt(aqtDISCNT) <= 1)
     return;
   TfrmPositions form(document, *event, persons, record);

@@ -80,4 +80,5 @@ private:
 
 // Shows TfrmPositions for the record's event and writes the legs back, however the dialog was
 // closed; nothing happens when the event is unknown or not a relay.
-void EditPositions(const TAquon &document, const TAqnAbstractObject *persons, TRelay &record);
+void EditPositions(const TAquon &document, int competition, const TAqnAbstractObject *persons,
+                   TRelay &record);

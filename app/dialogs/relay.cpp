@@ -91,17 +91,17 @@ TAqnObject *NewRelay(TAqnAbstractObject &relays, const TRelay &record)
   return relays.Add(std::move(relay));
 }
 
-void AddEntry(const TAquon &document, TAqnObject &relay, const TRelay &record)
+void AddEntry(const TAquon &document, int competition, TAqnObject &relay, const TRelay &record)
 {
   TAqnObject *entry = static_cast<TAqnCollection *>(relay.ChildObject(aqtENTRIES))->AddNew();
   entry->SetInt(aqtEID, record.EventId);
   entry->Child(aqtTIME, true)->SetTime(aqpEntry, record.EntryTime);
-  const TAqnObject *event = document.EventById(record.EventId);
+  const TAqnObject *event = document.EventById(competition, record.EventId);
   const int legs = event ? std::min(TRelay::MaxLegs, event->GetInt(aqtDISCNT)) : 0;
   TAqnCollection *positions = nullptr;
   for (int leg = 1; leg <= legs; ++leg) {
     const int id = record.Legs.at(leg - 1);
-    if (id <= 0 || !document.PersonById(id))
+    if (id <= 0 || !document.PersonById(competition, id))
       continue;
     if (!positions)
       positions = entry->Add(std::make_unique<TAqnCollection>(aqtPOSITIONS));
@@ -193,6 +193,7 @@ int TypedInteger(TGvkEdit &edit)
 std::vector<TRelay> LoadRelayRecords(const TAquon &document, const TAqnAbstractObject &relays)
 {
   std::vector<TRelay> records;
+  const int competition = document.CompetitionOf(relays);
   for (const TAqnObject *relay : TAqnMembers(relays)) {
     TRelay team;
     team.TeamNumber = relay->GetInt(aqtNUM);
@@ -206,12 +207,12 @@ std::vector<TRelay> LoadRelayRecords(const TAquon &document, const TAqnAbstractO
       TRelay record = team;
       record.EntryTime = EntryTime(*entry);
       record.EventId = entry->GetInt(aqtEID);
-      const TAqnObject *event = document.EventById(record.EventId);
+      const TAqnObject *event = document.EventById(competition, record.EventId);
       record.EventNumber = event ? event->GetInt(aqtNUM) : 0;
       for (const TAqnObject *position : entry->Members(aqtPOSITIONS)) {
         const int leg = position->GetInt(aqtNUM);
         const int id = position->GetInt(aqtPID);
-        if (leg >= 1 && leg <= TRelay::MaxLegs && id > 0 && document.PersonById(id))
+        if (leg >= 1 && leg <= TRelay::MaxLegs && id > 0 && document.PersonById(competition, id))
           record.Legs.at(leg - 1) = id;
       }
       records.push_back(record);
@@ -223,6 +224,7 @@ std::vector<TRelay> LoadRelayRecords(const TAquon &document, const TAqnAbstractO
 void WriteRelayRecords(const TAquon &document, TAqnAbstractObject &relays,
                        const std::vector<TRelay> &records)
 {
+  const int competition = document.CompetitionOf(relays);
   std::vector<std::unique_ptr<TAqnAbstractElement>> old;
   while (relays.Count() > 0)
     old.push_back(relays.Take(relays.Items(0)));
@@ -237,7 +239,7 @@ void WriteRelayRecords(const TAquon &document, TAqnAbstractObject &relays,
       }
     if (!relay)
       relay = NewRelay(relays, record);
-    AddEntry(document, *relay, record);
+    AddEntry(document, competition, *relay, record);
   }
   for (std::unique_ptr<TAqnAbstractElement> &element : old)
     CarryOverResults(relays, std::move(element));
@@ -252,7 +254,8 @@ bool IsUnwritableRecord(const TRelay &record)
 }
 
 TfrmRelay::TfrmRelay(TAquon &document, TAqnCollection &relays, int firstRecord, QWidget *parent)
-    : TGvkForm(parent), FDocument(document), FRelays(relays)
+    : TGvkForm(parent), FDocument(document), FCompetition(document.CompetitionOf(relays)),
+      FRelays(relays)
 {
   setObjectName(QStringLiteral("frmRelay"));
   setWindowTitle(QStringLiteral("Staffelmeldungen"));
@@ -479,7 +482,7 @@ void TfrmRelay::StoreEditedRecord()
   TRelay record = ReadControls();
   RefreshEventList();
   // Only an entry stage of a relay can take a relay entry.
-  const TAqnObject *event = FDocument.EventByNumber(record.EventNumber);
+  const TAqnObject *event = FDocument.EventByNumber(FCompetition, record.EventNumber);
   record.EventId = event && IsRelayEntryEvent(*event) ? event->Id : 0;
   // Going through the records only to look at them is no change.
   if (!(record == FRecords.at(FEdited)))
@@ -505,7 +508,7 @@ void TfrmRelay::RefreshEventList()
   const int lastYear = TypedInteger(*edtMax);
   const TGender gender = TGender(std::clamp(rgrGeschlecht->ItemIndex(), 0, 2));
   edtNr->ClearLookup();
-  if (const TAqnObject *competition = FDocument.Competition())
+  if (const TAqnObject *competition = FDocument.CompetitionAt(FCompetition))
     for (const TAqnObject *event :
          RelayEvents(*competition, gender, firstYear > 0 ? firstYear : NotGiven,
                      lastYear > 0 ? lastYear : NotGiven))
@@ -519,24 +522,31 @@ void TfrmRelay::RefreshEventList()
 
 void TfrmRelay::edtNrDelayChange()
 {
-  const TAqnObject *event = FDocument.EventByNumber(TypedInteger(*edtNr));
-  lblLimits->setText(event ? RelayLimitText(*event, TypedInteger(*edtMin), TypedInteger(*edtMax),
-                                            FDocument.PoolMeasure())
-                           : QString());
+  const TAqnObject *event = FDocument.EventByNumber(FCompetition, TypedInteger(*edtNr));
+  lblLimits->setText(
+      event ? RelayLimitText(*event, TypedInteger(*edtMin), TypedInteger(*edtMax), PoolMeasure())
+            : QString());
   lblLimitText->setEnabled(!lblLimits->text().isEmpty());
   UpdateTimeWarning();
 }
 
+QString TfrmRelay::PoolMeasure() const
+{
+  const TAqnObject *competition = FDocument.CompetitionAt(FCompetition);
+  return competition ? TAquon::PoolMeasure(*competition)
+                     : QString::fromLatin1(AqnCodes::DefaultPoolMeasure);
+}
+
 void TfrmRelay::UpdateTimeWarning()
 {
-  const TAqnObject *event = FDocument.EventByNumber(TypedInteger(*edtNr));
-  const TAqnObject *competition = FDocument.Competition();
+  const TAqnObject *event = FDocument.EventByNumber(FCompetition, TypedInteger(*edtNr));
+  const TAqnObject *competition = FDocument.CompetitionAt(FCompetition);
   ShowEntryTimeWarning(*edtRizeit,
                        event && competition ? RelayQualifyingTime(*event, TypedInteger(*edtMin),
                                                                   TypedInteger(*edtMax),
                                                                   QualifyingTimeTag(*competition))
                                             : 0,
-                       event ? RaceDistance(*event) : 0, FDocument.PoolMeasure());
+                       event ? RaceDistance(*event) : 0, PoolMeasure());
 }
 
 void TfrmRelay::btnPrevClick()
@@ -584,7 +594,7 @@ void TfrmRelay::btnPersonsClick()
 {
   StoreEditedRecord();
   const TRelay before = FRecords.at(FCurrent);
-  EditPositions(FDocument, Persons(), FRecords.at(FCurrent));
+  EditPositions(FDocument, FCompetition, Persons(), FRecords.at(FCurrent));
   if (!(FRecords.at(FCurrent) == before))
     FModified = true;
   FieldEntered();

@@ -58,6 +58,8 @@ public:
   void edtNrDelayChange();
   // The entry time in the warning colour while it is slower than the team's qualifying time.
   void UpdateTimeWarning();
+  // PM of the relays' competition; "m" when it has none.
+  QString PoolMeasure() const;
   // Writes the records into the collection (after the dialog was accepted).
   void WriteBack();
 
@@ -95,6 +97,7 @@ private:
   const TAqnAbstractObject *Persons() const;
 
   TAquon &FDocument;
+  int FCompetition;        // the number of the competition that holds the relays
   TAqnCollection &FRelays; // the club's, not owned
   std::vector<TRelay> FRecords;
   bool FModified = false;

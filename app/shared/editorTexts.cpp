@@ -74,7 +74,11 @@ int EntryCount(const TAqnAbstractObject &person)
 
 QString EntryCountText(const TAqnAbstractObject &person)
 {
-  const int count = EntryCount(person);
+  return EntryCountText(EntryCount(person));
+}
+
+QString EntryCountText(int count)
+{
   return count > 0 ? QStringLiteral("( %1 )").arg(count) : QStringLiteral("( - )");
 }
 

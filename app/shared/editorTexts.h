@@ -28,6 +28,7 @@ QStringList PersonTexts(const TAqnAbstractObject &persons);
 int EntryCount(const TAqnAbstractObject &person);
 // "( n )" with that number, "( - )" for none.
 QString EntryCountText(const TAqnAbstractObject &person);
+QString EntryCountText(int count);
 // The relay summary of a club (relay count and entry count); empty without a club.
 QString RelayInfoText(const TAqnAbstractObject *club);
 // The "index=text" pick lines whose text equals no row, compared without regard to case.

@@ -7,7 +7,9 @@
 #include "app/shared/editorImages.h"
 #include "app/shared/editorTexts.h"
 #include "app/shared/editorTips.h"
+#include "app/window/clubListModel.h"
 #include "app/window/personList.h"
+#include "app/window/personListModel.h"
 #include "app/window/programFiles.h"
 #include "format/swimVocabulary.h"
 #include "foundation/gvkClasses.h"
@@ -262,7 +264,7 @@ TFEditor::TFEditor(const QString &firstArgument, QWidget *parent)
   connect(CBCompetitions, &QComboBox::activated, this, &TFEditor::CBCompetitionsChange);
   connect(CBClubs, &QComboBox::activated, this, &TFEditor::CBClubsChange);
   connect(LBPersons, &TPersonListBox::ActivatedAt, this, &TFEditor::PersonListActivated);
-  connect(LBPersons, &QListWidget::itemSelectionChanged, this, &TFEditor::UpdateActions);
+  connect(LBPersons, &TPersonListBox::SelectionChanged, this, &TFEditor::UpdateActions);
   connect(PgcMain, &QTabWidget::currentChanged, this, &TFEditor::UpdateActions);
   qApp->installEventFilter(this);
 
@@ -273,11 +275,6 @@ TFEditor::TFEditor(const QString &firstArgument, QWidget *parent)
   connect(FSession, &TMeetSession::ModifiedChanged, this, &TFEditor::SessionFileChanged);
   connect(FSession, &TMeetSession::FileNameChanged, this, &TFEditor::SessionFileChanged);
   connect(FSession, &TMeetSession::Restored, this, &TFEditor::ShowRestored);
-  // The person list draws the shown club's persons: it lets go of them before one leaves.
-  connect(FSession, &TMeetSession::ClubAboutToChange, this, [this](const TAqnObject *club) {
-    if (!club || club == SelectedClub())
-      LBPersons->SetPersons(nullptr);
-  });
   connect(&FSession->UndoStack(), &TUndoStack::IndexChanged, this, &TFEditor::UpdateUndoActions);
   // The dialogs show the tip of the field the user is in on this window's tip panel.
   SetTipReceiver([this](int tip) { ShowTip(tip); });
@@ -425,6 +422,8 @@ QWidget *TFEditor::CreateEntriesPage()
   CBClubs = new TGvkComboBox(PnlEntries);
   CBClubs->setObjectName(QStringLiteral("CBClubs"));
   CBClubs->SetStyle(TComboStyle::csDropDownList);
+  FClubModel = new TClubListModel(*FSession, this);
+  CBClubs->setModel(FClubModel);
   CBClubs->setMaxVisibleItems(30);
   // As wide as the page gives, not as the longest club name: on a small screen a long name
   // would widen the window past it.
@@ -438,7 +437,8 @@ QWidget *TFEditor::CreateEntriesPage()
   bevel->setObjectName(QStringLiteral("Bevel1"));
   bevel->setFrameShape(QFrame::HLine);
   bevel->setFrameShadow(QFrame::Sunken);
-  LBPersons = new TPersonListBox(PnlEntries);
+  FPersonModel = new TPersonListModel(*FSession, this);
+  LBPersons = new TPersonListBox(*FPersonModel, PnlEntries);
   LBPersons->setObjectName(QStringLiteral("LBPersons"));
   LBPersons->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(LBPersons, &QWidget::customContextMenuRequested, this,
@@ -705,10 +705,7 @@ void TFEditor::FormDestroy()
   WriteSetting(ini, Settings::Editor::ShowTips, ActShowTips->isChecked());
   // The lists point into the document: they let go of it first. A window closed without
   // its close step (a test, the end of the program) drops unsaved changes and their copy.
-  LBPersons->SetPersons(nullptr);
   TrvEvents->clear();
-  FClubs = nullptr;
-  FPersons = nullptr;
   FSession->Close();
   FBaseData.reset();
 }
@@ -769,28 +766,27 @@ void TFEditor::SetTag1Actions(bool enabled)
 
 void TFEditor::UpdateActions()
 {
-  const int clubCount = FClubs ? TAqnMembers(*FClubs).Count() : 0;
-  const int personCount = FPersons ? TAqnMembers(*FPersons).Count() : 0;
-  const bool personSelected = !LBPersons->selectedItems().isEmpty();
+  const int clubCount = FClubModel->Count();
+  const bool personSelected = SelectedPerson() != nullptr;
   const bool onEntries = PgcMain->currentWidget() == ShtEntries;
 
-  ActPrintEntries->setEnabled(FClubs && clubCount > 0);
+  ActPrintEntries->setEnabled(Clubs() && clubCount > 0);
   ActSaveFile->setEnabled(FSession->IsOpen());
   ActSaveFileAs->setEnabled(FSession->IsOpen());
   ActClose->setEnabled(FSession->IsOpen());
-  const bool newClub = FClubs && onEntries;
+  const bool newClub = Clubs() && onEntries;
   ActNewClub->setEnabled(newClub);
   ActPickClub->setEnabled(newClub);
   const bool editClub = newClub && clubCount > 0;
-  ActFindPerson->setEnabled(FClubs && clubCount > 0);
+  ActFindPerson->setEnabled(Clubs() && clubCount > 0);
   for (QAction *action : {ActEditClub, ActDeleteClub, ActEditRelay, ActImportAthletes, ActFillTimes,
                           ActNewPerson, ActPickPerson})
     action->setEnabled(editClub);
-  const bool editPerson = editClub && personCount > 0 && personSelected;
+  const bool editPerson = editClub && personSelected;
   for (QAction *action : {ActEditPerson, ActDeletePerson, ActEditEntries})
     action->setEnabled(editPerson);
 
-  if (!FClubs)
+  if (!Clubs())
     ShowTip(1);
   else if (PgcMain->currentWidget() == ShtHelp)
     ShowTip(0);
@@ -798,7 +794,7 @@ void TFEditor::UpdateActions()
     ShowTip(2);
   else if (clubCount == 0)
     ShowTip(3);
-  else if (personCount == 0)
+  else if (LBPersons->RowCount() == 0)
     ShowTip(4);
   else if (!personSelected)
     ShowTip(5);

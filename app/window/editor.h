@@ -37,6 +37,8 @@ class TGvkLookupListbox;
 class TGvkPageControl;
 class TgvkActionList;
 class TPersonListBox;
+class TPersonListModel;
+class TClubListModel;
 struct TEntryProblem;
 enum class TPersonListArea;
 
@@ -99,6 +101,10 @@ private:
   // The action table of editor.cpp names the commands and their actions.
   friend struct TEditorActions;
 
+  // The CLUBS collection of the selected competition; null while no file is open.
+  TAqnAbstractObject *Clubs() const;
+  // The competition shown in CBCompetitions; null while no file is open.
+  TAqnObject *ShownCompetition() const;
   void UpdateActions();
   void ShowTip(int index);
   void UpdateCaption(const QString &fileName);
@@ -330,8 +336,8 @@ private:
   QElapsedTimer FProgressShown;           // since the last shown report
   QElapsedTimer FSaveStarted;             // of the save running
   std::unique_ptr<TBaseData> FBaseData;   // made in FormCreate, freed (and saved) in FormDestroy
-  TAqnAbstractObject *FClubs = nullptr;   // the selected competition's CLUBS, in the session's tree
-  TAqnAbstractObject *FPersons = nullptr; // the selected club's PERSONS, in the session's tree
   TMeetSession *FSession = nullptr;       // child of this window
-  TGvkFormServices *FServices = nullptr;  // child of this window
+  TPersonListModel *FPersonModel = nullptr; // child of this window
+  TClubListModel *FClubModel = nullptr;     // child of this window
+  TGvkFormServices *FServices = nullptr;    // child of this window
 };

@@ -1,5 +1,6 @@
 // The main window's side of the entry check: the check command, the question before a save
 // and the way from a problem in the list to the dialog that mends it.
+#include "app/window/clubListModel.h"
 #include "app/window/editor.h"
 
 #include "app/dialogs/entryCheckList.h"
@@ -40,7 +41,7 @@ int RelayRecordIndex(const TAqnAbstractObject &relays, const TEntryProblem &prob
 
 void TFEditor::ActCheckEntriesExecute()
 {
-  const TAqnObject *competition = Document().Competition();
+  const TAqnObject *competition = ShownCompetition();
   if (!competition)
     return;
   TFEntryCheck form(
@@ -85,7 +86,7 @@ bool TFEditor::SelectCompetition(const TAqnObject *competition)
 
 bool TFEditor::SelectClub(const TAqnObject *club)
 {
-  const int line = FClubs ? TAqnMembers(*FClubs).IndexOf(club) : -1;
+  const int line = FClubModel->RowOf(club);
   if (line >= 0 && line != CBClubs->ItemIndex()) {
     CBClubs->SetItemIndex(line);
     CBClubsChange();
@@ -106,7 +107,7 @@ void TFEditor::OpenEntryProblem(const TEntryProblem &problem)
     if (problem.Relay) {
       const TAqnAbstractObject *relays = club->ChildObject(aqtRELAYS);
       EditSelectedClubRelays(relays ? RelayRecordIndex(*relays, problem) : 0);
-    } else if (problem.Person && FPersons) {
+    } else if (problem.Person) {
       SelectPersonRow(problem.Person);
       // A problem of one entry time opens the entries at that event; the others the person.
       if (SelectedPerson() == problem.Person) {

@@ -1,5 +1,6 @@
 // The main window's club and person side: the club list, the person list and the commands
 // that create, pick, edit and delete clubs and persons and open the entries and relay dialogs.
+#include "app/window/clubListModel.h"
 #include "app/window/editor.h"
 
 #include "app/dialogs/timesCommands.h"
@@ -11,6 +12,7 @@
 #include "app/shared/editorTexts.h"
 #include "app/window/editorDialogs.h"
 #include "app/window/personList.h"
+#include "app/window/personListModel.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/widgets/gvkBox.h"
 #include "foundation/widgets/gvkLookupListbox.h"
@@ -28,27 +30,30 @@ constexpr int NothingToPickText = 108; // fields: no club, no swimmer left in th
 
 } // namespace
 
+TAqnAbstractObject *TFEditor::Clubs() const
+{
+  return FClubModel->Clubs();
+}
+
+TAqnObject *TFEditor::ShownCompetition() const
+{
+  return FSession->IsOpen() ? FSession->Document().CompetitionAt(CBCompetitions->ItemIndex())
+                            : nullptr;
+}
+
 TAqnObject *TFEditor::SelectedClub() const
 {
-  return FClubs ? TAqnMembers(*FClubs).At(CBClubs->ItemIndex()) : nullptr;
+  return FClubModel->ClubAt(CBClubs->ItemIndex());
 }
 
 TAqnObject *TFEditor::SelectedPerson() const
 {
-  if (!FPersons || LBPersons->selectedItems().isEmpty())
-    return nullptr;
-  return TAqnMembers(*FPersons).At(LBPersons->currentRow());
+  return LBPersons->SelectedPerson();
 }
 
 void TFEditor::CBClubsChange()
 {
-  LBPersons->SetPersons(nullptr);
-  FPersons = nullptr;
-  if (TAqnObject *club = SelectedClub()) {
-    FPersons = &club->ChildCollection(aqtPERSONS);
-    SortPersons(*FPersons);
-    LBPersons->SetPersons(FPersons);
-  }
+  FPersonModel->SetClub(SelectedClub());
   UpdateRelayInfo();
   UpdateClubTotals();
   UpdateActions();
@@ -64,27 +69,20 @@ void TFEditor::PersonListActivated(TPersonListArea area)
 
 void TFEditor::SelectPersonRow(const TAqnObject *person)
 {
-  int row = 0;
-  for (const TAqnObject *member : TAqnMembers(*FPersons)) {
-    if (member == person) {
-      LBPersons->setCurrentRow(row);
-      return;
-    }
-    ++row;
-  }
+  LBPersons->SetCurrentRow(FPersonModel->RowOf(person));
 }
 
 void TFEditor::ActFindPersonExecute()
 {
-  const TAqnObject *competition = Document().Competition();
-  if (!competition || !FClubs)
+  const TAqnObject *competition = ShownCompetition();
+  if (!competition || !Clubs())
     return;
   TFFindPerson form(*competition, this);
   if (RunModalForm(form) != mrOk)
     return;
   const TFFindPerson::TFound found = form.Chosen();
   PgcMain->setCurrentWidget(ShtEntries);
-  if (found.Person && SelectClub(found.Club) && FPersons) {
+  if (found.Person && SelectClub(found.Club)) {
     SelectPersonRow(found.Person);
     LBPersons->setFocus(Qt::OtherFocusReason);
   }
@@ -93,8 +91,8 @@ void TFEditor::ActFindPersonExecute()
 
 void TFEditor::ActNewClubExecute()
 {
-  if (FClubs)
-    FSession->NewClub(*FClubs, [](TAqnObject &club) { return EditClub(club) == mrOk; });
+  if (Clubs())
+    FSession->NewClub(*Clubs(), [](TAqnObject &club) { return EditClub(club) == mrOk; });
   UpdateActions();
 }
 
@@ -111,12 +109,12 @@ void TFEditor::PickClubSelected(const QString &key)
 {
   bool isNumber = false;
   const int index = key.toInt(&isNumber);
-  if (!isNumber || !FClubs)
+  if (!isNumber || !Clubs())
     return;
   auto club = std::make_unique<TAqnObject>(aqtCLUB);
   if (!CopyBaseClub(index, *club))
     return;
-  FSession->AddClub(*FClubs, std::move(club));
+  FSession->AddClub(*Clubs(), std::move(club));
   UpdateActions();
 }
 
@@ -125,11 +123,7 @@ void TFEditor::ActEditClubExecute()
   TAqnObject *club = SelectedClub();
   if (!club)
     return;
-  if (FSession->EditClub(*club, [club] { return EditClub(*club) == mrOk; })) {
-    const int row = CBClubs->ItemIndex();
-    CBClubs->setItemText(row, ClubText(*club));
-    CBClubs->SetItemIndex(row);
-  }
+  FSession->EditClub(*club, [club] { return EditClub(*club) == mrOk; });
   UpdateActions();
 }
 
@@ -147,7 +141,7 @@ void TFEditor::ActDeleteClubExecute()
 void TFEditor::ActNewPersonExecute()
 {
   TAqnObject *club = SelectedClub();
-  if (!club || !FPersons)
+  if (!club)
     return;
   if (const TAqnObject *person =
           FSession->NewPerson(*club, TStep::NewPerson, [this, club](TAqnObject &made) {
@@ -159,8 +153,6 @@ void TFEditor::ActNewPersonExecute()
 
 void TFEditor::PersonAdded(const TAqnObject &person)
 {
-  SortPersons(*FPersons);
-  LBPersons->SetPersons(FPersons);
   SelectPersonRow(&person);
   UpdateTotals();
 }
@@ -170,7 +162,7 @@ void TFEditor::ActPickPersonExecute()
   const TAqnObject *club = SelectedClub();
   if (!club)
     return;
-  const QStringList lines = WithoutShownRows(BasePersonList(*club), LBPersons->Items());
+  const QStringList lines = WithoutShownRows(BasePersonList(*club), LBPersons->RowTexts());
   if (lines.isEmpty())
     ShowMessageBox(GetLanguage().GetText('E', NothingToPickText, 2), false);
   else
@@ -182,7 +174,7 @@ void TFEditor::PickPersonSelected(const QString &key)
   bool isNumber = false;
   const int index = key.toInt(&isNumber);
   TAqnObject *club = SelectedClub();
-  if (!isNumber || !club || !FPersons)
+  if (!isNumber || !club)
     return;
   if (const TAqnObject *person =
           FSession->NewPerson(*club, TStep::PickPerson, [this, club, index](TAqnObject &made) {
@@ -201,8 +193,6 @@ void TFEditor::ActEditPersonExecute()
   if (FSession->EditPerson(*club, *person, [this, club, person] {
         return EditPerson(Document(), *person, *club, true) == mrOk;
       })) {
-    SortPersons(*FPersons);
-    LBPersons->SetPersons(FPersons);
     SelectPersonRow(person);
     UpdateTotals();
   }
@@ -216,11 +206,9 @@ void TFEditor::ActDeletePersonExecute()
   if (!club || !person)
     return;
   const QString name = PersonText(*person, false);
-  const int row = LBPersons->currentRow();
-  // The person list lets go of the club's persons as the session announces the change.
+  const int row = LBPersons->CurrentRow();
   FSession->DeletePerson(*club, *person);
-  LBPersons->SetPersons(FPersons);
-  LBPersons->setCurrentRow(std::min(row, LBPersons->count() - 1));
+  LBPersons->SetCurrentRow(std::min(row, LBPersons->RowCount() - 1));
   // Deleting asks nothing: the status bar says how to bring the swimmer back.
   statusBar->showMessage(FormatLanguageText(GetLanguage().GetText(TextE::DeletedUndoable), {name}));
   UpdateTotals();
@@ -241,10 +229,8 @@ void TFEditor::EditSelectedPersonEntries(const TAqnObject *focusEvent)
     return;
   if (FSession->EditEntries(*club, *person, [this, person, focusEvent] {
         return EditEntries(Document(), *person, focusEvent) == mrOk;
-      })) {
-    LBPersons->viewport()->update();
+      }))
     UpdateTotals();
-  }
   UpdateActions();
 }
 
@@ -270,14 +256,12 @@ void TFEditor::EditSelectedClubRelays(int firstRecord)
 void TFEditor::ActImportAthletesExecute()
 {
   TAqnObject *club = SelectedClub();
-  if (!club || !FPersons)
+  if (!club)
     return;
   if (ImportAthletes(*club, [this, club](const TAthleteImport &athletes) {
         return FSession->ImportAthletes(*club, athletes);
       }) != mrOk)
     return;
-  SortPersons(*FPersons);
-  LBPersons->SetPersons(FPersons);
   UpdateTotals();
   UpdateActions();
 }
@@ -285,7 +269,7 @@ void TFEditor::ActImportAthletesExecute()
 void TFEditor::ActFillTimesExecute()
 {
   TAqnObject *club = SelectedClub();
-  TAqnObject *competition = Document().Competition();
+  TAqnObject *competition = ShownCompetition();
   if (!club || !competition)
     return;
   TTimesStore &store = ProgramTimesStore();
@@ -296,10 +280,8 @@ void TFEditor::ActFillTimesExecute()
   TFillOptions options;
   options.Club = club;
   const TFillSummary summary = FSession->FillEntryTimes(*competition, store, options);
-  if (summary.Filled > 0) {
-    LBPersons->viewport()->update();
+  if (summary.Filled > 0)
     UpdateTotals();
-  }
   UpdateActions();
   ShowMessageBox(FillSummaryText(summary));
 }
@@ -318,7 +300,7 @@ void TFEditor::ActEditBaseDataExecute()
 
 void TFEditor::UpdateRelayInfo()
 {
-  lblRelayInfo->setText(RelayInfoText(FClubs ? SelectedClub() : nullptr));
+  lblRelayInfo->setText(RelayInfoText(Clubs() ? SelectedClub() : nullptr));
 }
 
 void TFEditor::ShowPickList(const QStringList &lines, const QString &title,

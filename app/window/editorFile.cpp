@@ -1,6 +1,7 @@
 // The main window's file side: opening a meet, its progress and failures, the competition
 // list, the totals, and the commands on the file as a whole: close, save, its properties, the
 // organiser's information, the companion viewer and the desktop's file association.
+#include "app/window/clubListModel.h"
 #include "app/window/editor.h"
 #include "format/aqnMeetFile.h"
 #include "meet/meetSession.h"
@@ -122,23 +123,17 @@ void TFEditor::ShowProgress(const QString &text)
 
 void TFEditor::CBCompetitionsChange()
 {
-  CBClubs->SetItems({});
-  FClubs = nullptr;
-  TAqnObject *competition = nullptr;
-  const int line = CBCompetitions->ItemIndex();
-  if (line >= 0 && Document().Root()) {
-    Document().SelectCompetition(line);
-    competition = Document().Competition();
-  }
+  FClubModel->SetClubs(nullptr);
+  TAqnObject *competition = ShownCompetition();
   if (competition) {
     const TEventTreeIcons icons{EditorImage(6), EditorImage(7), EditorImage(8)};
-    BuildEventTree(*TrvEvents, Document(), icons, [this](int events) {
+    BuildEventTree(*TrvEvents, Document(), *competition, icons, [this](int events) {
       const QString text = QStringLiteral("%1 events scanned ...").arg(events);
       statusBar->showMessage(text);
       if (FStartupLoad)
         ShowStatus(text);
     });
-    FClubs = &competition->ChildCollection(aqtCLUBS);
+    FClubModel->SetClubs(&competition->ChildCollection(aqtCLUBS));
   } else {
     TrvEvents->clear();
   }
@@ -166,7 +161,7 @@ void ShowTotals(const TAqnTotals &totals, QLabel *entries, QLabel *fee, QLabel *
 
 void TFEditor::UpdateTotals()
 {
-  const TAqnObject *competition = FClubs ? TAquon::CompetitionHolding(*FClubs) : nullptr;
+  const TAqnObject *competition = Clubs() ? TAquon::CompetitionHolding(*Clubs()) : nullptr;
   ShowTotals(competition ? ComputeTotals(Document(), *competition) : TAqnTotals(), LEEntries, LEFee,
              LSEntries, LSFee, LTotal);
   UpdateClubTotals();
@@ -174,7 +169,7 @@ void TFEditor::UpdateTotals()
 
 void TFEditor::UpdateClubTotals()
 {
-  const TAqnObject *club = FClubs ? SelectedClub() : nullptr;
+  const TAqnObject *club = Clubs() ? SelectedClub() : nullptr;
   ShowTotals(club ? ComputeClubTotals(Document(), *club) : TAqnTotals(), LClubEntries, LClubFee,
              LClubRelays, LClubRelayFee, LClubTotal);
 }
@@ -209,11 +204,7 @@ void TFEditor::CloseMeet()
   SetTag1Actions(false);
   CBCompetitions->SetItems({});
   TrvEvents->clear();
-  // The lists point into the tree: let go of it before the tree goes.
-  CBClubs->SetItems({});
-  LBPersons->SetPersons(nullptr);
-  FClubs = nullptr;
-  FPersons = nullptr;
+  // The lists follow the session: they let go of the tree as it closes.
   FSession->Close();
   CBCompetitionsChange();
 }
@@ -312,8 +303,8 @@ void TFEditor::MergeIntoBaseData()
   // can pick them; the other competitions of the file stay out of it. A failed write has
   // been shown to the user and stays pending; the meet itself is saved.
   // A large base data takes a while to write: the save's progress goes on meanwhile.
-  if (FClubs && FBaseData)
-    FBaseData->MergeClubs(*FClubs, [this](int lines) { ShowSaveProgress(lines); });
+  if (Clubs() && FBaseData)
+    FBaseData->MergeClubs(*Clubs(), [this](int lines) { ShowSaveProgress(lines); });
 }
 
 void TFEditor::SessionFileChanged()
@@ -369,7 +360,7 @@ void TFEditor::ActFileInfoExecute()
 
 void TFEditor::ActCompetitionInfoExecute()
 {
-  if (const TAqnObject *competition = Document().Competition())
+  if (const TAqnObject *competition = ShownCompetition())
     ShowCompetitionInfo(*competition, false);
 }
 

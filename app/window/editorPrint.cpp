@@ -32,15 +32,15 @@ void RunReportDialog(TgvkPrintDlg &dialog, const QString &meetFile, QStatusBar *
 
 TMeetReportSource TFEditor::ReportSource()
 {
-  const TAqnObject *competition = Document().Competition();
+  const TAqnObject *competition = ShownCompetition();
   return competition ? TMeetReportSource::OfDocument(Document(), *competition,
-                                                     FClubs ? SelectedClub() : nullptr)
+                                                     Clubs() ? SelectedClub() : nullptr)
                      : TMeetReportSource{&Document(), {}, nullptr, nullptr, -1};
 }
 
 void TFEditor::ActPrintEntriesExecute()
 {
-  if (!FClubs)
+  if (!Clubs())
     return;
   TdlgPrnEntries dialog(ReportSource(), this);
   RunReportDialog(dialog, Session().FileName(), statusBar);
@@ -48,7 +48,7 @@ void TFEditor::ActPrintEntriesExecute()
 
 void TFEditor::ActPrintEventsExecute()
 {
-  if (!Document().Competition())
+  if (!ShownCompetition())
     return;
   TdlgPrnEvents dialog(ReportSource(), this);
   RunReportDialog(dialog, Session().FileName(), statusBar);

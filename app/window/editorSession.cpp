@@ -1,9 +1,11 @@
 // The main window's side of the document session: undo and redo, showing where a step
 // happened, and the recent files with the club last selected in each.
+#include "app/window/clubListModel.h"
 #include "app/window/editor.h"
 
 #include "app/shared/editorTexts.h"
 #include "app/window/personList.h"
+#include "app/window/personListModel.h"
 #include "app/window/recentFiles.h"
 #include "foundation/gvkIniFiles.h"
 #include "foundation/gvkLanguage.h"
@@ -62,20 +64,8 @@ void TFEditor::ShowRestored(int competition, const TAqnObject *club)
 
 void TFEditor::ShowClubs(const TAqnObject *club)
 {
-  // The person list shows a PERSONS collection that a step may just have taken out.
-  LBPersons->SetPersons(nullptr);
-  FPersons = nullptr;
-  QStringList texts;
-  int row = -1;
-  if (FClubs) {
-    for (const TAqnObject *member : TAqnMembers(*FClubs)) {
-      if (member == club)
-        row = int(texts.size());
-      texts.append(ClubText(*member));
-    }
-  }
-  CBClubs->SetItems(texts);
-  CBClubs->SetItemIndex(row >= 0 ? row : (texts.isEmpty() ? -1 : 0));
+  const int row = FClubModel->RowOf(club);
+  CBClubs->SetItemIndex(row >= 0 ? row : (FClubModel->Count() > 0 ? 0 : -1));
   CBClubsChange();
 }
 
@@ -92,7 +82,7 @@ void TFEditor::RememberRecentFile(const QString &path)
 
 void TFEditor::RememberSelectedClub()
 {
-  const TAqnObject *club = FClubs ? SelectedClub() : nullptr;
+  const TAqnObject *club = Clubs() ? SelectedClub() : nullptr;
   TRecentFiles(SettingsFile())
       .RememberShown(FSession->FileName(), std::max(CBCompetitions->ItemIndex(), 0),
                      club ? ClubText(*club) : QString());

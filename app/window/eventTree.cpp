@@ -26,17 +26,14 @@ public:
 
 } // namespace
 
-void BuildEventTree(QTreeWidget &tree, TAquon &document, const TEventTreeIcons &icons,
-                    const TEventScanProgress &progress)
+void BuildEventTree(QTreeWidget &tree, const TAquon &document, TAqnObject &competition,
+                    const TEventTreeIcons &icons, const TEventScanProgress &progress)
 {
   const bool updates = tree.updatesEnabled();
   tree.setUpdatesEnabled(false);
   tree.clear();
-  std::vector<TProgrammeNode> nodes;
-  if (TAqnObject *competition = document.Competition()) {
-    SortProgrammeEvents(*competition);
-    nodes = EventProgramme(document, *competition, progress);
-  }
+  SortProgrammeEvents(competition);
+  const std::vector<TProgrammeNode> nodes = EventProgramme(document, competition, progress);
   QTreeWidgetItem *period = nullptr;
   QTreeWidgetItem *event = nullptr;
   for (const TProgrammeNode &node : nodes) {

@@ -1,5 +1,5 @@
 #pragma once
-// The event programme tree of the selected competition: periods, their events and the age
+// The event programme tree of the competition shown: periods, their events and the age
 // groups with qualifying times and fees.
 #include "format/eventProgramme.h"
 
@@ -12,11 +12,10 @@ struct TEventTreeIcons
   QIcon Period, Event, AgeGroup;
 };
 
-// Clears the tree and fills it from the document's selected competition (empty without
-// one). Sorts each period's EVENTS by NUM in the document itself, so a save keeps that
-// order.
-void BuildEventTree(QTreeWidget &tree, TAquon &document, const TEventTreeIcons &icons,
-                    const TEventScanProgress &progress = {});
+// Clears the tree and fills it from the competition of the document. Sorts each period's
+// EVENTS by NUM in the document itself, so a save keeps that order.
+void BuildEventTree(QTreeWidget &tree, const TAquon &document, TAqnObject &competition,
+                    const TEventTreeIcons &icons, const TEventScanProgress &progress = {});
 // The PERIOD, EVENT or CAT a node shows (valid while the document keeps it; rebuild or clear
 // the tree before the tree of the document changes); null for a node not made here.
 TAqnAbstractObject *EventTreeElement(const QTreeWidgetItem &item);

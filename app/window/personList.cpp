@@ -1,6 +1,7 @@
 #include "app/window/personList.h"
 
 #include "app/shared/editorTexts.h"
+#include "app/window/personListModel.h"
 #include "format/aqnElements.h"
 #include "foundation/gvkLanguage.h"
 #include "foundation/gvkStrings.h"
@@ -18,30 +19,6 @@ constexpr int MinimumColumnWidth = 250;
 constexpr int TextIndent = 2;
 constexpr int CountSpace = 30;     // kept free for the entry count at the right of a row
 constexpr int EntryCountArea = 26; // a double click this close to the right edge opens entries
-constexpr int SpokenRowText = 134; // "%s, entries: %d"
-
-// A person's row, which a screen reader reads with the entry count drawn beside the text;
-// the count is asked for when read, as it changes without the rows being filled again.
-class TPersonItem : public QListWidgetItem
-{
-public:
-  TPersonItem(const QString &text, const TPersonListBox &list) : QListWidgetItem(text), FList(list)
-  {
-  }
-
-  QVariant data(int role) const override
-  {
-    if (role == Qt::AccessibleTextRole)
-      if (const TAqnAbstractObject *person =
-              FList.PersonAt(listWidget() ? listWidget()->row(this) : -1))
-        return FormatLanguageText(GetLanguage().GetText('E', SpokenRowText),
-                                  {text(), EntryCount(*person)});
-    return QListWidgetItem::data(role);
-  }
-
-private:
-  const TPersonListBox &FList;
-};
 
 // Draws a person row: its text, and the person's entry count at the right end.
 class TPersonRowDelegate : public QStyledItemDelegate
@@ -58,8 +35,8 @@ public:
     painter->fillRect(option.rect, selected ? palette.highlight() : palette.base());
     painter->setPen(selected ? palette.highlightedText().color() : palette.text().color());
     painter->setFont(option.font);
-    const TAqnAbstractObject *person = FList.PersonAt(index.row());
-    const QString count = person ? EntryCountText(*person) : QString();
+    const QVariant entries = index.data(TPersonListModel::EntryCountRole);
+    const QString count = entries.isValid() ? EntryCountText(entries.toInt()) : QString();
     const int gap = FList.Columns() > 1 ? 7 : 2;
     const QFontMetrics metrics = painter->fontMetrics();
     // The count keeps its space even where a larger font makes it wider than the nominal 30
@@ -75,7 +52,7 @@ public:
     painter->setClipRect(textRect, Qt::IntersectClip);
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
     painter->restore();
-    if (person)
+    if (!count.isEmpty())
       painter->drawText(option.rect.adjusted(0, 0, -gap, 0),
                         Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, count);
     painter->restore();
@@ -92,30 +69,67 @@ private:
 
 } // namespace
 
-TPersonListBox::TPersonListBox(QWidget *parent) : TGvkListBox(parent)
+TPersonListBox::TPersonListBox(TPersonListModel &persons, QWidget *parent)
+    : QListView(parent), FPersons(persons)
 {
+  setModel(&persons);
   setItemDelegate(new TPersonRowDelegate(*this)); // owned by this list as its parent
+  setSelectionMode(QAbstractItemView::SingleSelection);
   setUniformItemSizes(true);
   setFlow(QListView::TopToBottom);
   setResizeMode(QListView::Adjust);
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &TPersonListBox::SelectionChanged);
+  // Rows built anew select nothing.
+  connect(&persons, &QAbstractItemModel::modelReset, this, [this] {
+    SetCurrentRow(-1);
+    Q_EMIT SelectionChanged();
+  });
 }
 
-void TPersonListBox::SetPersons(const TAqnAbstractObject *persons)
+int TPersonListBox::RowCount() const
 {
-  FPersons = persons;
-  clear();
-  for (const QString &text : persons ? PersonTexts(*persons) : QStringList())
-    addItem(new TPersonItem(text, *this)); // the list owns its items
-  setCurrentRow(-1);
-  clearSelection();
+  return FPersons.rowCount();
 }
 
-const TAqnAbstractObject *TPersonListBox::PersonAt(int row) const
+QString TPersonListBox::RowText(int row) const
 {
-  // Looked up at each call: the collection may have changed since the rows were filled,
-  // and a kept pointer could be left dangling.
-  return FPersons ? TAqnMembers(*FPersons).At(row) : nullptr;
+  return FPersons.index(row).data().toString();
+}
+
+QStringList TPersonListBox::RowTexts() const
+{
+  QStringList texts;
+  for (int row = 0; row < RowCount(); ++row)
+    texts.append(RowText(row));
+  return texts;
+}
+
+TAqnObject *TPersonListBox::PersonAt(int row) const
+{
+  return FPersons.PersonAt(row);
+}
+
+int TPersonListBox::CurrentRow() const
+{
+  return currentIndex().row();
+}
+
+void TPersonListBox::SetCurrentRow(int row)
+{
+  if (row >= 0 && row < RowCount()) {
+    setCurrentIndex(FPersons.index(row));
+  } else {
+    selectionModel()->clear();
+  }
+}
+
+TAqnObject *TPersonListBox::SelectedPerson() const
+{
+  const QModelIndex current = currentIndex();
+  return current.isValid() && selectionModel()->isSelected(current) ? PersonAt(current.row())
+                                                                    : nullptr;
 }
 
 void TPersonListBox::SetColumnsForWidth()
@@ -151,7 +165,7 @@ TPersonListArea TPersonListBox::AreaAt(QPoint pos) const
 
 void TPersonListBox::mouseDoubleClickEvent(QMouseEvent *event)
 {
-  TGvkListBox::mouseDoubleClickEvent(event);
+  QListView::mouseDoubleClickEvent(event);
   Q_EMIT ActivatedAt(AreaAt(event->position().toPoint()));
 }
 
@@ -162,11 +176,11 @@ void TPersonListBox::keyPressEvent(QKeyEvent *event)
     Q_EMIT ActivatedAt(AreaAt(viewport()->mapFromGlobal(QCursor::pos())));
     return;
   }
-  TGvkListBox::keyPressEvent(event);
+  QListView::keyPressEvent(event);
 }
 
 void TPersonListBox::resizeEvent(QResizeEvent *event)
 {
-  TGvkListBox::resizeEvent(event);
+  QListView::resizeEvent(event);
   SetColumnsForWidth();
 }

@@ -1,11 +1,13 @@
 #pragma once
-// The person list of the main window: one row per person of the selected club, with the
-// person's entry count drawn at the right end of the row; wide lists flow into columns.
-#include "foundation/widgets/gvkBox.h"
-
+// The person list of the main window: a view of a TPersonListModel, one row per person of
+// the shown club with the person's entry count drawn at the right end of the row; wide lists
+// flow into columns.
+#include <QListView>
 #include <QPoint>
+#include <QStringList>
 
-class TAqnAbstractObject;
+class TAqnObject;
+class TPersonListModel;
 
 // Where a double click lands: on the person's text or on its entry count.
 enum class TPersonListArea
@@ -14,20 +16,25 @@ enum class TPersonListArea
   EntryCount
 };
 
-class TPersonListBox : public TGvkListBox
+class TPersonListBox : public QListView
 {
   Q_OBJECT
 
 public:
-  explicit TPersonListBox(QWidget *parent = nullptr);
+  // Shows the model (owned elsewhere, for as long as this list lives).
+  explicit TPersonListBox(TPersonListModel &persons, QWidget *parent = nullptr);
 
-  // Rows become the PersonTexts of the collection, none selected; the collection (owned by
-  // the document) is kept for the entry counts. Null empties the list.
-  void SetPersons(const TAqnAbstractObject *persons);
-  const TAqnAbstractObject *Persons() const { return FPersons; }
-
-  // The person row i shows (member i of the collection); null when there is none.
-  const TAqnAbstractObject *PersonAt(int row) const;
+  int RowCount() const;
+  // The text of a row; empty when there is no such row.
+  QString RowText(int row) const;
+  QStringList RowTexts() const;
+  // The person a row shows; null when there is none.
+  TAqnObject *PersonAt(int row) const;
+  // The current row, -1 for none; setting -1 (or a row that is not there) selects nothing.
+  int CurrentRow() const;
+  void SetCurrentRow(int row);
+  // The person of the current row while it is selected; null otherwise.
+  TAqnObject *SelectedPerson() const;
 
   // One column per 250 pixels of width; a single column is shown as a plain list (0).
   void SetColumnsForWidth();
@@ -42,6 +49,8 @@ public:
 Q_SIGNALS:
   // Double click (at the click) or Enter (at the mouse position).
   void ActivatedAt(TPersonListArea area);
+  // The selected row changed, or the rows were built anew.
+  void SelectionChanged();
 
 protected:
   void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -49,6 +58,6 @@ protected:
   void resizeEvent(QResizeEvent *event) override;
 
 private:
-  const TAqnAbstractObject *FPersons = nullptr;
+  TPersonListModel &FPersons;
   int FColumns = 0;
 };

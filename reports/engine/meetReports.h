@@ -20,7 +20,7 @@ struct TMeetReportSource
 {
   const TAquon *Document = nullptr;
   QString CompetitionText;                          // the competition list's selected line
-  const TAqnAbstractObject *Clubs = nullptr;        // the CLUBS of the selected competition
+  const TAqnAbstractObject *Clubs = nullptr;        // the CLUBS of the competition reported
   const TAqnAbstractObject *SelectedClub = nullptr; // one of them; null when none is chosen
   int Competition = -1; // the number of that competition in the document
 

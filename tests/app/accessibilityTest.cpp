@@ -140,7 +140,7 @@ protected:
   TFEditor &StartWithSwimmer()
   {
     TFEditor &editor = StartWith("totals.aqe");
-    Child<TPersonListBox>(editor, "LBPersons")->setCurrentRow(0);
+    Child<TPersonListBox>(editor, "LBPersons")->SetCurrentRow(0);
     return editor;
   }
 
@@ -195,19 +195,19 @@ TEST_P(Accessibility, SwimmerListReadsTheEntryCountOfARow)
   TPersonListBox &list = *Child<TPersonListBox>(editor, "LBPersons");
   EXPECT_FALSE(AccessibleName(list).isEmpty());
   int row = 0;
-  while (row < list.count() && EntryCount(*list.PersonAt(row)) == 0)
+  while (row < list.RowCount() && EntryCount(*list.PersonAt(row)) == 0)
     ++row;
-  ASSERT_LT(row, list.count()) << "the meet has a swimmer with entries";
-  list.setCurrentRow(row);
+  ASSERT_LT(row, list.RowCount()) << "the meet has a swimmer with entries";
+  list.SetCurrentRow(row);
   TAqnObject *person = editor.SelectedPerson();
   ASSERT_EQ(list.PersonAt(row), person);
   const int entries = EntryCount(*person);
   const auto spoken = [&list, row](int count) {
-    return FormatLanguageText(GetLanguage().GetText('E', 134), {list.item(row)->text(), count});
+    return FormatLanguageText(GetLanguage().GetText('E', 134), {list.RowText(row), count});
   };
-  EXPECT_EQ(list.item(row)->data(Qt::AccessibleTextRole).toString(), spoken(entries));
+  EXPECT_EQ(list.model()->index(row, 0).data(Qt::AccessibleTextRole).toString(), spoken(entries));
   person->DeleteChild(aqtENTRIES);
-  EXPECT_EQ(list.item(row)->data(Qt::AccessibleTextRole).toString(), spoken(0));
+  EXPECT_EQ(list.model()->index(row, 0).data(Qt::AccessibleTextRole).toString(), spoken(0));
 }
 
 TEST_P(Accessibility, EntriesDialogNamesEveryTimeByItsEvent)

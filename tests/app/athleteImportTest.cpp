@@ -84,8 +84,8 @@ TEST_F(AthleteImportDialog, MappingChangeProblemsAndOkThroughTheClubMenu)
 {
   TFEditor &editor = StartWith("totals.aqe");
   ASSERT_TRUE(Child<QAction>(editor, "ActImportAthletes")->isEnabled());
-  ASSERT_EQ(Child<TPersonListBox>(editor, "LBPersons")->count(), 2);
-  const int maxId = editor.Document().MaxPersonId(editor.Document().CompetitionIndex());
+  ASSERT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 2);
+  const int maxId = editor.Document().MaxPersonId(0);
 
   TGvkDialogScript::ChooseFile(Spreadsheet());
   bool answered = false;
@@ -151,26 +151,25 @@ TEST_F(AthleteImportDialog, MappingChangeProblemsAndOkThroughTheClubMenu)
   Child<QAction>(editor, "ActImportAthletes")->trigger();
   EXPECT_TRUE(answered);
 
-  ASSERT_EQ(Child<TPersonListBox>(editor, "LBPersons")->count(), 3);
+  ASSERT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 3);
   EXPECT_TRUE(Child<TPersonListBox>(editor, "LBPersons")
-                  ->item(1)
-                  ->text()
+                  ->RowText(1)
                   .startsWith(QStringLiteral("Neumann Nora")));
-  TAqnObject *nora = TAqnMembers(*editor.SelectedClub()->ChildObject(aqtPERSONS)).At(1);
+  TAqnObject *nora = Child<TPersonListBox>(editor, "LBPersons")->PersonAt(1);
   EXPECT_EQ(nora->Id, maxId + 1);
-  EXPECT_EQ(editor.Document().PersonById(maxId + 1), nora);
+  EXPECT_EQ(editor.Document().PersonById(0, maxId + 1), nora);
   EXPECT_EQ(nora->GetText(aqtSEX), QStringLiteral("F"));
   EXPECT_TRUE(editor.Session().IsModified());
 
   // One undo step takes the whole import back, and its persons leave the index.
   Child<QAction>(editor, "ActUndo")->trigger();
-  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->count(), 2);
-  EXPECT_EQ(editor.Document().PersonById(maxId + 1), nullptr);
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 2);
+  EXPECT_EQ(editor.Document().PersonById(0, maxId + 1), nullptr);
   EXPECT_FALSE(editor.Session().IsModified());
   Child<QAction>(editor, "ActRedo")->trigger();
-  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->count(), 3);
-  ASSERT_NE(editor.Document().PersonById(maxId + 1), nullptr);
-  EXPECT_EQ(editor.Document().PersonById(maxId + 1)->GetText(aqtFNAME), QStringLiteral("Nora"));
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 3);
+  ASSERT_NE(editor.Document().PersonById(0, maxId + 1), nullptr);
+  EXPECT_EQ(editor.Document().PersonById(0, maxId + 1)->GetText(aqtFNAME), QStringLiteral("Nora"));
 }
 
 TEST_F(AthleteImportDialog, CancelledPreviewChangesNothing)
@@ -179,7 +178,7 @@ TEST_F(AthleteImportDialog, CancelledPreviewChangesNothing)
   TGvkDialogScript::ChooseFile(Spreadsheet());
   CancelNextForms(1);
   Child<QAction>(editor, "ActImportAthletes")->trigger();
-  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->count(), 2);
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 2);
   EXPECT_FALSE(editor.Session().IsModified());
 
   // A file without a single row of athletes is refused before any preview.

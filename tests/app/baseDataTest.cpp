@@ -679,7 +679,7 @@ TEST_F(BaseDataWindow, PickCommandsOfferOnlyWhatIsNotShown)
   // Sorted Adam, Neu, Zeller; Adam and Zeller are in the meet already.
   EXPECT_EQ(Child<TGvkLookupListbox>(editor, "PickList")->Keys(), QStringList{QStringLiteral("1")});
   Pick(*Child<TGvkLookupListbox>(editor, "PickList"), 0);
-  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->count(), 3);
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 3);
   EXPECT_EQ(editor.SelectedPerson()->GetText(aqtNAME), QStringLiteral("Neu"));
   EXPECT_EQ(editor.SelectedPerson()->GetInt(aqtYOB), 2012);
 
@@ -687,7 +687,7 @@ TEST_F(BaseDataWindow, PickCommandsOfferOnlyWhatIsNotShown)
   EXPECT_EQ(editor.Session().UndoStack().UndoText(),
             StepText(TStep::PickPerson, QStringLiteral("Neu Nina")));
   Child<QAction>(editor, "ActUndo")->trigger();
-  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->count(), 2);
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 2);
   EXPECT_EQ(editor.Session().UndoStack().UndoText(),
             StepText(TStep::PickClub, QStringLiteral("SC Beta")));
   Child<QAction>(editor, "ActUndo")->trigger();

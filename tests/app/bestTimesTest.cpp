@@ -107,9 +107,9 @@ TEST_F(BestTimes, TheEntriesDialogShowsAndUsesTheBestTimesOfTheCourseAndWindow)
   Import();
   std::unique_ptr<TAquon> document = Load();
   TFEntries dialog(*document, PersonNamed(*document, "Meyer"));
-  const int free = dialog.RowOfEvent(document->EventById(Free100Women));
-  const int medley = dialog.RowOfEvent(document->EventById(Medley200));
-  const int breast = dialog.RowOfEvent(document->EventById(Breast100));
+  const int free = dialog.RowOfEvent(document->EventById(0, Free100Women));
+  const int medley = dialog.RowOfEvent(document->EventById(0, Medley200));
+  const int breast = dialog.RowOfEvent(document->EventById(0, Breast100));
   ASSERT_GE(free, 0);
   ASSERT_GE(medley, 0);
   ASSERT_GE(breast, 0);
@@ -153,12 +153,9 @@ TEST_F(BestTimes, BestTimesTakenInTheDialogAndForTheClubAreOneUndoStepEach)
   };
 
   // The dialog: Use best times, then Save.
-  for (int row = 0; row < Child<TPersonListBox>(editor, "LBPersons")->count(); ++row)
-    if (Child<TPersonListBox>(editor, "LBPersons")
-            ->item(row)
-            ->text()
-            .startsWith(QLatin1String("Meyer")))
-      Child<TPersonListBox>(editor, "LBPersons")->setCurrentRow(row);
+  for (int row = 0; row < Child<TPersonListBox>(editor, "LBPersons")->RowCount(); ++row)
+    if (Child<TPersonListBox>(editor, "LBPersons")->RowText(row).startsWith(QLatin1String("Meyer")))
+      Child<TPersonListBox>(editor, "LBPersons")->SetCurrentRow(row);
   ASSERT_EQ(editor.SelectedPerson(), &anna);
   TGvkDialogScript::AnswerForm([](TGvkForm &form) {
     auto &entries = dynamic_cast<TFEntries &>(form);
@@ -202,7 +199,7 @@ TEST_F(BestTimes, TheProgramsCheckHoldsEntriesAgainstTheBestTimes)
   const TEntryCheckOptions options = ProgramCheckOptions();
   ASSERT_NE(options.Times, nullptr);
   const std::vector<TEntryProblem> problems =
-      CheckEntries(*document, *document->Competition(), options);
+      CheckEntries(*document, *document->CompetitionAt(0), options);
   const bool benReported =
       std::any_of(problems.begin(), problems.end(), [](const TEntryProblem &problem) {
         return problem.Kind == TEntryProblemKind::BestTimeNotEntered && problem.Person &&
@@ -222,7 +219,7 @@ TEST_F(BestTimes, TheBaseDataEditorListsAPersonsBestTimes)
   Import();
   std::unique_ptr<TAquon> document = Load();
   TBaseData base(Scratch.filePath(QStringLiteral("clubs.aqb")));
-  ASSERT_TRUE(base.MergeClubs(*document->Competition()->ChildObject(aqtCLUBS)));
+  ASSERT_TRUE(base.MergeClubs(*document->CompetitionAt(0)->ChildObject(aqtCLUBS)));
   TFBaseDataEdit editor(base);
   QTreeWidgetItem *anna = nullptr;
   for (int c = 0; c < editor.TrvBaseData->topLevelItemCount(); ++c)

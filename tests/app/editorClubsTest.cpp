@@ -39,15 +39,13 @@ TEST_F(EditorClubs, ClubListAndSortedPersonsWithRelayInfo)
   TFEditor &editor = StartWith("totals.aqe");
   EXPECT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->Items(),
             QStringList{QStringLiteral("SC Alpha,  ALP")});
-  ASSERT_EQ(Child<TPersonListBox>(editor, "LBPersons")->count(), 2);
+  ASSERT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 2);
   // Sorted by surname: the file lists Zeller first.
   EXPECT_TRUE(Child<TPersonListBox>(editor, "LBPersons")
-                  ->item(0)
-                  ->text()
+                  ->RowText(0)
                   .startsWith(QStringLiteral("Adam Berta")));
   EXPECT_TRUE(Child<TPersonListBox>(editor, "LBPersons")
-                  ->item(1)
-                  ->text()
+                  ->RowText(1)
                   .startsWith(QStringLiteral("Zeller Anna")));
   EXPECT_EQ(editor.SelectedPerson(), nullptr);
   EXPECT_EQ(Child<QLabel>(editor, "lblRelayInfo")->text(), RelayInfoText(editor.SelectedClub()));
@@ -59,14 +57,14 @@ TEST_F(EditorClubs, DeletingAPersonTakesItOutOfTheRelayPositions)
   TFEditor &editor = StartWith("totals.aqe");
   TAqnObject *club = editor.SelectedClub();
   ASSERT_EQ(PositionIds(*club), (QList<int>{4, 9}));
-  Child<TPersonListBox>(editor, "LBPersons")->setCurrentRow(1); // Zeller Anna, id 4
+  Child<TPersonListBox>(editor, "LBPersons")->SetCurrentRow(1); // Zeller Anna, id 4
   ASSERT_EQ(editor.SelectedPerson()->Id, 4);
   Child<QAction>(editor, "ActDeletePerson")->trigger();
   EXPECT_EQ(PositionIds(*club), QList<int>{9});
   EXPECT_EQ(RelayEntryCount(*club), 1); // the relay entry stays
-  EXPECT_EQ(editor.Document().PersonById(4), nullptr);
-  ASSERT_EQ(Child<TPersonListBox>(editor, "LBPersons")->count(), 1);
-  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->currentRow(),
+  EXPECT_EQ(editor.Document().PersonById(0, 4), nullptr);
+  ASSERT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 1);
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->CurrentRow(),
             0); // the last row, as the index is gone
   EXPECT_TRUE(editor.Session().IsModified());
   // Anna's two entries went with her.
@@ -88,7 +86,8 @@ TEST_F(EditorClubs, DeletingTheOnlyClubDisablesThePersonCommands)
   TGvkDialogScript::AnswerYes();
   Child<QAction>(editor, "ActDeleteClub")->trigger();
   EXPECT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->count(), 0);
-  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->count(), 0);
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 0);
+  EXPECT_EQ(editor.SelectedClub(), nullptr);
   EXPECT_TRUE(editor.Session().IsModified());
   for (QAction *action :
        {Child<QAction>(editor, "ActNewPerson"), Child<QAction>(editor, "ActPickPerson"),
@@ -98,8 +97,8 @@ TEST_F(EditorClubs, DeletingTheOnlyClubDisablesThePersonCommands)
     EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
   EXPECT_TRUE(Child<QLabel>(editor, "lblRelayInfo")->text().isEmpty());
   EXPECT_EQ(Child<QLabel>(editor, "LTotal")->text(), QStringLiteral("-"));
-  EXPECT_EQ(editor.Document().PersonById(4), nullptr);
-  EXPECT_EQ(editor.Document().PersonById(9), nullptr);
+  EXPECT_EQ(editor.Document().PersonById(0, 4), nullptr);
+  EXPECT_EQ(editor.Document().PersonById(0, 9), nullptr);
 }
 
 TEST_F(EditorClubs, CancelledNewClubAndPersonLeaveNothingBehind)
@@ -111,11 +110,11 @@ TEST_F(EditorClubs, CancelledNewClubAndPersonLeaveNothingBehind)
   EXPECT_EQ(TAqnMembers(*editor.SelectedClub()->Parent()).Count(), clubs);
   EXPECT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->count(), clubs);
 
-  TAqnAbstractObject *persons = editor.SelectedClub()->ChildObject(aqtPERSONS);
+  TAqnAbstractObject *persons = &editor.SelectedClub()->ChildCollection(aqtPERSONS);
   CancelNextForms(1);
   Child<QAction>(editor, "ActNewPerson")->trigger();
   EXPECT_EQ(TAqnMembers(*persons).Count(), 2);
-  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->count(), 2);
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 2);
   EXPECT_FALSE(editor.Session().IsModified());
 
   // An accepted person after it still gets the next free id (highest so far 9).
@@ -140,7 +139,7 @@ TEST_F(EditorClubs, CancelledNewClubAndPersonLeaveNothingBehind)
   ASSERT_NE(person, nullptr);
   EXPECT_EQ(person->GetText(aqtNAME), QStringLiteral("Muster"));
   EXPECT_EQ(person->Id, 10);
-  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->currentRow(), 1); // Adam, Muster, Zeller
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->CurrentRow(), 1); // Adam, Muster, Zeller
 }
 
 // With nothing left in the base data to pick, a pick changes nothing and says why.
@@ -151,7 +150,7 @@ TEST_F(EditorClubs, PickCommandsWithNothingToPickChangeNothingAndSayWhy)
   Child<QAction>(editor, "ActPickPerson")->trigger();
   EXPECT_EQ(editor.findChild<TGvkLookupListbox *>(QStringLiteral("PickList")), nullptr);
   EXPECT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->count(), 1);
-  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->count(), 2);
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 2);
   EXPECT_EQ(Shown(),
             (QStringList{GetLanguage().GetText('E', 108, 1), GetLanguage().GetText('E', 108, 2)}));
   EXPECT_FALSE(Shown().first().isEmpty());
@@ -162,11 +161,12 @@ TEST_F(EditorClubs, DoubleClickAreasRouteToEntriesOrPerson)
   TFEditor &editor = StartWith("totals.aqe");
   QSignalSpy entries(Child<QAction>(editor, "ActEditEntries"), &QAction::triggered);
   QSignalSpy person(Child<QAction>(editor, "ActEditPerson"), &QAction::triggered);
-  Child<TPersonListBox>(editor, "LBPersons")->setCurrentRow(0);
+  Child<TPersonListBox>(editor, "LBPersons")->SetCurrentRow(0);
   CancelNextForms(2); // the entries dialog, then the person dialog
   QWidget *rows = Child<TPersonListBox>(editor, "LBPersons")->viewport();
-  const QRect row = Child<TPersonListBox>(editor, "LBPersons")
-                        ->visualItemRect(Child<TPersonListBox>(editor, "LBPersons")->item(0));
+  const QRect row =
+      Child<TPersonListBox>(editor, "LBPersons")
+          ->visualRect(Child<TPersonListBox>(editor, "LBPersons")->model()->index(0, 0));
   QTest::mouseDClick(rows, Qt::LeftButton, {}, QPoint(row.right() - 10, row.center().y()));
   EXPECT_EQ(entries.count(), 1);
   EXPECT_EQ(person.count(), 0);
@@ -239,7 +239,7 @@ TEST_F(EditorClubs, LongNamesStayClearOfTheirEntryCountsAfterALanguageSwitch)
 {
   TFEditor &editor = StartWith("totals.aqe");
   TAqnObject *zeller = nullptr;
-  for (TAqnObject *person : TAqnMembers(*editor.SelectedClub()->ChildObject(aqtPERSONS)))
+  for (TAqnObject *person : editor.SelectedClub()->Members(aqtPERSONS))
     if (person->GetText(aqtNAME) == QStringLiteral("Zeller"))
       zeller = person;
   ASSERT_NE(zeller, nullptr);
@@ -261,8 +261,8 @@ TEST_F(EditorClubs, LongNamesStayClearOfTheirEntryCountsAfterALanguageSwitch)
       const QFontMetrics metrics(list.font());
       const int count = metrics.horizontalAdvance(QStringLiteral("( 2 )"));
       const int blank = metrics.horizontalAdvance(QLatin1Char(' '));
-      for (int row = 0; row < list.count(); ++row) {
-        const QRect rect = list.visualItemRect(list.item(row));
+      for (int row = 0; row < list.RowCount(); ++row) {
+        const QRect rect = list.visualRect(list.model()->index(row, 0));
         const QList<bool> ink = InkColumns(image, rect);
         // The count: the last inked columns; the name: what is inked before it.
         int end = int(ink.size()) - 1;
@@ -274,9 +274,9 @@ TEST_F(EditorClubs, LongNamesStayClearOfTheirEntryCountsAfterALanguageSwitch)
           --nameRight; // the count's own first column(s)
         while (nameRight >= 0 && !ink[nameRight])
           --nameRight;
-        ASSERT_GE(nameRight, 0) << list.item(row)->text().toStdString();
+        ASSERT_GE(nameRight, 0) << list.RowText(row).toStdString();
         // Two blanks are kept free; the glyphs' own margins may take a pixel of them.
-        EXPECT_GT(countLeft - nameRight, blank + 2) << list.item(row)->text().toStdString();
+        EXPECT_GT(countLeft - nameRight, blank + 2) << list.RowText(row).toStdString();
       }
     }
   }

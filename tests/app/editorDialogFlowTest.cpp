@@ -109,9 +109,8 @@ TWindowState StateOf(TFEditor &editor)
   buffer.open(QIODevice::WriteOnly);
   SaveAquonFile(*editor.Document().Root(), buffer, QStringLiteral("meet.aqe"));
   state.Clubs = Child<TGvkComboBox>(editor, "CBClubs")->Items();
-  for (int row = 0; row < Child<TPersonListBox>(editor, "LBPersons")->count(); ++row)
-    state.Persons << Child<TPersonListBox>(editor, "LBPersons")->item(row)->text() +
-                         QLatin1Char(' ') +
+  for (int row = 0; row < Child<TPersonListBox>(editor, "LBPersons")->RowCount(); ++row)
+    state.Persons << Child<TPersonListBox>(editor, "LBPersons")->RowText(row) + QLatin1Char(' ') +
                          EntryCountText(*Child<TPersonListBox>(editor, "LBPersons")->PersonAt(row));
   for (const QLabel *label : {Child<QLabel>(editor, "LEEntries"), Child<QLabel>(editor, "LEFee"),
                               Child<QLabel>(editor, "LSEntries"), Child<QLabel>(editor, "LSFee"),
@@ -148,7 +147,7 @@ protected:
 
   static int RowOf(const TFEditor &editor, int personId)
   {
-    for (int row = 0; row < Child<TPersonListBox>(editor, "LBPersons")->count(); ++row)
+    for (int row = 0; row < Child<TPersonListBox>(editor, "LBPersons")->RowCount(); ++row)
       if (auto *person = dynamic_cast<const TAqnObject *>(
               Child<TPersonListBox>(editor, "LBPersons")->PersonAt(row));
           person && person->Id == personId)
@@ -161,8 +160,9 @@ protected:
   {
     const int row = RowOf(editor, personId);
     ASSERT_GE(row, 0) << personId;
-    const QRect rect = Child<TPersonListBox>(editor, "LBPersons")
-                           ->visualItemRect(Child<TPersonListBox>(editor, "LBPersons")->item(row));
+    const QRect rect =
+        Child<TPersonListBox>(editor, "LBPersons")
+            ->visualRect(Child<TPersonListBox>(editor, "LBPersons")->model()->index(row, 0));
     const QPoint at(area == TPersonListArea::EntryCount ? rect.right() - 10 : rect.left() + 20,
                     rect.center().y());
     QTest::mouseDClick(Child<TPersonListBox>(editor, "LBPersons")->viewport(), Qt::LeftButton, {},
@@ -171,7 +171,7 @@ protected:
 
   static void SelectPerson(TFEditor &editor, int personId)
   {
-    Child<TPersonListBox>(editor, "LBPersons")->setCurrentRow(RowOf(editor, personId));
+    Child<TPersonListBox>(editor, "LBPersons")->SetCurrentRow(RowOf(editor, personId));
     ASSERT_NE(editor.SelectedPerson(), nullptr);
   }
 
@@ -279,7 +279,7 @@ TEST_F(EditorDialogFlow, NewClubTypedInTheDialogBecomesTheSelectedRow)
   EXPECT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->ItemIndex(), 1);
   ASSERT_NE(editor.SelectedClub(), nullptr);
   EXPECT_EQ(editor.SelectedClub()->GetText(aqtNAME), QStringLiteral("SC Delphin Kiel"));
-  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->count(), 0);
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 0);
   EXPECT_EQ(Child<QLabel>(editor, "lblRelayInfo")->text(), E(19));
   EXPECT_TRUE(editor.Session().IsModified());
   EXPECT_TRUE(Child<QAction>(editor, "ActNewPerson")->isEnabled());
@@ -298,7 +298,7 @@ TEST_F(EditorDialogFlow, EditedClubNameShowsInItsRow)
   EXPECT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->Items(),
             QStringList{QStringLiteral("SV Neptun Bremen 1889,  NEPT")});
   EXPECT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->ItemIndex(), 0);
-  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->count(),
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(),
             5); // the club's persons are still listed
   EXPECT_TRUE(editor.Session().IsModified());
 }
@@ -311,19 +311,18 @@ TEST_F(EditorDialogFlow, NewPersonGetsTheNextIdAndIsTheSelectedRow)
     QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
   });
   Child<QAction>(editor, "ActNewPerson")->trigger();
-  ASSERT_EQ(Child<TPersonListBox>(editor, "LBPersons")->count(), 6);
+  ASSERT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 6);
   const TAqnObject *greta = editor.SelectedPerson();
   ASSERT_NE(greta, nullptr);
   EXPECT_EQ(greta->Id, 106); // the highest id of the meet was 105
-  EXPECT_EQ(editor.Document().PersonById(106), greta);
+  EXPECT_EQ(editor.Document().PersonById(0, 106), greta);
   EXPECT_EQ(greta->GetText(aqtBIRTHDATE), QStringLiteral("20010512"));
   EXPECT_EQ(greta->GetText(aqtSEX), QStringLiteral("F"));
   EXPECT_FALSE(greta->HasChild(aqtNATION)); // the club's
   // Sorted in among the others: Brandt, Hoffmann, Krüger, Meyer, Schulz, Wolf.
-  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->currentRow(), 1);
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->CurrentRow(), 1);
   EXPECT_TRUE(Child<TPersonListBox>(editor, "LBPersons")
-                  ->item(1)
-                  ->text()
+                  ->RowText(1)
                   .startsWith(QStringLiteral("Hoffmann Greta, ")));
   EXPECT_EQ(EntryCountText(*greta), QStringLiteral("( - )"));
   EXPECT_TRUE(editor.Session().IsModified());
@@ -341,10 +340,9 @@ TEST_F(EditorDialogFlow, PersonEditedByADoubleClickOnItsNameIsSortedAnew)
   DoubleClick(editor, Emil, TPersonListArea::Person);
   ASSERT_NE(editor.SelectedPerson(), nullptr);
   EXPECT_EQ(editor.SelectedPerson()->Id, Emil);
-  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->currentRow(), 4);
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->CurrentRow(), 4);
   EXPECT_TRUE(Child<TPersonListBox>(editor, "LBPersons")
-                  ->item(4)
-                  ->text()
+                  ->RowText(4)
                   .startsWith(QStringLiteral("Zander Emil, ")));
   EXPECT_TRUE(editor.Session().IsModified());
 }
@@ -359,7 +357,7 @@ TEST_F(EditorDialogFlow, EntriesTypedAfterADoubleClickOnTheCountShowInCountAndTo
     QTest::mouseClick(form.SaveButton(), Qt::LeftButton);
   });
   DoubleClick(editor, Ben, TPersonListArea::EntryCount);
-  const TAqnObject *ben = editor.Document().PersonById(Ben);
+  const TAqnObject *ben = editor.Document().PersonById(0, Ben);
   EXPECT_EQ(EntriesOf(*ben), (std::vector<std::pair<int, TChron>>{{Free100Men, Chron("1:02,34")},
                                                                   {Breast100, Chron("1:15,40")}}));
   EXPECT_EQ(
@@ -387,7 +385,7 @@ TEST_F(EditorDialogFlow, NewPersonWithEntriesFromTheEntriesButtonStaysWhenCancel
     QTest::keyClick(&dialog, Qt::Key_Escape);
   });
   Child<QAction>(editor, "ActNewPerson")->trigger();
-  ASSERT_EQ(Child<TPersonListBox>(editor, "LBPersons")->count(), 6);
+  ASSERT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 6);
   const TAqnObject *jonas = editor.SelectedPerson();
   ASSERT_NE(jonas, nullptr);
   EXPECT_EQ(jonas->GetText(aqtNAME), QStringLiteral("Albers"));
@@ -509,7 +507,7 @@ TEST_F(EditorDialogFlow, CancelledDialogsKeepTheChangesOnlyWhenAskedAndAnsweredY
     }
   // Kept: the new club and person are listed, the relay is counted.
   EXPECT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->count(), 2);
-  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->count(), 6);
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 6);
   EXPECT_EQ(Child<QLabel>(editor, "lblRelayInfo")->text(), RelayInfo(1, 1));
 }
 
@@ -525,7 +523,7 @@ TEST_F(EditorDialogFlow, EditedMeetSavedByTheWindowPassesTheCheckAndReadsBackAsT
     QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
   });
   Child<QAction>(editor, "ActNewPerson")->trigger();
-  ASSERT_NE(editor.Document().PersonById(106), nullptr);
+  ASSERT_NE(editor.Document().PersonById(0, 106), nullptr);
 
   SelectPerson(editor, Ben);
   Answer<TFEntries>([](TFEntries &form) {
@@ -563,15 +561,14 @@ TEST_F(EditorDialogFlow, EditedMeetSavedByTheWindowPassesTheCheckAndReadsBackAsT
   ASSERT_EQ(reread.Errors(), QStringList());
   reread.BuildIndex();
   ASSERT_EQ(reread.Errors(), QStringList());
-  reread.SelectCompetition(0);
-  const TAqnObject *greta = reread.PersonById(106);
+  const TAqnObject *greta = reread.PersonById(0, 106);
   ASSERT_NE(greta, nullptr);
   EXPECT_EQ(greta->GetText(aqtNAME), QStringLiteral("Hoffmann"));
   EXPECT_EQ(greta->GetText(aqtBIRTHDATE), QStringLiteral("20010512"));
-  EXPECT_EQ(EntriesOf(*reread.PersonById(Ben)),
+  EXPECT_EQ(EntriesOf(*reread.PersonById(0, Ben)),
             (std::vector<std::pair<int, TChron>>{{Free100Men, Chron("1:02,34")},
                                                  {Breast100, Chron("1:15,40")}}));
-  EXPECT_EQ(EntriesOf(*reread.PersonById(Anna)),
+  EXPECT_EQ(EntriesOf(*reread.PersonById(0, Anna)),
             (std::vector<std::pair<int, TChron>>{{Free100Women, Chron("1:12,34")},
                                                  {Free100Final, Chron("1:09,80")}}));
   const TAqnAbstractObject *relays = Club(reread).ChildObject(aqtRELAYS);

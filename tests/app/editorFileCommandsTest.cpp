@@ -195,7 +195,7 @@ TEST_F(EditorFileCommands, TheSaveQuestionOffersYesNoAndCancel)
       ASSERT_TRUE(editor.OpenFile(meet));
       Child<TGvkPageControl>(editor, "PgcMain")
           ->setCurrentWidget(Child<QWidget>(editor, "ShtEntries"));
-      Child<TPersonListBox>(editor, "LBPersons")->setCurrentRow(0);
+      Child<TPersonListBox>(editor, "LBPersons")->SetCurrentRow(0);
       ASSERT_TRUE(Child<QAction>(editor, "ActDeletePerson")->isEnabled());
       Child<QAction>(editor, "ActDeletePerson")->trigger();
       ASSERT_TRUE(editor.Session().IsModified());
@@ -253,7 +253,7 @@ TEST_F(EditorFileCommands, TheSaveQuestionOffersYesNoAndCancel)
 TEST_F(EditorFileCommands, EscapeAtTheSaveQuestionCancels)
 {
   TFEditor &editor = StartWith("totals.aqe");
-  Child<TPersonListBox>(editor, "LBPersons")->setCurrentRow(0);
+  Child<TPersonListBox>(editor, "LBPersons")->SetCurrentRow(0);
   Child<QAction>(editor, "ActDeletePerson")->trigger();
   TGvkDialogScript::SetStrict(false);
   const auto strict = qScopeGuard([] { TGvkDialogScript::SetStrict(true); });
@@ -273,7 +273,7 @@ TEST_F(EditorFileCommands, EscapeAtTheSaveQuestionCancels)
 TEST_F(EditorFileCommands, OpenCancelledAtTheFileDialogKeepsTheMeet)
 {
   TFEditor &editor = StartWith("totals.aqe");
-  Child<TPersonListBox>(editor, "LBPersons")->setCurrentRow(0);
+  Child<TPersonListBox>(editor, "LBPersons")->SetCurrentRow(0);
   Child<QAction>(editor, "ActDeletePerson")->trigger();
   const int clubs = Child<TGvkComboBox>(editor, "CBClubs")->count();
   TGvkDialogScript::ChooseFile(QString());

@@ -31,7 +31,7 @@ void ExpectEmptyWindow(const TFEditor &editor)
   EXPECT_FALSE(Child<QAction>(editor, "ActFileInfo")->isEnabled());
   EXPECT_EQ(Child<TGvkComboBox>(editor, "CBCompetitions")->count(), 0);
   EXPECT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->count(), 0);
-  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->count(), 0);
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 0);
   EXPECT_EQ(Child<QTreeWidget>(editor, "TrvEvents")->topLevelItemCount(), 0);
   EXPECT_EQ(ShownTip(editor), Tip(1));
   EXPECT_EQ(editor.windowTitle(), QStringLiteral("MAROVIA ") + ApplicationTitle());
@@ -67,7 +67,7 @@ TEST_F(EditorFile, OpensAZippedMeetAndSavesItZipped)
 
   // A change, then the close command saves it on request, zipped, under the chosen name.
   Child<TGvkPageControl>(editor, "PgcMain")->setCurrentWidget(Child<QWidget>(editor, "ShtEntries"));
-  Child<TPersonListBox>(editor, "LBPersons")->setCurrentRow(0);
+  Child<TPersonListBox>(editor, "LBPersons")->SetCurrentRow(0);
   Child<QAction>(editor, "ActDeletePerson")->trigger();
   ASSERT_TRUE(editor.Session().IsModified());
   TGvkDialogScript::AnswerYes();
@@ -82,8 +82,7 @@ TEST_F(EditorFile, OpensAZippedMeetAndSavesItZipped)
   reread.LoadFromFile(saved);
   EXPECT_TRUE(reread.Errors().isEmpty());
   reread.BuildIndex();
-  reread.SelectCompetition(0);
-  EXPECT_EQ(reread.Competition()
+  EXPECT_EQ(reread.CompetitionAt(0)
                 ->ChildObject(aqtCLUBS)
                 ->Items(0)
                 ->AsObject()
@@ -188,7 +187,7 @@ TEST_F(EditorFile, CancellingTheOpenDialogKeepsTheOpenMeet)
 TEST_F(EditorFile, LoadingAnotherFileAsksToSaveChanges)
 {
   TFEditor &editor = StartWith("totals.aqe");
-  Child<TPersonListBox>(editor, "LBPersons")->setCurrentRow(0);
+  Child<TPersonListBox>(editor, "LBPersons")->SetCurrentRow(0);
   Child<QAction>(editor, "ActDeletePerson")->trigger();
   ASSERT_TRUE(editor.Session().IsModified());
   // The file first, then No: the changes go and the next file opens.
@@ -204,7 +203,7 @@ TEST_F(EditorFile, LoadingAnotherFileAsksToSaveChanges)
 TEST_F(EditorFile, ASaveThatIsCancelledOrFailsKeepsTheFileOpen)
 {
   TFEditor &editor = StartWith("totals.aqe");
-  Child<TPersonListBox>(editor, "LBPersons")->setCurrentRow(0);
+  Child<TPersonListBox>(editor, "LBPersons")->SetCurrentRow(0);
   Child<QAction>(editor, "ActDeletePerson")->trigger();
   // Yes to saving, then the save dialog is cancelled.
   TGvkDialogScript::AnswerYes();
@@ -214,7 +213,7 @@ TEST_F(EditorFile, ASaveThatIsCancelledOrFailsKeepsTheFileOpen)
   EXPECT_TRUE(editor.Session().IsModified());
   EXPECT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->Items(),
             QStringList{QStringLiteral("SC Alpha,  ALP")});
-  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->count(), 1);
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 1);
 
   // A folder that does not exist cannot be written: a message, and still unsaved.
   TGvkDialogScript::Clear();

@@ -189,7 +189,7 @@ TEST_F(Editor, UpdateActionsChoosesTheTipAndEnablesTheCommands)
   EXPECT_FALSE(Child<QAction>(editor, "ActEditPerson")->isEnabled());
   EXPECT_TRUE(Child<QAction>(editor, "ActPrintEntries")->isEnabled());
 
-  Child<TPersonListBox>(editor, "LBPersons")->setCurrentRow(0);
+  Child<TPersonListBox>(editor, "LBPersons")->SetCurrentRow(0);
   EXPECT_EQ(ShownTip(editor), Tip(6));
   EXPECT_TRUE(Child<QAction>(editor, "ActEditPerson")->isEnabled());
   EXPECT_TRUE(Child<QAction>(editor, "ActDeletePerson")->isEnabled());
@@ -206,9 +206,9 @@ TEST_F(Editor, UpdateActionsChoosesTheTipAndEnablesTheCommands)
 
   // A club without persons, then no club at all.
   Child<TGvkPageControl>(editor, "PgcMain")->setCurrentWidget(Child<QWidget>(editor, "ShtEntries"));
-  Child<TPersonListBox>(editor, "LBPersons")->setCurrentRow(0);
+  Child<TPersonListBox>(editor, "LBPersons")->SetCurrentRow(0);
   Child<QAction>(editor, "ActDeletePerson")->trigger();
-  Child<TPersonListBox>(editor, "LBPersons")->setCurrentRow(0);
+  Child<TPersonListBox>(editor, "LBPersons")->SetCurrentRow(0);
   Child<QAction>(editor, "ActDeletePerson")->trigger();
   EXPECT_EQ(ShownTip(editor), Tip(4));
   EXPECT_FALSE(Child<QAction>(editor, "ActEditPerson")->isEnabled());

@@ -241,7 +241,7 @@ TEST_F(EntryCheckList, TheSaveListsTheProblemsOfTheChangedClubsOnly)
   TGvkDialogScript::ChooseFile(Scratch.filePath(QStringLiteral("unchanged.aqe")));
   EXPECT_TRUE(editor.ActSaveFileAsExecute()); // no list: nothing was changed
 
-  TAqnObject *changed = *editor.Document().Competition()->Members(aqtCLUBS).begin();
+  TAqnObject *changed = *editor.Document().CompetitionAt(0)->Members(aqtCLUBS).begin();
   editor.Session().EditClub(*changed, [] { return true; });
   std::size_t listed = 0;
   std::size_t all = 0;
@@ -336,7 +336,7 @@ TEST_F(EntryCheckList, ATimeProblemOpensTheEntriesAtItsEvent)
     return mrCancel;
   });
   for (const TEntryProblem &problem :
-       CheckEntries(editor.Document(), *editor.Document().Competition()))
+       CheckEntries(editor.Document(), *editor.Document().CompetitionAt(0)))
     if (problem.Kind == TEntryProblemKind::QualifyingTime && problem.Person &&
         problem.Person->GetText(aqtNAME) == QLatin1String("Meyer"))
       problemEvent = QString::number(problem.EventNumber);

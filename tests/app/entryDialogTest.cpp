@@ -92,7 +92,7 @@ TEST_P(EntriesRows, AgeGenderStageAndRelaySizeDecide)
 {
   const RowCase &c = GetParam();
   std::unique_ptr<TAquon> document = Load(c.CalcAgeType);
-  TAqnObject &person = *document->PersonById(c.Person);
+  TAqnObject &person = *document->PersonById(0, c.Person);
   if (c.BirthYear > 0)
     person.SetInt(aqtYOB, c.BirthYear);
   else if (c.BirthYear < 0)
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EntriesDialog, RowsShowEventTimesAndTheQualifyingTimesOfTheAgeGroup)
 {
   std::unique_ptr<TAquon> document = Load();
-  TFEntries anna(*document, *document->PersonById(Anna));
+  TFEntries anna(*document, *document->PersonById(0, Anna));
   ASSERT_GE(anna.RowCount(), 1);
   EXPECT_TRUE(anna.EventLabel(0)->text().startsWith(QStringLiteral("1. ")));
   EXPECT_EQ(anna.TimeEdit(0)->AsChron(), Chron("1:12,34"));
@@ -131,7 +131,7 @@ TEST_F(EntriesDialog, RowsShowEventTimesAndTheQualifyingTimesOfTheAgeGroup)
   EXPECT_EQ(anna.TimeEdit(1)->AsChron(), 0);
   EXPECT_FALSE(anna.LongCourseLabel(1)); // an event without age groups has no limits
 
-  TFEntries dora(*document, *document->PersonById(Dora));
+  TFEntries dora(*document, *document->PersonById(0, Dora));
   ASSERT_TRUE(dora.LongCourseLabel(0) && dora.ShortCourseLabel(0));
   EXPECT_EQ(dora.LongCourseLabel(0)->text(), Shown(Chron("1:05,00")));
   EXPECT_EQ(dora.ShortCourseLabel(0)->text(), Shown(Chron("1:03,00")));
@@ -143,7 +143,7 @@ TEST_F(EntriesDialog, RowsShowEventTimesAndTheQualifyingTimesOfTheAgeGroup)
 TEST_F(EntriesDialog, TypedTimesBecomeEntriesAndEnterMovesToTheNextTime)
 {
   std::unique_ptr<TAquon> document = Load();
-  TAqnObject &ben = *document->PersonById(Ben);
+  TAqnObject &ben = *document->PersonById(0, Ben);
   const int result = Edit(*document, ben, [](TFEntries &form) {
     EXPECT_TRUE(WaitForFocus(form.TimeEdit(0)));
     QTest::keyClicks(form.TimeEdit(0), QStringLiteral("010234"));
@@ -193,7 +193,7 @@ TEST_F(EntriesDialog, ClosingWithTypedTimesAsksFirst)
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
     std::unique_ptr<TAquon> document = Load();
-    TAqnObject &anna = *document->PersonById(Anna);
+    TAqnObject &anna = *document->PersonById(0, Anna);
     const auto before = EntriesOf(anna);
     TGvkDialogScript::Clear();
     bool stillOpen = false;
@@ -249,7 +249,7 @@ TEST_F(EntriesDialog, ATypedTimeSlowerThanTheQualifyingTimeShowsTheWarningColour
       {"", false},       // no time
   };
   std::unique_ptr<TAquon> document = Load();
-  TFEntries form(*document, *document->PersonById(Anna));
+  TFEntries form(*document, *document->PersonById(0, Anna));
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   TGvkEdit *edit = form.TimeEdit(0);
@@ -327,7 +327,7 @@ TEST_P(UnshownEntries, AreDroppedOnlyWhenTheUserAgrees)
 {
   const UnshownCase &c = GetParam();
   std::unique_ptr<TAquon> document = Load();
-  TAqnObject &anna = *document->PersonById(Anna);
+  TAqnObject &anna = *document->PersonById(0, Anna);
   const int result = Edit(*document, anna, [&c](TFEntries &form) {
     if (c.Drop)
       TGvkDialogScript::AnswerYes();
@@ -363,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EntriesDialog, NoQuestionWhenEveryEntryHasARow)
 {
   std::unique_ptr<TAquon> document = Load();
-  TAqnObject &dora = *document->PersonById(Dora);
+  TAqnObject &dora = *document->PersonById(0, Dora);
   const int result = Edit(*document, dora, [](TFEntries &form) {
     form.TimeEdit(2)->SetAsChron(Chron("0:35,10"));
     QTest::mouseClick(form.SaveButton(), Qt::LeftButton);
@@ -397,7 +397,7 @@ TEST_F(EntriesDialog, HeightFollowsTheRowsBetweenOneAndAScreenfulOfRows)
   std::map<int, bool> scrolls;
   for (int events : {0, 1, 3, TFEntries::VisibleRowsAtMost, 40}) {
     std::unique_ptr<TAquon> document = MeetWithEvents(events);
-    TFEntries form(*document, *document->PersonById(1));
+    TFEntries form(*document, *document->PersonById(0, 1));
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     height[events] = form.height();
@@ -415,7 +415,7 @@ TEST_F(EntriesDialog, HeightFollowsTheRowsBetweenOneAndAScreenfulOfRows)
 TEST_F(EntriesDialog, WithoutRowsSavingRemovesTheEntriesOnceConfirmed)
 {
   std::unique_ptr<TAquon> document = MeetWithEvents(0);
-  TAqnObject &person = *document->PersonById(1);
+  TAqnObject &person = *document->PersonById(0, 1);
   const int result = Edit(*document, person, [](TFEntries &form) {
     TGvkDialogScript::AnswerYes();
     EXPECT_EQ(form.RowCount(), 0);
@@ -430,7 +430,7 @@ TEST_F(EntriesDialog, EnglishTextsComeFromTheLanguageFile)
 {
   TEnglishTexts english;
   std::unique_ptr<TAquon> document = Load();
-  TFEntries form(*document, *document->PersonById(Anna));
+  TFEntries form(*document, *document->PersonById(0, Anna));
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Enter entries"));
   EXPECT_EQ(form.SaveButton()->text(), QStringLiteral("Save"));
   EXPECT_FALSE(GetLanguage().GetText('E', 27).isEmpty());
@@ -448,7 +448,7 @@ TEST_P(EntriesLayout, CaptionsFitAndRowsDoNotOverlap)
 {
   DialogShots::TTextsIn texts(GetParam().Language);
   std::unique_ptr<TAquon> document = Load();
-  TAqnObject &dora = *document->PersonById(Dora);
+  TAqnObject &dora = *document->PersonById(0, Dora);
   dora.SetText(aqtNAME, QStringLiteral("Krüger-Oberländer"));
   TFEntries form(*document, dora);
   form.TimeEdit(0)->SetAsChron(Chron("1:04,87"));
@@ -480,7 +480,7 @@ TEST_F(EntriesDialog, TimesTypedWithSeparatorsAreStoredAsWritten)
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Typed);
     std::unique_ptr<TAquon> document = Load();
-    TAqnObject &ben = *document->PersonById(Ben);
+    TAqnObject &ben = *document->PersonById(0, Ben);
     const int result = Edit(*document, ben, [&c](TFEntries &form) {
       EXPECT_TRUE(WaitForFocus(form.TimeEdit(0)));
       EXPECT_TRUE(XKeys::TypeAsAPerson(*form.TimeEdit(0), QString::fromLatin1(c.Typed)));
@@ -511,7 +511,7 @@ TEST_F(EntriesDialog, AGenderChangeThatHidesEntriesAsksFirst)
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Sex + std::to_string(c.Events.size()));
     std::unique_ptr<TAquon> document = Load();
-    TAqnObject &anna = *document->PersonById(Anna);
+    TAqnObject &anna = *document->PersonById(0, Anna);
     auto &club = static_cast<TAqnObject &>(*anna.Parent()->Parent());
     const QString firstEntry = UnshownEntryText(*document, **anna.Members(aqtENTRIES).begin());
     TGvkDialogScript::Clear();
@@ -540,7 +540,7 @@ TEST_F(EntriesDialog, AGenderChangeThatHidesEntriesAsksFirst)
 TEST_F(EntriesDialog, OpenedForAnEventItsTimeHasTheFocus)
 {
   std::unique_ptr<TAquon> document = Load();
-  TFEntries form(*document, *document->PersonById(Anna));
+  TFEntries form(*document, *document->PersonById(0, Anna));
   ASSERT_GE(form.RowCount(), 3);
   form.SetFocusEvent(form.Row(2).Event);
   form.show();

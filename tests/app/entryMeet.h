@@ -115,7 +115,6 @@ inline std::unique_ptr<TAquon> LoadText(const QByteArray &text)
   EXPECT_TRUE(document->Errors().isEmpty()) << document->Errors().join('\n').toStdString();
   document->BuildIndex();
   EXPECT_TRUE(document->Errors().isEmpty()) << document->Errors().join('\n').toStdString();
-  document->SelectCompetition(0);
   return document;
 }
 
@@ -127,7 +126,7 @@ inline std::unique_ptr<TAquon> Load(const QByteArray &calcAgeType = {},
 
 inline TAqnObject &Club(const TAquon &document)
 {
-  return **document.Competition()->Members(aqtCLUBS).begin();
+  return **document.CompetitionAt(0)->Members(aqtCLUBS).begin();
 }
 
 // The club's RELAYS, created empty when it has none (as the main window does).

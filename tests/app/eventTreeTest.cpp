@@ -70,8 +70,7 @@ protected:
     ASSERT_EQ(Document.Errors(), QStringList());
     Document.BuildIndex();
     ASSERT_EQ(Document.Errors(), QStringList());
-    Document.SelectCompetition(0);
-    ASSERT_NE(Document.Competition(), nullptr);
+    ASSERT_NE(Document.CompetitionAt(0), nullptr);
   }
 
   TEnglishTexts English;
@@ -83,7 +82,8 @@ protected:
 TEST_F(EventTree, ShowsPeriodsEventsAndAgeGroupsInOrder)
 {
   std::vector<int> scanned;
-  BuildEventTree(Tree, Document, Icons, [&scanned](int events) { scanned.push_back(events); });
+  BuildEventTree(Tree, Document, *Document.CompetitionAt(0), Icons,
+                 [&scanned](int events) { scanned.push_back(events); });
   EXPECT_EQ(scanned, std::vector<int>({1, 2, 3, 4, 5}));
   ASSERT_EQ(Tree.topLevelItemCount(), 3);
 
@@ -127,7 +127,7 @@ TEST_F(EventTree, ShowsPeriodsEventsAndAgeGroupsInOrder)
 
 TEST_F(EventTree, NodesCarryTheirElementsAndIcons)
 {
-  BuildEventTree(Tree, Document, Icons);
+  BuildEventTree(Tree, Document, *Document.CompetitionAt(0), Icons);
   const QTreeWidgetItem *period1 = Tree.topLevelItem(0);
   const QTreeWidgetItem *event3 = period1->child(2);
   ASSERT_NE(EventTreeElement(*period1), nullptr);
@@ -148,8 +148,8 @@ TEST_F(EventTree, NodesCarryTheirElementsAndIcons)
 
 TEST_F(EventTree, SortsEventsInTheDocumentAndRebuildsFromScratch)
 {
-  BuildEventTree(Tree, Document, Icons);
-  BuildEventTree(Tree, Document, Icons);
+  BuildEventTree(Tree, Document, *Document.CompetitionAt(0), Icons);
+  BuildEventTree(Tree, Document, *Document.CompetitionAt(0), Icons);
   EXPECT_EQ(Tree.topLevelItemCount(), 3);
   EXPECT_EQ(Tree.topLevelItem(0)->childCount(), 3);
 
@@ -163,10 +163,6 @@ TEST_F(EventTree, SortsEventsInTheDocumentAndRebuildsFromScratch)
   EXPECT_TRUE(at1 >= 0 && at1 < at2 && at2 < at3) << at1 << " " << at2 << " " << at3;
   // Periods keep their file order; only the tree shows them by number.
   EXPECT_LT(text.indexOf(QLatin1String("<NAME>Dash</NAME>")), at1);
-
-  Document.SelectCompetition(5);
-  BuildEventTree(Tree, Document, Icons);
-  EXPECT_EQ(Tree.topLevelItemCount(), 0);
 }
 
 TEST(EventTreeCompare, ComparesByTagNumberAndYoungestAgeGroupFirst)

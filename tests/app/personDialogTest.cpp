@@ -56,8 +56,7 @@ void LoadMeet(TAquon &document, bool dated)
   document.LoadFromDevice(buffer, QStringLiteral("meet.aqe"));
   ASSERT_EQ(document.Errors(), QStringList());
   document.BuildIndex();
-  document.SelectCompetition(0);
-  ASSERT_EQ(document.CompetitionYear(), dated ? 2026 : 0);
+  ASSERT_EQ(TAquon::CompetitionYear(*document.CompetitionAt(0)), dated ? 2026 : 0);
 }
 
 void Type(TGvkEdit *edit, const QString &text)
@@ -73,13 +72,27 @@ void SetDate(TFPerson &dialog, const QDate &date)
   dialog.BirthdateEdit()->SetAsDateTime(QDateTime(date, QTime(0, 0)));
 }
 
+// A club at the end of the meet's CLUBS; the meet is loaded first.
+TAqnObject &ClubIn(TAquon &document)
+{
+  LoadMeet(document, true);
+  return *document.CompetitionAt(0)->ChildCollection(aqtCLUBS).Add(
+      std::make_unique<TAqnObject>(aqtCLUB));
+}
+
+// Takes the dates out of the meet's periods: its competition has no year then.
+void RemovePeriodDates(TAquon &document)
+{
+  for (TAqnObject *period : document.CompetitionAt(0)->Members(aqtPERIODS))
+    period->DeleteChild(aqtDATE);
+}
+
 class PersonDialog : public ::testing::Test
 {
 protected:
   void SetUp() override
   {
     TGvkDialogScript::Clear();
-    LoadMeet(Document, true);
     Club.SetText(aqtNAME, QStringLiteral("SC Aarefisch"));
     Club.SetText(aqtNATION, QStringLiteral("SUI"));
     Person.SetText(aqtNAME, QStringLiteral("Brunner"));
@@ -99,8 +112,7 @@ protected:
 
   // Opens the dialog through EditPerson; act plays the person at it. The result is
   // EditPerson's (the dialog's result is 0 while it stays open).
-  int Edit(const std::function<void(TFPerson &)> &act, bool showEntries = true,
-           TAquon *document = nullptr)
+  int Edit(const std::function<void(TFPerson &)> &act, bool showEntries = true)
   {
     TGvkDialogScript::AnswerForm([&](TGvkForm &form) {
       auto &dialog = dynamic_cast<TFPerson &>(form);
@@ -110,12 +122,14 @@ protected:
       QApplication::processEvents();
       return dialog.result();
     });
-    return EditPerson(document ? *document : Document, Person, Club, showEntries);
+    return EditPerson(Document, Person, Club, showEntries);
   }
 
   TAquon Document;
-  TAqnObject Club{aqtCLUB};
-  TAqnObject Person{aqtPERSON};
+  // The person of a club of the dated meet: the dialog takes the competition's year.
+  TAqnObject &Club = ClubIn(Document);
+  TAqnObject &Person =
+      *Club.ChildCollection(aqtPERSONS).Add(std::make_unique<TAqnObject>(aqtPERSON));
   QList<int> Tips;
 };
 
@@ -269,8 +283,6 @@ TEST_F(PersonDialog, NoUsableYearOpensWithAnEmptyDate)
 // competition's while the entries button is shown (the open competition).
 TEST_F(PersonDialog, OkChecksNamesAndBirthYear)
 {
-  TAquon undated;
-  LoadMeet(undated, false);
   const struct
   {
     const char *Name;
@@ -292,6 +304,7 @@ TEST_F(PersonDialog, OkChecksNamesAndBirthYear)
       {"Brunner", "Lea", QDate(2027, 1, 1), false, false, 0, nullptr}, // base data
       {"Brunner", "Lea", QDate(1889, 12, 31), false, false, 26, "EBirthdate"},
       // A competition without dates has no year: no upper bound instead of refusing all.
+      // (These come last: their dates stay removed.)
       {"Brunner", "Lea", QDate(2027, 1, 1), true, true, 0, nullptr},
       {"Brunner", "Lea", QDate(1889, 1, 1), true, true, 26, "EBirthdate"},
   };
@@ -299,6 +312,8 @@ TEST_F(PersonDialog, OkChecksNamesAndBirthYear)
     SCOPED_TRACE(std::string(c.Name) + "/" + c.FirstName + "/" +
                  c.Birth.toString(Qt::ISODate).toStdString() + (c.Entries ? " entries" : "") +
                  (c.Undated ? " undated" : ""));
+    if (c.Undated)
+      RemovePeriodDates(Document);
     TGvkDialogScript::Clear();
     QString focus;
     const int result = Edit(
@@ -316,7 +331,7 @@ TEST_F(PersonDialog, OkChecksNamesAndBirthYear)
           if (QWidget *focused = dialog.focusWidget())
             focus = focused->objectName();
         },
-        c.Entries, c.Undated ? &undated : nullptr);
+        c.Entries);
     if (c.Message == 0) {
       EXPECT_EQ(result, mrOk);
       EXPECT_EQ(Person.GetText(aqtBIRTHDATE), c.Birth.toString(QStringLiteral("yyyyMMdd")));
@@ -513,7 +528,6 @@ TEST(PersonAndClubDialogs, EditedMeetSavesAndReadsBack)
   document.LoadFromDevice(input, QStringLiteral("meet.aqe"));
   ASSERT_EQ(document.Errors(), QStringList());
   document.BuildIndex();
-  document.SelectCompetition(0);
   TAqnObject &club = *ClubsOf(document).value(0);
   const QList<TAqnObject *> persons = PersonsOf(club);
   ASSERT_EQ(persons.size(), 2);

@@ -91,7 +91,7 @@ protected:
     meet.LoadFromFile(file);
     meet.BuildIndex();
     EXPECT_TRUE(meet.Errors().isEmpty()) << meet.Errors().join('\n').toStdString();
-    EXPECT_EQ(meet.PersonById(4), nullptr);
+    EXPECT_EQ(meet.PersonById(0, 4), nullptr);
   }
   // A copy of the fixture under another name, for a program of its own.
   QString MeetCopy(const QString &name)

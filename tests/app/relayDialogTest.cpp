@@ -571,7 +571,7 @@ TEST_F(RelayDialog, AMeetEditedThroughTheDialogsReadsBackAsTyped)
     entries.TimeEdit(3)->SetAsChron(Chron("1:15,40"));
     return 1;
   });
-  ASSERT_EQ(EditEntries(*document, *document->PersonById(Ben)), 1);
+  ASSERT_EQ(EditEntries(*document, *document->PersonById(0, Ben)), 1);
   const int result = Edit(*document, [](TfrmRelay &form) {
     form.TeamEdit()->SetAsInteger(1);
     form.GenderGroup()->ItemButton(1)->click();
@@ -597,10 +597,9 @@ TEST_F(RelayDialog, AMeetEditedThroughTheDialogsReadsBackAsTyped)
   ASSERT_TRUE(reread.Errors().isEmpty()) << reread.Errors().join('\n').toStdString();
   reread.BuildIndex();
   ASSERT_TRUE(reread.Errors().isEmpty()) << reread.Errors().join('\n').toStdString();
-  reread.SelectCompetition(0);
 
   std::vector<std::pair<int, TChron>> benEntries;
-  for (const TAqnObject *entry : reread.PersonById(Ben)->Members(aqtENTRIES))
+  for (const TAqnObject *entry : reread.PersonById(0, Ben)->Members(aqtENTRIES))
     benEntries.emplace_back(entry->GetInt(aqtEID), EntryTime(*entry));
   EXPECT_EQ(benEntries, (std::vector<std::pair<int, TChron>>{{Free100Men, Chron("0:58,91")},
                                                              {Breast100, Chron("1:15,40")}}));
@@ -611,7 +610,7 @@ TEST_F(RelayDialog, AMeetEditedThroughTheDialogsReadsBackAsTyped)
   EXPECT_EQ(Legs(EntryAt(relays, 0, 0)),
             (std::vector<std::pair<int, int>>{{1, Anna}, {2, Clara}, {3, Dora}}));
   // Anna's entries were not touched.
-  EXPECT_EQ(reread.PersonById(Anna)->ChildObject(aqtENTRIES)->Count(), 2);
+  EXPECT_EQ(reread.PersonById(0, Anna)->ChildObject(aqtENTRIES)->Count(), 2);
 }
 
 } // namespace
@@ -640,7 +639,7 @@ TEST_P(RelayLayout, CaptionsFitAndFieldsDoNotOverlap)
 
   TRelay record = form.Records()[1]; // the 10 x 50
   record.Legs = {Anna, Ben, Clara, Dora, Emil};
-  TfrmPositions positions(*document, *document->EventById(Free10x50),
+  TfrmPositions positions(*document, *document->EventById(0, Free10x50),
                           Club(*document).ChildObject(aqtPERSONS), record);
   positions.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&positions));
@@ -749,7 +748,7 @@ TEST_F(RelayDialog, ASlowerRelayTimeShowsTheWarningColour)
 TEST_F(RelayDialog, LegsAreChosenByNameAndASwimmerIsRefusedOnASecondLeg)
 {
   std::unique_ptr<TAquon> document = Load();
-  const TAqnObject *event = document->EventById(Medley4x50);
+  const TAqnObject *event = document->EventById(0, Medley4x50);
   ASSERT_NE(event, nullptr);
   TRelay record;
   record.Gender = TGender::Female;
@@ -760,12 +759,12 @@ TEST_F(RelayDialog, LegsAreChosenByNameAndASwimmerIsRefusedOnASecondLeg)
   QComboBox *first = form.LegBox(1);
   EXPECT_TRUE(first->itemText(0).isEmpty());
   for (int item = 1; item < first->count(); ++item) {
-    const TAqnObject *person = document->PersonById(first->itemData(item).toInt());
+    const TAqnObject *person = document->PersonById(0, first->itemData(item).toInt());
     ASSERT_NE(person, nullptr);
     EXPECT_EQ(first->itemText(item), PersonText(*person, true));
     EXPECT_FALSE(first->itemText(item).startsWith(QString::number(person->Id)));
   }
-  const QString dora = PersonText(*document->PersonById(Dora), true);
+  const QString dora = PersonText(*document->PersonById(0, Dora), true);
   TGvkDialogScript::Clear();
   first->setFocus();
   ASSERT_TRUE(QTest::qWaitFor([first] { return first->hasFocus(); }));

@@ -105,16 +105,16 @@ TEST_F(SmallScreenDialogs, MainWindowAndTheDialogsOfAMeet)
   for (int i = 0; i < Child<TGvkComboBox>(editor, "CBClubs")->count(); ++i) {
     Child<TGvkComboBox>(editor, "CBClubs")->SetItemIndex(i);
     Activate(Child<TGvkComboBox>(editor, "CBClubs"));
-    if (Child<TPersonListBox>(editor, "LBPersons")->count() > most) {
-      most = Child<TPersonListBox>(editor, "LBPersons")->count();
+    if (Child<TPersonListBox>(editor, "LBPersons")->RowCount() > most) {
+      most = Child<TPersonListBox>(editor, "LBPersons")->RowCount();
       Child<TGvkComboBox>(editor, "CBClubs")->setProperty("most", i);
     }
   }
   Child<TGvkComboBox>(editor, "CBClubs")
       ->SetItemIndex(Child<TGvkComboBox>(editor, "CBClubs")->property("most").toInt());
   Activate(Child<TGvkComboBox>(editor, "CBClubs"));
-  ASSERT_GT(Child<TPersonListBox>(editor, "LBPersons")->count(), 0);
-  Child<TPersonListBox>(editor, "LBPersons")->setCurrentRow(0);
+  ASSERT_GT(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 0);
+  Child<TPersonListBox>(editor, "LBPersons")->SetCurrentRow(0);
 
   ExpectNextFormFits(Child<QAction>(editor, "ActEditEntries"), "TFEntries");
   ExpectNextFormFits(Child<QAction>(editor, "ActEditPerson"), "TFPerson");

@@ -198,7 +198,7 @@ TEST_F(ScreenshotsOf, FindSwimmerAndTheSelectedClubsTotals)
     Save(editor, QStringLiteral("editor-entries") + Suffix(lang));
     SCOPED_TRACE("entries page");
     DialogShots::ExpectCaptionsFit(*Child<QWidget>(editor, "ShtEntries"));
-    TFFindPerson find(*editor.Document().Competition(), &editor);
+    TFFindPerson find(*editor.Document().CompetitionAt(0), &editor);
     find.show();
     QTest::keyClicks(find.FindEdit(), QStringLiteral("er"));
     ASSERT_GE(find.FoundList()->count(), 2);
@@ -224,7 +224,7 @@ TEST_F(ScreenshotsOf, RelayLegsAndTheSecondLegRefusal)
 {
   using namespace EntryMeet;
   std::unique_ptr<TAquon> document = Load();
-  const TAqnObject *event = document->EventById(Relay4x100);
+  const TAqnObject *event = document->EventById(0, Relay4x100);
   ASSERT_NE(event, nullptr);
   TRelay record;
   record.TeamNumber = 1;
@@ -249,7 +249,7 @@ TEST_F(ScreenshotsOf, ImplausibleEntryTimes)
   std::unique_ptr<TAquon> document = Load({}, R"(<RELAY id="1"><NUM>1</NUM><SEX>X</SEX>
 <ENTRIES><ENTRY><EID>4</EID><TIME>E00h04:12.50</TIME></ENTRY></ENTRIES></RELAY>
 )");
-  TAqnObject *anna = document->PersonById(Anna);
+  TAqnObject *anna = document->PersonById(0, Anna);
   ASSERT_NE(anna, nullptr);
   for (const int lang : {German, English}) {
     UseLanguage(lang);
@@ -315,7 +315,7 @@ TEST_F(ScreenshotsOf, PersonQuestionsAndAnImportWithNothingToImport)
   using namespace EntryMeet;
   std::unique_ptr<TAquon> document = Load();
   TAqnObject &club = Club(*document);
-  TAqnObject *anna = document->PersonById(Anna);
+  TAqnObject *anna = document->PersonById(0, Anna);
   ASSERT_NE(anna, nullptr);
   const QString csv = Scratch.filePath(QStringLiteral("athletes.csv"));
   {
@@ -414,7 +414,7 @@ TEST_F(ScreenshotsOf, BestTimes)
       anna = person;
   ASSERT_NE(anna, nullptr);
   TBaseData base(Scratch.filePath(QStringLiteral("clubs.aqb")));
-  ASSERT_TRUE(base.MergeClubs(*document->Competition()->ChildObject(aqtCLUBS)));
+  ASSERT_TRUE(base.MergeClubs(*document->CompetitionAt(0)->ChildObject(aqtCLUBS)));
   for (const int lang : {German, English}) {
     UseLanguage(lang);
     bool seen = false;

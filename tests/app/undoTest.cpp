@@ -44,7 +44,7 @@ TEST_F(Undo, EveryCommandIsOneNamedStepAndUndoingAllRestoresTheFile)
   ASSERT_FALSE(Child<QAction>(editor, "ActUndo")->isEnabled());
 
   const auto firstPerson = [&editor] {
-    Child<TPersonListBox>(editor, "LBPersons")->setCurrentRow(0);
+    Child<TPersonListBox>(editor, "LBPersons")->SetCurrentRow(0);
     return PersonText(*editor.SelectedPerson(), false);
   };
   const QString club = editor.SelectedClub()->GetText(aqtNAME);
@@ -141,14 +141,14 @@ TEST_F(Undo, EveryCommandIsOneNamedStepAndUndoingAllRestoresTheFile)
 TEST_F(Undo, UndoToTheSavedStateClearsTheMarkAndRestoresThePerson)
 {
   TFEditor &editor = StartWith("totals.aqe");
-  Child<TPersonListBox>(editor, "LBPersons")->setCurrentRow(0);
+  Child<TPersonListBox>(editor, "LBPersons")->SetCurrentRow(0);
   TAqnObject *person = editor.SelectedPerson();
   const int id = person->Id;
-  const int rows = Child<TPersonListBox>(editor, "LBPersons")->count();
+  const int rows = Child<TPersonListBox>(editor, "LBPersons")->RowCount();
   const QString name = PersonText(*person, false);
   Child<QAction>(editor, "ActDeletePerson")->trigger();
-  EXPECT_EQ(editor.Document().PersonById(id), nullptr);
-  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->count(), rows - 1);
+  EXPECT_EQ(editor.Document().PersonById(0, id), nullptr);
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), rows - 1);
   EXPECT_EQ(Child<QStatusBar>(editor, "statusBar")->currentMessage(),
             FormatLanguageText(E(69), {name}));
   EXPECT_TRUE(editor.windowTitle().endsWith(QStringLiteral(" *")));
@@ -158,20 +158,20 @@ TEST_F(Undo, UndoToTheSavedStateClearsTheMarkAndRestoresThePerson)
       << "the deletion message is gone";
   EXPECT_FALSE(editor.Session().IsModified());
   EXPECT_FALSE(editor.windowTitle().endsWith(QStringLiteral(" *")));
-  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->count(), rows);
-  ASSERT_NE(editor.Document().PersonById(id), nullptr);
-  EXPECT_EQ(editor.Document().PersonById(id)->Id, id);
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), rows);
+  ASSERT_NE(editor.Document().PersonById(0, id), nullptr);
+  EXPECT_EQ(editor.Document().PersonById(0, id)->Id, id);
 
   QTest::keyClick(&editor, Qt::Key_Y, Qt::ControlModifier);
   EXPECT_TRUE(editor.Session().IsModified());
-  EXPECT_EQ(editor.Document().PersonById(id), nullptr);
-  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->count(), rows - 1);
+  EXPECT_EQ(editor.Document().PersonById(0, id), nullptr);
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), rows - 1);
 
   // Ctrl+Shift+Z redoes as Ctrl+Y does.
   QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
-  ASSERT_NE(editor.Document().PersonById(id), nullptr);
+  ASSERT_NE(editor.Document().PersonById(0, id), nullptr);
   QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-  EXPECT_EQ(editor.Document().PersonById(id), nullptr);
+  EXPECT_EQ(editor.Document().PersonById(0, id), nullptr);
 }
 
 } // namespace

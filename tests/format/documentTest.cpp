@@ -44,14 +44,12 @@ protected:
   void SetUp() override { ResetVocabularyTexts(); }
   void TearDown() override { ResetVocabularyTexts(); }
 
-  // Loads, indexes and selects the first competition; the text must load without errors.
+  // Loads and indexes; the text must load without errors.
   TAquon &Load(const QByteArray &text)
   {
     FDocument = LoadBytes(text);
     EXPECT_TRUE(FDocument->Errors().isEmpty()) << FDocument->Errors().join('\n').toStdString();
     FDocument->BuildIndex();
-    if (FDocument->HasCompetitions())
-      FDocument->SelectCompetition(0);
     return *FDocument;
   }
 
@@ -63,13 +61,13 @@ TEST_F(Document, IndexingAppendsMissingDefaultsAsLastChildren)
   TAquon &document = Load(Meet("<COMPETITION>\n<NAME>Cup</NAME>\n<PERIODS>\n<PERIOD>\n"
                                "<EVENTS>\n<EVENT id=\"1\">\n<NUM>1</NUM>\n<STR>FR</STR>\n"
                                "</EVENT>\n</EVENTS>\n</PERIOD>\n</PERIODS>\n</COMPETITION>\n"));
-  TAqnObject *competition = document.Competition();
+  TAqnObject *competition = document.CompetitionAt(0);
   ASSERT_TRUE(competition);
   EXPECT_EQ(ChildTags(*competition), QStringList({"NAME", "PERIODS", "PL", "PM", "TI"}));
   EXPECT_EQ(competition->GetText(aqtPL), QStringLiteral("50"));
   EXPECT_EQ(competition->GetText(aqtPM), QStringLiteral("m"));
   EXPECT_EQ(competition->GetText(aqtTI), QStringLiteral("A"));
-  TAqnObject *event = document.EventById(1);
+  TAqnObject *event = document.EventById(0, 1);
   ASSERT_TRUE(event);
   EXPECT_EQ(ChildTags(*event), QStringList({"NUM", "STR", "DISCNT", "SEX", "TYPE"}));
   EXPECT_EQ(event->GetText(aqtDISCNT), QStringLiteral("1"));
@@ -96,15 +94,15 @@ TEST_F(Document, PresentValuesAreKeptExceptASwimmerCountOfZero)
                                             "<PERIOD><EVENTS><EVENT id=\"1\">") +
                                  c.Children + "</EVENT></EVENTS></PERIOD></PERIODS></COMPETITION>");
     TAquon &document = Load(text);
-    TAqnObject *event = document.EventById(1);
+    TAqnObject *event = document.EventById(0, 1);
     ASSERT_TRUE(event) << c.Children;
     EXPECT_EQ(event->GetText(aqtDISCNT), QString::fromLatin1(c.Discnt)) << c.Children;
     EXPECT_EQ(event->GetText(aqtSEX), QString::fromLatin1(c.Sex)) << c.Children;
     EXPECT_TRUE(event->HasChild(aqtSEX)) << c.Children;
     EXPECT_EQ(event->GetText(aqtTYPE), QString::fromLatin1(c.Type)) << c.Children;
-    EXPECT_EQ(ChildTags(*document.Competition()).mid(0, 3), QStringList({"PL", "PM", "TI"}));
-    EXPECT_EQ(document.Competition()->GetText(aqtPL), QStringLiteral("25"));
-    EXPECT_EQ(document.PoolMeasure(), QStringLiteral("y"));
+    EXPECT_EQ(ChildTags(*document.CompetitionAt(0)).mid(0, 3), QStringList({"PL", "PM", "TI"}));
+    EXPECT_EQ(document.CompetitionAt(0)->GetText(aqtPL), QStringLiteral("25"));
+    EXPECT_EQ(TAquon::PoolMeasure(*document.CompetitionAt(0)), QStringLiteral("y"));
   }
 }
 
@@ -142,8 +140,7 @@ TEST_F(Document, DuplicateIdsAreErrorsWithTheirLinesAndMarks)
                          QStringLiteral("Line %1: Duplicate EVENT id !").arg(secondEvent),
                          QStringLiteral("Line %1: Duplicate PERSON id !").arg(secondPerson)}));
 
-  document->SelectCompetition(0);
-  TAqnObject *first = document->PersonById(5);
+  TAqnObject *first = document->PersonById(0, 5);
   ASSERT_TRUE(first);
   EXPECT_EQ(first->GetText(aqtNAME), QStringLiteral("First"));
   EXPECT_EQ(first->ErrorLevel, 0);
@@ -152,59 +149,55 @@ TEST_F(Document, DuplicateIdsAreErrorsWithTheirLinesAndMarks)
   EXPECT_EQ(second->GetText(aqtNAME), QStringLiteral("Second"));
   EXPECT_EQ(second->ErrorLevel, 3);
   // The duplicate's entries are not counted.
-  EXPECT_EQ(document->EventById(4)->Flags, 0);
-  EXPECT_EQ(document->Competition()->Flags, 0);
+  EXPECT_EQ(document->EventById(0, 4)->Flags, 0);
+  EXPECT_EQ(document->CompetitionAt(0)->Flags, 0);
 
-  TAqnObject *event = document->EventById(3);
+  TAqnObject *event = document->EventById(0, 3);
   ASSERT_TRUE(event);
   EXPECT_EQ(event->GetInt(aqtNUM), 1);
-  EXPECT_EQ(document->EventByNumber(9), nullptr);
+  EXPECT_EQ(document->EventByNumber(0, 9), nullptr);
   EXPECT_EQ(document->IndexOf(0).Cats.Count(), 3); // 3=1, 3=2 and 4=1
   EXPECT_TRUE(document->IndexOf(0).Cats.Find(QStringLiteral("4=1")));
 
   // The same ids in the second competition are its own.
   EXPECT_EQ(document->MaxPersonId(1), 5);
-  document->SelectCompetition(1);
-  ASSERT_TRUE(document->EventById(3));
-  EXPECT_EQ(document->EventById(3)->GetInt(aqtNUM), 7);
-  EXPECT_EQ(document->EventById(3)->ErrorLevel, 0);
+  ASSERT_TRUE(document->EventById(1, 3));
+  EXPECT_EQ(document->EventById(1, 3)->GetInt(aqtNUM), 7);
+  EXPECT_EQ(document->EventById(1, 3)->ErrorLevel, 0);
 }
 
 TEST_F(Document, AddPersonHandsOutIdsAboveTheLargestAndNeverTwice)
 {
   std::unique_ptr<TAquon> document = LoadBytes(DuplicatesMeet);
   document->BuildIndex();
-  document->SelectCompetition(0);
   EXPECT_EQ(document->MaxPersonId(0), 5);
 
   TAqnObject six(aqtPERSON);
-  document->AddPerson(six);
+  document->AddPerson(0, six);
   EXPECT_EQ(six.Id, 6);
-  EXPECT_EQ(document->PersonById(6), &six);
+  EXPECT_EQ(document->PersonById(0, 6), &six);
   EXPECT_EQ(document->MaxPersonId(0), 6);
 
-  document->RemovePersonId(6);
-  EXPECT_EQ(document->PersonById(6), nullptr);
+  document->RemovePersonId(0, 6);
+  EXPECT_EQ(document->PersonById(0, 6), nullptr);
   TAqnObject seven(aqtPERSON);
-  document->AddPerson(seven);
+  document->AddPerson(0, seven);
   EXPECT_EQ(seven.Id, 7);
-  document->RemovePersonId(42);                       // absent: nothing happens
+  document->RemovePersonId(0, 42);                    // absent: nothing happens
   EXPECT_EQ(document->IndexOf(0).Persons.Count(), 3); // 2, 5 and 7
 }
 
-TEST_F(Document, WithoutSelectedCompetitionLookupsFindNothing)
+TEST_F(Document, LookupsInACompetitionThatIsNotThereFindNothing)
 {
   std::unique_ptr<TAquon> document = LoadBytes(DuplicatesMeet);
   TAqnObject person(aqtPERSON);
-  EXPECT_EQ(document->PersonById(5), nullptr); // not indexed yet
-  EXPECT_THROW(document->AddPerson(person), EGvkAssertion);
+  EXPECT_EQ(document->PersonById(0, 5), nullptr); // not indexed yet
+  EXPECT_THROW(document->AddPerson(0, person), EGvkAssertion);
   document->BuildIndex();
-  document->SelectCompetition(5);
-  EXPECT_EQ(document->Competition(), nullptr);
-  EXPECT_EQ(document->PoolMeasure(), QStringLiteral("m"));
-  EXPECT_EQ(document->PersonById(5), nullptr);
-  EXPECT_EQ(document->EventByNumber(1), nullptr);
-  EXPECT_THROW(document->AddPerson(person), EGvkAssertion);
+  EXPECT_EQ(document->CompetitionAt(5), nullptr);
+  EXPECT_EQ(document->PersonById(5, 5), nullptr);
+  EXPECT_EQ(document->EventByNumber(5, 1), nullptr);
+  EXPECT_THROW(document->AddPerson(5, person), EGvkAssertion);
   EXPECT_EQ(document->IndexOf(-1).Persons.Count(), 0);
 }
 
@@ -234,14 +227,14 @@ TEST_F(Document, EntriesAndResultsMarkClubsCompetitionAndEvents)
                 "<CLUB><RELAYS><RELAY id=\"1\"><RESULTS><RESULT><EID>2</EID></RESULT>"
                 "<RESULT><EID>99</EID></RESULT></RESULTS></RELAY></RELAYS></CLUB>"
                 "</CLUBS></COMPETITION>"));
-  auto *clubs = document.Competition()->FindChild(aqtCLUBS)->AsObject();
+  auto *clubs = document.CompetitionAt(0)->FindChild(aqtCLUBS)->AsObject();
   EXPECT_EQ(Object(clubs->Items(0))->Flags, ofEntries | ofPersonEntries);
   EXPECT_EQ(Object(clubs->Items(1))->Flags, ofResults | ofRelayResults);
-  EXPECT_EQ(document.Competition()->Flags,
+  EXPECT_EQ(document.CompetitionAt(0)->Flags,
             ofEntries | ofPersonEntries | ofResults | ofRelayResults);
-  EXPECT_EQ(document.EventById(1)->Flags, ofEntries);
-  EXPECT_EQ(document.EventById(2)->Flags, ofResults);
-  EXPECT_EQ(document.EventById(3)->Flags, 0);
+  EXPECT_EQ(document.EventById(0, 1)->Flags, ofEntries);
+  EXPECT_EQ(document.EventById(0, 2)->Flags, ofResults);
+  EXPECT_EQ(document.EventById(0, 3)->Flags, 0);
 }
 
 TEST_F(Document, EventIndexIsOrderedByIdText)
@@ -260,13 +253,13 @@ TEST_F(Document, EventIndexIsOrderedByIdText)
   for (auto it = document.IndexOf(0).Events.begin(); it != document.IndexOf(0).Events.end(); ++it)
     keys.append(it.key());
   EXPECT_EQ(keys, QStringList({"10", "2", "3", "4", "5", "7", "9"}));
-  ASSERT_TRUE(document.EventByNumber(1));
-  EXPECT_EQ(document.EventByNumber(1)->Id, 10);
-  ASSERT_TRUE(document.EventByNumber(5));
-  EXPECT_EQ(document.EventByNumber(5)->Id, 7);
-  EXPECT_EQ(document.EventByNumber(6), nullptr);
-  EXPECT_EQ(document.EventByNumber(8), nullptr); // parts of "TIM" or "PRE" are no stage
-  EXPECT_EQ(document.EventByNumber(0), nullptr);
+  ASSERT_TRUE(document.EventByNumber(0, 1));
+  EXPECT_EQ(document.EventByNumber(0, 1)->Id, 10);
+  ASSERT_TRUE(document.EventByNumber(0, 5));
+  EXPECT_EQ(document.EventByNumber(0, 5)->Id, 7);
+  EXPECT_EQ(document.EventByNumber(0, 6), nullptr);
+  EXPECT_EQ(document.EventByNumber(0, 8), nullptr); // parts of "TIM" or "PRE" are no stage
+  EXPECT_EQ(document.EventByNumber(0, 0), nullptr);
 }
 
 TEST_F(Document, CompetitionYearIsTheYearOfTheLatestPeriodDate)
@@ -277,21 +270,12 @@ TEST_F(Document, CompetitionYearIsTheYearOfTheLatestPeriodDate)
       "<PERIOD><DATE>2008xx05</DATE></PERIOD><PERIOD/>"
       "</PERIODS></COMPETITION>"
       "<COMPETITION><PERIODS><PERIOD/><PERIOD><DATE></DATE></PERIOD></PERIODS></COMPETITION>"));
-  EXPECT_EQ(document.CompetitionYear(), 2008);
-  document.SelectCompetition(1);
-  EXPECT_EQ(document.CompetitionYear(), 0);
-  auto *periods = document.Competition()->FindChild(aqtPERIODS)->AsObject();
-  for (const auto &period : periods->Children()) {
-    EXPECT_EQ(ChildTags(*period->AsObject()), QStringList({"DATE"}));
-    EXPECT_EQ(period->AsObject()->GetText(aqtDATE), QString());
-  }
+  EXPECT_EQ(TAquon::CompetitionYear(*document.CompetitionAt(0)), 2008);
+  EXPECT_EQ(TAquon::CompetitionYear(*document.CompetitionAt(1)), 0);
 }
 
 TEST_F(Document, AgeGroupTextsFromYearBounds)
 {
-  TAquon &document =
-      Load(Meet("<COMPETITION><PERIODS><PERIOD><DATE>20080510</DATE></PERIOD></PERIODS>"
-                "</COMPETITION>"));
   struct Case
   {
     const char *Cat;
@@ -310,14 +294,16 @@ TEST_F(Document, AgeGroupTextsFromYearBounds)
       {"<MAX>1996</MAX><MIN>1995</MIN><SEX>X</SEX>", "12 - 13 Jahre, gemischt"},
   };
   for (const Case &c : cases) {
-    const std::unique_ptr<TAquon> cat =
-        LoadBytes(QByteArray("<AQUON><CAT>") + c.Cat + "</CAT></AQUON>");
-    ASSERT_TRUE(cat->Root());
-    auto *group = Object(FirstElement(cat->Root(), aqtCAT));
+    // Ages count against the year of the competition that holds the age group.
+    TAquon &document =
+        Load(Meet(QByteArray("<COMPETITION><PERIODS><PERIOD><DATE>20080510</DATE>"
+                             "<EVENTS><EVENT id=\"1\"><CATS><CAT>") +
+                  c.Cat + "</CAT></CATS></EVENT></EVENTS></PERIOD></PERIODS></COMPETITION>"));
+    auto *group = Object(FirstElement(document.Root(), aqtCAT));
     ASSERT_TRUE(group) << c.Cat;
-    EXPECT_EQ(document.AgeGroupText(group), QString::fromUtf8(c.Text)) << c.Cat;
+    EXPECT_EQ(TAquon::AgeGroupText(group), QString::fromUtf8(c.Text)) << c.Cat;
   }
-  EXPECT_EQ(document.AgeGroupText(nullptr), QStringLiteral("allg. Kategorie"));
+  EXPECT_EQ(TAquon::AgeGroupText(nullptr), QStringLiteral("allg. Kategorie"));
 }
 
 TEST_F(Document, EventNamesFollowThePoolMeasure)
@@ -344,8 +330,8 @@ TEST_F(Document, EventNamesFollowThePoolMeasure)
     TAquon &document = Load(Meet(QByteArray("<COMPETITION><PM>") + c.Pm +
                                  "</PM><PERIODS><PERIOD><EVENTS><EVENT id=\"1\">" + c.Event +
                                  "</EVENT></EVENTS></PERIOD></PERIODS></COMPETITION>"));
-    ASSERT_TRUE(document.EventById(1));
-    EXPECT_EQ(document.EventName(*document.EventById(1)), QString::fromUtf8(c.Name)) << c.Event;
+    ASSERT_TRUE(document.EventById(0, 1));
+    EXPECT_EQ(document.EventName(*document.EventById(0, 1)), QString::fromUtf8(c.Name)) << c.Event;
   }
 }
 
@@ -361,7 +347,6 @@ TEST_F(Document, NamesFollowTheCompetitionThatHoldsTheEvent)
                 "<EVENT id=\"1\"><STR>FR</STR><DIS>100</DIS><DISCNT>1</DISCNT><CATS>"
                 "<CAT><MAX>1996</MAX><MIN>1995</MIN></CAT></CATS></EVENT>"
                 "</EVENTS></PERIOD></PERIODS></COMPETITION>"));
-  document.SelectCompetition(0);
   const TAqnObject *event = document.EventById(1, 1);
   ASSERT_TRUE(event);
   const TAqnObject *cat = *event->Members(aqtCATS).begin();
@@ -377,7 +362,7 @@ TEST_F(Document, EventNameWithAgeGroup)
       Load(Meet("<COMPETITION><PERIODS><PERIOD><DATE>20080510</DATE><EVENTS><EVENT id=\"1\">"
                 "<STR>BA</STR><DIS>200</DIS><CATS><CAT id=\"1\"><MAX>1996</MAX><MIN>1995</MIN>"
                 "</CAT></CATS></EVENT></EVENTS></PERIOD></PERIODS></COMPETITION>"));
-  TAqnObject *event = document.EventById(1);
+  TAqnObject *event = document.EventById(0, 1);
   ASSERT_TRUE(event);
   TAqnObject *cat = document.IndexOf(0).Cats.Find(QStringLiteral("1=1"));
   ASSERT_TRUE(cat);

@@ -104,7 +104,6 @@ std::unique_ptr<TAquon> LoadMeet(const QByteArray &competitions)
   EXPECT_TRUE(document->Errors().isEmpty()) << document->Errors().join('\n').toStdString();
   document->BuildIndex();
   EXPECT_TRUE(document->Errors().isEmpty()) << document->Errors().join('\n').toStdString();
-  document->SelectCompetition(0);
   return document;
 }
 
@@ -455,7 +454,7 @@ TEST(EntryLimits, MessageNamesTheLevelAndTheLimit)
   TEntryCheckOptions options;
   options.Language = &English();
   const std::vector<TEntryProblem> problems =
-      CheckEntries(*document, *document->Competition(), options);
+      CheckEntries(*document, *document->CompetitionAt(0), options);
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0].Message,
             "SC Aqua, Meyer Kim, 00: 2 individual entries, but period 3 allows at most 1.");
@@ -562,7 +561,8 @@ TEST(RelayEntries, EntryTimesMeetTheTeamsQualifyingTime)
     TEntryCheckOptions options;
     options.Language = &English();
     std::vector<TEntryProblem> problems;
-    for (const TEntryProblem &problem : CheckEntries(*document, *document->Competition(), options))
+    for (const TEntryProblem &problem :
+         CheckEntries(*document, *document->CompetitionAt(0), options))
       if (problem.Kind == TEntryProblemKind::QualifyingTime ||
           problem.Kind == TEntryProblemKind::NoTime ||
           problem.Kind == TEntryProblemKind::ImplausibleTime)
@@ -593,7 +593,7 @@ TEST(RelayEntries, ProblemNamesTheSwimmer)
   TEntryCheckOptions options;
   options.Language = &English();
   const std::vector<TEntryProblem> problems =
-      CheckEntries(*document, *document->Competition(), options);
+      CheckEntries(*document, *document->CompetitionAt(0), options);
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0].Person->GetText(aqtNAME), "Bauer");
   EXPECT_FALSE(problems[0].EventName.isEmpty());
@@ -622,7 +622,7 @@ TEST(RelayEntries, MissingLegsMessageAgreesWithTheCount)
     TEntryCheckOptions options;
     options.Language = &English();
     const std::vector<TEntryProblem> problems =
-        CheckEntries(*document, *document->Competition(), options);
+        CheckEntries(*document, *document->CompetitionAt(0), options);
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_TRUE(problems[0].Message.endsWith(QLatin1String(c.Ending)))
         << problems[0].Message.toStdString();

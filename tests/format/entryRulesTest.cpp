@@ -47,7 +47,6 @@ std::unique_ptr<TAquon> LoadMeet(const QByteArray &periods, const char *calcAgeT
   EXPECT_TRUE(document->Errors().isEmpty()) << document->Errors().join('\n').toStdString();
   document->BuildIndex();
   EXPECT_TRUE(document->Errors().isEmpty()) << document->Errors().join('\n').toStdString();
-  document->SelectCompetition(0);
   return document;
 }
 
@@ -86,13 +85,13 @@ TEST_P(AgeGroupMatch, FirstGroupHoldingTheYearApplies)
 {
   const std::unique_ptr<TAquon> document = LoadMeet(Period(
       "20080510", Event(1, 1, "X", "TIM", 1, Cat(1995, 1996) + Cat(-1, 1994) + Cat(1997, 0))));
-  const TAgeMatch match = MatchAgeGroup(*document->EventById(1), GetParam().Year);
+  const TAgeMatch match = MatchAgeGroup(*document->EventById(0, 1), GetParam().Year);
   if (GetParam().ExpectedCat == -2) {
     EXPECT_FALSE(match.Eligible);
     return;
   }
   ASSERT_TRUE(match.Eligible);
-  const auto cats = document->EventById(1)->Members(aqtCATS);
+  const auto cats = document->EventById(0, 1)->Members(aqtCATS);
   int index = 0;
   for (const TAqnObject *cat : cats) {
     if (cat == match.Cat)
@@ -114,7 +113,7 @@ TEST(EntryRules, PersonWithoutBirthYearMatchesOnlyGroupsWithoutMinimum)
       "20080510", Event(1, 1, "X", "TIM", 1, Cat(1995, 1996)) +
                       Event(2, 2, "X", "TIM", 1, Cat(-1, 1996)) + Event(3, 3, "X", "TIM", 1)));
   const auto person = Person("M", 0);
-  EXPECT_EQ(RowEventIds(EntryRows(*document->Competition(), *person)), (std::vector<int>{2, 3}));
+  EXPECT_EQ(RowEventIds(EntryRows(*document->CompetitionAt(0), *person)), (std::vector<int>{2, 3}));
 }
 
 TEST(EntryRules, RowsCarryTheQualifyingTimesOfTheMatchedGroup)
@@ -124,7 +123,7 @@ TEST(EntryRules, RowsCarryTheQualifyingTimesOfTheMatchedGroup)
                         Cat(1995, 1996, "<LCT>L00h01:10.00</LCT>") +
                             Cat(-1, 1994, "<LCT>L00h01:05.00</LCT><SCT>L00h01:03.00</SCT>"))));
   const auto person = Person("F", 1996);
-  const std::vector<TEntryRow> rows = EntryRows(*document->Competition(), *person);
+  const std::vector<TEntryRow> rows = EntryRows(*document->CompetitionAt(0), *person);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].LongCourseLimit, TextToChron(QStringLiteral("1:10,00")));
   EXPECT_EQ(rows[0].ShortCourseLimit, 0);
@@ -169,7 +168,7 @@ TEST(EntryRules, CalcAgeTypeTwoShiftsOnlyTheLatePeriods)
                    Period("20081115", Event(2, 2, "X", "TIM", 1, Cat(1996, 1996))),
                "2");
   const auto person = Person("M", 1997);
-  const std::vector<TEntryRow> rows = EntryRows(*document->Competition(), *person);
+  const std::vector<TEntryRow> rows = EntryRows(*document->CompetitionAt(0), *person);
   EXPECT_EQ(RowEventIds(rows), (std::vector<int>{2}));
   EXPECT_EQ(rows.at(0).PeriodIndex, 1);
 }
@@ -184,8 +183,8 @@ TEST(EntryRules, OnlyEntryStagesOfIndividualEventsOfAnAllowedGenderGetRows)
                                       Event(5, 5, "F", "SEM", 1) + Event(6, 6, "F", "TIM", 4)));
   const auto woman = Person("F", 1990);
   const auto man = Person("M", 1990);
-  EXPECT_EQ(RowEventIds(EntryRows(*document->Competition(), *woman)), (std::vector<int>{1, 2}));
-  EXPECT_EQ(RowEventIds(EntryRows(*document->Competition(), *man)), (std::vector<int>{2, 3}));
+  EXPECT_EQ(RowEventIds(EntryRows(*document->CompetitionAt(0), *woman)), (std::vector<int>{1, 2}));
+  EXPECT_EQ(RowEventIds(EntryRows(*document->CompetitionAt(0), *man)), (std::vector<int>{2, 3}));
 }
 
 struct RelayCase
@@ -209,7 +208,7 @@ TEST_P(RelayEventList, EligibleRelays)
                       Event(12, 12, "F", "TIM", 4) + Event(13, 13, "F", "TIM", 4, Cat(1990, -1)) +
                       Event(14, 14, "X", "FIN", 4) + Event(1, 1, "X", "TIM", 1)));
   std::vector<int> ids;
-  for (const TAqnObject *event : RelayEvents(*document->Competition(), GetParam().Gender,
+  for (const TAqnObject *event : RelayEvents(*document->CompetitionAt(0), GetParam().Gender,
                                              GetParam().FirstYear, GetParam().LastYear))
     ids.push_back(event->Id);
   EXPECT_EQ(ids, GetParam().Expected);
@@ -230,7 +229,7 @@ TEST(EntryRules, RelayLimitTextNamesShortCourseFirstForTheFirstGroupNotExcluded)
       Period("20080510", Event(10, 10, "X", "TIM", 4,
                                Cat(1995, -1, "<LCT>L00h04:05.00</LCT>") +
                                    Cat(-1, -1, "<LCT>L00h04:00.00</LCT><SCT>L00h03:55.50</SCT>"))));
-  const TAqnObject &event = *document->EventById(10);
+  const TAqnObject &event = *document->EventById(0, 10);
   EXPECT_EQ(RelayLimitText(event, 1996, 1998, QStringLiteral("m")),
             QStringLiteral("50m: ") +
                 ChronToText(TextToChron(QStringLiteral("4:05,00")), true).trimmed());

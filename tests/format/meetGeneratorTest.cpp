@@ -139,7 +139,6 @@ TEST(MeetGenerator, FewEntriesMissTheQualifyingTimeInEitherPool)
   for (const std::uint32_t seed : {1u, 8u}) {
     TAquon document(GenerateMeet(TAqnMeetPlan{10, 800, 40, seed}));
     document.BuildIndex();
-    document.SelectCompetition(0);
     const TAqnObject *competition = Competition(*document.Root());
     pools.insert(competition->GetInt(aqtPL));
     int entries = 0; // of persons and relays

@@ -658,7 +658,6 @@ std::unique_ptr<TAquon> Invitation(const QByteArray &annasEntries, const QByteAr
   std::unique_ptr<TAquon> document = LoadBytes(text);
   EXPECT_TRUE(document->Errors().isEmpty()) << document->Errors().join('\n').toStdString();
   document->BuildIndex();
-  document->SelectCompetition(0);
   return document;
 }
 
@@ -693,7 +692,7 @@ TEST_F(TimesStore, FillsEmptyEntryTimesFromTheBestTimes)
   for (const TCase &c : cases) {
     // Lea's 100 m freestyle was swum, but her 50 m breaststroke was not.
     const auto document = Invitation(Entry(1) + Entry(2, "E00h00:40.00"), Entry(2));
-    const TAqnObject &competition = *document->Competition();
+    const TAqnObject &competition = *document->CompetitionAt(0);
     std::vector<std::string> changes;
     const TFillSummary summary = FillEntryTimes(
         *document, competition, *store, c.Options,
@@ -768,7 +767,7 @@ TEST_F(TimesStore, TheEntryCheckHoldsEntryTimesAgainstTheBestTimes)
     options.Times = store.get();
     QStringList found;
     for (const TEntryProblem &problem :
-         CheckEntries(*document, *document->Competition(), options)) {
+         CheckEntries(*document, *document->CompetitionAt(0), options)) {
       EXPECT_TRUE(IsEntryTimeProblem(problem.Kind));
       found << EntryProblemKindName(problem.Kind) + QLatin1Char('|') + problem.Message;
     }
@@ -781,10 +780,10 @@ TEST_F(TimesStore, TheEntryCheckHoldsEntryTimesAgainstTheBestTimes)
   options.Language = &LanguageOf("uk");
   options.Times = store.get();
   options.Window = TTimesWindow{QDate(2026, 11, 1), QDate(2027, 5, 9)};
-  EXPECT_TRUE(CheckEntries(*document, *document->Competition(), options).empty());
+  EXPECT_TRUE(CheckEntries(*document, *document->CompetitionAt(0), options).empty());
   options.Window.reset();
   options.Times = nullptr;
-  EXPECT_TRUE(CheckEntries(*document, *document->Competition(), options).empty());
+  EXPECT_TRUE(CheckEntries(*document, *document->CompetitionAt(0), options).empty());
 }
 
 // ---- Generated result files
@@ -823,8 +822,7 @@ TEST(MeetGeneratorResults, TheInvitationsPersonsWithResultsInThePast)
       EXPECT_FALSE(person->HasChild(aqtENTRIES));
       for (const TAqnObject *result : person->Members(aqtRESULTS)) {
         ++resultCount;
-        results.SelectCompetition(0);
-        const TAqnObject *event = results.EventById(result->GetInt(aqtEID));
+        const TAqnObject *event = results.EventById(0, result->GetInt(aqtEID));
         ASSERT_TRUE(event);
         finals += event->GetText(aqtTYPE) == QLatin1String("FIN");
       }

@@ -375,12 +375,11 @@ TEST_F(Writer, RoundTripKeepsEveryElementValueAndAttribute)
   EXPECT_EQ(XmlLines(*again.Root()), expected);
 
   again.BuildIndex();
-  again.SelectCompetition(0);
-  TAqnObject *competition = again.Competition();
+  TAqnObject *competition = again.CompetitionAt(0);
   ASSERT_TRUE(competition);
   EXPECT_EQ(competition->GetText(aqtNAME), QStringLiteral("Smith & Sons <Cup> \"2026\" 'open'"));
   EXPECT_EQ(competition->GetText(aqtPLACE), QStringLiteral(u"Łódź"));
-  TAqnObject *person = again.PersonById(7);
+  TAqnObject *person = again.PersonById(0, 7);
   ASSERT_TRUE(person);
   EXPECT_EQ(person->GetText(aqtNAME), QStringLiteral(u"Müller-Lüdenscheidt"));
   EXPECT_EQ(person->FindChild(aqtFNAME)->GetUnknownAttribute(QStringLiteral("lang")),
@@ -391,20 +390,19 @@ TEST_F(Writer, RoundTripKeepsEveryElementValueAndAttribute)
   EXPECT_EQ(club->GetText(aqtNAME), QStringLiteral(u"Αθήνα Κολύμβηση"));
   EXPECT_EQ(FirstElement(club, aqtRELAY)->AsObject()->GetText(aqtNAME),
             QStringLiteral(u"Zürich € \U0001F3CA"));
-  EXPECT_EQ(again.EventById(3)->FindChild(aqtFEE)->GetAttribute(aqaCURRENCY),
+  EXPECT_EQ(again.EventById(0, 3)->FindChild(aqtFEE)->GetAttribute(aqaCURRENCY),
             QStringLiteral("EUR"));
 }
 
 TEST_F(Writer, DefaultsAreWrittenLastAndEmptyDatesDropped)
 {
   std::unique_ptr<TAquon> document = LoadBytes(
-      "<AQUON><COMPETITIONS><COMPETITION><NAME>Cup</NAME><PERIODS><PERIOD><EVENTS>"
+      "<AQUON><COMPETITIONS><COMPETITION><NAME>Cup</NAME><PERIODS><PERIOD><DATE></DATE><EVENTS>"
       "<EVENT id=\"1\"><DISCNT>0</DISCNT><STR>FR</STR></EVENT></EVENTS></PERIOD></PERIODS>"
       "</COMPETITION></COMPETITIONS></AQUON>");
   document->BuildIndex();
-  document->SelectCompetition(0);
-  EXPECT_EQ(document->CompetitionYear(), 0);
-  ASSERT_TRUE(FirstElement(document->Root(), aqtDATE)); // created by the selection
+  EXPECT_EQ(TAquon::CompetitionYear(*document->CompetitionAt(0)), 0);
+  ASSERT_TRUE(FirstElement(document->Root(), aqtDATE));
 
   const QString name =
       SaveAquonFile(*document->Root(), Path(QStringLiteral("cup.aqe")), TAqnFileFormat::Plain);

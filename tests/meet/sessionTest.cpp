@@ -180,7 +180,6 @@ TEST_F(Session, ANewSwimmerGetsTheIdOfTheClubsCompetition)
 {
   Open("twomeets.aqe");
   TAquon &document = Meet.Document();
-  document.SelectCompetition(0);
   TAqnObject &club = FirstClub(document, 1);
   const int next = document.MaxPersonId(1) + 1;
   TAqnObject *person = Meet.NewPerson(club, TStep::NewPerson, [](TAqnObject &made) {
@@ -205,22 +204,31 @@ TEST_F(Session, ViewsHearWhatChanges)
   Open("totals.aqe");
   TAqnObject &club = FirstClub(Meet.Document());
   QStringList heard;
-  QObject::connect(&Meet, &TMeetSession::ClubAboutToChange, [&](const TAqnObject *changed) {
-    heard << QStringLiteral("about to change ") + changed->GetText(aqtCODE);
-  });
-  QObject::connect(&Meet, &TMeetSession::ClubChanged, [&](const TAqnObject *changed) {
-    heard << QStringLiteral("changed ") + changed->GetText(aqtCODE);
-  });
-  QObject::connect(&Meet, &TMeetSession::ClubListChanged,
+  const auto code = [](const TAqnObject *club) {
+    return club ? club->GetText(aqtCODE) : QStringLiteral("-");
+  };
+  QObject listener; // the connections end with the test
+  QObject::connect(&Meet, &TMeetSession::ClubAboutToChange, &listener,
+                   [&](const TAqnObject *changed) { heard << "about to change " + code(changed); });
+  QObject::connect(&Meet, &TMeetSession::ClubChanged, &listener,
+                   [&](const TAqnObject *changed) { heard << "changed " + code(changed); });
+  QObject::connect(&Meet, &TMeetSession::ClubListChanged, &listener,
                    [&](int competition) { heard << QStringLiteral("list %1").arg(competition); });
-  QObject::connect(&Meet, &TMeetSession::Restored, [&](int, const TAqnObject *shown) {
-    heard << QStringLiteral("restored ") + (shown ? shown->GetText(aqtCODE) : QStringLiteral("-"));
-  });
+  QObject::connect(&Meet, &TMeetSession::Restored, &listener,
+                   [&](int, const TAqnObject *shown) { heard << "restored " + code(shown); });
   Meet.DeletePerson(club, *PersonNamed(club, "Adam"));
   Meet.DeleteClub(club);
+  // Undo and redo say what they change as the changes do.
   Meet.UndoStack().Undo();
-  EXPECT_EQ(heard, QStringList({"about to change ALP", "changed ALP", "about to change ALP",
-                                "list 0", "restored -", "restored ALP"}));
+  Meet.UndoStack().Undo();
+  Meet.UndoStack().Redo();
+  Meet.Close();
+  EXPECT_EQ(heard, QStringList({"about to change ALP", "changed ALP",          // delete person
+                                "about to change ALP", "list 0", "restored -", // delete club
+                                "list 0", "restored ALP",                      // undo
+                                "about to change ALP", "changed ALP", "restored ALP", // undo
+                                "about to change ALP", "changed ALP", "restored ALP", // redo
+                                "about to change -"}));                               // close
 }
 
 } // namespace

@@ -136,7 +136,7 @@ TEST_F(EntriesReport, PersonsTakeALinePerEntryAndAHalfLineGap)
   EXPECT_TRUE(alder->Text.startsWith(QStringLiteral("Alder Anna 2010"))) << qPrintable(alder->Text);
   const TPdfLine *entry = LineWith(lines, QStringLiteral("1:05.11"));
   ASSERT_NE(entry, nullptr);
-  EXPECT_EQ(entry->Text, QStringLiteral("1. ") + Document.EventName(*Document.EventById(1)) +
+  EXPECT_EQ(entry->Text, QStringLiteral("1. ") + Document.EventName(*Document.EventById(0, 1)) +
                              QStringLiteral(" 1:05.11"));
 }
 
@@ -151,7 +151,7 @@ TEST_F(EntriesReport, ASwimmersEntriesPrintInEventOrder)
                                    Entries({{3, "02:50.33"}, {1, "01:05.11"}, {2, "00:35.22"}})))));
   const auto fileOrder = [this] {
     QList<int> events;
-    const TAqnObject *club = *Document.Competition()->Members(aqtCLUBS).begin();
+    const TAqnObject *club = *Document.CompetitionAt(0)->Members(aqtCLUBS).begin();
     const TAqnObject *person = *club->Members(aqtPERSONS).begin();
     for (const TAqnObject *entry : person->Members(aqtENTRIES))
       events << entry->GetInt(aqtEID);
@@ -207,7 +207,7 @@ TEST_F(EntriesReport, EntriesThatDoNotFitContinueUnderTheRepeatedHead)
   ASSERT_GE(pages, 3);
   QStringList events;
   for (int id = 1; id <= 3; ++id)
-    events << Document.EventName(*Document.EventById(id));
+    events << Document.EventName(*Document.EventById(0, id));
   for (int page = 2; page <= pages; ++page) {
     // The first line with an entry on the page names its swimmer.
     const auto first =
@@ -251,7 +251,7 @@ TEST_F(EntriesReport, RelayLegsPrintInNumOrderAndTheMeetKeepsItsOrder)
                             relay)));
   auto pidOrder = [this] {
     QList<int> pids;
-    const TAqnObject *club = *Document.Competition()->Members(aqtCLUBS).begin();
+    const TAqnObject *club = *Document.CompetitionAt(0)->Members(aqtCLUBS).begin();
     const TAqnObject *relayObject = *club->Members(aqtRELAYS).begin();
     const TAqnObject *entry = *relayObject->Members(aqtENTRIES).begin();
     for (const TAqnObject *position : entry->Members(aqtPOSITIONS))
@@ -321,7 +321,7 @@ protected:
   // The line of the event: its number and name at the start.
   const TPdfLine *EventLine(const std::vector<TPdfLine> &lines, int id) const
   {
-    const TAqnObject *event = Document.EventById(id);
+    const TAqnObject *event = Document.EventById(0, id);
     if (!event)
       return nullptr;
     const QString start = QStringLiteral("%1. %2").arg(id).arg(EventTitle(*event, Document));
@@ -354,7 +354,8 @@ TEST_F(EventsReport, FinalsAndEmptiedPeriodsAreLeftOut)
     const std::vector<TPdfLine> lines = EventsLines({finals, false});
     for (int event = 1; event <= 4; ++event)
       EXPECT_EQ(EventLine(lines, event) != nullptr, finals || event <= 2) << event;
-    const std::vector<TProgrammeNode> programme = EventProgramme(Document, *Document.Competition());
+    const std::vector<TProgrammeNode> programme =
+        EventProgramme(Document, *Document.CompetitionAt(0));
     for (const TProgrammeNode &node : programme)
       if (node.Level == 0) {
         EXPECT_EQ(LineWith(lines, node.Text) != nullptr,
@@ -428,7 +429,7 @@ TEST_F(EventsReport, AnAgeGroupLineStartingAPageRepeatsTheEvent)
     });
     EXPECT_EQ(heads, 1) << page;
     if (page > 1) {
-      EXPECT_NE(LineWith(lines, EventProgramme(Document, *Document.Competition()).front().Text +
+      EXPECT_NE(LineWith(lines, EventProgramme(Document, *Document.CompetitionAt(0)).front().Text +
                                     " " + E(130)),
                 nullptr);
     }
@@ -544,7 +545,7 @@ TEST_F(EventsReport, TheDialogKeepsItsBoxesAndTheReportFollowsThem)
   QFile page(file);
   ASSERT_TRUE(page.open(QIODevice::ReadOnly));
   EXPECT_TRUE(QString::fromUtf8(page.readAll())
-                  .contains(THtmlFile::Escape(EventTitle(*Document.EventById(2), Document))));
+                  .contains(THtmlFile::Escape(EventTitle(*Document.EventById(0, 2), Document))));
   EXPECT_TRUE(ReadSetting(SettingsFile(), Settings::EventsReport::DoFinals, false));
   TdlgPrnEvents again(Source());
   again.show();

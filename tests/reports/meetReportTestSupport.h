@@ -196,7 +196,6 @@ protected:
     WriteBytes(file, xml.toUtf8());
     OpenMeetFile(Document, file);
     ASSERT_TRUE(Document.Errors().isEmpty()) << qPrintable(Document.Errors().join('\n'));
-    Document.SelectCompetition(0);
   }
 
   TMeetReportSource Source() const

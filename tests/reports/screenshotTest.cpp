@@ -39,7 +39,6 @@ TEST(Screenshots, OfTheDialogsInGermanAndEnglish)
   UsePdfPrinterWithPaper(QPageSize::A4);
   TAquon meet;
   OpenMeetFile(meet, QStringLiteral(QUILLET_BIN_DIR "/samples/sample.aqe"));
-  meet.SelectCompetition(0);
   TLanguage &language = GetLanguage();
   const int screen = language.Language();
   const int printout = language.PrintLanguage();
