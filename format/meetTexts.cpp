@@ -6,13 +6,10 @@
 
 #include <QLocale>
 
-bool NameUpperCase = false;
-bool FirstNameFirst = false;
-
-void LoadNameDisplay(const TGvkCustomIniFile &ini)
+TNameDisplay LoadNameDisplay(const TGvkCustomIniFile &ini)
 {
-  NameUpperCase = ReadSetting(ini, Settings::Editor::NameUpperCase);
-  FirstNameFirst = ReadSetting(ini, Settings::Editor::NameOrder) == 1;
+  return {ReadSetting(ini, Settings::Editor::NameUpperCase),
+          ReadSetting(ini, Settings::Editor::NameOrder) == 1};
 }
 
 namespace {
@@ -24,14 +21,14 @@ QDate BirthDate(const TAqnAbstractObject &person)
 
 } // namespace
 
-QString PersonText(const TAqnAbstractObject &person, bool withBirth)
+QString PersonText(const TAqnAbstractObject &person, bool withBirth, const TNameDisplay &display)
 {
   QString surname = person.GetText(aqtNAME);
-  if (NameUpperCase)
+  if (display.UpperCase)
     surname = QLocale::system().toUpper(surname);
   const QString firstName = person.GetText(aqtFNAME);
-  QString text = FirstNameFirst ? firstName + QLatin1Char(' ') + surname
-                                : surname + QLatin1Char(' ') + firstName;
+  QString text = display.FirstNameFirst ? firstName + QLatin1Char(' ') + surname
+                                        : surname + QLatin1Char(' ') + firstName;
   if (withBirth) {
     text += QStringLiteral(", ");
     // A malformed date would show nothing; the year of birth still tells the age.

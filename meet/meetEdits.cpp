@@ -146,7 +146,7 @@ TAqnObject *TMeetSession::NewPerson(TAqnObject &club, TStep kind, const TElement
   GVK_ASSERT(competition >= 0, "The club is in no competition!", "meet");
   TAqnObject *person = nullptr;
   ChangeClub(
-      club, kind, [&person] { return PersonText(*person, false); },
+      club, kind, [this, &person] { return PersonText(*person, false, FNameDisplay); },
       [&] {
         TAqnAbstractObject &persons = club.ChildCollection(aqtPERSONS);
         person = persons.Add(std::make_unique<TAqnObject>(aqtPERSON));
@@ -163,13 +163,14 @@ TAqnObject *TMeetSession::NewPerson(TAqnObject &club, TStep kind, const TElement
 bool TMeetSession::EditPerson(TAqnObject &club, TAqnObject &person, const TEdit &edit)
 {
   return ChangeClub(
-      club, TStep::EditPerson, [&person] { return PersonText(person, false); }, edit);
+      club, TStep::EditPerson, [this, &person] { return PersonText(person, false, FNameDisplay); },
+      edit);
 }
 
 void TMeetSession::DeletePerson(TAqnObject &club, TAqnObject &person)
 {
   Q_EMIT ClubAboutToChange(&club);
-  const QString name = PersonText(person, false);
+  const QString name = PersonText(person, false, FNameDisplay);
   ChangeClub(
       club, TStep::DeletePerson, [&name] { return name; },
       [&] {
@@ -185,7 +186,7 @@ void TMeetSession::DeletePerson(TAqnObject &club, TAqnObject &person)
 
 bool TMeetSession::EditEntries(TAqnObject &club, TAqnObject &person, const TEdit &edit)
 {
-  const QString name = PersonText(person, false);
+  const QString name = PersonText(person, false, FNameDisplay);
   return ChangeClub(
       club, TStep::EditEntries, [&name] { return name; }, edit);
 }

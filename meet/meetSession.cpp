@@ -155,6 +155,14 @@ void TMeetSession::NotifyRestored(int competition, const TAqnObject *club)
   Q_EMIT Restored(competition, club);
 }
 
+void TMeetSession::SetNameDisplay(const TNameDisplay &display)
+{
+  if (display == FNameDisplay)
+    return;
+  FNameDisplay = display;
+  Q_EMIT NameDisplayChanged();
+}
+
 void TMeetSession::NotifyClubAboutToChange(const TAqnObject &club)
 {
   Q_EMIT ClubAboutToChange(&club);

@@ -5,6 +5,7 @@
 // main window shows a session and binds its commands to it.
 #include "format/aqnParser.h"
 #include "format/aquon.h"
+#include "format/meetTexts.h"
 #include "meet/meetCommands.h"
 
 #include <QObject>
@@ -95,6 +96,10 @@ public:
   TFillSummary FillEntryTimes(TAqnObject &competition, const TTimesStore &store,
                               const TFillOptions &options);
 
+  // How names are shown in the steps' names and by the views of this session.
+  const TNameDisplay &NameDisplay() const { return FNameDisplay; }
+  void SetNameDisplay(const TNameDisplay &display);
+
   // Takes a step whose change was made (a step's first redo does nothing).
   void Push(std::unique_ptr<TUndoStep> step);
   // A club changed by a step since the meet was opened; with a null club, whether any was.
@@ -126,6 +131,8 @@ Q_SIGNALS:
   void ModifiedChanged(bool modified);
   void FileNameChanged(const QString &fileName);
   void Restored(int competition, const TAqnObject *club);
+  // The name display choices changed: views show (and order) names again.
+  void NameDisplayChanged();
   // The copy could not be written; editing goes on.
   void RecoveryFailed(const QString &message);
 
@@ -154,6 +161,7 @@ private:
   bool FAllChangedSinceOpened = false;
   QSet<const TAqnObject *> FChangedClubs; // by the steps since the meet was opened
   bool FLastModified = false;
+  TNameDisplay FNameDisplay;
   bool FSaving = false;
   std::function<bool()> FRecoveryAllowed;
   std::unique_ptr<TRecoveryCopy> FRecovery;

@@ -326,9 +326,9 @@ void TBaseData::SortClubs()
   });
 }
 
-void TBaseData::SortPersons(TAqnObject &baseClub)
+void TBaseData::SortPersons(TAqnObject &baseClub, const TNameDisplay &display)
 {
-  ::SortPersons(PersonsOf(baseClub));
+  ::SortPersons(PersonsOf(baseClub), display);
 }
 
 TGvkStringList TBaseData::ClubList()
@@ -341,15 +341,15 @@ TGvkStringList TBaseData::ClubList()
   return lines;
 }
 
-TGvkStringList TBaseData::PersonList(const TAqnAbstractObject &club)
+TGvkStringList TBaseData::PersonList(const TAqnAbstractObject &club, const TNameDisplay &display)
 {
   TGvkStringList lines;
   TAqnObject *baseClub = FindClub(club);
   if (!baseClub)
     return lines;
-  SortPersons(*baseClub);
+  SortPersons(*baseClub, display);
   int index = 0;
-  for (const QString &text : PersonTexts(PersonsOf(*baseClub)))
+  for (const QString &text : PersonTexts(PersonsOf(*baseClub), display))
     lines << QString::number(index++) + QLatin1Char('=') + text;
   return lines;
 }

@@ -7,6 +7,7 @@
 // the file: a write takes a lock beside it and first takes over what the other copy wrote
 // since this one read it, so neither drops the other's clubs and persons.
 #include "format/aquon.h"
+#include "format/meetTexts.h"
 #include "foundation/gvkClasses.h"
 
 #include <QByteArray>
@@ -53,12 +54,12 @@ public:
 
   // Base clubs by ClubText, case-insensitively in the locale's collation.
   void SortClubs();
-  static void SortPersons(TAqnObject &baseClub);
+  static void SortPersons(TAqnObject &baseClub, const TNameDisplay &display);
   // "i=ClubText" for every base club, after SortClubs.
   TGvkStringList ClubList();
   // "i=PersonText" (with birth) for every person of the club's base club, sorted; empty when
   // the club has no base club.
-  TGvkStringList PersonList(const TAqnAbstractObject &club);
+  TGvkStringList PersonList(const TAqnAbstractObject &club, const TNameDisplay &display);
   // Base club number index of ClubList's order, and its person number index of
   // PersonList's order; null outside the lists.
   TAqnObject *ClubAt(int index) const;

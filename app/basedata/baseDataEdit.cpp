@@ -46,8 +46,8 @@ public:
 
 } // namespace
 
-TFBaseDataEdit::TFBaseDataEdit(TBaseData &baseData, QWidget *parent)
-    : TGvkForm(parent), FBaseData(baseData)
+TFBaseDataEdit::TFBaseDataEdit(TBaseData &baseData, const TNameDisplay &display, QWidget *parent)
+    : TGvkForm(parent), FBaseData(baseData), FNameDisplay(display)
 {
   setObjectName(QStringLiteral("FBaseDataEdit"));
   setWindowTitle(QStringLiteral("Stammdaten bearbeiten"));
@@ -134,7 +134,7 @@ void TFBaseDataEdit::FillTree()
 
 void TFBaseDataEdit::AddPersonNodes(QTreeWidgetItem &clubNode, TAqnObject &club)
 {
-  TBaseData::SortPersons(club);
+  TBaseData::SortPersons(club, FNameDisplay);
   for (TAqnObject *person : TAqnMembers(TBaseData::PersonsOf(club)))
     AddPersonNode(clubNode, *person);
 }
@@ -148,7 +148,7 @@ QTreeWidgetItem *TFBaseDataEdit::AddClubNode(TAqnObject &club)
 
 QTreeWidgetItem *TFBaseDataEdit::AddPersonNode(QTreeWidgetItem &clubNode, TAqnObject &person)
 {
-  auto *node = new TBaseDataNode(person, PersonText(person, true), PersonImage);
+  auto *node = new TBaseDataNode(person, PersonText(person, true, FNameDisplay), PersonImage);
   clubNode.addChild(node);
   return node;
 }
@@ -241,7 +241,7 @@ void TFBaseDataEdit::BNewPersonClick()
   TAqnObject *club = ElementOf(clubNode);
   TAqnAbstractObject &persons = TBaseData::PersonsOf(*club);
   TAqnObject *person = persons.Add(std::make_unique<TAqnObject>(aqtPERSON));
-  if (EditPersonDialog(nullptr, *person, *club, false) == mrOk) {
+  if (EditPersonDialog(nullptr, *person, *club, false, FNameDisplay) == mrOk) {
     FBaseData.SetModified();
     SelectNode(AddPersonNode(*clubNode, *person));
   } else {
@@ -256,11 +256,13 @@ void TFBaseDataEdit::BEditClick()
   if (!node)
     return;
   TAqnObject *element = ElementOf(node);
-  const int result = node->parent()
-                         ? EditPersonDialog(nullptr, *element, *ElementOf(node->parent()), false)
-                         : EditClubDialog(*element);
+  const int result =
+      node->parent()
+          ? EditPersonDialog(nullptr, *element, *ElementOf(node->parent()), false, FNameDisplay)
+          : EditClubDialog(*element);
   if (result == mrOk) {
-    node->setText(0, node->parent() ? PersonText(*element, true) : ClubText(*element));
+    node->setText(0,
+                  node->parent() ? PersonText(*element, true, FNameDisplay) : ClubText(*element));
     FBaseData.SetModified();
   }
   Done();

@@ -2,6 +2,7 @@
 // TFBaseDataEdit lets the user maintain the base data directly: a tree of the base clubs with
 // their persons, and commands to add, edit and delete them through the club and person
 // dialogs.
+#include "format/meetTexts.h"
 #include "foundation/widgets/gvkForm.h"
 
 class QLabel;
@@ -16,7 +17,7 @@ class TFBaseDataEdit : public TGvkForm
   Q_OBJECT
 
 public:
-  explicit TFBaseDataEdit(TBaseData &baseData, QWidget *parent = nullptr);
+  TFBaseDataEdit(TBaseData &baseData, const TNameDisplay &display, QWidget *parent = nullptr);
   ~TFBaseDataEdit() override;
 
   void BNewClubClick();
@@ -59,4 +60,5 @@ private:
   void Done();
 
   TBaseData &FBaseData;
+  const TNameDisplay FNameDisplay;
 };

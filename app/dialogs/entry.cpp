@@ -64,14 +64,15 @@ QString QualifyingTimeDescription(TChron limit)
 
 } // namespace
 
-TFEntries::TFEntries(TAquon &document, TAqnObject &person, QWidget *parent)
+TFEntries::TFEntries(TAquon &document, TAqnObject &person, const TNameDisplay &display,
+                     QWidget *parent)
     : TGvkForm(parent), FDocument(document), FCompetition(TAquon::CompetitionHolding(person))
 {
   setObjectName(QStringLiteral("FEntries"));
   setWindowTitle(QStringLiteral("Meldungen erfassen"));
 
   lblSchwimmer = NewBuddyLabel(this, QStringLiteral("lblSchwimmer"), QStringLiteral("Schwimmer:"));
-  lblPerson = NewBuddyLabel(this, QStringLiteral("lblPerson"), PersonText(person, false));
+  lblPerson = NewBuddyLabel(this, QStringLiteral("lblPerson"), PersonText(person, false, display));
   QFont bold = lblPerson->font();
   bold.setBold(true);
   lblPerson->setFont(bold);
@@ -491,9 +492,10 @@ QString UnshownEntryText(const TAquon &document, const TAqnAbstractObject &entry
          (!IsNoTime(time) ? ChronToText(time, true).trimmed() : QStringLiteral("-"));
 }
 
-int ExecEntriesDialog(TAquon &document, TAqnObject &person, const TAqnObject *focusEvent)
+int ExecEntriesDialog(TAquon &document, TAqnObject &person, const TNameDisplay &display,
+                      const TAqnObject *focusEvent)
 {
-  TFEntries form(document, person);
+  TFEntries form(document, person, display);
   form.SetFocusEvent(focusEvent);
   const int result = RunModalForm(form);
   if (result != mrOk)

@@ -4,6 +4,7 @@
 // course (from the club's results history) and the qualifying times of the person's age
 // group. Saving replaces the person's ENTRIES by one ENTRY per row that holds a time.
 #include "format/entryRules.h"
+#include "format/meetTexts.h"
 #include "foundation/widgets/gvkColors.h"
 #include "foundation/widgets/gvkForm.h"
 #include "times/timesStore.h"
@@ -28,7 +29,8 @@ public:
   // At most this many rows are shown before the rows scroll (at least one is always shown).
   static constexpr int VisibleRowsAtMost = 14;
 
-  TFEntries(TAquon &document, TAqnObject &person, QWidget *parent = nullptr);
+  TFEntries(TAquon &document, TAqnObject &person, const TNameDisplay &display,
+            QWidget *parent = nullptr);
   ~TFEntries() override;
 
   int RowCount() const { return int(FRows.size()); }
@@ -127,7 +129,8 @@ private:
 // (EditEntries of the editor's dialogs). Entries for events without a row (finals, events the
 // person no longer may enter) are dropped only when the user agrees.
 // With an event, its row has the focus when the dialog opens.
-int ExecEntriesDialog(TAquon &document, TAqnObject &person, const TAqnObject *focusEvent = nullptr);
+int ExecEntriesDialog(TAquon &document, TAqnObject &person, const TNameDisplay &display,
+                      const TAqnObject *focusEvent = nullptr);
 // Shows a typed entry time in the warning colour, with the reason as tool tip and in the
 // accessible description (after the qualifying time, when there is one), when nobody
 // swims the race distance (0: not known) in that time, or when it is slower than the

@@ -87,19 +87,21 @@ QString EntryProblemEventText(const TEntryProblem &problem)
   return QString::number(problem.EventNumber) + QStringLiteral(". ") + problem.EventName;
 }
 
-QString EntryProblemSubjectText(const TEntryProblem &problem)
+QString EntryProblemSubjectText(const TEntryProblem &problem, const TNameDisplay &display)
 {
   QString relay;
   if (problem.Relay)
     relay = Language(RelayText, {problem.Relay->GetInt(aqtNUM)});
   if (!problem.Person)
     return relay;
-  const QString person = PersonText(*problem.Person, false);
+  const QString person = PersonText(*problem.Person, false, display);
   return relay.isEmpty() ? person : relay + QStringLiteral(": ") + person;
 }
 
-TFEntryCheck::TFEntryCheck(TEntryCheckMode mode, TCheck check, TOpenProblem open, QWidget *parent)
-    : TGvkForm(parent), FMode(mode), FCheck(std::move(check)), FOpen(std::move(open))
+TFEntryCheck::TFEntryCheck(TEntryCheckMode mode, TCheck check, TOpenProblem open,
+                           const TNameDisplay &display, QWidget *parent)
+    : TGvkForm(parent), FMode(mode), FCheck(std::move(check)), FOpen(std::move(open)),
+      FNameDisplay(display)
 {
   setObjectName(QStringLiteral("FEntryCheck"));
   setWindowTitle(QStringLiteral("Meldungen prüfen"));
@@ -286,7 +288,7 @@ void TFEntryCheck::FillTree()
     }
     auto *line = new QTreeWidgetItem(
         group->second, {EntryProblemKindText(problem.Kind), EntryProblemEventText(problem),
-                        EntryProblemSubjectText(problem), problem.Message});
+                        EntryProblemSubjectText(problem, FNameDisplay), problem.Message});
     line->setData(0, ProblemRole, index);
     // A message names club, person and event again, as the command line prints it: what
     // does not fit the column is in the line's tool tip.

@@ -4,6 +4,7 @@
 // double click or Enter on a problem opens the dialog of that person or relay through the
 // main window; the check then runs again and the list follows. Shown by the check command
 // and, with "Save anyway" and "Cancel", by the save command.
+#include "format/meetTexts.h"
 #include "foundation/widgets/gvkForm.h"
 #include "meet/entryCheck.h"
 
@@ -33,7 +34,8 @@ public:
   using TProblemFilter = std::function<bool(const TEntryProblem &problem)>;
 
   // check runs at once and after every opened problem; open shows the problem's dialog.
-  TFEntryCheck(TEntryCheckMode mode, TCheck check, TOpenProblem open, QWidget *parent = nullptr);
+  TFEntryCheck(TEntryCheckMode mode, TCheck check, TOpenProblem open, const TNameDisplay &display,
+               QWidget *parent = nullptr);
   ~TFEntryCheck() override;
 
   TEntryCheckMode Mode() const { return FMode; }
@@ -69,6 +71,7 @@ private:
   TCheck FCheck;
   TOpenProblem FOpen;
   TProblemFilter FShownFilter;
+  const TNameDisplay FNameDisplay;
   std::vector<TEntryProblem> FFound;    // by the last check
   std::vector<TEntryProblem> FProblems; // of those, the ones listed
 
@@ -86,4 +89,4 @@ private:
 // The display texts of a problem's columns: kind, event, person or relay.
 QString EntryProblemKindText(TEntryProblemKind kind);
 QString EntryProblemEventText(const TEntryProblem &problem);
-QString EntryProblemSubjectText(const TEntryProblem &problem);
+QString EntryProblemSubjectText(const TEntryProblem &problem, const TNameDisplay &display);

@@ -81,8 +81,9 @@ bool PersonMatches(const TAqnAbstractObject &person, const QString &typed)
   return true;
 }
 
-TFFindPerson::TFFindPerson(const TAqnAbstractObject &competition, QWidget *parent)
-    : TGvkForm(parent), FCompetition(competition)
+TFFindPerson::TFFindPerson(const TAqnAbstractObject &competition, const TNameDisplay &display,
+                           QWidget *parent)
+    : TGvkForm(parent), FCompetition(competition), FNameDisplay(display)
 {
   setObjectName(QStringLiteral("FFindPerson"));
   setWindowTitle(QStringLiteral("Schwimmer suchen"));
@@ -145,7 +146,7 @@ void TFFindPerson::Search()
     for (TAqnObject *person : club->Members(aqtPERSONS))
       if (PersonMatches(*person, typed)) {
         FFound.push_back({club, person});
-        lbxFound->addItem(PersonText(*person, true) + QStringLiteral("  \u2013  ") +
+        lbxFound->addItem(PersonText(*person, true, FNameDisplay) + QStringLiteral("  \u2013  ") +
                           club->GetText(aqtNAME));
       }
   if (!FFound.empty())

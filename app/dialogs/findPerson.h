@@ -2,6 +2,7 @@
 // TFFindPerson finds a swimmer of any club of the competition by a part of the name, as it
 // is typed: surname, first name or both in either order, capitals and accents aside ("mull"
 // finds Müller, "anna mey" Meyer Anna).
+#include "format/meetTexts.h"
 #include "foundation/widgets/gvkForm.h"
 
 #include <QString>
@@ -32,7 +33,8 @@ public:
     TAqnObject *Person = nullptr;
   };
 
-  explicit TFFindPerson(const TAqnAbstractObject &competition, QWidget *parent = nullptr);
+  TFFindPerson(const TAqnAbstractObject &competition, const TNameDisplay &display,
+               QWidget *parent = nullptr);
   ~TFFindPerson() override;
 
   QLineEdit *FindEdit() const { return edtFind; }
@@ -51,6 +53,7 @@ private:
   void Search();
 
   const TAqnAbstractObject &FCompetition;
+  const TNameDisplay FNameDisplay;
   std::vector<TFound> FFound;
   // Children of the form.
   QLineEdit *edtFind = nullptr;

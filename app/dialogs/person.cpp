@@ -44,9 +44,9 @@ bool IsLenEvent()
 } // namespace
 
 TFPerson::TFPerson(TAquon *document, TAqnObject &person, TAqnObject &club, bool showEntries,
-                   QWidget *parent)
+                   const TNameDisplay &display, QWidget *parent)
     : TEditForm(parent), FDocument(document), FPerson(person), FClub(club),
-      FShowEntries(showEntries && document)
+      FShowEntries(showEntries && document), FNameDisplay(display)
 {
   setObjectName(QStringLiteral("FPerson"));
   setWindowTitle(QStringLiteral("Personenangaben"));
@@ -260,7 +260,7 @@ bool TFPerson::DuplicateAccepted(int year)
     if (other != &FPerson && same(other->GetText(aqtNAME), surname) &&
         same(other->GetText(aqtFNAME), firstName) && other->GetInt(aqtYOB) == year) {
       if (AskYesNo(FormatLanguageText(GetLanguage().GetText('E', DuplicatePersonText),
-                                      {PersonText(*other, false), year})))
+                                      {PersonText(*other, false, FNameDisplay), year})))
         return true;
       edtName->setFocus();
       return false;
@@ -310,15 +310,16 @@ void TFPerson::btnEntriesClick()
     return;
   Store();
   ShowEditorTip(EntriesTip);
-  if (ExecEntriesDialog(*FDocument, FPerson) == mrOk)
+  if (ExecEntriesDialog(*FDocument, FPerson, FNameDisplay) == mrOk)
     FEntriesSaved = true;
   edtName->setFocus();
   ShowEditorTip(PersonTip);
 }
 
-int EditPersonDialog(TAquon *document, TAqnObject &person, TAqnObject &club, bool showEntries)
+int EditPersonDialog(TAquon *document, TAqnObject &person, TAqnObject &club, bool showEntries,
+                     const TNameDisplay &display)
 {
-  TFPerson form(document, person, club, showEntries);
+  TFPerson form(document, person, club, showEntries, display);
   ShowEditorTip(PersonTip);
   const int result = RunModalForm(form);
   if (result == mrOk)

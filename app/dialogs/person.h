@@ -2,6 +2,7 @@
 // TFPerson edits an athlete in place; EditPersonDialog shows it for one person of a club and
 // can open the entries dialog for that person.
 #include "app/dialogs/editForm.h"
+#include "format/meetTexts.h"
 
 #include <QDate>
 #include <vector>
@@ -20,7 +21,7 @@ class TFPerson : public TEditForm
 public:
   // Without a document the entries button stays hidden.
   TFPerson(TAquon *document, TAqnObject &person, TAqnObject &club, bool showEntries,
-           QWidget *parent = nullptr);
+           const TNameDisplay &display, QWidget *parent = nullptr);
   ~TFPerson() override;
 
   void LoadFields();
@@ -64,6 +65,7 @@ private:
   TAqnObject &FPerson;
   TAqnObject &FClub;
   bool FShowEntries;
+  const TNameDisplay FNameDisplay;
   bool FStored = false;
   bool FEntriesSaved = false;
   // 1 January of the stored YOB when the person had no birth date: kept as YOB alone
@@ -86,4 +88,5 @@ private:
 // Shows the person dialog modally. Returns 1 when the person's data was written (by OK or
 // by the entries button) or its entries were saved, otherwise the dialog's result. Without
 // the document the person belongs to there is no entries button.
-int EditPersonDialog(TAquon *document, TAqnObject &person, TAqnObject &club, bool showEntries);
+int EditPersonDialog(TAquon *document, TAqnObject &person, TAqnObject &club, bool showEntries,
+                     const TNameDisplay &display);

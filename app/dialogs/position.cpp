@@ -32,14 +32,15 @@ constexpr int SwimmerTwiceText = 101;
 
 // Person id and PersonText with the birth date or year of every person the team's gender
 // allows, so that namesakes can be told apart.
-QList<std::pair<int, QString>> SwimmerChoices(const TAqnAbstractObject *persons, TGender teamGender)
+QList<std::pair<int, QString>> SwimmerChoices(const TAqnAbstractObject *persons, TGender teamGender,
+                                              const TNameDisplay &display)
 {
   QList<std::pair<int, QString>> choices;
   if (!persons)
     return choices;
   for (const TAqnObject *person : TAqnMembers(*persons))
     if (SexAllowed(teamGender, GenderIndex(person->GetText(aqtSEX))))
-      choices.append({person->Id, PersonText(*person, true)});
+      choices.append({person->Id, PersonText(*person, true, display)});
   return choices;
 }
 
@@ -47,7 +48,7 @@ QList<std::pair<int, QString>> SwimmerChoices(const TAqnAbstractObject *persons,
 
 TfrmPositions::TfrmPositions(const TAquon &document, const TAqnAbstractObject &event,
                              const TAqnAbstractObject *persons, const TRelay &record,
-                             QWidget *parent)
+                             const TNameDisplay &display, QWidget *parent)
     : TGvkForm(parent)
 {
   setObjectName(QStringLiteral("frmPositions"));
@@ -78,14 +79,14 @@ TfrmPositions::TfrmPositions(const TAquon &document, const TAqnAbstractObject &e
   layout->addLayout(legs);
   layout->addStretch(1);
 
-  QList<std::pair<int, QString>> swimmers = SwimmerChoices(persons, record.Gender);
+  QList<std::pair<int, QString>> swimmers = SwimmerChoices(persons, record.Gender, display);
   // A swimmer already on a leg stays a choice of the legs even when the team's gender no
   // longer allows them, so that closing the dialog drops nobody unasked.
   for (const int id : record.Legs)
     if (id > 0 && std::none_of(swimmers.begin(), swimmers.end(),
                                [id](const auto &choice) { return choice.first == id; }))
       if (const TAqnObject *person = document.PersonById(document.CompetitionOf(event), id))
-        swimmers.append({id, PersonText(*person, true)});
+        swimmers.append({id, PersonText(*person, true, display)});
   const int count = std::min(TRelay::MaxLegs, event.GetInt(aqtDISCNT));
   for (int leg = 1; leg <= count; ++leg) {
     AddLeg(leg, swimmers);
@@ -184,12 +185,12 @@ void TfrmPositions::ReadLegs(TRelay &record) const
 }
 
 void EditPositions(const TAquon &document, int competition, const TAqnAbstractObject *persons,
-                   TRelay &record)
+                   TRelay &record, const TNameDisplay &display)
 {
   const TAqnObject *event = document.EventById(competition, record.EventId);
   if (!event || event->GetInt(aqtDISCNT) <= 1)
     return;
-  TfrmPositions form(document, *event, persons, record);
+  TfrmPositions form(document, *event, persons, record, display);
   ShowEditorTip(TipPositions);
   RunModalForm(form);
   form.ReadLegs(record);

@@ -1,6 +1,7 @@
 #pragma once
 // TfrmPositions assigns the club's swimmers to the legs of one relay entry: one row per
 // swimmer of the event, each a choice of the persons whose gender the team allows, by name.
+#include "format/meetTexts.h"
 #include "format/swimVocabulary.h"
 #include "foundation/gvkStrings.h"
 #include "foundation/widgets/gvkForm.h"
@@ -42,7 +43,8 @@ class TfrmPositions : public TGvkForm
 public:
   // persons: the club's PERSONS collection (may be null); legs: 1 to 10.
   TfrmPositions(const TAquon &document, const TAqnAbstractObject &event,
-                const TAqnAbstractObject *persons, const TRelay &record, QWidget *parent = nullptr);
+                const TAqnAbstractObject *persons, const TRelay &record,
+                const TNameDisplay &display, QWidget *parent = nullptr);
   ~TfrmPositions() override;
 
   int LegCount() const { return int(FLegBoxes.size()); }
@@ -81,4 +83,4 @@ private:
 // Shows TfrmPositions for the record's event and writes the legs back, however the dialog was
 // closed; nothing happens when the event is unknown or not a relay.
 void EditPositions(const TAquon &document, int competition, const TAqnAbstractObject *persons,
-                   TRelay &record);
+                   TRelay &record, const TNameDisplay &display);

@@ -253,9 +253,10 @@ bool IsUnwritableRecord(const TRelay &record)
   return typed && record.EventId <= 0;
 }
 
-TfrmRelay::TfrmRelay(TAquon &document, TAqnCollection &relays, int firstRecord, QWidget *parent)
+TfrmRelay::TfrmRelay(TAquon &document, TAqnCollection &relays, const TNameDisplay &display,
+                     int firstRecord, QWidget *parent)
     : TGvkForm(parent), FDocument(document), FCompetition(document.CompetitionOf(relays)),
-      FRelays(relays)
+      FRelays(relays), FNameDisplay(display)
 {
   setObjectName(QStringLiteral("frmRelay"));
   setWindowTitle(QStringLiteral("Staffelmeldungen"));
@@ -594,7 +595,7 @@ void TfrmRelay::btnPersonsClick()
 {
   StoreEditedRecord();
   const TRelay before = FRecords.at(FCurrent);
-  EditPositions(FDocument, FCompetition, Persons(), FRecords.at(FCurrent));
+  EditPositions(FDocument, FCompetition, Persons(), FRecords.at(FCurrent), FNameDisplay);
   if (!(FRecords.at(FCurrent) == before))
     FModified = true;
   FieldEntered();
@@ -679,9 +680,10 @@ bool TfrmRelay::eventFilter(QObject *watched, QEvent *event)
   return TGvkForm::eventFilter(watched, event);
 }
 
-int ExecRelayDialog(TAquon &document, TAqnCollection &relays, int firstRecord)
+int ExecRelayDialog(TAquon &document, TAqnCollection &relays, const TNameDisplay &display,
+                    int firstRecord)
 {
-  TfrmRelay form(document, relays, firstRecord);
+  TfrmRelay form(document, relays, display, firstRecord);
   const int result = RunModalForm(form);
   if (result == mrOk)
     form.WriteBack();

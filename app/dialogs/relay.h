@@ -36,8 +36,8 @@ class TfrmRelay : public TGvkForm
 
 public:
   // Shows the record firstRecord first (the first record when there is no such record).
-  TfrmRelay(TAquon &document, TAqnCollection &relays, int firstRecord = 0,
-            QWidget *parent = nullptr);
+  TfrmRelay(TAquon &document, TAqnCollection &relays, const TNameDisplay &display,
+            int firstRecord = 0, QWidget *parent = nullptr);
   ~TfrmRelay() override;
 
   const std::vector<TRelay> &Records() const { return FRecords; }
@@ -99,6 +99,7 @@ private:
   TAquon &FDocument;
   int FCompetition;        // the number of the competition that holds the relays
   TAqnCollection &FRelays; // the club's, not owned
+  const TNameDisplay FNameDisplay;
   std::vector<TRelay> FRecords;
   bool FModified = false;
   bool FEventListCurrent = false;
@@ -138,4 +139,5 @@ private:
 // Shows TfrmRelay for a club's RELAYS (the collection must be a child of the club), at the
 // record of firstRecord when there is one; 1 when the records were written back, else 2
 // (EditRelays of the editor's dialogs).
-int ExecRelayDialog(TAquon &document, TAqnCollection &relays, int firstRecord = 0);
+int ExecRelayDialog(TAquon &document, TAqnCollection &relays, const TNameDisplay &display,
+                    int firstRecord = 0);

@@ -44,25 +44,28 @@ const QCollator &NameCollator()
   return collator;
 }
 
-int ComparePersons(const TAqnAbstractElement *a, const TAqnAbstractElement *b)
+int ComparePersons(const TAqnAbstractElement *a, const TAqnAbstractElement *b,
+                   const TNameDisplay &display)
 {
-  const TAqnTag first = FirstNameFirst ? aqtFNAME : aqtNAME;
-  const TAqnTag second = FirstNameFirst ? aqtNAME : aqtFNAME;
+  const TAqnTag first = display.FirstNameFirst ? aqtFNAME : aqtNAME;
+  const TAqnTag second = display.FirstNameFirst ? aqtNAME : aqtFNAME;
   const QCollator &collator = NameCollator();
   const int result = collator.compare(TextOf(a, first), TextOf(b, first));
   return result != 0 ? result : collator.compare(TextOf(a, second), TextOf(b, second));
 }
 
-void SortPersons(TAqnAbstractObject &persons)
+void SortPersons(TAqnAbstractObject &persons, const TNameDisplay &display)
 {
-  persons.Sort(ComparePersons);
+  persons.Sort([&display](const TAqnAbstractElement *a, const TAqnAbstractElement *b) {
+    return ComparePersons(a, b, display);
+  });
 }
 
-QStringList PersonTexts(const TAqnAbstractObject &persons)
+QStringList PersonTexts(const TAqnAbstractObject &persons, const TNameDisplay &display)
 {
   QStringList texts;
   for (const TAqnObject *person : TAqnMembers(persons))
-    texts << PersonText(*person, true);
+    texts << PersonText(*person, true, display);
   return texts;
 }
 

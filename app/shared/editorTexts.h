@@ -17,12 +17,13 @@ QString ClubText(const TAqnAbstractObject &club);
 // language's where the system locale is C or POSIX.
 const QCollator &NameCollator();
 // Name collation without regard to case: surname then first name, or first name then
-// surname with FirstNameFirst. Fits TAqnAbstractObject::Sort.
-int ComparePersons(const TAqnAbstractElement *a, const TAqnAbstractElement *b);
-// Sorts the members of a PERSONS collection in place.
-void SortPersons(TAqnAbstractObject &persons);
+// surname when the display shows the first name first.
+int ComparePersons(const TAqnAbstractElement *a, const TAqnAbstractElement *b,
+                   const TNameDisplay &display);
+// Sorts the members of a PERSONS collection in place, in the order the display shows names.
+void SortPersons(TAqnAbstractObject &persons, const TNameDisplay &display);
 // PersonText with birth of every PERSON member, in collection order.
-QStringList PersonTexts(const TAqnAbstractObject &persons);
+QStringList PersonTexts(const TAqnAbstractObject &persons, const TNameDisplay &display);
 
 // The number of ENTRY elements under the person's ENTRIES.
 int EntryCount(const TAqnAbstractObject &person);

@@ -275,6 +275,7 @@ TFEditor::TFEditor(const QString &firstArgument, QWidget *parent)
   connect(FSession, &TMeetSession::ModifiedChanged, this, &TFEditor::SessionFileChanged);
   connect(FSession, &TMeetSession::FileNameChanged, this, &TFEditor::SessionFileChanged);
   connect(FSession, &TMeetSession::Restored, this, &TFEditor::ShowRestored);
+  connect(FSession, &TMeetSession::NameDisplayChanged, this, &TFEditor::ShowNameDisplay);
   connect(&FSession->UndoStack(), &TUndoStack::IndexChanged, this, &TFEditor::UpdateUndoActions);
   // The dialogs show the tip of the field the user is in on this window's tip panel.
   SetTipReceiver([this](int tip) { ShowTip(tip); });
@@ -552,8 +553,8 @@ QWidget *TFEditor::CreateHelpPage()
   ChkNameUpperCase = new TGvkCheckBox(Text("Nachname immer in GROSSBUCHSTABEN"), ShtHelp);
   ChkNameUpperCase->setObjectName(Settings::Editor::NameUpperCase.Key);
   SetComponentTag(ChkNameUpperCase, PersistentTag);
-  connect(CBSwNameOrder, &QComboBox::activated, this, &TFEditor::UpdateGlobalSettings);
-  connect(ChkNameUpperCase, &QCheckBox::clicked, this, &TFEditor::UpdateGlobalSettings);
+  connect(CBSwNameOrder, &QComboBox::activated, this, &TFEditor::UpdateNameDisplay);
+  connect(ChkNameUpperCase, &QCheckBox::clicked, this, &TFEditor::UpdateNameDisplay);
 
   // The help's languages and the name settings on lines of their own: on one line the German
   // texts made the window wider than a small screen at 200 %.
@@ -625,7 +626,7 @@ void TFEditor::FormCreate()
   FillRecentMenu();
   LoadHelp(EnglishLanguage, false);
   LanguageChanged();
-  UpdateGlobalSettings();
+  UpdateNameDisplay();
 
   // The companion viewer lies beside the program or not at all; checked once.
   ActOpenInViewer->setVisible(QFileInfo::exists(ProgramDir() + QStringLiteral("/heatboard")));
@@ -854,10 +855,9 @@ void TFEditor::NameUnlabelledControls()
     totals->setAccessibleName(GetLanguage().GetText('E', TotalsNameText));
 }
 
-void TFEditor::UpdateGlobalSettings()
+void TFEditor::UpdateNameDisplay()
 {
-  NameUpperCase = ChkNameUpperCase->isChecked();
-  FirstNameFirst = CBSwNameOrder->ItemIndex() == 1;
+  FSession->SetNameDisplay({ChkNameUpperCase->isChecked(), CBSwNameOrder->ItemIndex() == 1});
 }
 
 void TFEditor::ActShowTipsExecute()

@@ -111,7 +111,8 @@ private:
   void LanguageChanged();
   // Names for a screen reader of the controls that no label names.
   void NameUnlabelledControls();
-  void UpdateGlobalSettings();
+  // The session takes the name display choices of the two controls.
+  void UpdateNameDisplay();
 
   // ---- Loading and the event programme (editorFile.cpp)
   void ActLoadFileExecute();
@@ -184,6 +185,8 @@ private:
   // Athletes from a spreadsheet export into the selected club.
   void ActImportAthletesExecute();
   void ActEditBaseDataExecute();
+  // The name display changed: the persons again, the selected one still selected.
+  void ShowNameDisplay();
   void UpdateRelayInfo();
 
   // ---- Components (named as in the window's layout; the language file addresses them)

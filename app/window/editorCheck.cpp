@@ -47,7 +47,7 @@ void TFEditor::ActCheckEntriesExecute()
   TFEntryCheck form(
       TEntryCheckMode::Check,
       [this, competition] { return CheckEntries(Document(), *competition, ProgramCheckOptions()); },
-      [this](const TEntryProblem &problem) { OpenEntryProblem(problem); });
+      [this](const TEntryProblem &problem) { OpenEntryProblem(problem); }, FSession->NameDisplay());
   RunModalForm(form);
 }
 
@@ -68,7 +68,7 @@ bool TFEditor::EntryProblemsAccepted()
         return found.empty() ? CheckAllEntries(Document(), ProgramCheckOptions())
                              : std::exchange(found, {});
       },
-      [this](const TEntryProblem &problem) { OpenEntryProblem(problem); });
+      [this](const TEntryProblem &problem) { OpenEntryProblem(problem); }, FSession->NameDisplay());
   form.SetShownFilter(changed);
   return RunModalForm(form) == mrOk;
 }

@@ -72,12 +72,20 @@ void TFEditor::SelectPersonRow(const TAqnObject *person)
   LBPersons->SetCurrentRow(FPersonModel->RowOf(person));
 }
 
+void TFEditor::ShowNameDisplay()
+{
+  const TAqnObject *selected = SelectedPerson();
+  FPersonModel->Refresh();
+  if (selected)
+    SelectPersonRow(selected);
+}
+
 void TFEditor::ActFindPersonExecute()
 {
   const TAqnObject *competition = ShownCompetition();
   if (!competition || !Clubs())
     return;
-  TFFindPerson form(*competition, this);
+  TFFindPerson form(*competition, FSession->NameDisplay(), this);
   if (RunModalForm(form) != mrOk)
     return;
   const TFFindPerson::TFound found = form.Chosen();
@@ -145,7 +153,7 @@ void TFEditor::ActNewPersonExecute()
     return;
   if (const TAqnObject *person =
           FSession->NewPerson(*club, TStep::NewPerson, [this, club](TAqnObject &made) {
-            return EditPerson(Document(), made, *club, true) == mrOk;
+            return EditPerson(Document(), made, *club, true, FSession->NameDisplay()) == mrOk;
           }))
     PersonAdded(*person);
   UpdateActions();
@@ -191,7 +199,7 @@ void TFEditor::ActEditPersonExecute()
   if (!club || !person)
     return;
   if (FSession->EditPerson(*club, *person, [this, club, person] {
-        return EditPerson(Document(), *person, *club, true) == mrOk;
+        return EditPerson(Document(), *person, *club, true, FSession->NameDisplay()) == mrOk;
       })) {
     SelectPersonRow(person);
     UpdateTotals();
@@ -205,7 +213,7 @@ void TFEditor::ActDeletePersonExecute()
   TAqnObject *person = SelectedPerson();
   if (!club || !person)
     return;
-  const QString name = PersonText(*person, false);
+  const QString name = PersonText(*person, false, FSession->NameDisplay());
   const int row = LBPersons->CurrentRow();
   FSession->DeletePerson(*club, *person);
   LBPersons->SetCurrentRow(std::min(row, LBPersons->RowCount() - 1));
@@ -228,7 +236,7 @@ void TFEditor::EditSelectedPersonEntries(const TAqnObject *focusEvent)
   if (!person || !club)
     return;
   if (FSession->EditEntries(*club, *person, [this, person, focusEvent] {
-        return EditEntries(Document(), *person, focusEvent) == mrOk;
+        return EditEntries(Document(), *person, FSession->NameDisplay(), focusEvent) == mrOk;
       }))
     UpdateTotals();
   UpdateActions();
@@ -245,7 +253,7 @@ void TFEditor::EditSelectedClubRelays(int firstRecord)
   if (!club)
     return;
   FSession->EditRelays(*club, [this, firstRecord](TAqnCollection &relays) {
-    return EditRelays(Document(), relays, firstRecord) == mrOk;
+    return EditRelays(Document(), relays, FSession->NameDisplay(), firstRecord) == mrOk;
   });
   CBCompetitions->setFocus();
   UpdateActions();
@@ -294,7 +302,7 @@ void TFEditor::ActImportResultsExecute()
 void TFEditor::ActEditBaseDataExecute()
 {
   if (FBaseData)
-    EditBaseData(*FBaseData);
+    EditBaseData(*FBaseData, FSession->NameDisplay());
   UpdateActions();
 }
 
@@ -327,7 +335,7 @@ QStringList TFEditor::BaseClubList()
 
 QStringList TFEditor::BasePersonList(const TAqnObject &club)
 {
-  return FBaseData->PersonList(club);
+  return FBaseData->PersonList(club, FSession->NameDisplay());
 }
 
 bool TFEditor::CopyBaseClub(int index, TAqnObject &club) const

@@ -33,9 +33,10 @@ void RunReportDialog(TgvkPrintDlg &dialog, const QString &meetFile, QStatusBar *
 TMeetReportSource TFEditor::ReportSource()
 {
   const TAqnObject *competition = ShownCompetition();
-  return competition ? TMeetReportSource::OfDocument(Document(), *competition,
-                                                     Clubs() ? SelectedClub() : nullptr)
-                     : TMeetReportSource{&Document(), {}, nullptr, nullptr, -1};
+  return competition
+             ? TMeetReportSource::OfDocument(Document(), *competition, FSession->NameDisplay(),
+                                             Clubs() ? SelectedClub() : nullptr)
+             : TMeetReportSource{&Document(), {}, nullptr, nullptr, -1, FSession->NameDisplay()};
 }
 
 void TFEditor::ActPrintEntriesExecute()

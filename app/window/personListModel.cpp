@@ -13,7 +13,7 @@ constexpr int SpokenRowText = 134; // "%s, entries: %d"
 } // namespace
 
 TPersonListModel::TPersonListModel(TMeetSession &session, QObject *parent)
-    : QAbstractListModel(parent)
+    : QAbstractListModel(parent), FSession(session)
 {
   connect(&session, &TMeetSession::ClubAboutToChange, this, &TPersonListModel::ClubAboutToChange);
   connect(&session, &TMeetSession::ClubChanged, this, &TPersonListModel::ClubChanged);
@@ -55,13 +55,14 @@ QVariant TPersonListModel::data(const QModelIndex &index, int role) const
     return {};
   switch (role) {
   case Qt::DisplayRole:
-    return PersonText(*person, true);
+    return PersonText(*person, true, FSession.NameDisplay());
   case EntryCountRole:
     return EntryCount(*person);
   case Qt::AccessibleTextRole:
     // A screen reader reads the count drawn beside the name with it.
-    return FormatLanguageText(GetLanguage().GetText('E', SpokenRowText),
-                              {PersonText(*person, true), EntryCount(*person)});
+    return FormatLanguageText(
+        GetLanguage().GetText('E', SpokenRowText),
+        {PersonText(*person, true, FSession.NameDisplay()), EntryCount(*person)});
   default:
     return {};
   }
@@ -104,8 +105,10 @@ std::vector<TAqnObject *> TPersonListModel::SortedPersons() const
   if (const TAqnAbstractObject *members = FClub->ChildObject(aqtPERSONS))
     for (TAqnObject *person : TAqnMembers(*members))
       persons.push_back(person);
-  std::stable_sort(persons.begin(), persons.end(), [](const TAqnObject *a, const TAqnObject *b) {
-    return ComparePersons(a, b) < 0;
-  });
+  const TNameDisplay &display = FSession.NameDisplay();
+  std::stable_sort(persons.begin(), persons.end(),
+                   [&display](const TAqnObject *a, const TAqnObject *b) {
+                     return ComparePersons(a, b, display) < 0;
+                   });
   return persons;
 }

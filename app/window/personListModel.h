@@ -40,6 +40,7 @@ private:
   // The club's persons, sorted, as the rows.
   std::vector<TAqnObject *> SortedPersons() const;
 
+  TMeetSession &FSession;      // its name display orders and shows the names
   TAqnObject *FClub = nullptr; // in the session's tree, or held by one of its steps
   std::vector<TAqnObject *> FRows;
 };

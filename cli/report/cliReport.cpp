@@ -149,9 +149,8 @@ int RunReport(const QStringList &args)
   if (!chosen)
     return Fail(cliFailed,
                 QStringLiteral("report: %1 has no competition %2").arg(input).arg(*competition));
-  LoadNameDisplay(SettingsFile());
-
-  TMeetReportSource source = TMeetReportSource::OfDocument(document, *chosen);
+  TMeetReportSource source =
+      TMeetReportSource::OfDocument(document, *chosen, LoadNameDisplay(SettingsFile()));
   const QString clubCode = arguments.Value(QStringLiteral("club")).trimmed();
   if (!clubCode.isEmpty()) {
     if (*kind != TReportKind::Entries)

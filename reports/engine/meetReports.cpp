@@ -118,10 +118,12 @@ void SetMeetReportHeads(TGvkReport &report, const QString &title, const QString 
 
 TMeetReportSource TMeetReportSource::OfDocument(const TAquon &document,
                                                 const TAqnObject &competition,
+                                                const TNameDisplay &display,
                                                 const TAqnObject *selectedClub)
 {
   TMeetReportSource source;
   source.Document = &document;
+  source.NameDisplay = display;
   source.CompetitionText = CompetitionLine(competition);
   source.Competition = document.CompetitionOf(competition);
   source.Clubs = competition.ChildObject(aqtCLUBS);
@@ -254,7 +256,7 @@ void TEntriesReport::PrintContact(TGvkReport &report, const TAqnAbstractObject &
     return value.trimmed().isEmpty() ? QString() : Text(label) + value;
   };
   const QList<QStringList> rows = {
-      {PersonText(contact, false), labelled(30, contact.GetText(aqtPHONE))},
+      {PersonText(contact, false, FSource.NameDisplay), labelled(30, contact.GetText(aqtPHONE))},
       {contact.GetText(aqtSTREET), labelled(31, contact.GetText(aqtFAX))},
       {(contact.GetText(aqtZIP) + QLatin1Char(' ') + contact.GetText(aqtPLACE)).trimmed(),
        contact.GetText(aqtEMAIL)}};
@@ -274,8 +276,8 @@ void TEntriesReport::PrintPersons(TGvkReport &report, const TAqnAbstractObject &
   FBlock = TBlock::Persons;
   report.SetColumns(PersonLayout);
   for (const TAqnObject *person : TAqnMembers(persons)) {
-    const QStringList head = {PersonText(*person, false), person->GetText(aqtYOB),
-                              person->GetText(aqtLICENSE)};
+    const QStringList head = {PersonText(*person, false, FSource.NameDisplay),
+                              person->GetText(aqtYOB), person->GetText(aqtLICENSE)};
     report.NewLine(20);
     report.PrintCells(head);
     if (const TAqnAbstractObject *entries = person->ChildObject(aqtENTRIES)) {
@@ -352,7 +354,8 @@ void TEntriesReport::PrintRelayEntry(TGvkReport &report, const TAqnAbstractObjec
       continue;
     // The leg's line has no time: the name may take that column too.
     report.PrintCells({QString(), QString(), QString(), QString(),
-                       PersonText(*person, false) + QStringLiteral(", ") + BirthYearText(*person),
+                       PersonText(*person, false, FSource.NameDisplay) + QStringLiteral(", ") +
+                           BirthYearText(*person),
                        QString()},
                       TTextFlag::tfItalic);
     report.Skip(10);

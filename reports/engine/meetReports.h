@@ -4,6 +4,7 @@
 // events, age groups with their qualifying times and fees). Each fills the handlers of a
 // TGvkReport; the print dialogs and the command line run them alike.
 #include "format/eventProgramme.h"
+#include "format/meetTexts.h"
 #include "reports/engine/gvkPrint.h"
 
 #include <QHash>
@@ -23,10 +24,12 @@ struct TMeetReportSource
   const TAqnAbstractObject *Clubs = nullptr;        // the CLUBS of the competition reported
   const TAqnAbstractObject *SelectedClub = nullptr; // one of them; null when none is chosen
   int Competition = -1; // the number of that competition in the document
+  TNameDisplay NameDisplay; // as the main window shows names
 
   // The values of a competition of the document, with the club selected (the first club
   // when none is given), as the main window and the command line print them.
   static TMeetReportSource OfDocument(const TAquon &document, const TAqnObject &competition,
+                                      const TNameDisplay &display,
                                       const TAqnObject *selectedClub = nullptr);
 };
 

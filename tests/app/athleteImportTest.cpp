@@ -205,7 +205,7 @@ TEST_F(AthleteImportDialog, TheBaseDataEditorImportsIntoTheSelectedClub)
   TBaseData base(Scratch.filePath(QStringLiteral("clubs.aqb")));
   TAqnObject *club = base.Clubs().Add(std::make_unique<TAqnObject>(aqtCLUB));
   club->SetText(aqtNAME, QStringLiteral("SC Alpha"));
-  TFBaseDataEdit form(base);
+  TFBaseDataEdit form(base, {});
   form.show();
   ASSERT_EQ(form.TrvBaseData->topLevelItemCount(), 1);
   form.TrvBaseData->setCurrentItem(form.TrvBaseData->topLevelItem(0));

@@ -529,7 +529,7 @@ void RunEditor(TBaseData &base, const std::function<void(TFBaseDataEdit &)> &act
     act(dynamic_cast<TFBaseDataEdit &>(form));
     return mrCancel;
   });
-  EditBaseData(base);
+  EditBaseData(base, {});
 }
 
 QStringList NodeTexts(const QTreeWidget &tree)

@@ -106,7 +106,7 @@ TEST_F(BestTimes, TheEntriesDialogShowsAndUsesTheBestTimesOfTheCourseAndWindow)
 {
   Import();
   std::unique_ptr<TAquon> document = Load();
-  TFEntries dialog(*document, PersonNamed(*document, "Meyer"));
+  TFEntries dialog(*document, PersonNamed(*document, "Meyer"), {});
   const int free = dialog.RowOfEvent(document->EventById(0, Free100Women));
   const int medley = dialog.RowOfEvent(document->EventById(0, Medley200));
   const int breast = dialog.RowOfEvent(document->EventById(0, Breast100));
@@ -183,7 +183,7 @@ TEST_F(BestTimes, BestTimesTakenInTheDialogAndForTheClubAreOneUndoStepEach)
 TEST_F(BestTimes, LookUpsLeaveNoDatabaseWhereNoneWas)
 {
   std::unique_ptr<TAquon> document = Load();
-  TFEntries dialog(*document, PersonNamed(*document, "Meyer"));
+  TFEntries dialog(*document, PersonNamed(*document, "Meyer"), {});
   EXPECT_EQ(ProgramCheckOptions().Times, nullptr);
   EXPECT_FALSE(QFile::exists(TTimesStore::DefaultFileName()));
 }
@@ -220,7 +220,7 @@ TEST_F(BestTimes, TheBaseDataEditorListsAPersonsBestTimes)
   std::unique_ptr<TAquon> document = Load();
   TBaseData base(Scratch.filePath(QStringLiteral("clubs.aqb")));
   ASSERT_TRUE(base.MergeClubs(*document->CompetitionAt(0)->ChildObject(aqtCLUBS)));
-  TFBaseDataEdit editor(base);
+  TFBaseDataEdit editor(base, {});
   QTreeWidgetItem *anna = nullptr;
   for (int c = 0; c < editor.TrvBaseData->topLevelItemCount(); ++c)
     for (int p = 0; p < editor.TrvBaseData->topLevelItem(c)->childCount(); ++p)

@@ -16,7 +16,7 @@ TEST(EditorDialogs, ClubAndPersonOpenTheirDialogs)
       return mrCancel;
     });
   EXPECT_EQ(EditClub(club), 2);
-  EXPECT_EQ(EditPerson(person, club, true), 2);
+  EXPECT_EQ(EditPerson(person, club, true, {}), 2);
   EXPECT_EQ(forms, QStringList({QStringLiteral("TFClub"), QStringLiteral("TFPerson")}));
   TGvkDialogScript::Clear();
 }

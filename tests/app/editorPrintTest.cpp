@@ -66,3 +66,16 @@ TEST_F(EditorPrint, PrintEventsOpensTheProgrammeDialog)
   EXPECT_EQ(dialog, QStringLiteral("TdlgPrnEvents"));
   EXPECT_TRUE(Read(file).contains(THtmlFile::Escape(E(34))));
 }
+
+// The report names the swimmers as the window shows them.
+TEST_F(EditorPrint, PrintedNamesFollowTheWindowsNameChoices)
+{
+  TFEditor &editor = StartWith("totals.aqe");
+  Child<TGvkCheckBox>(editor, "ChkNameUpperCase")->click();
+  QString dialog;
+  const QString file = HtmlOfNextDialog(&dialog);
+  Child<QAction>(editor, "ActPrintEntries")->trigger();
+  const QString page = Read(file);
+  EXPECT_TRUE(page.contains(QStringLiteral("ZELLER Anna"))) << qPrintable(page);
+  EXPECT_FALSE(page.contains(QStringLiteral("Zeller Anna")));
+}

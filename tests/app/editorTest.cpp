@@ -87,8 +87,8 @@ TEST_F(Editor, StoredSettingsAreRestoredAndPageIsClamped)
   EXPECT_FALSE(Child<QFrame>(editor, "PnlTips")->isVisible());
   EXPECT_EQ(Child<TGvkComboBox>(editor, "CBSwNameOrder")->ItemIndex(), 1);
   EXPECT_TRUE(Child<TGvkCheckBox>(editor, "ChkNameUpperCase")->isChecked());
-  EXPECT_TRUE(FirstNameFirst);
-  EXPECT_TRUE(NameUpperCase);
+  EXPECT_EQ(editor.Session().NameDisplay(),
+            (TNameDisplay{.UpperCase = true, .FirstNameFirst = true}));
 
   // What the user changes is stored when the window goes.
   Child<TGvkPageControl>(editor, "PgcMain")->setCurrentIndex(TFEditor::PageEvents);
@@ -101,8 +101,6 @@ TEST_F(Editor, StoredSettingsAreRestoredAndPageIsClamped)
   EXPECT_TRUE(ReadSetting(ini, Settings::Editor::ShowTips, false));
   EXPECT_EQ(ReadSetting(ini, Settings::Editor::NameOrder, -1), 0);
   EXPECT_FALSE(ReadSetting(ini, Settings::Editor::NameUpperCase, true));
-  FirstNameFirst = false;
-  NameUpperCase = false;
 }
 
 TEST_F(Editor, CtrlTabSwitchesPagesBothWaysAndWraps)

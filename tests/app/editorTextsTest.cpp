@@ -11,16 +11,9 @@
 
 namespace {
 
-// Restores the program-wide display choices a test changes.
 class EditorTexts : public ::testing::Test
 {
 protected:
-  void TearDown() override
-  {
-    NameUpperCase = false;
-    FirstNameFirst = false;
-  }
-
   static TAqnObject *AddPerson(TAqnCollection &persons, const QString &name,
                                const QString &firstName)
   {
@@ -47,17 +40,17 @@ TEST_F(EditorTexts, PersonsSortByChosenNameOrderIgnoringCase)
   AddPerson(persons, QStringLiteral("meier"), QStringLiteral("Xaver"));
   AddPerson(persons, QStringLiteral("Meier"), QStringLiteral("Carl"));
 
-  SortPersons(persons);
+  SortPersons(persons, {});
   EXPECT_EQ(Names(persons),
             QStringList({QStringLiteral("Berta Adam"), QStringLiteral("Carl Meier"),
                          QStringLiteral("Xaver meier"), QStringLiteral("Anna Zeller")}));
 
-  FirstNameFirst = true;
-  SortPersons(persons);
+  const TNameDisplay firstNameFirst{.FirstNameFirst = true};
+  SortPersons(persons, firstNameFirst);
   EXPECT_EQ(Names(persons),
             QStringList({QStringLiteral("Anna Zeller"), QStringLiteral("Berta Adam"),
                          QStringLiteral("Carl Meier"), QStringLiteral("Xaver meier")}));
-  EXPECT_EQ(ComparePersons(persons.Items(2), persons.Items(2)), 0);
+  EXPECT_EQ(ComparePersons(persons.Items(2), persons.Items(2), firstNameFirst), 0);
 }
 
 // Accented letters sort where readers expect them, also on a machine set to C or POSIX,
@@ -72,7 +65,7 @@ TEST_F(EditorTexts, AccentedNamesSortAsReadersExpect)
     TAqnCollection persons(aqtPERSONS);
     for (const char *surname : {"Weißgerber", "Strauß", "Zeller", "Özdemir", "Sørensen", "adam"})
       AddPerson(persons, QString::fromUtf8(surname), QStringLiteral("Eva"));
-    SortPersons(persons);
+    SortPersons(persons, {});
     EXPECT_EQ(Names(persons),
               QStringList({QStringLiteral("Eva adam"), QString::fromUtf8("Eva Özdemir"),
                            QString::fromUtf8("Eva Sørensen"), QString::fromUtf8("Eva Strauß"),
@@ -86,10 +79,10 @@ TEST_F(EditorTexts, EqualSurnamesOfDifferentCaseOrderByFirstName)
   TAqnCollection persons(aqtPERSONS);
   TAqnObject *lower = AddPerson(persons, QStringLiteral("meier"), QStringLiteral("Anna"));
   TAqnObject *upper = AddPerson(persons, QStringLiteral("Meier"), QStringLiteral("Anna"));
-  EXPECT_EQ(ComparePersons(lower, upper), 0);
+  EXPECT_EQ(ComparePersons(lower, upper, {}), 0);
   upper->SetText(aqtFNAME, QStringLiteral("anton"));
-  EXPECT_LT(ComparePersons(lower, upper), 0);
-  EXPECT_GT(ComparePersons(upper, lower), 0);
+  EXPECT_LT(ComparePersons(lower, upper, {}), 0);
+  EXPECT_GT(ComparePersons(upper, lower, {}), 0);
 }
 
 TEST_F(EditorTexts, PersonTextShowsBirthDateOrYearAndTheChosenForm)
@@ -98,21 +91,20 @@ TEST_F(EditorTexts, PersonTextShowsBirthDateOrYearAndTheChosenForm)
   person.SetText(aqtNAME, QStringLiteral("Müller"));
   person.SetText(aqtFNAME, QStringLiteral("Jörg"));
   person.SetText(aqtYOB, QStringLiteral("2012"));
-  EXPECT_EQ(PersonText(person, false), QStringLiteral("Müller Jörg"));
-  EXPECT_EQ(PersonText(person, true), QStringLiteral("Müller Jörg, 2012"));
+  EXPECT_EQ(PersonText(person, false, {}), QStringLiteral("Müller Jörg"));
+  EXPECT_EQ(PersonText(person, true, {}), QStringLiteral("Müller Jörg, 2012"));
 
   person.SetText(aqtBIRTHDATE, QStringLiteral("20120304"));
-  EXPECT_EQ(PersonText(person, true),
+  EXPECT_EQ(PersonText(person, true, {}),
             QStringLiteral("Müller Jörg, ") + DateToText(false, QDate(2012, 3, 4)));
   // A damaged date must not hide the age.
   person.SetText(aqtBIRTHDATE, QStringLiteral("2012xx04"));
-  EXPECT_EQ(PersonText(person, true), QStringLiteral("Müller Jörg, 2012"));
+  EXPECT_EQ(PersonText(person, true, {}), QStringLiteral("Müller Jörg, 2012"));
 
-  NameUpperCase = true;
-  FirstNameFirst = true;
-  EXPECT_EQ(PersonText(person, false),
+  const TNameDisplay both{.UpperCase = true, .FirstNameFirst = true};
+  EXPECT_EQ(PersonText(person, false, both),
             QStringLiteral("Jörg ") + QLocale::system().toUpper(QStringLiteral("Müller")));
-  EXPECT_EQ(PersonText(person, false).right(6), QStringLiteral("MÜLLER"));
+  EXPECT_EQ(PersonText(person, false, both).right(6), QStringLiteral("MÜLLER"));
 }
 
 TEST_F(EditorTexts, PersonTextsFollowTheCollection)
@@ -122,9 +114,9 @@ TEST_F(EditorTexts, PersonTextsFollowTheCollection)
       ->SetText(aqtYOB, QStringLiteral("2010"));
   AddPerson(persons, QStringLiteral("Zeller"), QStringLiteral("Anna"))
       ->SetText(aqtYOB, QStringLiteral("2011"));
-  EXPECT_EQ(PersonTexts(persons),
+  EXPECT_EQ(PersonTexts(persons, {}),
             QStringList({QStringLiteral("Adam Berta, 2010"), QStringLiteral("Zeller Anna, 2011")}));
-  EXPECT_EQ(PersonTexts(TAqnCollection(aqtPERSONS)), QStringList());
+  EXPECT_EQ(PersonTexts(TAqnCollection(aqtPERSONS), {}), QStringList());
 }
 
 TEST_F(EditorTexts, ClubAndCompetitionLines)

@@ -37,7 +37,7 @@ protected:
       EXPECT_TRUE(QTest::qWaitForWindowActive(&entries));
       return user(entries);
     });
-    return EditEntries(document, person);
+    return EditEntries(document, person, {});
   }
 };
 
@@ -97,7 +97,7 @@ TEST_P(EntriesRows, AgeGenderStageAndRelaySizeDecide)
     person.SetInt(aqtYOB, c.BirthYear);
   else if (c.BirthYear < 0)
     person.DeleteChild(aqtYOB);
-  TFEntries form(*document, person);
+  TFEntries form(*document, person, {});
   EXPECT_EQ(RowIds(form), c.Rows);
   // Both periods have rows, so one line parts them.
   EXPECT_EQ(form.SeparatorCount(), 1);
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EntriesDialog, RowsShowEventTimesAndTheQualifyingTimesOfTheAgeGroup)
 {
   std::unique_ptr<TAquon> document = Load();
-  TFEntries anna(*document, *document->PersonById(0, Anna));
+  TFEntries anna(*document, *document->PersonById(0, Anna), {});
   ASSERT_GE(anna.RowCount(), 1);
   EXPECT_TRUE(anna.EventLabel(0)->text().startsWith(QStringLiteral("1. ")));
   EXPECT_EQ(anna.TimeEdit(0)->AsChron(), Chron("1:12,34"));
@@ -131,7 +131,7 @@ TEST_F(EntriesDialog, RowsShowEventTimesAndTheQualifyingTimesOfTheAgeGroup)
   EXPECT_EQ(anna.TimeEdit(1)->AsChron(), 0);
   EXPECT_FALSE(anna.LongCourseLabel(1)); // an event without age groups has no limits
 
-  TFEntries dora(*document, *document->PersonById(0, Dora));
+  TFEntries dora(*document, *document->PersonById(0, Dora), {});
   ASSERT_TRUE(dora.LongCourseLabel(0) && dora.ShortCourseLabel(0));
   EXPECT_EQ(dora.LongCourseLabel(0)->text(), Shown(Chron("1:05,00")));
   EXPECT_EQ(dora.ShortCourseLabel(0)->text(), Shown(Chron("1:03,00")));
@@ -249,7 +249,7 @@ TEST_F(EntriesDialog, ATypedTimeSlowerThanTheQualifyingTimeShowsTheWarningColour
       {"", false},       // no time
   };
   std::unique_ptr<TAquon> document = Load();
-  TFEntries form(*document, *document->PersonById(0, Anna));
+  TFEntries form(*document, *document->PersonById(0, Anna), {});
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   TGvkEdit *edit = form.TimeEdit(0);
@@ -397,7 +397,7 @@ TEST_F(EntriesDialog, HeightFollowsTheRowsBetweenOneAndAScreenfulOfRows)
   std::map<int, bool> scrolls;
   for (int events : {0, 1, 3, TFEntries::VisibleRowsAtMost, 40}) {
     std::unique_ptr<TAquon> document = MeetWithEvents(events);
-    TFEntries form(*document, *document->PersonById(0, 1));
+    TFEntries form(*document, *document->PersonById(0, 1), {});
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     height[events] = form.height();
@@ -430,7 +430,7 @@ TEST_F(EntriesDialog, EnglishTextsComeFromTheLanguageFile)
 {
   TEnglishTexts english;
   std::unique_ptr<TAquon> document = Load();
-  TFEntries form(*document, *document->PersonById(0, Anna));
+  TFEntries form(*document, *document->PersonById(0, Anna), {});
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Enter entries"));
   EXPECT_EQ(form.SaveButton()->text(), QStringLiteral("Save"));
   EXPECT_FALSE(GetLanguage().GetText('E', 27).isEmpty());
@@ -450,7 +450,7 @@ TEST_P(EntriesLayout, CaptionsFitAndRowsDoNotOverlap)
   std::unique_ptr<TAquon> document = Load();
   TAqnObject &dora = *document->PersonById(0, Dora);
   dora.SetText(aqtNAME, QStringLiteral("Krüger-Oberländer"));
-  TFEntries form(*document, dora);
+  TFEntries form(*document, dora, {});
   form.TimeEdit(0)->SetAsChron(Chron("1:04,87"));
   form.TimeEdit(2)->SetAsChron(Chron("0:33,12"));
   form.show();
@@ -523,7 +523,7 @@ TEST_F(EntriesDialog, AGenderChangeThatHidesEntriesAsksFirst)
       QApplication::processEvents();
       return dialog.result();
     });
-    EXPECT_EQ(EditPerson(*document, anna, club, true), c.Result);
+    EXPECT_EQ(EditPerson(*document, anna, club, true, {}), c.Result);
     const QStringList shown = TGvkDialogScript::Shown();
     ASSERT_EQ(shown.size(), 2);
     EXPECT_TRUE(shown.last().contains(firstEntry)) << qPrintable(shown.last());
@@ -540,7 +540,7 @@ TEST_F(EntriesDialog, AGenderChangeThatHidesEntriesAsksFirst)
 TEST_F(EntriesDialog, OpenedForAnEventItsTimeHasTheFocus)
 {
   std::unique_ptr<TAquon> document = Load();
-  TFEntries form(*document, *document->PersonById(0, Anna));
+  TFEntries form(*document, *document->PersonById(0, Anna), {});
   ASSERT_GE(form.RowCount(), 3);
   form.SetFocusEvent(form.Row(2).Event);
   form.show();

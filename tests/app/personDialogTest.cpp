@@ -122,7 +122,7 @@ protected:
       QApplication::processEvents();
       return dialog.result();
     });
-    return EditPerson(Document, Person, Club, showEntries);
+    return EditPerson(Document, Person, Club, showEntries, {});
   }
 
   TAquon Document;
@@ -481,7 +481,7 @@ TEST_F(PersonDialog, WithoutDocumentNoEntriesButton)
     dialog.done(mrCancel);
     return dialog.result();
   });
-  EXPECT_EQ(EditPerson(Person, Club, true), mrCancel);
+  EXPECT_EQ(EditPerson(Person, Club, true, {}), mrCancel);
 }
 
 namespace {
@@ -546,7 +546,7 @@ TEST(PersonAndClubDialogs, EditedMeetSavesAndReadsBack)
     dialog.btnOkClick();
     return dialog.result();
   });
-  EXPECT_EQ(EditPerson(document, *persons[0], club, true), mrOk);
+  EXPECT_EQ(EditPerson(document, *persons[0], club, true, {}), mrOk);
   TGvkDialogScript::AnswerForm([](TGvkForm &form) {
     auto &dialog = dynamic_cast<TFPerson &>(form);
     EXPECT_EQ(dialog.NationEdit()->Text(), QStringLiteral("GER"));
@@ -554,7 +554,7 @@ TEST(PersonAndClubDialogs, EditedMeetSavesAndReadsBack)
     dialog.btnOkClick();
     return dialog.result();
   });
-  EXPECT_EQ(EditPerson(document, *persons[1], club, true), mrOk);
+  EXPECT_EQ(EditPerson(document, *persons[1], club, true, {}), mrOk);
   EXPECT_EQ(TGvkDialogScript::Shown(),
             QStringList({QStringLiteral("TFClub"), QStringLiteral("TFPerson"),
                          QStringLiteral("TFPerson")}));
@@ -628,7 +628,7 @@ TEST(PersonDuplicates, ASecondPersonOfTheSameNamesAndYearIsAskedFor)
       QApplication::processEvents();
       return dialog.result();
     });
-    const int result = EditPerson(document, person, club, true);
+    const int result = EditPerson(document, person, club, true, {});
     EXPECT_EQ(result, c.Answer == 2 ? 0 : mrOk);
     EXPECT_EQ(TGvkDialogScript::Shown().size(), c.Answer == 0 ? 1 : 2);
     if (c.Answer != 0) {
@@ -644,7 +644,7 @@ TEST(PersonDuplicates, ASecondPersonOfTheSameNamesAndYearIsAskedFor)
     return dialog.result();
   });
   existing->SetText(aqtBIRTHDATE, QStringLiteral("20110304"));
-  EXPECT_EQ(EditPerson(document, *existing, club, true), mrOk);
+  EXPECT_EQ(EditPerson(document, *existing, club, true, {}), mrOk);
   EXPECT_EQ(TGvkDialogScript::Shown().size(), 1);
   TGvkDialogScript::Clear();
 }

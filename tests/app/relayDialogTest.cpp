@@ -152,7 +152,7 @@ protected:
       EXPECT_TRUE(QTest::qWaitForWindowActive(&relay));
       return user(relay);
     });
-    return EditRelays(document, Relays(document));
+    return EditRelays(document, Relays(document), {});
   }
 
   static int ClickOk(TfrmRelay &form)
@@ -167,7 +167,7 @@ protected:
 TEST_F(RelayDialog, RelaysLoadAsOneRecordPerEntry)
 {
   std::unique_ptr<TAquon> document = Load({}, ClubRelays);
-  TfrmRelay form(*document, Relays(*document));
+  TfrmRelay form(*document, Relays(*document), {});
   const std::vector<TRelay> &records = form.Records();
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[0].TeamNumber, 1);
@@ -254,7 +254,7 @@ TEST_F(RelayDialog, AnOpenClassTeamIsNotMergedIntoTheAgeClassTeamOfTheSameNumber
 TEST_F(RelayDialog, NewOnTheLastRecordCopiesTheTeamWithoutEventTimeAndLegs)
 {
   std::unique_ptr<TAquon> document = Load({}, ClubRelays);
-  TfrmRelay form(*document, Relays(*document));
+  TfrmRelay form(*document, Relays(*document), {});
   form.NameEdit()->SetText(QStringLiteral("Neptun II"));
   QTest::keyClick(form.TeamEdit(), Qt::Key_PageDown);
   QTest::keyClick(form.TeamEdit(), Qt::Key_PageDown);
@@ -298,7 +298,7 @@ TEST_F(RelayDialog, DeletingTheOnlyRecordLeavesAnEmptyOneThatWritesNoRelay)
 TEST_F(RelayDialog, DeleteRemovesTheCurrentRecordAndShowsTheNext)
 {
   std::unique_ptr<TAquon> document = Load({}, ClubRelays);
-  TfrmRelay form(*document, Relays(*document));
+  TfrmRelay form(*document, Relays(*document), {});
   form.btnNextClick();
   form.DeleteButton()->click();
   ASSERT_EQ(form.Records().size(), 2u);
@@ -328,7 +328,7 @@ TEST_P(RelayEventChoice, OffersTheRelaysTheTeamMayEnter)
 {
   const EventListCase &c = GetParam();
   std::unique_ptr<TAquon> document = Load();
-  TfrmRelay form(*document, Relays(*document));
+  TfrmRelay form(*document, Relays(*document), {});
   form.GenderGroup()->ItemButton(c.Gender)->click();
   if (c.FirstYear)
     form.FirstYearEdit()->SetAsInteger(c.FirstYear);
@@ -368,7 +368,7 @@ TEST_P(RelayLegs, OneRowPerSwimmerOfTheEventWithTheSwimmersTheTeamAllows)
 {
   const LegCase &c = GetParam();
   std::unique_ptr<TAquon> document = Load();
-  TfrmRelay form(*document, Relays(*document));
+  TfrmRelay form(*document, Relays(*document), {});
   form.GenderGroup()->ItemButton(c.Gender)->click();
   form.EventEdit()->SetAsInteger(c.Event);
   form.StoreEditedRecord();
@@ -571,7 +571,7 @@ TEST_F(RelayDialog, AMeetEditedThroughTheDialogsReadsBackAsTyped)
     entries.TimeEdit(3)->SetAsChron(Chron("1:15,40"));
     return 1;
   });
-  ASSERT_EQ(EditEntries(*document, *document->PersonById(0, Ben)), 1);
+  ASSERT_EQ(EditEntries(*document, *document->PersonById(0, Ben), {}), 1);
   const int result = Edit(*document, [](TfrmRelay &form) {
     form.TeamEdit()->SetAsInteger(1);
     form.GenderGroup()->ItemButton(1)->click();
@@ -625,7 +625,7 @@ TEST_P(RelayLayout, CaptionsFitAndFieldsDoNotOverlap)
 {
   DialogShots::TTextsIn texts(GetParam().Language);
   std::unique_ptr<TAquon> document = Load({}, ClubRelays);
-  TfrmRelay form(*document, Relays(*document));
+  TfrmRelay form(*document, Relays(*document), {});
   form.NameEdit()->SetText(QStringLiteral("Neptun Mixed I"));
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -640,7 +640,7 @@ TEST_P(RelayLayout, CaptionsFitAndFieldsDoNotOverlap)
   TRelay record = form.Records()[1]; // the 10 x 50
   record.Legs = {Anna, Ben, Clara, Dora, Emil};
   TfrmPositions positions(*document, *document->EventById(0, Free10x50),
-                          Club(*document).ChildObject(aqtPERSONS), record);
+                          Club(*document).ChildObject(aqtPERSONS), record, {});
   positions.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&positions));
   QTest::qWait(20);
@@ -717,7 +717,7 @@ TEST_F(RelayDialog, RelayTimesTypedWithSeparatorsAreStoredAsWritten)
 TEST_F(RelayDialog, ASlowerRelayTimeShowsTheWarningColour)
 {
   std::unique_ptr<TAquon> document = Load({}, ClubRelays);
-  TfrmRelay form(*document, Relays(*document));
+  TfrmRelay form(*document, Relays(*document), {});
   form.show();
   ASSERT_EQ(form.EventEdit()->AsInteger(), Relay4x100);
   EXPECT_FALSE(form.TimeEdit()->Warning()); // 4:12,50 against 4:30,00 (50 m pool)
@@ -753,7 +753,7 @@ TEST_F(RelayDialog, LegsAreChosenByNameAndASwimmerIsRefusedOnASecondLeg)
   TRelay record;
   record.Gender = TGender::Female;
   record.EventId = Medley4x50;
-  TfrmPositions form(*document, *event, Club(*document).ChildObject(aqtPERSONS), record);
+  TfrmPositions form(*document, *event, Club(*document).ChildObject(aqtPERSONS), record, {});
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   QComboBox *first = form.LegBox(1);
@@ -761,10 +761,10 @@ TEST_F(RelayDialog, LegsAreChosenByNameAndASwimmerIsRefusedOnASecondLeg)
   for (int item = 1; item < first->count(); ++item) {
     const TAqnObject *person = document->PersonById(0, first->itemData(item).toInt());
     ASSERT_NE(person, nullptr);
-    EXPECT_EQ(first->itemText(item), PersonText(*person, true));
+    EXPECT_EQ(first->itemText(item), PersonText(*person, true, {}));
     EXPECT_FALSE(first->itemText(item).startsWith(QString::number(person->Id)));
   }
-  const QString dora = PersonText(*document->PersonById(0, Dora), true);
+  const QString dora = PersonText(*document->PersonById(0, Dora), true, {});
   TGvkDialogScript::Clear();
   first->setFocus();
   ASSERT_TRUE(QTest::qWaitFor([first] { return first->hasFocus(); }));

@@ -96,7 +96,7 @@ TEST(Screenshots, OfTheClubAndPersonDialogs)
     clubDialog.RegionEdit()->setFocus();
     Save(clubDialog, QStringLiteral("club") + suffix);
     clubDialog.hide();
-    TFPerson personDialog(&document, person, club, true);
+    TFPerson personDialog(&document, person, club, true, {});
     personDialog.show();
     Save(personDialog, QStringLiteral("person") + suffix);
   }
@@ -198,7 +198,7 @@ TEST_F(ScreenshotsOf, FindSwimmerAndTheSelectedClubsTotals)
     Save(editor, QStringLiteral("editor-entries") + Suffix(lang));
     SCOPED_TRACE("entries page");
     DialogShots::ExpectCaptionsFit(*Child<QWidget>(editor, "ShtEntries"));
-    TFFindPerson find(*editor.Document().CompetitionAt(0), &editor);
+    TFFindPerson find(*editor.Document().CompetitionAt(0), editor.Session().NameDisplay(), &editor);
     find.show();
     QTest::keyClicks(find.FindEdit(), QStringLiteral("er"));
     ASSERT_GE(find.FoundList()->count(), 2);
@@ -233,7 +233,7 @@ TEST_F(ScreenshotsOf, RelayLegsAndTheSecondLegRefusal)
   record.Legs = {Anna, Ben, Anna};
   for (const int lang : {German, English}) {
     UseLanguage(lang);
-    TfrmPositions legs(*document, *event, Club(*document).ChildObject(aqtPERSONS), record);
+    TfrmPositions legs(*document, *event, Club(*document).ChildObject(aqtPERSONS), record, {});
     legs.show();
     Shot(legs, QStringLiteral("relayLegs") + Suffix(lang));
     bool seen = false;
@@ -253,7 +253,7 @@ TEST_F(ScreenshotsOf, ImplausibleEntryTimes)
   ASSERT_NE(anna, nullptr);
   for (const int lang : {German, English}) {
     UseLanguage(lang);
-    TFEntries entries(*document, *anna);
+    TFEntries entries(*document, *anna, {});
     entries.show();
     ASSERT_GE(entries.RowCount(), 2);
     entries.TimeEdit(0)->setText(QStringLiteral("32:00.00"));
@@ -264,7 +264,7 @@ TEST_F(ScreenshotsOf, ImplausibleEntryTimes)
     ShootToolTip(*entries.TimeEdit(1), QStringLiteral("entries-toofast-tip") + Suffix(lang));
     entries.hide();
 
-    TfrmRelay relay(*document, Relays(*document));
+    TfrmRelay relay(*document, Relays(*document), {});
     relay.show();
     relay.TimeEdit()->setText(QStringLiteral("42:00.00"));
     Shot(relay, QStringLiteral("relay-implausible") + Suffix(lang));
@@ -274,7 +274,7 @@ TEST_F(ScreenshotsOf, ImplausibleEntryTimes)
     (*anna->Members(aqtENTRIES).begin())->SetText(aqtTIME, QStringLiteral("E00h32:00.00"));
     TFEntryCheck check(
         TEntryCheckMode::Check, [&document] { return CheckAllEntries(*document); },
-        [](const TEntryProblem &) {});
+        [](const TEntryProblem &) {}, {});
     check.show();
     const auto &problems = check.Problems();
     EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [](const TEntryProblem &problem) {
@@ -286,7 +286,7 @@ TEST_F(ScreenshotsOf, ImplausibleEntryTimes)
     // Before a save: the changed clubs' problems, the others behind "Show all clubs".
     TFEntryCheck save(
         TEntryCheckMode::Save, [&document] { return CheckAllEntries(*document); },
-        [](const TEntryProblem &) {});
+        [](const TEntryProblem &) {}, {});
     save.SetShownFilter([](const TEntryProblem &problem) { return problem.Club != nullptr; });
     save.show();
     Shot(save, QStringLiteral("entryCheck-save") + Suffix(lang));
@@ -332,7 +332,7 @@ TEST_F(ScreenshotsOf, PersonQuestionsAndAnImportWithNothingToImport)
     twin.SetText(aqtBIRTHDATE, QStringLiteral("19960304"));
     twin.SetText(aqtYOB, QStringLiteral("1996"));
     twin.SetText(aqtSEX, QStringLiteral("F"));
-    TFPerson duplicate(document.get(), twin, club, true);
+    TFPerson duplicate(document.get(), twin, club, true, {});
     duplicate.show();
     duplicate.FirstNameEdit()->SetText(QStringLiteral("Anna"));
     bool seen = false;
@@ -341,7 +341,7 @@ TEST_F(ScreenshotsOf, PersonQuestionsAndAnImportWithNothingToImport)
     EXPECT_TRUE(seen);
     duplicate.hide();
 
-    TFPerson gender(document.get(), *anna, club, true);
+    TFPerson gender(document.get(), *anna, club, true, {});
     gender.show();
     gender.GenderGroup()->SetItemIndex(0);
     seen = false;
@@ -421,10 +421,10 @@ TEST_F(ScreenshotsOf, BestTimes)
     ShootNextBox(QStringLiteral("bestTimes-import") + Suffix(lang), &seen);
     ImportResultFiles(nullptr, files);
     EXPECT_TRUE(seen);
-    TFEntries entries(*document, *anna);
+    TFEntries entries(*document, *anna, {});
     entries.show();
     Shot(entries, QStringLiteral("bestTimes-entries") + Suffix(lang));
-    TFBaseDataEdit editor(base);
+    TFBaseDataEdit editor(base, {});
     editor.show();
     QTreeWidgetItem *club = editor.TrvBaseData->topLevelItem(0);
     ASSERT_NE(club, nullptr);

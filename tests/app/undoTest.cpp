@@ -45,7 +45,7 @@ TEST_F(Undo, EveryCommandIsOneNamedStepAndUndoingAllRestoresTheFile)
 
   const auto firstPerson = [&editor] {
     Child<TPersonListBox>(editor, "LBPersons")->SetCurrentRow(0);
-    return PersonText(*editor.SelectedPerson(), false);
+    return PersonText(*editor.SelectedPerson(), false, editor.Session().NameDisplay());
   };
   const QString club = editor.SelectedClub()->GetText(aqtNAME);
   struct TCommand
@@ -145,7 +145,7 @@ TEST_F(Undo, UndoToTheSavedStateClearsTheMarkAndRestoresThePerson)
   TAqnObject *person = editor.SelectedPerson();
   const int id = person->Id;
   const int rows = Child<TPersonListBox>(editor, "LBPersons")->RowCount();
-  const QString name = PersonText(*person, false);
+  const QString name = PersonText(*person, false, editor.Session().NameDisplay());
   Child<QAction>(editor, "ActDeletePerson")->trigger();
   EXPECT_EQ(editor.Document().PersonById(0, id), nullptr);
   EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), rows - 1);
@@ -172,6 +172,43 @@ TEST_F(Undo, UndoToTheSavedStateClearsTheMarkAndRestoresThePerson)
   ASSERT_NE(editor.Document().PersonById(0, id), nullptr);
   QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(editor.Document().PersonById(0, id), nullptr);
+}
+
+// The two name choices of the window take effect at once: the swimmer list shows and orders
+// the names anew with the selected swimmer still selected, and a step names the swimmer as
+// the window shows it.
+TEST_F(Undo, NameChoicesReshowTheSwimmersAndNameTheSteps)
+{
+  TFEditor &editor = StartWith("totals.aqe");
+  const auto names = [&editor] {
+    QStringList shown;
+    for (const QString &row : Child<TPersonListBox>(editor, "LBPersons")->RowTexts())
+      shown << row.section(QStringLiteral(", "), 0, 0);
+    return shown;
+  };
+  ASSERT_EQ(names(), QStringList({QStringLiteral("Adam Berta"), QStringLiteral("Zeller Anna")}));
+  Child<TPersonListBox>(editor, "LBPersons")->SetCurrentRow(0);
+
+  // As the user picks them: the order in the combo box by keyboard, the box by a click.
+  Child<TGvkComboBox>(editor, "CBSwNameOrder")->setFocus();
+  QTest::keyClick(Child<TGvkComboBox>(editor, "CBSwNameOrder"), Qt::Key_Down);
+  ASSERT_EQ(Child<TGvkComboBox>(editor, "CBSwNameOrder")->ItemIndex(), 1);
+  EXPECT_EQ(names(), QStringList({QStringLiteral("Anna Zeller"), QStringLiteral("Berta Adam")}));
+  ASSERT_NE(editor.SelectedPerson(), nullptr);
+  EXPECT_EQ(editor.SelectedPerson()->GetText(aqtNAME), QStringLiteral("Adam"));
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->CurrentRow(), 1);
+
+  Child<TGvkCheckBox>(editor, "ChkNameUpperCase")->click();
+  EXPECT_EQ(names(), QStringList({QStringLiteral("Anna ZELLER"), QStringLiteral("Berta ADAM")}));
+  EXPECT_EQ(editor.SelectedPerson()->GetText(aqtNAME), QStringLiteral("Adam"));
+
+  Child<QAction>(editor, "ActDeletePerson")->trigger();
+  EXPECT_EQ(editor.Session().UndoStack().UndoText(),
+            StepText(TStep::DeletePerson, QStringLiteral("Berta ADAM")));
+  EXPECT_EQ(Child<QStatusBar>(editor, "statusBar")->currentMessage(),
+            FormatLanguageText(E(69), {QStringLiteral("Berta ADAM")}));
+  Child<QAction>(editor, "ActUndo")->trigger();
+  EXPECT_EQ(names(), QStringList({QStringLiteral("Anna ZELLER"), QStringLiteral("Berta ADAM")}));
 }
 
 } // namespace

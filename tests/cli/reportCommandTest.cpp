@@ -240,3 +240,38 @@ TEST_F(ReportCommand, OneClubByItsCode)
   EXPECT_FALSE(page.contains(codes[2] + QStringLiteral(" - "))) << codes[2].toStdString();
   EXPECT_TRUE(page.contains(QStringLiteral("Entries of ")));
 }
+
+// The names are printed as the main window shows them: its name order and capitals, as the
+// settings file keeps them.
+TEST_F(ReportCommand, NamesFollowTheWindowsNameSettings)
+{
+  const struct
+  {
+    const char *Settings;
+    const char *Name; // of the swimmer Anna Zeller
+  } cases[] = {
+      {"", "Zeller Anna"},
+      {"CBSwNameOrder=1\r\n", "Anna Zeller"},
+      {"ChkNameUpperCase=1\r\n", "ZELLER Anna"},
+      {"CBSwNameOrder=1\r\nChkNameUpperCase=1\r\n", "Anna ZELLER"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString home = Path(QString::fromLatin1(c.Name));
+    ASSERT_TRUE(QDir().mkpath(home));
+    WriteBytes(home + QStringLiteral("/quillet.INI"), QByteArray("[main]\r\n") + c.Settings);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUILLET_HOME"), home);
+    const QString target = home + QStringLiteral("/entries.htm");
+    const TCliRun run =
+        RunCli({"report", "entries", Meet, "--html", target, "--language", "uk"}, environment);
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    const QByteArray page = ReadBytes(target);
+    EXPECT_TRUE(page.contains(c.Name)) << page.toStdString();
+    for (const auto &other : cases) {
+      if (std::strcmp(other.Name, c.Name) != 0) {
+        EXPECT_FALSE(page.contains(other.Name)) << other.Name;
+      }
+    }
+  }
+}

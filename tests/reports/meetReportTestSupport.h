@@ -200,7 +200,7 @@ protected:
 
   TMeetReportSource Source() const
   {
-    return TMeetReportSource::OfDocument(Document, *Document.CompetitionAt(0));
+    return TMeetReportSource::OfDocument(Document, *Document.CompetitionAt(0), {});
   }
 
   // The report on A4 through the PDF printer, without footers.

@@ -50,7 +50,8 @@ TEST(Screenshots, OfTheDialogsInGermanAndEnglish)
     const QString suffix = QStringLiteral("-") + TLanguage::LanguageCode(lang);
 
     LoadVocabularyTexts(language);
-    const TMeetReportSource source = TMeetReportSource::OfDocument(meet, *meet.CompetitionAt(0));
+    const TMeetReportSource source =
+        TMeetReportSource::OfDocument(meet, *meet.CompetitionAt(0), {});
     {
       TdlgPrnEvents events(source);
       events.show();
