@@ -61,25 +61,34 @@ constexpr int PersistentTag = 101;
 constexpr int NoImage = -1;
 constexpr int TotalsNameText = 135; // the accessible name of the totals beside the lists
 
-// One row of the action table: what the window's commands look like before translation, and
-// the member that carries the command out. A command without one is not built yet and not
-// shown.
-struct TActionEntry
+} // namespace
+
+// The window's friend: a row of its action table names one of its private actions and the
+// command that carries it out.
+struct TEditorActions
 {
-  QAction *TFEditor::*Member;
-  std::function<void(TFEditor &)> Handler;
-  const char *Name;
-  const char *Category;
-  const char *Caption;
-  const char *Hint;
-  int Key; // Ctrl plus this key; 0 for none
-  int Image;
-  int Tag;
-  bool Enabled;
+  // One row of the action table: what the window's commands look like before translation, and
+  // the member that carries the command out. A command without one is not built yet and not
+  // shown.
+  struct TActionEntry
+  {
+    QAction *TFEditor::*Member;
+    std::function<void(TFEditor &)> Handler;
+    const char *Name;
+    const char *Category;
+    const char *Caption;
+    const char *Hint;
+    int Key; // Ctrl plus this key; 0 for none
+    int Image;
+    int Tag;
+    bool Enabled;
+  };
+
+  static const TActionEntry Table[];
 };
 
 // clang-format off
-const TActionEntry ActionTable[] = {
+const TEditorActions::TActionEntry TEditorActions::Table[] = {
   {&TFEditor::ActLoadFile, &TFEditor::ActLoadFileExecute, "ActLoadFile", "Datei", "&Öffnen...", "Datei öffnen.", Qt::Key_O, 0, 0, true},
   {&TFEditor::ActSaveFile, &TFEditor::ActSaveFileExecute, "ActSaveFile", "Datei", "&Speichern...", "Datei speichern", Qt::Key_S, 2, 0, false},
   {&TFEditor::ActSaveFileAs, &TFEditor::ActSaveFileAsExecute, "ActSaveFileAs", "Datei", "Speichern &unter...", "Datei unter einem anderen Namen speichern", 0, NoImage, 0, false},
@@ -116,6 +125,8 @@ const TActionEntry ActionTable[] = {
   {&TFEditor::ActShowTips, &TFEditor::ActShowTipsExecute, "ActShowTips", "Hilfe", "Tips anzeigen", "Fusszeile mit Tips ein-/ausblenden.", 0, 14, 0, true},
 };
 // clang-format on
+
+namespace {
 
 QString Text(const char *utf8)
 {
@@ -201,25 +212,25 @@ private:
 } // namespace
 
 TFEditor::TFEditor(const QString &firstArgument, QWidget *parent)
-    : TGvkForm(parent), FFirstArgument(firstArgument), FSession(new TMeetSession(this))
+    : QMainWindow(parent), FFirstArgument(firstArgument), FSession(new TMeetSession(this)),
+      FServices(new TGvkFormServices(*this))
 {
   setObjectName(QStringLiteral("FEditor"));
-  setWindowFlag(Qt::WindowMinMaxButtonsHint, true);
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   resize(780, 600);
   setMinimumSize(540, 420);
 
   CreateActions();
-  auto *layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
   CreateMenus();
-  layout->setMenuBar(MainMenu1);
+  setMenuBar(MainMenu1);
 
   ToolBar1 = ActionBar(
       QStringLiteral("ToolBar1"),
       {ActLoadFile, ActSaveFile, ActFileInfo, ActCompetitionInfo, ActPrintEntries, ActOpenInViewer},
       this);
+  // A fixed bar: no handle to drag it away, and no menu to hide it.
+  ToolBar1->setMovable(false);
+  ToolBar1->setFloatable(false);
+  ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
   ToolBar1->addSeparator();
   CBCompetitions = new TGvkComboBox(ToolBar1);
   CBCompetitions->setObjectName(QStringLiteral("CBCompetitions"));
@@ -229,20 +240,26 @@ TFEditor::TFEditor(const QString &firstArgument, QWidget *parent)
   CBCompetitions->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   CBCompetitions->setMinimumContentsLength(10);
   ToolBar1->addWidget(CBCompetitions);
-  layout->addWidget(ToolBar1);
+  addToolBar(Qt::TopToolBarArea, ToolBar1);
 
-  PgcMain = new TGvkPageControl(this);
+  auto *central = new QWidget(this);
+  central->setObjectName(QStringLiteral("PnlMain"));
+  auto *layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  PgcMain = new TGvkPageControl(central);
   PgcMain->setObjectName(QStringLiteral("PgcMain"));
   PgcMain->addTab(CreateEventsPage(), Text("&Wettkampffolge"));
   PgcMain->addTab(CreateEntriesPage(), Text("&Meldungen"));
   PgcMain->addTab(CreateHelpPage(), Text("Hil&fe"));
   layout->addWidget(PgcMain, 1);
   layout->addWidget(CreateTipPanel());
+  setCentralWidget(central);
 
   statusBar = new QStatusBar(this);
   statusBar->setObjectName(QStringLiteral("statusBar"));
   statusBar->setSizeGripEnabled(true);
-  layout->addWidget(statusBar);
+  setStatusBar(statusBar);
 
   connect(CBCompetitions, &QComboBox::activated, this, &TFEditor::CBCompetitionsChange);
   connect(CBClubs, &QComboBox::activated, this, &TFEditor::CBClubsChange);
@@ -263,7 +280,7 @@ TFEditor::TFEditor(const QString &firstArgument, QWidget *parent)
   // The dialogs show the tip of the field the user is in on this window's tip panel.
   SetTipReceiver([this](int tip) { ShowTip(tip); });
 
-  FormLoaded();
+  FServices->FormLoaded();
   FormCreate();
 }
 
@@ -278,13 +295,14 @@ TFEditor::~TFEditor()
   disconnect(LBPersons, nullptr, this, nullptr);
   disconnect(PgcMain, nullptr, this, nullptr);
   disconnect(&GetLanguage(), nullptr, this, nullptr);
+  FServices->FormClosing();
 }
 
 void TFEditor::CreateActions()
 {
   ActionList1 = new TgvkActionList(this);
   ActionList1->setObjectName(QStringLiteral("ActionList1"));
-  for (const TActionEntry &entry : ActionTable) {
+  for (const TEditorActions::TActionEntry &entry : TEditorActions::Table) {
     auto *action = new QAction(Text(entry.Caption), this);
     action->setObjectName(QString::fromLatin1(entry.Name));
     action->setProperty("Category", QString::fromLatin1(entry.Category));
@@ -521,9 +539,6 @@ QWidget *TFEditor::CreateHelpPage()
   BGerman->setObjectName(QStringLiteral("BGerman"));
   BEnglish = new QPushButton(Text("English"), ShtHelp);
   BEnglish->setObjectName(QStringLiteral("BEnglish"));
-  // The window is a dialog underneath: Enter elsewhere must not press a language button.
-  BGerman->setAutoDefault(false);
-  BEnglish->setAutoDefault(false);
   connect(BGerman, &QPushButton::clicked, this, [this] { LoadHelp(GermanLanguage, true); });
   connect(BEnglish, &QPushButton::clicked, this, [this] { LoadHelp(EnglishLanguage, true); });
 
@@ -606,7 +621,7 @@ void TFEditor::FormCreate()
 
   CBSwNameOrder->SetItemIndex(Settings::Editor::NameOrder.Default);
   ChkNameUpperCase->setChecked(Settings::Editor::NameUpperCase.Default);
-  LoadControls(SettingsFile(), Settings::Editor::Section, PersistentTag);
+  FServices->LoadControls(SettingsFile(), Settings::Editor::Section, PersistentTag);
 
   FillRecentMenu();
   LoadHelp(EnglishLanguage, false);
@@ -621,7 +636,7 @@ void TFEditor::FormCreate()
 
 void TFEditor::showEvent(QShowEvent *event)
 {
-  TGvkForm::showEvent(event);
+  QMainWindow::showEvent(event);
   if (FShown)
     return;
   FShown = true;
@@ -678,16 +693,11 @@ void TFEditor::closeEvent(QCloseEvent *event)
   event->accept();
 }
 
-void TFEditor::reject()
-{
-  close();
-}
-
 void TFEditor::FormDestroy()
 {
   FDestroyed = true;
   TGvkCustomIniFile &ini = SettingsFile();
-  SaveControls(ini, Settings::Editor::Section, PersistentTag);
+  FServices->SaveControls(ini, Settings::Editor::Section, PersistentTag);
   WriteSetting(ini, Settings::Editor::Page, PgcMain->currentIndex());
   if (!OpenDialogDir.isEmpty())
     WriteSetting(ini, Settings::Editor::OpenFolder, OpenDialogDir);
@@ -701,23 +711,13 @@ void TFEditor::FormDestroy()
   FBaseData.reset();
 }
 
-void TFEditor::keyPressEvent(QKeyEvent *event)
-{
-  // The main window is not a dialog that Escape dismisses.
-  if (event->key() == Qt::Key_Escape) {
-    event->accept();
-    return;
-  }
-  TGvkForm::keyPressEvent(event);
-}
-
 bool TFEditor::event(QEvent *event)
 {
   if (event->type() == QEvent::StatusTip) {
     statusBar->showMessage(static_cast<QStatusTipEvent *>(event)->tip());
     return true;
   }
-  return TGvkForm::event(event);
+  return QMainWindow::event(event);
 }
 
 bool TFEditor::eventFilter(QObject *watched, QEvent *event)
@@ -738,7 +738,7 @@ bool TFEditor::eventFilter(QObject *watched, QEvent *event)
       return true;
     }
   }
-  return TGvkForm::eventFilter(watched, event);
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void TFEditor::SelectPage(int offset)

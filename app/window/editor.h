@@ -3,9 +3,10 @@
 // its competitions, event programme, clubs and persons, holds every command of the program
 // as an action, and decides which commands are enabled and which tip is shown.
 #include "format/aquon.h"
-#include "foundation/widgets/gvkForm.h"
+#include "foundation/widgets/gvkForm.h" // the dialogs the commands open (ShowModalForm)
 
 #include <QElapsedTimer>
+#include <QMainWindow>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -46,7 +47,7 @@ enum class TPersonListArea;
 // argument "$prefix". The main window is then created with that same first argument.
 void PrepareProgramStart(const QString &firstArgument);
 
-class TFEditor : public TGvkForm
+class TFEditor : public QMainWindow
 {
   Q_OBJECT
 
@@ -63,29 +64,50 @@ public:
   // to open when the window is first shown, unless it starts with "$".
   explicit TFEditor(const QString &firstArgument = QString(), QWidget *parent = nullptr);
   ~TFEditor() override;
-  // Escape or the window's close button: the close command, never a dismissed dialog.
-  void reject() override;
 
-  // ---- What the dialogs, reports and file commands use
+  // ---- The open meet, the selection, and the commands whose outcome their caller needs
   TMeetSession &Session() { return *FSession; }
   TAquon &Document();
   // The clubs and persons kept for every meet; the save command merges into it.
   TBaseData &BaseData() { return *FBaseData; }
+  TAqnObject *SelectedClub() const;
+  TAqnObject *SelectedPerson() const;
+
+  // The help page in the language; false when its file is missing, which is told when asked.
+  bool LoadHelp(int language, bool showError);
+  // False when the file could not be shown (the window is then empty, a message was shown)
+  // or the open meet's changes were to stay. A file opened with `remember` joins the recent
+  // files and gets back the club selected when it was last closed.
+  // shownAs, when given, leads every refusal (the recovery copy names itself so).
+  bool OpenFile(const QString &path, bool remember = true, const QString &shownAs = QString());
+  // Closes the open file, asking first whether unsaved changes are to be saved. False when
+  // the user cancelled, or wanted them saved and the save did not happen: the file then
+  // stays open as it was.
+  bool ActCloseExecute();
+  // Saves to the session's file; asks for a name when it has none. False when cancelled
+  // or failed.
+  bool ActSaveFileExecute();
+  // Saves under a name the user chooses; false when cancelled or failed.
+  bool ActSaveFileAsExecute();
+
+protected:
+  void showEvent(QShowEvent *event) override;
+  // The window's close button: the close command, which asks about unsaved changes.
+  void closeEvent(QCloseEvent *event) override;
+  bool event(QEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  // The action table of editor.cpp names the commands and their actions.
+  friend struct TEditorActions;
+
   // The CLUBS collection of the selected competition; null while no file is open.
   TAqnAbstractObject *Clubs() const;
   // The competition shown in CBCompetitions; null while no file is open.
   TAqnObject *ShownCompetition() const;
-  TAqnObject *SelectedClub() const;
-  TAqnObject *SelectedPerson() const;
-  int TipIndex() const { return FTipIndex; }
-  bool IsLenEvent() const { return FIsLenEvent; }
-
   void UpdateActions();
-  // Every accepted command hands its undo step here; the session then has unsaved changes
-  // and the recovery copy follows a few seconds later.
   void ShowTip(int index);
   void UpdateCaption(const QString &fileName);
-  bool LoadHelp(int language, bool showError);
   void LanguageChanged();
   // Names for a screen reader of the controls that no label names.
   void NameUnlabelledControls();
@@ -94,29 +116,15 @@ public:
 
   // ---- Loading and the event programme (editorFile.cpp)
   void ActLoadFileExecute();
-  // False when the file could not be shown (the window is then empty, a message was shown)
-  // or the open meet's changes were to stay. A file opened with `remember` joins the recent
-  // files and gets back the club selected when it was last closed.
-  // shownAs, when given, leads every refusal (the recovery copy names itself so).
-  bool OpenFile(const QString &path, bool remember = true, const QString &shownAs = QString());
-  void ShowLoadProgress(int lines);
   void CBCompetitionsChange();
+  void ShowLoadProgress(int lines);
   void UpdateTotals();
   void UpdateClubTotals(); // the selected club's alone: a club switch changes no other
-  // Closes the open file, asking first whether unsaved changes are to be saved. False when
-  // the user cancelled, or wanted them saved and the save did not happen: the file then
-  // stays open as it was.
-  bool ActCloseExecute();
   // Asks whether unsaved changes are to be saved (Yes, No, Cancel) and saves on Yes; false
   // when the meet is to stay as it is (Cancel, Escape, or a save that did not happen).
   bool ChangesSettled();
   // Closes the meet without asking.
   void CloseMeet();
-  // Saves to the session's file; asks for a name when it has none. False when cancelled
-  // or failed.
-  bool ActSaveFileExecute();
-  // Saves under a name the user chooses; false when cancelled or failed.
-  bool ActSaveFileAsExecute();
   void ActUndoExecute();
   void ActRedoExecute();
   // Opens a file of the recent files menu.
@@ -164,6 +172,8 @@ public:
   void ActEditClubExecute();
   void ActDeleteClubExecute();
   void ActNewPersonExecute();
+  // Shows a person just added to the selected club, selected.
+  void PersonAdded(const TAqnObject &person);
   void ActPickPersonExecute();
   void PickPersonSelected(const QString &key);
   void ActEditPersonExecute();
@@ -175,7 +185,6 @@ public:
   // Athletes from a spreadsheet export into the selected club.
   void ActImportAthletesExecute();
   void ActEditBaseDataExecute();
-  void PersonAdded(const TAqnObject &person);
   // The name display changed: the persons again, the selected one still selected.
   void ShowNameDisplay();
   void UpdateRelayInfo();
@@ -264,14 +273,6 @@ public:
   QString OpenDialogDir;
   QString SaveDialogDir;
 
-protected:
-  void showEvent(QShowEvent *event) override;
-  void closeEvent(QCloseEvent *event) override;
-  void keyPressEvent(QKeyEvent *event) override;
-  bool event(QEvent *event) override;
-  bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
   // Building the window (editor.cpp).
   void CreateActions();
   void CreateMenus();
@@ -341,4 +342,5 @@ private:
   TMeetSession *FSession = nullptr;       // child of this window
   TPersonListModel *FPersonModel = nullptr; // child of this window
   TClubListModel *FClubModel = nullptr;     // child of this window
+  TGvkFormServices *FServices = nullptr;    // child of this window
 };

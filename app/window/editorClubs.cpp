@@ -314,9 +314,12 @@ void TFEditor::UpdateRelayInfo()
 void TFEditor::ShowPickList(const QStringList &lines, const QString &title,
                             void (TFEditor::*selected)(const QString &key))
 {
-  if (PickList)
+  if (PickList) {
+    PickList->setObjectName(QString()); // the new list takes the name
     PickList->deleteLater();
+  }
   PickList = new TGvkLookupListbox(false, title, this);
+  PickList->setObjectName(QStringLiteral("PickList"));
   PickList->SetItems(lines);
   PickList->SetOnClosed([this, selected](const QString &result) {
     if (!result.isEmpty())

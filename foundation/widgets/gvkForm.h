@@ -1,63 +1,16 @@
 #pragma once
-// TGvkForm, the base of every form of the program (modal dialogs and the main window alike):
-// it restores and saves the form's placement, keeps the form inside the screen, routes help
-// requests, translates the form and assigns accelerator keys when the form is loaded.
-// Forms carry Q_OBJECT: translation and the export go by the class chain.
+// TGvkForm, the base of every dialog of the program: a QDialog with the form services
+// (TGvkFormServices: placement, screen fit, help, translation, accelerators, persistent
+// controls), Escape on its cancel button, and the modal run that a test script can answer.
 #include "foundation/widgets/gvkDialogs.h"
+#include "foundation/widgets/gvkFormServices.h"
 #include "foundation/widgets/gvkScreenFit.h"
 
 #include <QDialog>
-#include <QMargins>
-#include <QRect>
-#include <functional>
 #include <memory>
-#include <optional>
 
 class QLabel;
 class QPushButton;
-class QScrollArea;
-class TGvkCustomIniFile;
-class TLanguage;
-
-// A control that keeps its value in a settings file, under its objectName as key.
-class IIniPersistent
-{
-public:
-  virtual ~IIniPersistent() = default;
-  virtual void LoadFromIni(TGvkCustomIniFile &ini, const QString &section) = 0;
-  virtual void SaveToIni(TGvkCustomIniFile &ini, const QString &section) = 0;
-};
-
-// A component's Tag is the dynamic property "Tag" (0 when unset); LoadControls and
-// SaveControls select the controls by it.
-int ComponentTag(const QObject *component);
-void SetComponentTag(QObject *component, int tag);
-
-// A form's placement record: left, top, width and height of the normal window, and the
-// state (0 normal, 1 minimised, 2 maximised).
-struct TGvkPlacement
-{
-  int Left = 0;
-  int Top = 0;
-  int Width = 0;
-  int Height = 0;
-  int State = 0;
-  bool operator==(const TGvkPlacement &other) const = default;
-};
-
-// Five integers separated by ","; none for an empty or malformed value.
-std::optional<TGvkPlacement> ParsePlacement(const QString &text);
-QString PlacementText(const TGvkPlacement &placement);
-// The bounds a record gives on the screen area; none when the form must be centred instead.
-// A fixed-size form keeps its current size.
-std::optional<QRect> RestoredBounds(const TGvkPlacement &placement, const QSize &currentSize,
-                                    const QRect &screen, bool sizeable);
-// Centred on the screen area; a size larger than the area shrinks to it.
-QRect CenteredBounds(const QSize &size, const QRect &screen);
-// The bounds of a window, its frame included, after a move or resize when the form keeps inside
-// the screen or snaps to it.
-QRect KeptInScreen(const QRect &bounds, const QRect &screen, bool maximised, bool alwaysInScreen,
-                   bool snapAtBorder);
 
 class TGvkForm : public QDialog
 {
@@ -69,66 +22,57 @@ class TGvkForm : public QDialog
   Q_PROPERTY(int HelpContext READ HelpContext WRITE SetHelpContext)
 
 public:
-  using THelpViewer = std::function<void(const QString &helpFile, int context)>;
+  using THelpViewer = TGvkFormServices::THelpViewer;
 
   explicit TGvkForm(QWidget *parent = nullptr);
   ~TGvkForm() override;
 
-  bool AutoSave() const { return FAutoSave; }
-  void SetAutoSave(bool value) { FAutoSave = value; }
-  bool AutoAccelerators() const { return FAutoAccelerators; }
-  void SetAutoAccelerators(bool value) { FAutoAccelerators = value; }
-  bool AlwaysInScreen() const { return FAlwaysInScreen; }
-  void SetAlwaysInScreen(bool value) { FAlwaysInScreen = value; }
-  bool SnapAtScreenBorder() const { return FSnapAtScreenBorder; }
-  void SetSnapAtScreenBorder(bool value) { FSnapAtScreenBorder = value; }
-  int HelpContext() const { return FHelpContext; }
-  void SetHelpContext(int value) { FHelpContext = value; }
+  TGvkFormServices &Services() const { return *FServices; }
 
-  // The load steps: placement, export and translation of the texts, accelerators, label
-  // clicks. They run once, before the form is first shown; a derived form that needs them
-  // earlier calls this at the end of its constructor. A form without an objectName gets its
-  // class name without the leading "T" (TFEditor is "FEditor").
-  void FormLoaded();
-  bool IsFormLoaded() const { return FLoaded; }
-
-  // Placement record in section "Windows" of the settings file, keyed by objectName.
-  void LoadPlacement();
-  void SavePlacement();
-  // Moves the form to the centred position remembered for its size when it was loaded.
-  void CenterOnScreen();
-  // The usable screen area the form is placed on.
-  QRect ScreenArea() const;
-  // A form with a fixed size restores only its position.
-  bool IsSizeable() const;
-  // Keeps the whole window, frame included, inside the screen area (every form does, each
-  // time it is shown and when its frame becomes known): a form larger than the area shrinks
-  // to it. Where the layout cannot shrink that far, the content above the form's button row
-  // moves into a scroll area, so the buttons stay on the screen.
-  void FitInScreen();
-  // The window frame's margins: the real ones once the window has a frame, else an estimate
-  // of a title bar and borders.
-  QMargins FrameMargins() const;
-  // The scroll area FitInScreen put the content into; null while it needed none.
-  QScrollArea *ContentScroller() const { return FScroller; }
-
-  // Loads or saves every IIniPersistent component of the form whose Tag equals tag.
-  void LoadControls(TGvkCustomIniFile &ini, const QString &section, int tag);
-  void SaveControls(TGvkCustomIniFile &ini, const QString &section, int tag);
-
-  // Escape clicks the cancel button (so its handler can ask before discarding); a cancel
-  // button, like the default button, gets no automatic accelerator.
-  void SetCancelButton(QPushButton *button);
-  static bool IsCancelButton(const QObject *button);
-
-  // Help (F1): the application's help file at the form's help context, or its contents for
-  // context 0; nothing when the help file does not exist.
-  void ShowHelp();
-  void ShowHelpContents();
-  // The help file of the help language (TLanguage::SetHelpLanguage).
-  static QString HelpFile();
-  // The program installs its help window; the default opens the file with the desktop.
-  static void SetHelpViewer(THelpViewer viewer);
+  // The services, as every dialog uses them (TGvkFormServices says what each does).
+  bool AutoSave() const { return FServices->AutoSave(); }
+  void SetAutoSave(bool value) { FServices->SetAutoSave(value); }
+  bool AutoAccelerators() const { return FServices->AutoAccelerators(); }
+  void SetAutoAccelerators(bool value) { FServices->SetAutoAccelerators(value); }
+  bool AlwaysInScreen() const { return FServices->AlwaysInScreen(); }
+  void SetAlwaysInScreen(bool value) { FServices->SetAlwaysInScreen(value); }
+  bool SnapAtScreenBorder() const { return FServices->SnapAtScreenBorder(); }
+  void SetSnapAtScreenBorder(bool value) { FServices->SetSnapAtScreenBorder(value); }
+  int HelpContext() const { return FServices->HelpContext(); }
+  void SetHelpContext(int value) { FServices->SetHelpContext(value); }
+  // The load steps run once, before the form is first shown; a derived form that needs them
+  // earlier calls this at the end of its constructor.
+  void FormLoaded() { FServices->FormLoaded(); }
+  bool IsFormLoaded() const { return FServices->IsFormLoaded(); }
+  void LoadPlacement() { FServices->LoadPlacement(); }
+  void SavePlacement() { FServices->SavePlacement(); }
+  void CenterOnScreen() { FServices->CenterOnScreen(); }
+  QRect ScreenArea() const { return FServices->ScreenArea(); }
+  bool IsSizeable() const { return FServices->IsSizeable(); }
+  void FitInScreen() { FServices->FitInScreen(); }
+  QMargins FrameMargins() const { return FServices->FrameMargins(); }
+  QScrollArea *ContentScroller() const { return FServices->ContentScroller(); }
+  void LoadControls(TGvkCustomIniFile &ini, const QString &section, int tag)
+  {
+    FServices->LoadControls(ini, section, tag);
+  }
+  void SaveControls(TGvkCustomIniFile &ini, const QString &section, int tag)
+  {
+    FServices->SaveControls(ini, section, tag);
+  }
+  // Escape clicks the cancel button (so its handler can ask before discarding).
+  void SetCancelButton(QPushButton *button) { FServices->SetCancelButton(button); }
+  static bool IsCancelButton(const QObject *button)
+  {
+    return TGvkFormServices::IsCancelButton(button);
+  }
+  void ShowHelp() { FServices->ShowHelp(); }
+  void ShowHelpContents() { FServices->ShowHelpContents(); }
+  static QString HelpFile() { return TGvkFormServices::HelpFile(); }
+  static void SetHelpViewer(THelpViewer viewer)
+  {
+    TGvkFormServices::SetHelpViewer(std::move(viewer));
+  }
 
   void setVisible(bool visible) override;
 
@@ -136,30 +80,10 @@ protected:
   // The language the form's texts are translated with when it is loaded: the forms' language
   // (FormLanguage), unless a form works on a language of its own.
   virtual TLanguage &TextLanguage() const;
-  void moveEvent(QMoveEvent *event) override;
-  void resizeEvent(QResizeEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
-  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-  void ExportTexts(const TLanguage &language);
-  void KeepInScreen();
-  void ScrollContent(const QSize &needed, const QSize &room);
-  void FollowFrame();
-  void ConnectLabelClicks();
-  void OpenHelp(int context);
-
-  bool FAutoSave = true;
-  bool FAutoAccelerators = true;
-  bool FAlwaysInScreen = false;
-  bool FSnapAtScreenBorder = true;
-  int FHelpContext = 0;
-  bool FLoaded = false;
-  bool FKeeping = false;
-  QRect FCentered;
-  bool FFitting = false;
-  QMargins FFittedFrame;
-  QScrollArea *FScroller = nullptr;
+  TGvkFormServices *FServices; // a child of this form
 };
 
 // Shows the form modally: 1 (mrOk) when accepted, 2 (mrCancel) when cancelled, or the result

@@ -7,7 +7,7 @@
 #include "foundation/widgets/gvkAccelerators.h"
 #include "foundation/widgets/gvkButtons.h"
 #include "foundation/widgets/gvkCaptions.h"
-#include "foundation/widgets/gvkForm.h"
+#include "foundation/widgets/gvkFormServices.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -207,6 +207,13 @@ void NameViewsAfterLabels(QWidget &form)
   }
 }
 
+// Qt's classes (QDialog, QMainWindow, QWidget) end a form's class chain: no language file
+// has texts for them.
+bool IsPlatformClass(const QMetaObject &meta)
+{
+  return meta.className()[0] == 'Q';
+}
+
 } // namespace
 
 TLanguage &FormLanguage()
@@ -231,8 +238,7 @@ void TranslateForm(QWidget &form, const TLanguage &language)
 {
   // Base first: the sections of the ancestors, then the form's own class.
   QList<const QMetaObject *> chain;
-  for (const QMetaObject *meta = form.metaObject();
-       meta && meta != &QDialog::staticMetaObject && meta != &QWidget::staticMetaObject;
+  for (const QMetaObject *meta = form.metaObject(); meta && !IsPlatformClass(*meta);
        meta = meta->superClass())
     chain.prepend(meta);
   for (const QMetaObject *meta : chain) {
@@ -290,12 +296,12 @@ void ApplyTexts(QObject &component, const TLanguage &language, const TLanguageBl
 void TranslateOpenForms(const TLanguage &language)
 {
   for (QWidget *widget : QApplication::allWidgets()) {
-    auto *form = qobject_cast<TGvkForm *>(widget);
+    TGvkFormServices *form = TGvkFormServices::Of(*widget);
     if (!form || !form->IsFormLoaded())
       continue;
-    TranslateForm(*form, language);
+    TranslateForm(*widget, language);
     if (form->AutoAccelerators())
-      AssignAccelerators(*form);
+      AssignAccelerators(*widget);
   }
 }
 

@@ -6,12 +6,11 @@
 
 class QObject;
 class QWidget;
-class TGvkForm;
 class TLanguage;
 struct TLanguageBlock;
 
 // The language the forms are translated with: GetLanguage() unless another one was set (a
-// test, or a tool working on a language file of its own). Every loaded TGvkForm follows a
+// test, or a tool working on a language file of its own). Every loaded form follows a
 // LoadLanguage with apply of this language.
 TLanguage &FormLanguage();
 void SetFormLanguage(TLanguage *language); // null: back to GetLanguage()
@@ -23,7 +22,8 @@ void TranslateForm(QWidget &form);
 // One component block: through ILanguageTexts when the component implements it, else by
 // its class (caption and hint, list items, memo lines, or the hint alone).
 void ApplyTexts(QObject &component, const TLanguage &language, const TLanguageBlock &block);
-// Translates every loaded TGvkForm and assigns fresh accelerators where they are automatic.
+// Translates every loaded form (a window with TGvkFormServices) and assigns fresh accelerators
+// where they are automatic.
 void TranslateOpenForms(const TLanguage &language);
 
 // The texts of a component as the export writes them; empty when it has none.

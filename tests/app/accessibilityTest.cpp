@@ -140,8 +140,7 @@ protected:
   TFEditor &StartWithSwimmer()
   {
     TFEditor &editor = StartWith("totals.aqe");
-    editor.LBPersons->SetCurrentRow(0);
-    editor.UpdateActions();
+    Child<TPersonListBox>(editor, "LBPersons")->SetCurrentRow(0);
     return editor;
   }
 
@@ -168,10 +167,10 @@ private:
 TEST_P(Accessibility, MainWindowPagesNameTheirControlsAndKeepMnemonicsApart)
 {
   TFEditor &editor = StartWithSwimmer();
-  for (int page = 0; page < editor.PgcMain->count(); ++page) {
-    editor.PgcMain->setCurrentIndex(page);
+  for (int page = 0; page < Child<TGvkPageControl>(editor, "PgcMain")->count(); ++page) {
+    Child<TGvkPageControl>(editor, "PgcMain")->setCurrentIndex(page);
     QApplication::processEvents();
-    ExpectAccessible(editor, editor.PgcMain->tabText(page));
+    ExpectAccessible(editor, Child<TGvkPageControl>(editor, "PgcMain")->tabText(page));
   }
 }
 
@@ -193,7 +192,7 @@ TEST_P(Accessibility, MenusKeepTheirMnemonicsApart)
 TEST_P(Accessibility, SwimmerListReadsTheEntryCountOfARow)
 {
   TFEditor &editor = StartWithSwimmer();
-  TPersonListBox &list = *editor.LBPersons;
+  TPersonListBox &list = *Child<TPersonListBox>(editor, "LBPersons");
   EXPECT_FALSE(AccessibleName(list).isEmpty());
   int row = 0;
   while (row < list.RowCount() && EntryCount(*list.PersonAt(row)) == 0)
@@ -214,7 +213,7 @@ TEST_P(Accessibility, SwimmerListReadsTheEntryCountOfARow)
 TEST_P(Accessibility, EntriesDialogNamesEveryTimeByItsEvent)
 {
   TFEditor &editor = StartWithSwimmer();
-  CheckNextForm(*editor.ActEditEntries, [](TGvkForm &form) {
+  CheckNextForm(*Child<QAction>(editor, "ActEditEntries"), [](TGvkForm &form) {
     auto &entries = dynamic_cast<TFEntries &>(form);
     ASSERT_GT(entries.RowCount(), 0);
     ExpectAccessible(entries, QStringLiteral("entries"));
@@ -232,7 +231,7 @@ TEST_P(Accessibility, EntriesDialogNamesEveryTimeByItsEvent)
 TEST_P(Accessibility, RelayDialogNamesItsIconButtonsAndTellsTheirKeys)
 {
   TFEditor &editor = StartWithSwimmer();
-  CheckNextForm(*editor.ActEditRelay, [](TGvkForm &form) {
+  CheckNextForm(*Child<QAction>(editor, "ActEditRelay"), [](TGvkForm &form) {
     ExpectAccessible(form, QStringLiteral("relays"));
     const struct
     {
@@ -261,10 +260,10 @@ TEST_P(Accessibility, ListsAndTreesOfTheOtherWindowsAreNamed)
   {
     const char *Name;
     QAction *Command;
-  } windows[] = {{"find", editor.ActFindPerson},
-                 {"check", editor.ActCheckEntries},
-                 {"base data", editor.ActEditBaseData},
-                 {"language", editor.ActSelectLanguage}};
+  } windows[] = {{"find", Child<QAction>(editor, "ActFindPerson")},
+                 {"check", Child<QAction>(editor, "ActCheckEntries")},
+                 {"base data", Child<QAction>(editor, "ActEditBaseData")},
+                 {"language", Child<QAction>(editor, "ActSelectLanguage")}};
   for (const auto &w : windows) {
     SCOPED_TRACE(w.Name);
     CheckNextForm(*w.Command,

@@ -83,8 +83,8 @@ QList<int> Numbers(const QString &text)
 TEST_F(AthleteImportDialog, MappingChangeProblemsAndOkThroughTheClubMenu)
 {
   TFEditor &editor = StartWith("totals.aqe");
-  ASSERT_TRUE(editor.ActImportAthletes->isEnabled());
-  ASSERT_EQ(editor.LBPersons->RowCount(), 2);
+  ASSERT_TRUE(Child<QAction>(editor, "ActImportAthletes")->isEnabled());
+  ASSERT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 2);
   const int maxId = editor.Document().MaxPersonId(0);
 
   TGvkDialogScript::ChooseFile(Spreadsheet());
@@ -148,24 +148,26 @@ TEST_F(AthleteImportDialog, MappingChangeProblemsAndOkThroughTheClubMenu)
     QTest::mouseClick(preview.OkButton(), Qt::LeftButton);
     return preview.result();
   });
-  editor.ActImportAthletes->trigger();
+  Child<QAction>(editor, "ActImportAthletes")->trigger();
   EXPECT_TRUE(answered);
 
-  ASSERT_EQ(editor.LBPersons->RowCount(), 3);
-  EXPECT_TRUE(editor.LBPersons->RowText(1).startsWith(QStringLiteral("Neumann Nora")));
-  TAqnObject *nora = editor.LBPersons->PersonAt(1);
+  ASSERT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 3);
+  EXPECT_TRUE(Child<TPersonListBox>(editor, "LBPersons")
+                  ->RowText(1)
+                  .startsWith(QStringLiteral("Neumann Nora")));
+  TAqnObject *nora = Child<TPersonListBox>(editor, "LBPersons")->PersonAt(1);
   EXPECT_EQ(nora->Id, maxId + 1);
   EXPECT_EQ(editor.Document().PersonById(0, maxId + 1), nora);
   EXPECT_EQ(nora->GetText(aqtSEX), QStringLiteral("F"));
   EXPECT_TRUE(editor.Session().IsModified());
 
   // One undo step takes the whole import back, and its persons leave the index.
-  editor.ActUndo->trigger();
-  EXPECT_EQ(editor.LBPersons->RowCount(), 2);
+  Child<QAction>(editor, "ActUndo")->trigger();
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 2);
   EXPECT_EQ(editor.Document().PersonById(0, maxId + 1), nullptr);
   EXPECT_FALSE(editor.Session().IsModified());
-  editor.ActRedo->trigger();
-  EXPECT_EQ(editor.LBPersons->RowCount(), 3);
+  Child<QAction>(editor, "ActRedo")->trigger();
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 3);
   ASSERT_NE(editor.Document().PersonById(0, maxId + 1), nullptr);
   EXPECT_EQ(editor.Document().PersonById(0, maxId + 1)->GetText(aqtFNAME), QStringLiteral("Nora"));
 }
@@ -175,15 +177,15 @@ TEST_F(AthleteImportDialog, CancelledPreviewChangesNothing)
   TFEditor &editor = StartWith("totals.aqe");
   TGvkDialogScript::ChooseFile(Spreadsheet());
   CancelNextForms(1);
-  editor.ActImportAthletes->trigger();
-  EXPECT_EQ(editor.LBPersons->RowCount(), 2);
+  Child<QAction>(editor, "ActImportAthletes")->trigger();
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 2);
   EXPECT_FALSE(editor.Session().IsModified());
 
   // A file without a single row of athletes is refused before any preview.
   const QString empty = Scratch.filePath(QStringLiteral("empty.csv"));
   ASSERT_TRUE(WriteSpreadsheet(empty, {{"Name", "Vorname"}}).isEmpty());
   TGvkDialogScript::ChooseFile(empty);
-  editor.ActImportAthletes->trigger();
+  Child<QAction>(editor, "ActImportAthletes")->trigger();
   EXPECT_TRUE(Shown().contains(E(85))) << Shown().join('|').toStdString();
   EXPECT_FALSE(editor.Session().IsModified());
 
@@ -191,7 +193,7 @@ TEST_F(AthleteImportDialog, CancelledPreviewChangesNothing)
   const QString pipe = Scratch.filePath(QStringLiteral("pipe.csv"));
   ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
   TGvkDialogScript::ChooseFile(pipe);
-  editor.ActImportAthletes->trigger();
+  Child<QAction>(editor, "ActImportAthletes")->trigger();
   EXPECT_TRUE(
       Shown().join('|').contains(pipe + QStringLiteral(": it is a pipe (FIFO), not a file")))
       << Shown().join('|').toStdString();

@@ -662,42 +662,39 @@ TEST_F(BaseDataWindow, PickCommandsOfferOnlyWhatIsNotShown)
     ASSERT_TRUE(base.Save());
   }
   TFEditor &editor = StartWith("totals.aqe");
-  ASSERT_EQ(editor.CBClubs->count(), 1);
+  ASSERT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->count(), 1);
 
-  editor.ActPickClub->trigger();
-  ASSERT_FALSE(editor.PickList.isNull());
-  EXPECT_EQ(editor.PickList->Keys(), QStringList{QStringLiteral("1")}); // SC Alpha is shown
-  editor.PickList->ClosePopup();
-  editor.PickClubSelected(QStringLiteral("1"));
-  ASSERT_EQ(editor.CBClubs->count(), 2);
+  Child<QAction>(editor, "ActPickClub")->trigger();
+  EXPECT_EQ(Child<TGvkLookupListbox>(editor, "PickList")->Keys(),
+            QStringList{QStringLiteral("1")}); // SC Alpha is shown
+  Pick(*Child<TGvkLookupListbox>(editor, "PickList"), 0);
+  ASSERT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->count(), 2);
   EXPECT_EQ(editor.SelectedClub()->GetText(aqtCODE), QStringLiteral("BET"));
   EXPECT_EQ(editor.SelectedClub()->GetText(aqtNATION), QStringLiteral("SUI"));
   EXPECT_TRUE(editor.Session().IsModified());
 
-  editor.CBClubs->SetItemIndex(0);
-  editor.CBClubsChange();
-  editor.ActPickPerson->trigger();
-  ASSERT_FALSE(editor.PickList.isNull());
+  Child<TGvkComboBox>(editor, "CBClubs")->SetItemIndex(0);
+  Activate(Child<TGvkComboBox>(editor, "CBClubs"));
+  Child<QAction>(editor, "ActPickPerson")->trigger();
   // Sorted Adam, Neu, Zeller; Adam and Zeller are in the meet already.
-  EXPECT_EQ(editor.PickList->Keys(), QStringList{QStringLiteral("1")});
-  editor.PickList->ClosePopup();
-  editor.PickPersonSelected(QStringLiteral("1"));
-  EXPECT_EQ(editor.LBPersons->RowCount(), 3);
+  EXPECT_EQ(Child<TGvkLookupListbox>(editor, "PickList")->Keys(), QStringList{QStringLiteral("1")});
+  Pick(*Child<TGvkLookupListbox>(editor, "PickList"), 0);
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 3);
   EXPECT_EQ(editor.SelectedPerson()->GetText(aqtNAME), QStringLiteral("Neu"));
   EXPECT_EQ(editor.SelectedPerson()->GetInt(aqtYOB), 2012);
 
   // Each pick is one undo step: the person goes, then the club.
   EXPECT_EQ(editor.Session().UndoStack().UndoText(),
             StepText(TStep::PickPerson, QStringLiteral("Neu Nina")));
-  editor.ActUndo->trigger();
-  EXPECT_EQ(editor.LBPersons->RowCount(), 2);
+  Child<QAction>(editor, "ActUndo")->trigger();
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 2);
   EXPECT_EQ(editor.Session().UndoStack().UndoText(),
             StepText(TStep::PickClub, QStringLiteral("SC Beta")));
-  editor.ActUndo->trigger();
-  EXPECT_EQ(editor.CBClubs->count(), 1);
+  Child<QAction>(editor, "ActUndo")->trigger();
+  EXPECT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->count(), 1);
   EXPECT_FALSE(editor.Session().IsModified());
-  editor.ActRedo->trigger();
-  EXPECT_EQ(editor.CBClubs->count(), 2);
+  Child<QAction>(editor, "ActRedo")->trigger();
+  EXPECT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->count(), 2);
 }
 
 TEST_F(BaseDataWindow, TheBaseDataCommandShowsTheWindowsBaseData)
@@ -714,7 +711,7 @@ TEST_F(BaseDataWindow, TheBaseDataCommandShowsTheWindowsBaseData)
     texts = NodeTexts(*dynamic_cast<TFBaseDataEdit &>(form).TrvBaseData);
     return mrCancel;
   });
-  editor.ActEditBaseData->trigger();
+  Child<QAction>(editor, "ActEditBaseData")->trigger();
   EXPECT_EQ(texts,
             (QStringList{QStringLiteral("SC Beta,  BET"), QStringLiteral("  Neu Nina, 2012")}));
   EXPECT_EQ(editor.BaseData().Clubs().Count(), 1);

@@ -140,7 +140,7 @@ TEST_F(BestTimes, BestTimesTakenInTheDialogAndForTheClubAreOneUndoStepEach)
   Import();
   const QString meet = WriteFile("meet.aqe", MeetWithOpenEntry());
   TFEditor &editor = Start();
-  editor.PgcMain->setCurrentWidget(editor.ShtEntries);
+  Child<TGvkPageControl>(editor, "PgcMain")->setCurrentWidget(Child<QWidget>(editor, "ShtEntries"));
   ASSERT_TRUE(editor.OpenFile(meet));
   TAquon &document = editor.Document();
   TAqnObject &anna = PersonNamed(document, "Meyer");
@@ -153,9 +153,9 @@ TEST_F(BestTimes, BestTimesTakenInTheDialogAndForTheClubAreOneUndoStepEach)
   };
 
   // The dialog: Use best times, then Save.
-  for (int row = 0; row < editor.LBPersons->RowCount(); ++row)
-    if (editor.LBPersons->RowText(row).startsWith(QLatin1String("Meyer")))
-      editor.LBPersons->SetCurrentRow(row);
+  for (int row = 0; row < Child<TPersonListBox>(editor, "LBPersons")->RowCount(); ++row)
+    if (Child<TPersonListBox>(editor, "LBPersons")->RowText(row).startsWith(QLatin1String("Meyer")))
+      Child<TPersonListBox>(editor, "LBPersons")->SetCurrentRow(row);
   ASSERT_EQ(editor.SelectedPerson(), &anna);
   TGvkDialogScript::AnswerForm([](TGvkForm &form) {
     auto &entries = dynamic_cast<TFEntries &>(form);
@@ -163,19 +163,19 @@ TEST_F(BestTimes, BestTimesTakenInTheDialogAndForTheClubAreOneUndoStepEach)
     return mrOk;
   });
   TGvkDialogScript::AnswerNo(); // the final's entry stays
-  editor.ActEditEntries->trigger();
+  Child<QAction>(editor, "ActEditEntries")->trigger();
   EXPECT_EQ(entryTime("Meyer", Medley200), QStringLiteral("2:35.10"));
-  editor.ActUndo->trigger();
+  Child<QAction>(editor, "ActUndo")->trigger();
   EXPECT_EQ(entryTime("Meyer", Medley200), QStringLiteral("none"));
   EXPECT_EQ(entryTime("Meyer", Free100Women), QStringLiteral("1:12.34"));
-  editor.ActRedo->trigger();
+  Child<QAction>(editor, "ActRedo")->trigger();
   EXPECT_EQ(entryTime("Meyer", Medley200), QStringLiteral("2:35.10"));
 
   // The club: Ben's open entry takes his best time of the window (58.20, not the old 55.00).
-  editor.ActFillTimes->trigger();
+  Child<QAction>(editor, "ActFillTimes")->trigger();
   EXPECT_EQ(entryTime("Schulz", Free100Men), QStringLiteral("58.20"));
   EXPECT_FALSE(Shown().isEmpty());
-  editor.ActUndo->trigger();
+  Child<QAction>(editor, "ActUndo")->trigger();
   EXPECT_EQ(entryTime("Schulz", Free100Men), QString()); // the entry without a time again
   EXPECT_EQ(entryTime("Meyer", Medley200), QStringLiteral("2:35.10")); // the earlier step stays
 }

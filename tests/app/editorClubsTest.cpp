@@ -1,10 +1,13 @@
 // The club and person commands of the main window on a small meet.
 #include "tests/app/editorTestSupport.h"
 
+#include "app/dialogs/person.h"
 #include "app/shared/editorTexts.h"
 #include "app/window/personList.h"
 #include "foundation/widgets/gvkBox.h"
+#include "foundation/widgets/gvkEdit.h"
 
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -34,14 +37,19 @@ int RelayEntryCount(const TAqnObject &club)
 TEST_F(EditorClubs, ClubListAndSortedPersonsWithRelayInfo)
 {
   TFEditor &editor = StartWith("totals.aqe");
-  EXPECT_EQ(editor.CBClubs->Items(), QStringList{QStringLiteral("SC Alpha,  ALP")});
-  ASSERT_EQ(editor.LBPersons->RowCount(), 2);
+  EXPECT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->Items(),
+            QStringList{QStringLiteral("SC Alpha,  ALP")});
+  ASSERT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 2);
   // Sorted by surname: the file lists Zeller first.
-  EXPECT_TRUE(editor.LBPersons->RowText(0).startsWith(QStringLiteral("Adam Berta")));
-  EXPECT_TRUE(editor.LBPersons->RowText(1).startsWith(QStringLiteral("Zeller Anna")));
+  EXPECT_TRUE(Child<TPersonListBox>(editor, "LBPersons")
+                  ->RowText(0)
+                  .startsWith(QStringLiteral("Adam Berta")));
+  EXPECT_TRUE(Child<TPersonListBox>(editor, "LBPersons")
+                  ->RowText(1)
+                  .startsWith(QStringLiteral("Zeller Anna")));
   EXPECT_EQ(editor.SelectedPerson(), nullptr);
-  EXPECT_EQ(editor.lblRelayInfo->text(), RelayInfoText(editor.SelectedClub()));
-  EXPECT_FALSE(editor.lblRelayInfo->text().isEmpty());
+  EXPECT_EQ(Child<QLabel>(editor, "lblRelayInfo")->text(), RelayInfoText(editor.SelectedClub()));
+  EXPECT_FALSE(Child<QLabel>(editor, "lblRelayInfo")->text().isEmpty());
 }
 
 TEST_F(EditorClubs, DeletingAPersonTakesItOutOfTheRelayPositions)
@@ -49,17 +57,18 @@ TEST_F(EditorClubs, DeletingAPersonTakesItOutOfTheRelayPositions)
   TFEditor &editor = StartWith("totals.aqe");
   TAqnObject *club = editor.SelectedClub();
   ASSERT_EQ(PositionIds(*club), (QList<int>{4, 9}));
-  editor.LBPersons->SetCurrentRow(1); // Zeller Anna, id 4
+  Child<TPersonListBox>(editor, "LBPersons")->SetCurrentRow(1); // Zeller Anna, id 4
   ASSERT_EQ(editor.SelectedPerson()->Id, 4);
-  editor.ActDeletePerson->trigger();
+  Child<QAction>(editor, "ActDeletePerson")->trigger();
   EXPECT_EQ(PositionIds(*club), QList<int>{9});
   EXPECT_EQ(RelayEntryCount(*club), 1); // the relay entry stays
   EXPECT_EQ(editor.Document().PersonById(0, 4), nullptr);
-  ASSERT_EQ(editor.LBPersons->RowCount(), 1);
-  EXPECT_EQ(editor.LBPersons->CurrentRow(), 0); // the last row, as the index is gone
+  ASSERT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 1);
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->CurrentRow(),
+            0); // the last row, as the index is gone
   EXPECT_TRUE(editor.Session().IsModified());
   // Anna's two entries went with her.
-  EXPECT_EQ(editor.LEEntries->text(), QStringLiteral("-"));
+  EXPECT_EQ(Child<QLabel>(editor, "LEEntries")->text(), QStringLiteral("-"));
   EXPECT_TRUE(Shown().isEmpty()); // no question asked
 }
 
@@ -68,24 +77,26 @@ TEST_F(EditorClubs, DeletingTheOnlyClubDisablesThePersonCommands)
   TFEditor &editor = StartWith("totals.aqe");
   // Answered no, nothing changes.
   TGvkDialogScript::AnswerNo();
-  editor.ActDeleteClub->trigger();
-  EXPECT_EQ(editor.CBClubs->count(), 1);
+  Child<QAction>(editor, "ActDeleteClub")->trigger();
+  EXPECT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->count(), 1);
   EXPECT_FALSE(editor.Session().IsModified());
   ASSERT_EQ(Shown().size(), 1);
   EXPECT_EQ(Shown().first(), QStringLiteral("SC Alpha\n") + E(43));
 
   TGvkDialogScript::AnswerYes();
-  editor.ActDeleteClub->trigger();
-  EXPECT_EQ(editor.CBClubs->count(), 0);
-  EXPECT_EQ(editor.LBPersons->RowCount(), 0);
+  Child<QAction>(editor, "ActDeleteClub")->trigger();
+  EXPECT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->count(), 0);
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 0);
   EXPECT_EQ(editor.SelectedClub(), nullptr);
   EXPECT_TRUE(editor.Session().IsModified());
   for (QAction *action :
-       {editor.ActNewPerson, editor.ActPickPerson, editor.ActEditPerson, editor.ActDeletePerson,
-        editor.ActEditEntries, editor.ActEditClub, editor.ActDeleteClub, editor.ActEditRelay})
+       {Child<QAction>(editor, "ActNewPerson"), Child<QAction>(editor, "ActPickPerson"),
+        Child<QAction>(editor, "ActEditPerson"), Child<QAction>(editor, "ActDeletePerson"),
+        Child<QAction>(editor, "ActEditEntries"), Child<QAction>(editor, "ActEditClub"),
+        Child<QAction>(editor, "ActDeleteClub"), Child<QAction>(editor, "ActEditRelay")})
     EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
-  EXPECT_TRUE(editor.lblRelayInfo->text().isEmpty());
-  EXPECT_EQ(editor.LTotal->text(), QStringLiteral("-"));
+  EXPECT_TRUE(Child<QLabel>(editor, "lblRelayInfo")->text().isEmpty());
+  EXPECT_EQ(Child<QLabel>(editor, "LTotal")->text(), QStringLiteral("-"));
   EXPECT_EQ(editor.Document().PersonById(0, 4), nullptr);
   EXPECT_EQ(editor.Document().PersonById(0, 9), nullptr);
 }
@@ -93,42 +104,53 @@ TEST_F(EditorClubs, DeletingTheOnlyClubDisablesThePersonCommands)
 TEST_F(EditorClubs, CancelledNewClubAndPersonLeaveNothingBehind)
 {
   TFEditor &editor = StartWith("totals.aqe");
-  const int clubs = TAqnMembers(*editor.Clubs()).Count();
+  const int clubs = TAqnMembers(*editor.SelectedClub()->Parent()).Count();
   CancelNextForms(1);
-  editor.ActNewClub->trigger();
-  EXPECT_EQ(TAqnMembers(*editor.Clubs()).Count(), clubs);
-  EXPECT_EQ(editor.CBClubs->count(), clubs);
+  Child<QAction>(editor, "ActNewClub")->trigger();
+  EXPECT_EQ(TAqnMembers(*editor.SelectedClub()->Parent()).Count(), clubs);
+  EXPECT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->count(), clubs);
 
   TAqnAbstractObject *persons = &editor.SelectedClub()->ChildCollection(aqtPERSONS);
   CancelNextForms(1);
-  editor.ActNewPerson->trigger();
+  Child<QAction>(editor, "ActNewPerson")->trigger();
   EXPECT_EQ(TAqnMembers(*persons).Count(), 2);
-  EXPECT_EQ(editor.LBPersons->RowCount(), 2);
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 2);
   EXPECT_FALSE(editor.Session().IsModified());
 
   // An accepted person after it still gets the next free id (highest so far 9).
-  TAqnObject *person =
-      editor.Session().NewPerson(*editor.SelectedClub(), TStep::NewPerson, [](TAqnObject &made) {
-        made.SetText(aqtNAME, QStringLiteral("Muster"));
-        made.SetText(aqtFNAME, QStringLiteral("Eva"));
-        return true;
-      });
+  TGvkDialogScript::AnswerForm([](TGvkForm &form) {
+    auto &dialog = dynamic_cast<TFPerson &>(form);
+    const std::pair<TGvkEdit *, const char *> typed[] = {{dialog.NameEdit(), "Muster"},
+                                                         {dialog.FirstNameEdit(), "Eva"},
+                                                         {dialog.BirthdateEdit(), "01052012"}};
+    for (const auto &[edit, text] : typed) {
+      edit->setFocus();
+      edit->selectAll();
+      QTest::keyClick(edit, Qt::Key_Delete);
+      QTest::keyClicks(edit, QString::fromLatin1(text));
+    }
+    QRadioButton *female = dialog.GenderGroup()->ItemButton(1);
+    QTest::mouseClick(female, Qt::LeftButton, {}, QPoint(6, female->height() / 2));
+    QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    return dialog.result();
+  });
+  Child<QAction>(editor, "ActNewPerson")->trigger();
+  const TAqnObject *person = editor.SelectedPerson();
   ASSERT_NE(person, nullptr);
-  editor.PersonAdded(*person);
+  EXPECT_EQ(person->GetText(aqtNAME), QStringLiteral("Muster"));
   EXPECT_EQ(person->Id, 10);
-  EXPECT_EQ(editor.SelectedPerson(), person);
-  EXPECT_EQ(editor.LBPersons->CurrentRow(), 1); // Adam, Muster, Zeller
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->CurrentRow(), 1); // Adam, Muster, Zeller
 }
 
 // With nothing left in the base data to pick, a pick changes nothing and says why.
 TEST_F(EditorClubs, PickCommandsWithNothingToPickChangeNothingAndSayWhy)
 {
   TFEditor &editor = StartWith("totals.aqe");
-  editor.ActPickClub->trigger();
-  editor.ActPickPerson->trigger();
-  EXPECT_TRUE(editor.PickList.isNull());
-  EXPECT_EQ(editor.CBClubs->count(), 1);
-  EXPECT_EQ(editor.LBPersons->RowCount(), 2);
+  Child<QAction>(editor, "ActPickClub")->trigger();
+  Child<QAction>(editor, "ActPickPerson")->trigger();
+  EXPECT_EQ(editor.findChild<TGvkLookupListbox *>(QStringLiteral("PickList")), nullptr);
+  EXPECT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->count(), 1);
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 2);
   EXPECT_EQ(Shown(),
             (QStringList{GetLanguage().GetText('E', 108, 1), GetLanguage().GetText('E', 108, 2)}));
   EXPECT_FALSE(Shown().first().isEmpty());
@@ -137,12 +159,14 @@ TEST_F(EditorClubs, PickCommandsWithNothingToPickChangeNothingAndSayWhy)
 TEST_F(EditorClubs, DoubleClickAreasRouteToEntriesOrPerson)
 {
   TFEditor &editor = StartWith("totals.aqe");
-  QSignalSpy entries(editor.ActEditEntries, &QAction::triggered);
-  QSignalSpy person(editor.ActEditPerson, &QAction::triggered);
-  editor.LBPersons->SetCurrentRow(0);
+  QSignalSpy entries(Child<QAction>(editor, "ActEditEntries"), &QAction::triggered);
+  QSignalSpy person(Child<QAction>(editor, "ActEditPerson"), &QAction::triggered);
+  Child<TPersonListBox>(editor, "LBPersons")->SetCurrentRow(0);
   CancelNextForms(2); // the entries dialog, then the person dialog
-  QWidget *rows = editor.LBPersons->viewport();
-  const QRect row = editor.LBPersons->visualRect(editor.LBPersons->model()->index(0, 0));
+  QWidget *rows = Child<TPersonListBox>(editor, "LBPersons")->viewport();
+  const QRect row =
+      Child<TPersonListBox>(editor, "LBPersons")
+          ->visualRect(Child<TPersonListBox>(editor, "LBPersons")->model()->index(0, 0));
   QTest::mouseDClick(rows, Qt::LeftButton, {}, QPoint(row.right() - 10, row.center().y()));
   EXPECT_EQ(entries.count(), 1);
   EXPECT_EQ(person.count(), 0);
@@ -156,9 +180,9 @@ TEST_F(EditorClubs, DoubleClickAreasRouteToEntriesOrPerson)
 TEST_F(EditorClubs, EnterOnTheClubListEditsTheClub)
 {
   TFEditor &editor = StartWith("totals.aqe");
-  QSignalSpy edit(editor.ActEditClub, &QAction::triggered);
+  QSignalSpy edit(Child<QAction>(editor, "ActEditClub"), &QAction::triggered);
   CancelNextForms(1);
-  QTest::keyClick(editor.CBClubs, Qt::Key_Return);
+  QTest::keyClick(Child<TGvkComboBox>(editor, "CBClubs"), Qt::Key_Return);
   EXPECT_EQ(edit.count(), 1);
 }
 
@@ -168,9 +192,9 @@ TEST_F(EditorClubs, RelayCommandDropsAnEmptyRelayCollection)
   TAqnObject *club = editor.SelectedClub();
   ASSERT_FALSE(club->HasChild(aqtRELAYS));
   CancelNextForms(1);
-  editor.ActEditRelay->trigger();
+  Child<QAction>(editor, "ActEditRelay")->trigger();
   EXPECT_FALSE(club->HasChild(aqtRELAYS));
-  EXPECT_EQ(editor.lblRelayInfo->text(), E(19));
+  EXPECT_EQ(Child<QLabel>(editor, "lblRelayInfo")->text(), E(19));
 }
 
 } // namespace
@@ -183,10 +207,10 @@ TEST_F(EditorClubs, TheDialogsShowTheirTipsOnTheWindowsTipPanel)
   TFEditor &editor = StartWith("totals.aqe");
   QString tip;
   TGvkDialogScript::AnswerForm([&](TGvkForm &) {
-    tip = editor.LTips->text();
+    tip = Child<QLabel>(editor, "LTips")->text();
     return mrCancel;
   });
-  editor.ActNewClub->trigger();
+  Child<QAction>(editor, "ActNewClub")->trigger();
   EXPECT_EQ(tip, E(7));
 }
 
@@ -221,7 +245,7 @@ TEST_F(EditorClubs, LongNamesStayClearOfTheirEntryCountsAfterALanguageSwitch)
   ASSERT_NE(zeller, nullptr);
   zeller->SetText(aqtNAME, QStringLiteral("Zeller-Wunderlich-Oberhausen-Mecklenburg-Vorpommern"));
   zeller->SetText(aqtYOB, QStringLiteral("2009"));
-  editor.CBClubsChange();
+  Activate(Child<TGvkComboBox>(editor, "CBClubs"));
   const int before = GetLanguage().Language();
   for (const int language : {TFEditor::GermanLanguage, TFEditor::EnglishLanguage}) {
     SCOPED_TRACE(language);
@@ -230,7 +254,7 @@ TEST_F(EditorClubs, LongNamesStayClearOfTheirEntryCountsAfterALanguageSwitch)
       SCOPED_TRACE(width);
       editor.resize(width, 500);
       QTest::qWait(20);
-      TPersonListBox &list = *editor.LBPersons;
+      TPersonListBox &list = *Child<TPersonListBox>(editor, "LBPersons");
       QImage image(list.viewport()->size(), QImage::Format_RGB32);
       image.fill(Qt::white);
       list.viewport()->render(&image);

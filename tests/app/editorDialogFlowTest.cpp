@@ -108,14 +108,15 @@ TWindowState StateOf(TFEditor &editor)
   QBuffer buffer(&state.Saved);
   buffer.open(QIODevice::WriteOnly);
   SaveAquonFile(*editor.Document().Root(), buffer, QStringLiteral("meet.aqe"));
-  state.Clubs = editor.CBClubs->Items();
-  for (int row = 0; row < editor.LBPersons->RowCount(); ++row)
-    state.Persons << editor.LBPersons->RowText(row) + QLatin1Char(' ') +
-                         EntryCountText(*editor.LBPersons->PersonAt(row));
-  for (const QLabel *label :
-       {editor.LEEntries, editor.LEFee, editor.LSEntries, editor.LSFee, editor.LTotal})
+  state.Clubs = Child<TGvkComboBox>(editor, "CBClubs")->Items();
+  for (int row = 0; row < Child<TPersonListBox>(editor, "LBPersons")->RowCount(); ++row)
+    state.Persons << Child<TPersonListBox>(editor, "LBPersons")->RowText(row) + QLatin1Char(' ') +
+                         EntryCountText(*Child<TPersonListBox>(editor, "LBPersons")->PersonAt(row));
+  for (const QLabel *label : {Child<QLabel>(editor, "LEEntries"), Child<QLabel>(editor, "LEFee"),
+                              Child<QLabel>(editor, "LSEntries"), Child<QLabel>(editor, "LSFee"),
+                              Child<QLabel>(editor, "LTotal")})
     state.Totals << label->text();
-  state.RelayInfo = editor.lblRelayInfo->text();
+  state.RelayInfo = Child<QLabel>(editor, "lblRelayInfo")->text();
   state.SaveEnabled = editor.Session().IsModified();
   return state;
 }
@@ -138,15 +139,17 @@ protected:
     file.write(MeetWithFees());
     file.close();
     TFEditor &editor = Start();
-    editor.PgcMain->setCurrentWidget(editor.ShtEntries);
+    Child<TGvkPageControl>(editor, "PgcMain")
+        ->setCurrentWidget(Child<QWidget>(editor, "ShtEntries"));
     EXPECT_TRUE(editor.OpenFile(path));
     return editor;
   }
 
   static int RowOf(const TFEditor &editor, int personId)
   {
-    for (int row = 0; row < editor.LBPersons->RowCount(); ++row)
-      if (auto *person = dynamic_cast<const TAqnObject *>(editor.LBPersons->PersonAt(row));
+    for (int row = 0; row < Child<TPersonListBox>(editor, "LBPersons")->RowCount(); ++row)
+      if (auto *person = dynamic_cast<const TAqnObject *>(
+              Child<TPersonListBox>(editor, "LBPersons")->PersonAt(row));
           person && person->Id == personId)
         return row;
     return -1;
@@ -157,15 +160,18 @@ protected:
   {
     const int row = RowOf(editor, personId);
     ASSERT_GE(row, 0) << personId;
-    const QRect rect = editor.LBPersons->visualRect(editor.LBPersons->model()->index(row, 0));
+    const QRect rect =
+        Child<TPersonListBox>(editor, "LBPersons")
+            ->visualRect(Child<TPersonListBox>(editor, "LBPersons")->model()->index(row, 0));
     const QPoint at(area == TPersonListArea::EntryCount ? rect.right() - 10 : rect.left() + 20,
                     rect.center().y());
-    QTest::mouseDClick(editor.LBPersons->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(Child<TPersonListBox>(editor, "LBPersons")->viewport(), Qt::LeftButton, {},
+                       at);
   }
 
   static void SelectPerson(TFEditor &editor, int personId)
   {
-    editor.LBPersons->SetCurrentRow(RowOf(editor, personId));
+    Child<TPersonListBox>(editor, "LBPersons")->SetCurrentRow(RowOf(editor, personId));
     ASSERT_NE(editor.SelectedPerson(), nullptr);
   }
 
@@ -266,16 +272,17 @@ TEST_F(EditorDialogFlow, NewClubTypedInTheDialogBecomesTheSelectedRow)
     Type(dialog.FirstNameEdit(), QStringLiteral("Maren"));
     QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
   });
-  editor.ActNewClub->trigger();
-  EXPECT_EQ(editor.CBClubs->Items(), (QStringList{QStringLiteral("SV Neptun Bremen,  NEPT"),
-                                                  QStringLiteral("SC Delphin Kiel,  DELK")}));
-  EXPECT_EQ(editor.CBClubs->ItemIndex(), 1);
+  Child<QAction>(editor, "ActNewClub")->trigger();
+  EXPECT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->Items(),
+            (QStringList{QStringLiteral("SV Neptun Bremen,  NEPT"),
+                         QStringLiteral("SC Delphin Kiel,  DELK")}));
+  EXPECT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->ItemIndex(), 1);
   ASSERT_NE(editor.SelectedClub(), nullptr);
   EXPECT_EQ(editor.SelectedClub()->GetText(aqtNAME), QStringLiteral("SC Delphin Kiel"));
-  EXPECT_EQ(editor.LBPersons->RowCount(), 0);
-  EXPECT_EQ(editor.lblRelayInfo->text(), E(19));
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 0);
+  EXPECT_EQ(Child<QLabel>(editor, "lblRelayInfo")->text(), E(19));
   EXPECT_TRUE(editor.Session().IsModified());
-  EXPECT_TRUE(editor.ActNewPerson->isEnabled());
+  EXPECT_TRUE(Child<QAction>(editor, "ActNewPerson")->isEnabled());
 }
 
 TEST_F(EditorDialogFlow, EditedClubNameShowsInItsRow)
@@ -287,10 +294,12 @@ TEST_F(EditorDialogFlow, EditedClubNameShowsInItsRow)
     Type(dialog.ClubNameEdit(), QStringLiteral("SV Neptun Bremen 1889"));
     QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
   });
-  editor.ActEditClub->trigger();
-  EXPECT_EQ(editor.CBClubs->Items(), QStringList{QStringLiteral("SV Neptun Bremen 1889,  NEPT")});
-  EXPECT_EQ(editor.CBClubs->ItemIndex(), 0);
-  EXPECT_EQ(editor.LBPersons->RowCount(), 5); // the club's persons are still listed
+  Child<QAction>(editor, "ActEditClub")->trigger();
+  EXPECT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->Items(),
+            QStringList{QStringLiteral("SV Neptun Bremen 1889,  NEPT")});
+  EXPECT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->ItemIndex(), 0);
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(),
+            5); // the club's persons are still listed
   EXPECT_TRUE(editor.Session().IsModified());
 }
 
@@ -301,8 +310,8 @@ TEST_F(EditorDialogFlow, NewPersonGetsTheNextIdAndIsTheSelectedRow)
     TypeGretaHoffmann(dialog);
     QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
   });
-  editor.ActNewPerson->trigger();
-  ASSERT_EQ(editor.LBPersons->RowCount(), 6);
+  Child<QAction>(editor, "ActNewPerson")->trigger();
+  ASSERT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 6);
   const TAqnObject *greta = editor.SelectedPerson();
   ASSERT_NE(greta, nullptr);
   EXPECT_EQ(greta->Id, 106); // the highest id of the meet was 105
@@ -311,11 +320,13 @@ TEST_F(EditorDialogFlow, NewPersonGetsTheNextIdAndIsTheSelectedRow)
   EXPECT_EQ(greta->GetText(aqtSEX), QStringLiteral("F"));
   EXPECT_FALSE(greta->HasChild(aqtNATION)); // the club's
   // Sorted in among the others: Brandt, Hoffmann, Krüger, Meyer, Schulz, Wolf.
-  EXPECT_EQ(editor.LBPersons->CurrentRow(), 1);
-  EXPECT_TRUE(editor.LBPersons->RowText(1).startsWith(QStringLiteral("Hoffmann Greta, ")));
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->CurrentRow(), 1);
+  EXPECT_TRUE(Child<TPersonListBox>(editor, "LBPersons")
+                  ->RowText(1)
+                  .startsWith(QStringLiteral("Hoffmann Greta, ")));
   EXPECT_EQ(EntryCountText(*greta), QStringLiteral("( - )"));
   EXPECT_TRUE(editor.Session().IsModified());
-  EXPECT_TRUE(editor.ActEditEntries->isEnabled());
+  EXPECT_TRUE(Child<QAction>(editor, "ActEditEntries")->isEnabled());
 }
 
 TEST_F(EditorDialogFlow, PersonEditedByADoubleClickOnItsNameIsSortedAnew)
@@ -329,8 +340,10 @@ TEST_F(EditorDialogFlow, PersonEditedByADoubleClickOnItsNameIsSortedAnew)
   DoubleClick(editor, Emil, TPersonListArea::Person);
   ASSERT_NE(editor.SelectedPerson(), nullptr);
   EXPECT_EQ(editor.SelectedPerson()->Id, Emil);
-  EXPECT_EQ(editor.LBPersons->CurrentRow(), 4);
-  EXPECT_TRUE(editor.LBPersons->RowText(4).startsWith(QStringLiteral("Zander Emil, ")));
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->CurrentRow(), 4);
+  EXPECT_TRUE(Child<TPersonListBox>(editor, "LBPersons")
+                  ->RowText(4)
+                  .startsWith(QStringLiteral("Zander Emil, ")));
   EXPECT_TRUE(editor.Session().IsModified());
 }
 
@@ -347,8 +360,9 @@ TEST_F(EditorDialogFlow, EntriesTypedAfterADoubleClickOnTheCountShowInCountAndTo
   const TAqnObject *ben = editor.Document().PersonById(0, Ben);
   EXPECT_EQ(EntriesOf(*ben), (std::vector<std::pair<int, TChron>>{{Free100Men, Chron("1:02,34")},
                                                                   {Breast100, Chron("1:15,40")}}));
-  EXPECT_EQ(EntryCountText(*editor.LBPersons->PersonAt(RowOf(editor, Ben))),
-            QStringLiteral("( 2 )"));
+  EXPECT_EQ(
+      EntryCountText(*Child<TPersonListBox>(editor, "LBPersons")->PersonAt(RowOf(editor, Ben))),
+      QStringLiteral("( 2 )"));
   EXPECT_EQ(StateOf(editor).Totals.join('|'), Totals(4, "12.50", 0, "-", "EUR 12.50"));
   EXPECT_TRUE(editor.Session().IsModified());
 }
@@ -370,8 +384,8 @@ TEST_F(EditorDialogFlow, NewPersonWithEntriesFromTheEntriesButtonStaysWhenCancel
     QTest::mouseClick(dialog.EntriesButton(), Qt::LeftButton);
     QTest::keyClick(&dialog, Qt::Key_Escape);
   });
-  editor.ActNewPerson->trigger();
-  ASSERT_EQ(editor.LBPersons->RowCount(), 6);
+  Child<QAction>(editor, "ActNewPerson")->trigger();
+  ASSERT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 6);
   const TAqnObject *jonas = editor.SelectedPerson();
   ASSERT_NE(jonas, nullptr);
   EXPECT_EQ(jonas->GetText(aqtNAME), QStringLiteral("Albers"));
@@ -384,13 +398,13 @@ TEST_F(EditorDialogFlow, NewPersonWithEntriesFromTheEntriesButtonStaysWhenCancel
 TEST_F(EditorDialogFlow, RelayTypedWithItsLegsShowsInTheRelayInfoAndTotals)
 {
   TFEditor &editor = StartWithMeet();
-  ASSERT_EQ(editor.lblRelayInfo->text(), E(19));
+  ASSERT_EQ(Child<QLabel>(editor, "lblRelayInfo")->text(), E(19));
   Answer<TfrmRelay>([](TfrmRelay &form) {
     TypeMedleyRelay(form, {Dora, Clara, Anna});
     QTest::mouseClick(form.OkButton(), Qt::LeftButton);
   });
-  editor.ActEditRelay->trigger();
-  EXPECT_EQ(editor.lblRelayInfo->text(), RelayInfo(1, 1));
+  Child<QAction>(editor, "ActEditRelay")->trigger();
+  EXPECT_EQ(Child<QLabel>(editor, "lblRelayInfo")->text(), RelayInfo(1, 1));
   EXPECT_EQ(StateOf(editor).Totals.join('|'), Totals(2, "-", 1, "15.00", "EUR 15.00"));
   const TAqnAbstractObject *relays = editor.SelectedClub()->ChildObject(aqtRELAYS);
   ASSERT_NE(relays, nullptr);
@@ -419,19 +433,19 @@ TEST_F(EditorDialogFlow, CancelledDialogsKeepTheChangesOnlyWhenAskedAndAnsweredY
     TTyping Typing;
     const char *Typed; // what the saved meet holds when the changes were kept; null: no question
   } cases[] = {
-      {"new club", 0, [](TFEditor &editor) { editor.ActNewClub->trigger(); },
+      {"new club", 0, [](TFEditor &editor) { Child<QAction>(editor, "ActNewClub")->trigger(); },
        [](TGvkForm &form) {
          auto &club = dynamic_cast<TFClub &>(form);
          Type(club.ClubNameEdit(), QStringLiteral("SC Delphin"));
          Type(club.ContactNameEdit(), QStringLiteral("Petersen"));
        },
        "SC Delphin"},
-      {"edit club", 0, [](TFEditor &editor) { editor.ActEditClub->trigger(); },
+      {"edit club", 0, [](TFEditor &editor) { Child<QAction>(editor, "ActEditClub")->trigger(); },
        [](TGvkForm &form) {
          Type(dynamic_cast<TFClub &>(form).ClubNameEdit(), QStringLiteral("SV Poseidon"));
        },
        "SV Poseidon"},
-      {"new person", 0, [](TFEditor &editor) { editor.ActNewPerson->trigger(); },
+      {"new person", 0, [](TFEditor &editor) { Child<QAction>(editor, "ActNewPerson")->trigger(); },
        [](TGvkForm &form) {
          auto &person = dynamic_cast<TFPerson &>(form);
          Type(person.NameEdit(), QStringLiteral("Hoffmann"));
@@ -439,7 +453,8 @@ TEST_F(EditorDialogFlow, CancelledDialogsKeepTheChangesOnlyWhenAskedAndAnsweredY
          Type(person.BirthdateEdit(), QStringLiteral("12052001"));
        },
        "Hoffmann"},
-      {"edit person", Ben, [](TFEditor &editor) { editor.ActEditPerson->trigger(); },
+      {"edit person", Ben,
+       [](TFEditor &editor) { Child<QAction>(editor, "ActEditPerson")->trigger(); },
        [](TGvkForm &form) {
          Type(dynamic_cast<TFPerson &>(form).FirstNameEdit(), QStringLiteral("Benjamin"));
        },
@@ -450,9 +465,10 @@ TEST_F(EditorDialogFlow, CancelledDialogsKeepTheChangesOnlyWhenAskedAndAnsweredY
          Type(dynamic_cast<TFPerson &>(form).LicenseEdit(), QStringLiteral("445566"));
        },
        "445566"},
-      {"entries", Ben, [](TFEditor &editor) { editor.ActEditEntries->trigger(); },
+      {"entries", Ben,
+       [](TFEditor &editor) { Child<QAction>(editor, "ActEditEntries")->trigger(); },
        [](TGvkForm &form) { TypeBensTimes(dynamic_cast<TFEntries &>(form)); }, nullptr},
-      {"relays", 0, [](TFEditor &editor) { editor.ActEditRelay->trigger(); },
+      {"relays", 0, [](TFEditor &editor) { Child<QAction>(editor, "ActEditRelay")->trigger(); },
        [](TGvkForm &form) { TypeMedleyRelay(dynamic_cast<TfrmRelay &>(form), {Dora}); },
        "Neptun &amp; Friends"},
   };
@@ -460,8 +476,8 @@ TEST_F(EditorDialogFlow, CancelledDialogsKeepTheChangesOnlyWhenAskedAndAnsweredY
   for (const bool keep : {false, true})
     for (const auto &c : cases) {
       SCOPED_TRACE(std::string(c.Name) + (keep ? ", answered yes" : ", answered no"));
-      editor.CBClubs->SetItemIndex(0);
-      editor.CBClubsChange();
+      Child<TGvkComboBox>(editor, "CBClubs")->SetItemIndex(0);
+      Activate(Child<TGvkComboBox>(editor, "CBClubs"));
       if (c.Person)
         SelectPerson(editor, c.Person);
       const TWindowState before = StateOf(editor);
@@ -490,9 +506,9 @@ TEST_F(EditorDialogFlow, CancelledDialogsKeepTheChangesOnlyWhenAskedAndAnsweredY
       EXPECT_EQ(editor.Session().IsModified(), keep);
     }
   // Kept: the new club and person are listed, the relay is counted.
-  EXPECT_EQ(editor.CBClubs->count(), 2);
-  EXPECT_EQ(editor.LBPersons->RowCount(), 6);
-  EXPECT_EQ(editor.lblRelayInfo->text(), RelayInfo(1, 1));
+  EXPECT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->count(), 2);
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 6);
+  EXPECT_EQ(Child<QLabel>(editor, "lblRelayInfo")->text(), RelayInfo(1, 1));
 }
 
 // ---- Saved and read back
@@ -506,7 +522,7 @@ TEST_F(EditorDialogFlow, EditedMeetSavedByTheWindowPassesTheCheckAndReadsBackAsT
     TypeGretaHoffmann(dialog);
     QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
   });
-  editor.ActNewPerson->trigger();
+  Child<QAction>(editor, "ActNewPerson")->trigger();
   ASSERT_NE(editor.Document().PersonById(0, 106), nullptr);
 
   SelectPerson(editor, Ben);
@@ -514,20 +530,20 @@ TEST_F(EditorDialogFlow, EditedMeetSavedByTheWindowPassesTheCheckAndReadsBackAsT
     TypeBensTimes(form);
     QTest::mouseClick(form.SaveButton(), Qt::LeftButton);
   });
-  editor.ActEditEntries->trigger();
+  Child<QAction>(editor, "ActEditEntries")->trigger();
 
   Answer<TfrmRelay>([](TfrmRelay &form) {
     TypeMedleyRelay(form, {Dora, 106, Clara, Anna});
     QTest::mouseClick(form.OkButton(), Qt::LeftButton);
   });
-  editor.ActEditRelay->trigger();
-  ASSERT_EQ(editor.lblRelayInfo->text(), RelayInfo(1, 1));
+  Child<QAction>(editor, "ActEditRelay")->trigger();
+  ASSERT_EQ(Child<QLabel>(editor, "lblRelayInfo")->text(), RelayInfo(1, 1));
 
   const QString path = Scratch.filePath(QStringLiteral("entries.aqe"));
   // Anna's stored entries miss the qualifying time and name the final: saved all the same.
   SaveAnyway();
   TGvkDialogScript::ChooseFile(path);
-  editor.ActSaveFile->trigger();
+  Child<QAction>(editor, "ActSaveFile")->trigger();
   EXPECT_FALSE(editor.Session().IsModified());
   ASSERT_EQ(editor.Session().FileName(), path);
 

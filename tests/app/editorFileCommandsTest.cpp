@@ -2,6 +2,8 @@
 // the file's creator, the organiser's information and the companion viewer.
 #include "tests/app/editorTestSupport.h"
 
+#include "app/window/recentFiles.h"
+
 #include "app/basedata/baseData.h"
 #include "app/dialogs/competitionInfo.h"
 #include "app/shared/editorTexts.h"
@@ -113,13 +115,12 @@ TEST_F(EditorFileCommands, SaveAsWritesTheTypedNameInTheFormatOfItsExtension)
     EXPECT_EQ(FileStart(written, 4) == "PK\x03\x04", test.Zipped);
     EXPECT_EQ(FileStart(written, 5) == "<?xml", !test.Zipped);
     EXPECT_EQ(editor.Session().FileName(), written);
-    EXPECT_EQ(editor.OpenDialogDir, QFileInfo(written).absolutePath());
     EXPECT_TRUE(
         editor.windowTitle().endsWith(QStringLiteral(" - ") + QFileInfo(written).fileName()))
         << editor.windowTitle().toStdString();
     EXPECT_FALSE(editor.Session().IsModified());
     EXPECT_EQ(Reread(written)->Root()->Members(aqtCOMPETITIONS).Count(), 1);
-    EXPECT_EQ(editor.RecentFiles().value(0), written);
+    EXPECT_EQ(TRecentFiles(SettingsFile()).FileNames().value(0), written);
 
     // Save writes there again without a file dialog.
     TGvkDialogScript::Clear();
@@ -131,6 +132,9 @@ TEST_F(EditorFileCommands, SaveAsWritesTheTypedNameInTheFormatOfItsExtension)
     EXPECT_EQ(Reread(written)->Root()->Members(aqtCOMPETITIONS).Count(), 1);
     Window.reset();
     TGvkDialogScript::Clear();
+    // The next open dialog starts in the folder saved to.
+    EXPECT_EQ(ReadSetting(SettingsFile(), Settings::Editor::OpenFolder, QString()),
+              QFileInfo(written).absolutePath());
   }
 }
 
@@ -189,10 +193,11 @@ TEST_F(EditorFileCommands, TheSaveQuestionOffersYesNoAndCancel)
       const QByteArray meetBytes = FileStart(meet, 1 << 20);
       TFEditor &editor = Start();
       ASSERT_TRUE(editor.OpenFile(meet));
-      editor.PgcMain->setCurrentWidget(editor.ShtEntries);
-      editor.LBPersons->SetCurrentRow(0);
-      ASSERT_TRUE(editor.ActDeletePerson->isEnabled());
-      editor.ActDeletePerson->trigger();
+      Child<TGvkPageControl>(editor, "PgcMain")
+          ->setCurrentWidget(Child<QWidget>(editor, "ShtEntries"));
+      Child<TPersonListBox>(editor, "LBPersons")->SetCurrentRow(0);
+      ASSERT_TRUE(Child<QAction>(editor, "ActDeletePerson")->isEnabled());
+      Child<QAction>(editor, "ActDeletePerson")->trigger();
       ASSERT_TRUE(editor.Session().IsModified());
 
       if (command == TCommand::Open)
@@ -208,13 +213,13 @@ TEST_F(EditorFileCommands, TheSaveQuestionOffersYesNoAndCancel)
       }
       switch (command) {
       case TCommand::Close:
-        editor.ActClose->trigger();
+        Child<QAction>(editor, "ActClose")->trigger();
         break;
       case TCommand::Open:
-        editor.ActLoadFile->trigger();
+        Child<QAction>(editor, "ActLoadFile")->trigger();
         break;
       case TCommand::Quit:
-        editor.ActTerminate->trigger();
+        Child<QAction>(editor, "ActTerminate")->trigger();
         break;
       }
       EXPECT_EQ(TGvkDialogScript::Pending(), 0);
@@ -228,7 +233,8 @@ TEST_F(EditorFileCommands, TheSaveQuestionOffersYesNoAndCancel)
         EXPECT_TRUE(editor.isVisible());
         EXPECT_EQ(editor.Session().FileName(), meet);
         EXPECT_TRUE(editor.Session().IsModified());
-        EXPECT_TRUE(editor.ActUndo->isEnabled()) << "the change can still be undone";
+        EXPECT_TRUE(Child<QAction>(editor, "ActUndo")->isEnabled())
+            << "the change can still be undone";
       } else if (command == TCommand::Open) {
         EXPECT_EQ(editor.Session().FileName(), other);
         EXPECT_FALSE(editor.Session().IsModified());
@@ -247,8 +253,8 @@ TEST_F(EditorFileCommands, TheSaveQuestionOffersYesNoAndCancel)
 TEST_F(EditorFileCommands, EscapeAtTheSaveQuestionCancels)
 {
   TFEditor &editor = StartWith("totals.aqe");
-  editor.LBPersons->SetCurrentRow(0);
-  editor.ActDeletePerson->trigger();
+  Child<TPersonListBox>(editor, "LBPersons")->SetCurrentRow(0);
+  Child<QAction>(editor, "ActDeletePerson")->trigger();
   TGvkDialogScript::SetStrict(false);
   const auto strict = qScopeGuard([] { TGvkDialogScript::SetStrict(true); });
   QString asked;
@@ -267,15 +273,15 @@ TEST_F(EditorFileCommands, EscapeAtTheSaveQuestionCancels)
 TEST_F(EditorFileCommands, OpenCancelledAtTheFileDialogKeepsTheMeet)
 {
   TFEditor &editor = StartWith("totals.aqe");
-  editor.LBPersons->SetCurrentRow(0);
-  editor.ActDeletePerson->trigger();
-  const int clubs = editor.CBClubs->count();
+  Child<TPersonListBox>(editor, "LBPersons")->SetCurrentRow(0);
+  Child<QAction>(editor, "ActDeletePerson")->trigger();
+  const int clubs = Child<TGvkComboBox>(editor, "CBClubs")->count();
   TGvkDialogScript::ChooseFile(QString());
-  editor.ActLoadFile->trigger();
+  Child<QAction>(editor, "ActLoadFile")->trigger();
   EXPECT_EQ(Shown(), QStringList{GetLanguage().GetText('E', 99, 1)})
       << "only the file dialog, in the screen language; no question before it";
   EXPECT_TRUE(editor.Session().IsModified());
-  EXPECT_EQ(editor.CBClubs->count(), clubs);
+  EXPECT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->count(), clubs);
   EXPECT_EQ(editor.Session().FileName(), QFileInfo(Fixture("totals.aqe")).absoluteFilePath());
 }
 
@@ -310,7 +316,7 @@ TEST_F(EditorFileCommands, SaveRenumbersRelaysAndKeepsOneCreatorRecord)
 
   // The file's properties name the new creator.
   TGvkDialogScript::Clear();
-  editor.ActFileInfo->trigger();
+  Child<QAction>(editor, "ActFileInfo")->trigger();
   ASSERT_EQ(Shown().size(), 1);
   EXPECT_EQ(Shown().first(), editor.Document().FileInfoText());
   EXPECT_TRUE(Shown().first().contains(QStringLiteral("Marovia QUILLET")));
@@ -337,7 +343,7 @@ TEST_F(EditorFileCommands, AFileThisProgramWroteIsSavedBackWithoutAskingTheName)
 TEST_F(EditorFileCommands, SaveMergesOnlyTheSelectedCompetitionIntoTheBaseData)
 {
   TFEditor &editor = StartWith("twomeets.aqe");
-  ASSERT_EQ(editor.CBCompetitions->currentIndex(), 0);
+  ASSERT_EQ(Child<TGvkComboBox>(editor, "CBCompetitions")->currentIndex(), 0);
   TGvkDialogScript::ChooseFile(Scratch.filePath(QStringLiteral("merged.aqe")));
   ASSERT_TRUE(editor.ActSaveFileExecute());
 
@@ -361,8 +367,9 @@ TEST_F(EditorFileCommands, CloseDisablesTheFileCommandsAndDropsChangesOnlyOnNo)
   EXPECT_TRUE(editor.ActCloseExecute());
   EXPECT_EQ(Shown(), QStringList{E(23)});
   for (const QAction *action :
-       {editor.ActFileInfo, editor.ActCompetitionInfo, editor.ActPrintEvents,
-        editor.ActOpenInViewer, editor.ActSaveFile, editor.ActClose})
+       {Child<QAction>(editor, "ActFileInfo"), Child<QAction>(editor, "ActCompetitionInfo"),
+        Child<QAction>(editor, "ActPrintEvents"), Child<QAction>(editor, "ActOpenInViewer"),
+        Child<QAction>(editor, "ActSaveFile"), Child<QAction>(editor, "ActClose")})
     EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
   EXPECT_EQ(editor.Document().Root(), nullptr);
 
@@ -375,7 +382,7 @@ TEST_F(EditorFileCommands, CloseDisablesTheFileCommandsAndDropsChangesOnlyOnNo)
   TGvkDialogScript::ChooseFile(QString());
   EXPECT_FALSE(editor.close());
   EXPECT_TRUE(editor.Session().IsModified());
-  EXPECT_EQ(editor.CBCompetitions->count(), 1);
+  EXPECT_EQ(Child<TGvkComboBox>(editor, "CBCompetitions")->count(), 1);
   EXPECT_NE(editor.Document().Root(), nullptr);
 }
 
@@ -398,7 +405,7 @@ TEST_F(EditorFileCommands, CompetitionInfoShowsTheSelectedCompetition)
     return mrOk;
   };
   TGvkDialogScript::AnswerForm(read);
-  editor.ActCompetitionInfo->trigger();
+  Child<QAction>(editor, "ActCompetitionInfo")->trigger();
   const QString pool =
       FormatLanguageText(GetLanguage().GetText('S', 46), {50, QStringLiteral("m")});
   EXPECT_EQ(seen,
@@ -410,10 +417,10 @@ TEST_F(EditorFileCommands, CompetitionInfoShowsTheSelectedCompetition)
                          QStringLiteral("www.example.org/meet")}));
 
   // The second competition: manual timing, no deadline and no organiser.
-  editor.CBCompetitions->SetItemIndex(1);
-  editor.CBCompetitionsChange();
+  Child<TGvkComboBox>(editor, "CBCompetitions")->SetItemIndex(1);
+  Activate(Child<TGvkComboBox>(editor, "CBCompetitions"));
   TGvkDialogScript::AnswerForm(read);
-  editor.ActCompetitionInfo->trigger();
+  Child<QAction>(editor, "ActCompetitionInfo")->trigger();
   ASSERT_EQ(seen.size(), 13);
   EXPECT_EQ(seen[0], QStringLiteral("Autumn Meet"));
   EXPECT_EQ(seen[3], timing[1]);
@@ -528,13 +535,13 @@ protected:
 TEST_F(ViewerTest, TheViewerGetsTheFileThatWasWritten)
 {
   TFEditor &editor = StartWith("totals.aqe");
-  EXPECT_TRUE(editor.ActOpenInViewer->isVisible());
+  EXPECT_TRUE(Child<QAction>(editor, "ActOpenInViewer")->isVisible());
   editor.Session().Push(std::make_unique<TUndoStep>(QStringLiteral("a change")));
   const QString typed = Scratch.filePath(QStringLiteral("my meet.zip"));
   TGvkDialogScript::AnswerYes();
   SaveAnyway();
   TGvkDialogScript::ChooseFile(typed);
-  editor.ActOpenInViewer->trigger();
+  Child<QAction>(editor, "ActOpenInViewer")->trigger();
   const QString written = typed;
   EXPECT_EQ(ViewerArguments(), QStringList{written});
   EXPECT_TRUE(QFile::exists(written));
@@ -548,15 +555,15 @@ TEST_F(ViewerTest, ACancelledSaveOrAViewerThatDoesNotStartKeepsTheWindow)
   TGvkDialogScript::AnswerYes();
   SaveAnyway();
   TGvkDialogScript::ChooseFile(QString());
-  editor.ActOpenInViewer->trigger();
+  Child<QAction>(editor, "ActOpenInViewer")->trigger();
   EXPECT_TRUE(editor.isVisible());
   EXPECT_TRUE(editor.Session().IsModified());
-  EXPECT_EQ(editor.CBCompetitions->count(), 1);
+  EXPECT_EQ(Child<TGvkComboBox>(editor, "CBCompetitions")->count(), 1);
 
   // Cancel at the question: nothing is started, the meet stays as it was.
   TGvkDialogScript::Clear();
   TGvkDialogScript::AnswerCancel();
-  editor.ActOpenInViewer->trigger();
+  Child<QAction>(editor, "ActOpenInViewer")->trigger();
   EXPECT_EQ(Shown(), QStringList{E(23)});
   EXPECT_TRUE(editor.isVisible());
   EXPECT_TRUE(editor.Session().IsModified());
@@ -565,7 +572,7 @@ TEST_F(ViewerTest, ACancelledSaveOrAViewerThatDoesNotStartKeepsTheWindow)
   SetRunnable(false);
   TGvkDialogScript::Clear();
   TGvkDialogScript::AnswerNo();
-  editor.ActOpenInViewer->trigger();
+  Child<QAction>(editor, "ActOpenInViewer")->trigger();
   ASSERT_EQ(Shown().size(), 2);
   EXPECT_EQ(Shown().last(), FormatLanguageText(GetLanguage().GetText('G', 26), {ViewerPath}));
   EXPECT_TRUE(editor.isVisible());

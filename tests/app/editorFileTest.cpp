@@ -27,27 +27,26 @@ QString Amount(const char *text)
 // What the window shows of an empty meet: nothing to pick and nothing to total.
 void ExpectEmptyWindow(const TFEditor &editor)
 {
-  EXPECT_FALSE(editor.ActClose->isEnabled());
-  EXPECT_FALSE(editor.ActFileInfo->isEnabled());
-  EXPECT_EQ(editor.Clubs(), nullptr);
-  EXPECT_EQ(editor.CBCompetitions->count(), 0);
-  EXPECT_EQ(editor.CBClubs->count(), 0);
-  EXPECT_EQ(editor.LBPersons->RowCount(), 0);
-  EXPECT_EQ(editor.TrvEvents->topLevelItemCount(), 0);
-  EXPECT_EQ(editor.TipIndex(), 1);
+  EXPECT_FALSE(Child<QAction>(editor, "ActClose")->isEnabled());
+  EXPECT_FALSE(Child<QAction>(editor, "ActFileInfo")->isEnabled());
+  EXPECT_EQ(Child<TGvkComboBox>(editor, "CBCompetitions")->count(), 0);
+  EXPECT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->count(), 0);
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 0);
+  EXPECT_EQ(Child<QTreeWidget>(editor, "TrvEvents")->topLevelItemCount(), 0);
+  EXPECT_EQ(ShownTip(editor), Tip(1));
   EXPECT_EQ(editor.windowTitle(), QStringLiteral("MAROVIA ") + ApplicationTitle());
 }
 
 TEST_F(EditorFile, OpensTheBundledSampleFromTheCommandLine)
 {
   TFEditor &editor = Start(QStringLiteral(QUILLET_BIN_DIR "/samples/sample.aqe"));
-  EXPECT_TRUE(editor.ActClose->isEnabled());
-  EXPECT_TRUE(editor.ActFileInfo->isEnabled());
+  EXPECT_TRUE(Child<QAction>(editor, "ActClose")->isEnabled());
+  EXPECT_TRUE(Child<QAction>(editor, "ActFileInfo")->isEnabled());
   EXPECT_FALSE(editor.Session().IsModified());
-  EXPECT_EQ(editor.CBCompetitions->count(), 1);
-  EXPECT_EQ(editor.CBCompetitions->ItemIndex(), 0);
-  EXPECT_GT(editor.CBClubs->count(), 1);
-  EXPECT_GT(editor.TrvEvents->topLevelItemCount(), 0);
+  EXPECT_EQ(Child<TGvkComboBox>(editor, "CBCompetitions")->count(), 1);
+  EXPECT_EQ(Child<TGvkComboBox>(editor, "CBCompetitions")->ItemIndex(), 0);
+  EXPECT_GT(Child<TGvkComboBox>(editor, "CBClubs")->count(), 1);
+  EXPECT_GT(Child<QTreeWidget>(editor, "TrvEvents")->topLevelItemCount(), 0);
   EXPECT_TRUE(editor.windowTitle().endsWith(QStringLiteral(" - sample.aqe")));
   EXPECT_EQ(MeetFileFormat(editor.Session().FileName()), TAqnFileFormat::Plain);
   EXPECT_TRUE(Shown().isEmpty());
@@ -63,12 +62,13 @@ TEST_F(EditorFile, OpensAZippedMeetAndSavesItZipped)
   TFEditor &editor = Start();
   ASSERT_TRUE(editor.OpenFile(zipped));
   EXPECT_EQ(MeetFileFormat(editor.Session().FileName()), TAqnFileFormat::Zipped);
-  EXPECT_EQ(editor.CBClubs->Items(), QStringList{QStringLiteral("SC Alpha,  ALP")});
+  EXPECT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->Items(),
+            QStringList{QStringLiteral("SC Alpha,  ALP")});
 
   // A change, then the close command saves it on request, zipped, under the chosen name.
-  editor.PgcMain->setCurrentWidget(editor.ShtEntries);
-  editor.LBPersons->SetCurrentRow(0);
-  editor.ActDeletePerson->trigger();
+  Child<TGvkPageControl>(editor, "PgcMain")->setCurrentWidget(Child<QWidget>(editor, "ShtEntries"));
+  Child<TPersonListBox>(editor, "LBPersons")->SetCurrentRow(0);
+  Child<QAction>(editor, "ActDeletePerson")->trigger();
   ASSERT_TRUE(editor.Session().IsModified());
   TGvkDialogScript::AnswerYes();
   SaveAnyway();
@@ -138,34 +138,34 @@ TEST_F(EditorFile, AFileWithResultsWarnsButStaysOpen)
   TFEditor &editor = Start();
   EXPECT_TRUE(editor.OpenFile(Fixture("results.aqe")));
   EXPECT_EQ(Shown(), QStringList{E(40)});
-  EXPECT_TRUE(editor.ActClose->isEnabled());
-  EXPECT_EQ(editor.CBClubs->count(), 1);
+  EXPECT_TRUE(Child<QAction>(editor, "ActClose")->isEnabled());
+  EXPECT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->count(), 1);
 }
 
 TEST_F(EditorFile, TotalsOfAllEntriesAndWithoutFees)
 {
   TFEditor &editor = StartWith("totals.aqe");
-  EXPECT_EQ(editor.LEEntries->text(), QStringLiteral("2"));
-  EXPECT_EQ(editor.LEFee->text(), Amount("20.50"));
-  EXPECT_EQ(editor.LSEntries->text(), QStringLiteral("1"));
-  EXPECT_EQ(editor.LSFee->text(), Amount("20.00"));
-  EXPECT_EQ(editor.LTotal->text(), QStringLiteral("CHF ") + Amount("40.50"));
+  EXPECT_EQ(Child<QLabel>(editor, "LEEntries")->text(), QStringLiteral("2"));
+  EXPECT_EQ(Child<QLabel>(editor, "LEFee")->text(), Amount("20.50"));
+  EXPECT_EQ(Child<QLabel>(editor, "LSEntries")->text(), QStringLiteral("1"));
+  EXPECT_EQ(Child<QLabel>(editor, "LSFee")->text(), Amount("20.00"));
+  EXPECT_EQ(Child<QLabel>(editor, "LTotal")->text(), QStringLiteral("CHF ") + Amount("40.50"));
 
   ASSERT_TRUE(editor.OpenFile(Fixture("nofees.aqe")));
-  EXPECT_EQ(editor.LEEntries->text(), QStringLiteral("1"));
-  EXPECT_EQ(editor.LEFee->text(), QStringLiteral("-"));
-  EXPECT_EQ(editor.LSEntries->text(), QStringLiteral("-"));
-  EXPECT_EQ(editor.LSFee->text(), QStringLiteral("-"));
-  EXPECT_EQ(editor.LTotal->text(), QStringLiteral("-"));
+  EXPECT_EQ(Child<QLabel>(editor, "LEEntries")->text(), QStringLiteral("1"));
+  EXPECT_EQ(Child<QLabel>(editor, "LEFee")->text(), QStringLiteral("-"));
+  EXPECT_EQ(Child<QLabel>(editor, "LSEntries")->text(), QStringLiteral("-"));
+  EXPECT_EQ(Child<QLabel>(editor, "LSFee")->text(), QStringLiteral("-"));
+  EXPECT_EQ(Child<QLabel>(editor, "LTotal")->text(), QStringLiteral("-"));
 }
 
 TEST_F(EditorFile, CompetitionLineAndEventTreeOfTheSelectedCompetition)
 {
   TFEditor &editor = StartWith("totals.aqe");
-  EXPECT_EQ(editor.CBCompetitions->Items(),
+  EXPECT_EQ(Child<TGvkComboBox>(editor, "CBCompetitions")->Items(),
             QStringList{QStringLiteral("Spring Meet,  Basel   ( 25 m )")});
-  ASSERT_EQ(editor.TrvEvents->topLevelItemCount(), 1);
-  const QTreeWidgetItem *period = editor.TrvEvents->topLevelItem(0);
+  ASSERT_EQ(Child<QTreeWidget>(editor, "TrvEvents")->topLevelItemCount(), 1);
+  const QTreeWidgetItem *period = Child<QTreeWidget>(editor, "TrvEvents")->topLevelItem(0);
   EXPECT_TRUE(period->text(0).contains(QStringLiteral("09")));
   ASSERT_EQ(period->childCount(), 3);
   // Sorted by number although the file lists event 2 first.
@@ -178,39 +178,42 @@ TEST_F(EditorFile, CancellingTheOpenDialogKeepsTheOpenMeet)
 {
   TFEditor &editor = StartWith("totals.aqe");
   TGvkDialogScript::ChooseFile(QString());
-  editor.ActLoadFile->trigger();
+  Child<QAction>(editor, "ActLoadFile")->trigger();
   EXPECT_TRUE(editor.Session().IsOpen());
-  EXPECT_EQ(editor.CBClubs->Items(), QStringList{QStringLiteral("SC Alpha,  ALP")});
+  EXPECT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->Items(),
+            QStringList{QStringLiteral("SC Alpha,  ALP")});
 }
 
 TEST_F(EditorFile, LoadingAnotherFileAsksToSaveChanges)
 {
   TFEditor &editor = StartWith("totals.aqe");
-  editor.LBPersons->SetCurrentRow(0);
-  editor.ActDeletePerson->trigger();
+  Child<TPersonListBox>(editor, "LBPersons")->SetCurrentRow(0);
+  Child<QAction>(editor, "ActDeletePerson")->trigger();
   ASSERT_TRUE(editor.Session().IsModified());
   // The file first, then No: the changes go and the next file opens.
   TGvkDialogScript::ChooseFile(Fixture("nofees.aqe"));
   TGvkDialogScript::AnswerNo();
-  editor.ActLoadFile->trigger();
+  Child<QAction>(editor, "ActLoadFile")->trigger();
   EXPECT_EQ(Shown().last(), E(23));
-  EXPECT_EQ(editor.CBClubs->Items(), QStringList{QStringLiteral("SC Beta,  BET")});
+  EXPECT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->Items(),
+            QStringList{QStringLiteral("SC Beta,  BET")});
   EXPECT_FALSE(editor.Session().IsModified());
 }
 
 TEST_F(EditorFile, ASaveThatIsCancelledOrFailsKeepsTheFileOpen)
 {
   TFEditor &editor = StartWith("totals.aqe");
-  editor.LBPersons->SetCurrentRow(0);
-  editor.ActDeletePerson->trigger();
+  Child<TPersonListBox>(editor, "LBPersons")->SetCurrentRow(0);
+  Child<QAction>(editor, "ActDeletePerson")->trigger();
   // Yes to saving, then the save dialog is cancelled.
   TGvkDialogScript::AnswerYes();
   SaveAnyway();
   TGvkDialogScript::ChooseFile(QString());
   EXPECT_FALSE(editor.OpenFile(Fixture("nofees.aqe")));
   EXPECT_TRUE(editor.Session().IsModified());
-  EXPECT_EQ(editor.CBClubs->Items(), QStringList{QStringLiteral("SC Alpha,  ALP")});
-  EXPECT_EQ(editor.LBPersons->RowCount(), 1);
+  EXPECT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->Items(),
+            QStringList{QStringLiteral("SC Alpha,  ALP")});
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 1);
 
   // A folder that does not exist cannot be written: a message, and still unsaved.
   TGvkDialogScript::Clear();
@@ -260,10 +263,10 @@ TEST_F(EditorFile, WindowRepaintsItsProgressWhileALargeFileLoads)
       return false;
     }
   } counter;
-  counter.Bar = editor.statusBar;
-  editor.statusBar->installEventFilter(&counter);
+  counter.Bar = Child<QStatusBar>(editor, "statusBar");
+  Child<QStatusBar>(editor, "statusBar")->installEventFilter(&counter);
   ASSERT_TRUE(editor.OpenFile(path));
-  editor.statusBar->removeEventFilter(&counter);
+  Child<QStatusBar>(editor, "statusBar")->removeEventFilter(&counter);
   EXPECT_GT(counter.Paints, 2);
   const QStringList progress = counter.Texts.filter(QStringLiteral(" lines read..."));
   ASSERT_FALSE(progress.isEmpty());

@@ -37,29 +37,32 @@ protected:
 TEST_F(EditorPrint, PrintEntriesReportsTheSelectedCompetitionWithTheWindowsTotals)
 {
   TFEditor &editor = StartWith("totals.aqe");
-  ASSERT_TRUE(editor.ActPrintEntries->isEnabled());
-  ASSERT_EQ(editor.ActPrintEntries->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+  ASSERT_TRUE(Child<QAction>(editor, "ActPrintEntries")->isEnabled());
+  ASSERT_EQ(Child<QAction>(editor, "ActPrintEntries")->shortcut(),
+            QKeySequence(Qt::CTRL | Qt::Key_P));
   QString dialog;
   const QString file = HtmlOfNextDialog(&dialog);
-  editor.ActPrintEntries->trigger();
+  Child<QAction>(editor, "ActPrintEntries")->trigger();
   EXPECT_EQ(dialog, QStringLiteral("TdlgPrnEntries"));
   const QString page = Read(file);
   EXPECT_TRUE(page.contains(QStringLiteral("SC Alpha")));
-  EXPECT_TRUE(page.contains(THtmlFile::Escape(editor.CBCompetitions->currentText())));
+  EXPECT_TRUE(page.contains(
+      THtmlFile::Escape(Child<TGvkComboBox>(editor, "CBCompetitions")->currentText())));
   // The closing line prints the labels of the entries page as they stand.
-  const QString closing = FormatLanguageText(
-      E(32), {editor.LEEntries->text(), editor.LSEntries->text(), editor.LTotal->text()});
+  const QString closing = FormatLanguageText(E(32), {Child<QLabel>(editor, "LEEntries")->text(),
+                                                     Child<QLabel>(editor, "LSEntries")->text(),
+                                                     Child<QLabel>(editor, "LTotal")->text()});
   EXPECT_TRUE(page.contains(THtmlFile::Escape(closing))) << qPrintable(closing);
 }
 
 TEST_F(EditorPrint, PrintEventsOpensTheProgrammeDialog)
 {
   TFEditor &editor = StartWith("totals.aqe");
-  ASSERT_TRUE(editor.ActPrintEvents->isVisible());
-  ASSERT_TRUE(editor.ActPrintEvents->isEnabled());
+  ASSERT_TRUE(Child<QAction>(editor, "ActPrintEvents")->isVisible());
+  ASSERT_TRUE(Child<QAction>(editor, "ActPrintEvents")->isEnabled());
   QString dialog;
   const QString file = HtmlOfNextDialog(&dialog);
-  editor.ActPrintEvents->trigger();
+  Child<QAction>(editor, "ActPrintEvents")->trigger();
   EXPECT_EQ(dialog, QStringLiteral("TdlgPrnEvents"));
   EXPECT_TRUE(Read(file).contains(THtmlFile::Escape(E(34))));
 }
@@ -68,10 +71,10 @@ TEST_F(EditorPrint, PrintEventsOpensTheProgrammeDialog)
 TEST_F(EditorPrint, PrintedNamesFollowTheWindowsNameChoices)
 {
   TFEditor &editor = StartWith("totals.aqe");
-  editor.ChkNameUpperCase->click();
+  Child<TGvkCheckBox>(editor, "ChkNameUpperCase")->click();
   QString dialog;
   const QString file = HtmlOfNextDialog(&dialog);
-  editor.ActPrintEntries->trigger();
+  Child<QAction>(editor, "ActPrintEntries")->trigger();
   const QString page = Read(file);
   EXPECT_TRUE(page.contains(QStringLiteral("ZELLER Anna"))) << qPrintable(page);
   EXPECT_FALSE(page.contains(QStringLiteral("Zeller Anna")));

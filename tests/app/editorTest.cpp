@@ -45,11 +45,11 @@ TEST_F(Editor, FirstStartAsksTheLanguageFirstThenTheAssociationOnce)
   const QStringList shown = Shown();
   ASSERT_EQ(shown.size(), 2);
   EXPECT_EQ(shown.at(1), E(38)); // after the language dialog
-  EXPECT_EQ(editor.PgcMain->currentIndex(), TFEditor::PageHelp);
-  EXPECT_TRUE(editor.ActShowTips->isChecked());
-  EXPECT_TRUE(editor.PnlTips->isVisible());
-  EXPECT_EQ(editor.TipIndex(), 1); // no file open: how to open one
-  EXPECT_FALSE(editor.RtfHelp->toPlainText().isEmpty());
+  EXPECT_EQ(Child<TGvkPageControl>(editor, "PgcMain")->currentIndex(), TFEditor::PageHelp);
+  EXPECT_TRUE(Child<QAction>(editor, "ActShowTips")->isChecked());
+  EXPECT_TRUE(Child<QFrame>(editor, "PnlTips")->isVisible());
+  EXPECT_EQ(ShownTip(editor), Tip(1)); // no file open: how to open one
+  EXPECT_FALSE(Child<QTextBrowser>(editor, "RtfHelp")->toPlainText().isEmpty());
   EXPECT_EQ(editor.windowTitle(), QStringLiteral("MAROVIA Marovia Quillet"));
 
   // Answered no, it is not asked again; nor is the language.
@@ -67,8 +67,8 @@ TEST_F(Editor, DollarArgumentSetsTheExportPrefixAndOpensNothing)
   EXPECT_EQ(GetLanguage().ExportPrefix(), prefix);
   TFEditor &editor = Start(QLatin1Char('$') + prefix);
   GetLanguage().SetExportPrefix(QString());
-  EXPECT_FALSE(editor.ActClose->isEnabled());
-  EXPECT_EQ(editor.TipIndex(), 1);
+  EXPECT_FALSE(Child<QAction>(editor, "ActClose")->isEnabled());
+  EXPECT_EQ(ShownTip(editor), Tip(1));
   // The window's texts were exported under its class name, and the developer is told.
   EXPECT_TRUE(QFile::exists(prefix + QStringLiteral("TFEditor.txt")));
   ASSERT_EQ(Shown().size(), 1);
@@ -83,19 +83,19 @@ TEST_F(Editor, StoredSettingsAreRestoredAndPageIsClamped)
   WriteSetting(ini, Settings::Editor::NameOrder, 1);
   WriteSetting(ini, Settings::Editor::NameUpperCase, true);
   TFEditor &editor = Start();
-  EXPECT_EQ(editor.PgcMain->currentIndex(), 2);
-  EXPECT_FALSE(editor.PnlTips->isVisible());
-  EXPECT_EQ(editor.CBSwNameOrder->ItemIndex(), 1);
-  EXPECT_TRUE(editor.ChkNameUpperCase->isChecked());
+  EXPECT_EQ(Child<TGvkPageControl>(editor, "PgcMain")->currentIndex(), 2);
+  EXPECT_FALSE(Child<QFrame>(editor, "PnlTips")->isVisible());
+  EXPECT_EQ(Child<TGvkComboBox>(editor, "CBSwNameOrder")->ItemIndex(), 1);
+  EXPECT_TRUE(Child<TGvkCheckBox>(editor, "ChkNameUpperCase")->isChecked());
   EXPECT_EQ(editor.Session().NameDisplay(),
             (TNameDisplay{.UpperCase = true, .FirstNameFirst = true}));
 
   // What the user changes is stored when the window goes.
-  editor.PgcMain->setCurrentIndex(TFEditor::PageEvents);
-  editor.ActShowTips->trigger();
-  EXPECT_TRUE(editor.PnlTips->isVisible());
-  editor.CBSwNameOrder->SetItemIndex(0);
-  editor.ChkNameUpperCase->setChecked(false);
+  Child<TGvkPageControl>(editor, "PgcMain")->setCurrentIndex(TFEditor::PageEvents);
+  Child<QAction>(editor, "ActShowTips")->trigger();
+  EXPECT_TRUE(Child<QFrame>(editor, "PnlTips")->isVisible());
+  Child<TGvkComboBox>(editor, "CBSwNameOrder")->SetItemIndex(0);
+  Child<TGvkCheckBox>(editor, "ChkNameUpperCase")->setChecked(false);
   Window.reset();
   EXPECT_EQ(ReadSetting(ini, Settings::Editor::Page, -1), 0);
   EXPECT_TRUE(ReadSetting(ini, Settings::Editor::ShowTips, false));
@@ -106,16 +106,18 @@ TEST_F(Editor, StoredSettingsAreRestoredAndPageIsClamped)
 TEST_F(Editor, CtrlTabSwitchesPagesBothWaysAndWraps)
 {
   TFEditor &editor = Start();
-  editor.PgcMain->setCurrentIndex(TFEditor::PageHelp);
-  QWidget *focus = editor.RtfHelp;
+  Child<TGvkPageControl>(editor, "PgcMain")->setCurrentIndex(TFEditor::PageHelp);
+  QWidget *focus = Child<QTextBrowser>(editor, "RtfHelp");
   QTest::keyClick(focus, Qt::Key_Tab, Qt::ControlModifier);
-  EXPECT_EQ(editor.PgcMain->currentIndex(), TFEditor::PageEvents);
-  QTest::keyClick(editor.TrvEvents, Qt::Key_Tab, Qt::ControlModifier);
-  EXPECT_EQ(editor.PgcMain->currentIndex(), TFEditor::PageEntries);
-  QTest::keyClick(editor.LBPersons, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-  EXPECT_EQ(editor.PgcMain->currentIndex(), TFEditor::PageEvents);
-  QTest::keyClick(editor.TrvEvents, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-  EXPECT_EQ(editor.PgcMain->currentIndex(), TFEditor::PageHelp);
+  EXPECT_EQ(Child<TGvkPageControl>(editor, "PgcMain")->currentIndex(), TFEditor::PageEvents);
+  QTest::keyClick(Child<QTreeWidget>(editor, "TrvEvents"), Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(Child<TGvkPageControl>(editor, "PgcMain")->currentIndex(), TFEditor::PageEntries);
+  QTest::keyClick(Child<TPersonListBox>(editor, "LBPersons"), Qt::Key_Backtab,
+                  Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Child<TGvkPageControl>(editor, "PgcMain")->currentIndex(), TFEditor::PageEvents);
+  QTest::keyClick(Child<QTreeWidget>(editor, "TrvEvents"), Qt::Key_Backtab,
+                  Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Child<TGvkPageControl>(editor, "PgcMain")->currentIndex(), TFEditor::PageHelp);
 }
 
 // A settings file that cannot be written (its name taken by a folder, which stops root too)
@@ -133,7 +135,8 @@ TEST_F(Editor, ASettingsFileThatCannotBeWrittenIsToldOnceAndTheWindowStillCloses
   SettingsFile().SetWriteFailureHandler([](const QString &message) { ShowErrorMessage(message); });
   TGvkDialogScript::Clear();
   EXPECT_NO_THROW({
-    editor.PgcMain->setCurrentWidget(editor.ShtEntries);
+    Child<TGvkPageControl>(editor, "PgcMain")
+        ->setCurrentWidget(Child<QWidget>(editor, "ShtEntries"));
     editor.close();
     Window.reset();
   });
@@ -151,69 +154,85 @@ TEST_F(Editor, EscapeDoesNotDismissTheWindow)
   EXPECT_TRUE(editor.isVisible());
 }
 
+// A user's record of the window's place and size is read at the start and written back when
+// the window goes, under the key it always had.
+TEST_F(Editor, ThePlacementRecordOfTheWindowIsReadAndWrittenBack)
+{
+  const QString windows = QStringLiteral("Windows");
+  SettingsFile().WriteString(windows, QStringLiteral("FEditor"), QStringLiteral("60,50,600,420,0"));
+  TFEditor &editor = Start();
+  EXPECT_EQ(editor.geometry(), QRect(60, 50, 600, 420));
+  editor.setGeometry(90, 70, 620, 440);
+  QApplication::processEvents();
+  Window.reset();
+  EXPECT_EQ(SettingsFile().ReadString(windows, QStringLiteral("FEditor"), QString()),
+            QStringLiteral("90,70,620,440,0"));
+}
+
 // Tip rules of the enabled states, from no file to a selected person.
 TEST_F(Editor, UpdateActionsChoosesTheTipAndEnablesTheCommands)
 {
   TFEditor &editor = Start();
-  editor.PgcMain->setCurrentWidget(editor.ShtEntries);
-  EXPECT_EQ(editor.TipIndex(), 1);
-  EXPECT_EQ(editor.LTips->text(), E(1));
-  EXPECT_FALSE(editor.ActNewClub->isEnabled());
-  EXPECT_FALSE(editor.ActPrintEntries->isEnabled());
+  Child<TGvkPageControl>(editor, "PgcMain")->setCurrentWidget(Child<QWidget>(editor, "ShtEntries"));
+  EXPECT_EQ(ShownTip(editor), Tip(1));
+  EXPECT_EQ(Child<QLabel>(editor, "LTips")->text(), E(1));
+  EXPECT_FALSE(Child<QAction>(editor, "ActNewClub")->isEnabled());
+  EXPECT_FALSE(Child<QAction>(editor, "ActPrintEntries")->isEnabled());
 
   ASSERT_TRUE(editor.OpenFile(Fixture("totals.aqe")));
-  EXPECT_EQ(editor.TipIndex(), 5); // persons, none selected
-  EXPECT_TRUE(editor.ActNewClub->isEnabled());
-  EXPECT_TRUE(editor.ActEditClub->isEnabled());
-  EXPECT_TRUE(editor.ActNewPerson->isEnabled());
-  EXPECT_FALSE(editor.ActEditPerson->isEnabled());
-  EXPECT_TRUE(editor.ActPrintEntries->isEnabled());
+  EXPECT_EQ(ShownTip(editor), Tip(5)); // persons, none selected
+  EXPECT_TRUE(Child<QAction>(editor, "ActNewClub")->isEnabled());
+  EXPECT_TRUE(Child<QAction>(editor, "ActEditClub")->isEnabled());
+  EXPECT_TRUE(Child<QAction>(editor, "ActNewPerson")->isEnabled());
+  EXPECT_FALSE(Child<QAction>(editor, "ActEditPerson")->isEnabled());
+  EXPECT_TRUE(Child<QAction>(editor, "ActPrintEntries")->isEnabled());
 
-  editor.LBPersons->SetCurrentRow(0);
-  EXPECT_EQ(editor.TipIndex(), 6);
-  EXPECT_TRUE(editor.ActEditPerson->isEnabled());
-  EXPECT_TRUE(editor.ActDeletePerson->isEnabled());
-  EXPECT_TRUE(editor.ActEditEntries->isEnabled());
+  Child<TPersonListBox>(editor, "LBPersons")->SetCurrentRow(0);
+  EXPECT_EQ(ShownTip(editor), Tip(6));
+  EXPECT_TRUE(Child<QAction>(editor, "ActEditPerson")->isEnabled());
+  EXPECT_TRUE(Child<QAction>(editor, "ActDeletePerson")->isEnabled());
+  EXPECT_TRUE(Child<QAction>(editor, "ActEditEntries")->isEnabled());
 
-  editor.PgcMain->setCurrentWidget(editor.ShtEvents);
-  EXPECT_EQ(editor.TipIndex(), 2);
-  EXPECT_FALSE(editor.ActNewClub->isEnabled()); // club commands only on the entries page
-  EXPECT_FALSE(editor.ActEditPerson->isEnabled());
-  editor.PgcMain->setCurrentWidget(editor.ShtHelp);
-  EXPECT_EQ(editor.TipIndex(), 0);
-  EXPECT_TRUE(editor.LTips->text().isEmpty());
+  Child<TGvkPageControl>(editor, "PgcMain")->setCurrentWidget(Child<QWidget>(editor, "ShtEvents"));
+  EXPECT_EQ(ShownTip(editor), Tip(2));
+  EXPECT_FALSE(
+      Child<QAction>(editor, "ActNewClub")->isEnabled()); // club commands only on the entries page
+  EXPECT_FALSE(Child<QAction>(editor, "ActEditPerson")->isEnabled());
+  Child<TGvkPageControl>(editor, "PgcMain")->setCurrentWidget(Child<QWidget>(editor, "ShtHelp"));
+  EXPECT_EQ(ShownTip(editor), Tip(0));
+  EXPECT_TRUE(Child<QLabel>(editor, "LTips")->text().isEmpty());
 
   // A club without persons, then no club at all.
-  editor.PgcMain->setCurrentWidget(editor.ShtEntries);
-  editor.LBPersons->SetCurrentRow(0);
-  editor.ActDeletePerson->trigger();
-  editor.LBPersons->SetCurrentRow(0);
-  editor.ActDeletePerson->trigger();
-  EXPECT_EQ(editor.TipIndex(), 4);
-  EXPECT_FALSE(editor.ActEditPerson->isEnabled());
+  Child<TGvkPageControl>(editor, "PgcMain")->setCurrentWidget(Child<QWidget>(editor, "ShtEntries"));
+  Child<TPersonListBox>(editor, "LBPersons")->SetCurrentRow(0);
+  Child<QAction>(editor, "ActDeletePerson")->trigger();
+  Child<TPersonListBox>(editor, "LBPersons")->SetCurrentRow(0);
+  Child<QAction>(editor, "ActDeletePerson")->trigger();
+  EXPECT_EQ(ShownTip(editor), Tip(4));
+  EXPECT_FALSE(Child<QAction>(editor, "ActEditPerson")->isEnabled());
   TGvkDialogScript::AnswerYes();
-  editor.ActDeleteClub->trigger();
-  EXPECT_EQ(editor.TipIndex(), 3);
-  EXPECT_TRUE(editor.ActNewClub->isEnabled());
-  EXPECT_FALSE(editor.ActEditClub->isEnabled());
-  EXPECT_FALSE(editor.ActPrintEntries->isEnabled());
+  Child<QAction>(editor, "ActDeleteClub")->trigger();
+  EXPECT_EQ(ShownTip(editor), Tip(3));
+  EXPECT_TRUE(Child<QAction>(editor, "ActNewClub")->isEnabled());
+  EXPECT_FALSE(Child<QAction>(editor, "ActEditClub")->isEnabled());
+  EXPECT_FALSE(Child<QAction>(editor, "ActPrintEntries")->isEnabled());
 }
 
 TEST_F(Editor, HelpButtonsLoadEachLanguageAndWarnWhenTheFileIsMissing)
 {
   TFEditor &editor = Start();
-  editor.PgcMain->setCurrentWidget(editor.ShtHelp);
-  QTest::mouseClick(editor.BGerman, Qt::LeftButton);
-  const QString german = editor.RtfHelp->toPlainText();
-  QTest::mouseClick(editor.BEnglish, Qt::LeftButton);
-  const QString english = editor.RtfHelp->toPlainText();
+  Child<TGvkPageControl>(editor, "PgcMain")->setCurrentWidget(Child<QWidget>(editor, "ShtHelp"));
+  QTest::mouseClick(Child<QPushButton>(editor, "BGerman"), Qt::LeftButton);
+  const QString german = Child<QTextBrowser>(editor, "RtfHelp")->toPlainText();
+  QTest::mouseClick(Child<QPushButton>(editor, "BEnglish"), Qt::LeftButton);
+  const QString english = Child<QTextBrowser>(editor, "RtfHelp")->toPlainText();
   EXPECT_FALSE(german.isEmpty());
   EXPECT_FALSE(english.isEmpty());
   EXPECT_NE(german, english);
   EXPECT_TRUE(Shown().isEmpty());
   // Enter elsewhere in the window presses no language button.
-  QTest::keyClick(editor.CBSwNameOrder, Qt::Key_Return);
-  EXPECT_EQ(editor.RtfHelp->toPlainText(), english);
+  QTest::keyClick(Child<TGvkComboBox>(editor, "CBSwNameOrder"), Qt::Key_Return);
+  EXPECT_EQ(Child<QTextBrowser>(editor, "RtfHelp")->toPlainText(), english);
   // A language without a help file: a warning on request only.
   EXPECT_FALSE(editor.LoadHelp(2, false));
   EXPECT_TRUE(Shown().isEmpty());
@@ -226,11 +245,11 @@ TEST_F(Editor, LanguageChangeRetranslatesTheTip)
   TFEditor &editor = Start();
   const int before = GetLanguage().Language();
   ASSERT_TRUE(GetLanguage().LoadLanguage(TFEditor::GermanLanguage, true));
-  EXPECT_EQ(editor.LTips->text(), GetLanguage().GetText('E', 1));
-  const QString germanTip = editor.LTips->text();
+  EXPECT_EQ(Child<QLabel>(editor, "LTips")->text(), GetLanguage().GetText('E', 1));
+  const QString germanTip = Child<QLabel>(editor, "LTips")->text();
   ASSERT_TRUE(GetLanguage().LoadLanguage(TFEditor::EnglishLanguage, true));
-  EXPECT_NE(editor.LTips->text(), germanTip);
-  EXPECT_EQ(editor.ActLoadFile->text(), QStringLiteral("&Open..."));
+  EXPECT_NE(Child<QLabel>(editor, "LTips")->text(), germanTip);
+  EXPECT_EQ(Child<QAction>(editor, "ActLoadFile")->text(), QStringLiteral("&Open..."));
   GetLanguage().LoadLanguage(before, true);
 }
 
@@ -240,32 +259,39 @@ TEST_F(Editor, DedicatedMeetModeNeverAsksAboutTheAssociation)
   WriteSetting(SettingsFile(), Settings::Editor::LenEvent, true);
   TFEditor &editor = Start();
   SettingsFile().DeleteKey(Settings::Editor::LenEvent.Section, Settings::Editor::LenEvent.Key);
-  EXPECT_TRUE(editor.IsLenEvent());
   EXPECT_TRUE(Shown().isEmpty());
-  EXPECT_EQ(editor.MClub->title(), GetLanguage().GetText('E', 44, 2));
-  EXPECT_EQ(editor.LVerein->text(), GetLanguage().GetText('E', 44, 4));
+  EXPECT_EQ(Child<QMenu>(editor, "MClub")->title(), GetLanguage().GetText('E', 44, 2));
+  EXPECT_EQ(Child<QLabel>(editor, "LVerein")->text(), GetLanguage().GetText('E', 44, 4));
 }
 
 TEST_F(Editor, MenusAndToolBarHoldTheirCommands)
 {
   TFEditor &editor = Start();
-  EXPECT_TRUE(editor.MClub->actions().contains(editor.ActEditRelay));
-  EXPECT_TRUE(editor.MClub->actions().contains(editor.ActImportAthletes));
-  EXPECT_EQ(editor.MClub->actions().last(), editor.ActFillTimes);
-  EXPECT_EQ(editor.popPersons->actions().last(), editor.ActEditEntries);
-  EXPECT_EQ(editor.ActEditPerson->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
-  EXPECT_EQ(ComponentTag(editor.ActFileInfo), 1);
-  EXPECT_EQ(ComponentTag(editor.ActPrintEntries), 2);
-  EXPECT_FALSE(editor.ActOpenInViewer->isVisible()); // no viewer beside the test program
+  EXPECT_TRUE(
+      Child<QMenu>(editor, "MClub")->actions().contains(Child<QAction>(editor, "ActEditRelay")));
+  EXPECT_TRUE(Child<QMenu>(editor, "MClub")
+                  ->actions()
+                  .contains(Child<QAction>(editor, "ActImportAthletes")));
+  EXPECT_EQ(Child<QMenu>(editor, "MClub")->actions().last(),
+            Child<QAction>(editor, "ActFillTimes"));
+  EXPECT_EQ(Child<QMenu>(editor, "popPersons")->actions().last(),
+            Child<QAction>(editor, "ActEditEntries"));
+  EXPECT_EQ(Child<QAction>(editor, "ActEditPerson")->shortcut(),
+            QKeySequence(Qt::CTRL | Qt::Key_E));
+  EXPECT_EQ(ComponentTag(Child<QAction>(editor, "ActFileInfo")), 1);
+  EXPECT_EQ(ComponentTag(Child<QAction>(editor, "ActPrintEntries")), 2);
+  EXPECT_FALSE(
+      Child<QAction>(editor, "ActOpenInViewer")->isVisible()); // no viewer beside the test program
   // A command's hint reaches the status bar.
-  editor.ActEditBaseData->showStatusText(editor.ToolBar1);
-  EXPECT_EQ(editor.statusBar->currentMessage(), editor.ActEditBaseData->statusTip());
-  EXPECT_FALSE(editor.statusBar->currentMessage().isEmpty());
+  Child<QAction>(editor, "ActEditBaseData")->showStatusText(Child<QToolBar>(editor, "ToolBar1"));
+  EXPECT_EQ(Child<QStatusBar>(editor, "statusBar")->currentMessage(),
+            Child<QAction>(editor, "ActEditBaseData")->statusTip());
+  EXPECT_FALSE(Child<QStatusBar>(editor, "statusBar")->currentMessage().isEmpty());
   // The competition list fills the tool bar's rest.
   editor.resize(900, 600);
   QApplication::processEvents();
-  const QRect combo = editor.CBCompetitions->geometry();
-  EXPECT_GT(combo.right(), editor.ToolBar1->width() - 30);
+  const QRect combo = Child<TGvkComboBox>(editor, "CBCompetitions")->geometry();
+  EXPECT_GT(combo.right(), Child<QToolBar>(editor, "ToolBar1")->width() - 30);
 }
 
 TEST_F(Editor, EveryImageIsDrawnAndNotEmpty)

@@ -13,6 +13,7 @@
 #include "foundation/widgets/gvkButtons.h"
 #include "foundation/widgets/gvkDialogs.h"
 #include "foundation/widgets/gvkGorvikScreen.h"
+#include "foundation/widgets/gvkLookupListbox.h"
 #include "foundation/widgets/gvkPageControls.h"
 #include "foundation/widgets/gvkWinX.h"
 #include "meet/meetSession.h"
@@ -20,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -27,6 +29,45 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
+#include <string>
+
+// The child of parent (a window, a dialog) with the object name, as the language file names
+// it; a missing child, or one of another class, fails the test there and then.
+template <class T> T *Child(const QObject &parent, const char *name)
+{
+  T *child = parent.findChild<T *>(QLatin1String(name));
+  if (!child) {
+    const std::string missing = std::string(parent.metaObject()->className()) + " has no " +
+                                T::staticMetaObject.className() + " named " + name;
+    ADD_FAILURE() << missing;
+    throw std::runtime_error(missing);
+  }
+  return child;
+}
+
+// The text of tip number index (tip 0 is none), and the tip the window's panel shows.
+inline QString Tip(int index)
+{
+  return index == 0 ? QString() : GetLanguage().GetText('E', index);
+}
+inline QString ShownTip(const TFEditor &editor)
+{
+  return Child<QLabel>(editor, "LTips")->text();
+}
+
+// The user chooses the combo box's current item (with the keys or the mouse).
+inline void Activate(QComboBox *combo)
+{
+  Q_EMIT combo->activated(combo->currentIndex());
+}
+
+// The user picks the row of the pick list with Enter.
+inline void Pick(TGvkLookupListbox &list, int row)
+{
+  list.List()->setCurrentRow(row);
+  QTest::keyClick(list.List(), Qt::Key_Return);
+}
 
 class EditorTest : public ::testing::Test
 {
@@ -96,7 +137,8 @@ protected:
   TFEditor &StartWith(const char *fixture)
   {
     TFEditor &editor = Start();
-    editor.PgcMain->setCurrentWidget(editor.ShtEntries);
+    Child<TGvkPageControl>(editor, "PgcMain")
+        ->setCurrentWidget(Child<QWidget>(editor, "ShtEntries"));
     EXPECT_TRUE(editor.OpenFile(Fixture(fixture)));
     return editor;
   }

@@ -119,16 +119,17 @@ const QString Delphin = QStringLiteral("TSV Delphin Kiel,  DELK  (%1)");
 TEST_F(EntryCheckList, TheCommandListsTheCompetitionsProblemsClubByClub)
 {
   TFEditor &editor = Start();
-  EXPECT_FALSE(editor.ActCheckEntries->isEnabled()); // no file open
+  EXPECT_FALSE(Child<QAction>(editor, "ActCheckEntries")->isEnabled()); // no file open
   // In the file menu, before the print commands.
   const QList<QAction *> file =
-      editor.MainMenu1->findChild<QMenu *>(QStringLiteral("MFile"))->actions();
-  EXPECT_GE(file.indexOf(editor.ActCheckEntries), 0);
-  EXPECT_LT(file.indexOf(editor.ActCheckEntries), file.indexOf(editor.ActPrintEvents));
-  EXPECT_FALSE(editor.ActCheckEntries->icon().isNull());
-  EXPECT_FALSE(editor.ActCheckEntries->statusTip().isEmpty());
+      Child<QMenuBar>(editor, "MainMenu1")->findChild<QMenu *>(QStringLiteral("MFile"))->actions();
+  EXPECT_GE(file.indexOf(Child<QAction>(editor, "ActCheckEntries")), 0);
+  EXPECT_LT(file.indexOf(Child<QAction>(editor, "ActCheckEntries")),
+            file.indexOf(Child<QAction>(editor, "ActPrintEvents")));
+  EXPECT_FALSE(Child<QAction>(editor, "ActCheckEntries")->icon().isNull());
+  EXPECT_FALSE(Child<QAction>(editor, "ActCheckEntries")->statusTip().isEmpty());
   ASSERT_TRUE(editor.OpenFile(Fixture("entrycheck.aqe")));
-  ASSERT_TRUE(editor.ActCheckEntries->isEnabled());
+  ASSERT_TRUE(Child<QAction>(editor, "ActCheckEntries")->isEnabled());
   std::vector<TShownProblem> shown;
   QStringList columns;
   AnswerCheckList([&](TFEntryCheck &list) {
@@ -151,7 +152,7 @@ TEST_F(EntryCheckList, TheCommandListsTheCompetitionsProblemsClubByClub)
     list.CloseButton()->click();
     return list.result();
   });
-  editor.ActCheckEntries->trigger();
+  Child<QAction>(editor, "ActCheckEntries")->trigger();
 
   const std::vector<TShownProblem> expected = {
       {TEntryProblemKind::QualifyingTime, QStringLiteral("Meyer Anna"), Neptun.arg(2)},
@@ -194,7 +195,7 @@ TEST_F(EntryCheckList, APassedDeadlineStandsAboveTheClubsAndOpensTheCompetitionI
     list.OpenProblem(tree.topLevelItem(0)->child(0));
     return mrCancel;
   });
-  editor.ActCheckEntries->trigger();
+  Child<QAction>(editor, "ActCheckEntries")->trigger();
   EXPECT_EQ(groups, QStringList{FormatLanguageText(E(93), {QStringLiteral("Herbstschwimmfest")}) +
                                 QStringLiteral("  (1)")});
   EXPECT_EQ(opened, QStringLiteral("TGvkFCompetitionInfo"));
@@ -213,7 +214,7 @@ TEST_F(EntryCheckList, TheCommandAndTheListSpeakTheScreenLanguage)
     SCOPED_TRACE(test.Command);
     DialogShots::TTextsIn texts(test.Language);
     TFEditor &editor = StartWith("entrycheck.aqe");
-    EXPECT_EQ(editor.ActCheckEntries->text(), QString::fromUtf8(test.Command));
+    EXPECT_EQ(Child<QAction>(editor, "ActCheckEntries")->text(), QString::fromUtf8(test.Command));
     editor.Session().Push(std::make_unique<TUndoStep>(QStringLiteral("a change")));
     QString save;
     AnswerCheckList([&save](TFEntryCheck &list) {
@@ -222,7 +223,7 @@ TEST_F(EntryCheckList, TheCommandAndTheListSpeakTheScreenLanguage)
     });
     EXPECT_FALSE(editor.ActSaveFileExecute());
     EXPECT_EQ(save, QString::fromUtf8(test.Save));
-    editor.ActSaveFile->setEnabled(false);
+    Child<QAction>(editor, "ActSaveFile")->setEnabled(false);
     Window.reset();
     // Every kind has a name of the language, none shows its command line name.
     for (int kind = 0; kind <= int(LastEntryProblemKind); ++kind) {
@@ -271,7 +272,7 @@ TEST_F(EntryCheckList, AListWithoutProblemsSaysSo)
     EXPECT_EQ(list.SummaryLabel()->text(), E(92));
     return mrCancel;
   });
-  Window->ActCheckEntries->trigger();
+  Child<QAction>(*Window, "ActCheckEntries")->trigger();
 }
 
 TEST_F(EntryCheckList, DoubleClickOpensThePersonDialogAndTheListFollowsTheChange)
@@ -295,7 +296,7 @@ TEST_F(EntryCheckList, DoubleClickOpensThePersonDialogAndTheListFollowsTheChange
     after = ShownProblems(list);
     return mrCancel;
   });
-  editor.ActCheckEntries->trigger();
+  Child<QAction>(editor, "ActCheckEntries")->trigger();
 
   EXPECT_EQ(opened, QStringLiteral("Ben"));
   const std::vector<TShownProblem> expected = {
@@ -339,7 +340,7 @@ TEST_F(EntryCheckList, ATimeProblemOpensTheEntriesAtItsEvent)
     if (problem.Kind == TEntryProblemKind::QualifyingTime && problem.Person &&
         problem.Person->GetText(aqtNAME) == QLatin1String("Meyer"))
       problemEvent = QString::number(problem.EventNumber);
-  editor.ActCheckEntries->trigger();
+  Child<QAction>(editor, "ActCheckEntries")->trigger();
   EXPECT_FALSE(problemEvent.isEmpty());
   EXPECT_EQ(focusedEvent, problemEvent);
 }
@@ -364,7 +365,7 @@ TEST_F(EntryCheckList, EnterOnARelayProblemOpensTheRelayDialogOfThatClub)
     EXPECT_TRUE(list.isVisible()); // Enter opened the problem, it did not close the list
     return mrCancel;
   });
-  editor.ActCheckEntries->trigger();
+  Child<QAction>(editor, "ActCheckEntries")->trigger();
   EXPECT_EQ(club, QStringLiteral("TSV Delphin Kiel"));
   EXPECT_EQ(record, 0);
   EXPECT_EQ(editor.SelectedClub()->GetText(aqtCODE), QStringLiteral("DELK"));
@@ -445,7 +446,7 @@ TEST_P(EntryCheckListLayout, CaptionsAndColumnsFit)
   };
   const QString language = QLatin1String(GetParam().Name);
   AnswerCheckList(look(QStringLiteral("entrycheck-") + language));
-  editor.ActCheckEntries->trigger();
+  Child<QAction>(editor, "ActCheckEntries")->trigger();
   editor.Session().Push(std::make_unique<TUndoStep>(QStringLiteral("a change")));
   AnswerCheckList(look(QStringLiteral("entrycheck-save-") + language));
   EXPECT_FALSE(editor.ActSaveFileExecute());

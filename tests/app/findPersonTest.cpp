@@ -54,11 +54,12 @@ class FindPersonInEditor : public EditorTest
 TEST_F(FindPersonInEditor, SelectsTheFoundSwimmerAndClubAndShowsThatClubsTotals)
 {
   TFEditor &editor = StartWith("entrycheck.aqe");
-  EXPECT_EQ(editor.ActFindPerson->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
-  ASSERT_TRUE(editor.ActFindPerson->isEnabled());
+  EXPECT_EQ(Child<QAction>(editor, "ActFindPerson")->shortcut(),
+            QKeySequence(Qt::CTRL | Qt::Key_F));
+  ASSERT_TRUE(Child<QAction>(editor, "ActFindPerson")->isEnabled());
   EXPECT_EQ(editor.SelectedClub()->GetText(aqtNAME), QStringLiteral("SV Neptun Bremen"));
-  EXPECT_EQ(editor.LClubEntries->text(), QStringLiteral("3"));
-  EXPECT_EQ(editor.LClubRelays->text(), QStringLiteral("-"));
+  EXPECT_EQ(Child<QLabel>(editor, "LClubEntries")->text(), QStringLiteral("3"));
+  EXPECT_EQ(Child<QLabel>(editor, "LClubRelays")->text(), QStringLiteral("-"));
   QStringList listed;
   QString count;
   TGvkDialogScript::AnswerForm([&](TGvkForm &form) {
@@ -71,20 +72,21 @@ TEST_F(FindPersonInEditor, SelectsTheFoundSwimmerAndClubAndShowsThatClubsTotals)
     count = find.CountLabel()->text();
     return mrOk;
   });
-  editor.PgcMain->setCurrentWidget(editor.ShtEvents);
+  Child<TGvkPageControl>(editor, "PgcMain")->setCurrentWidget(Child<QWidget>(editor, "ShtEvents"));
   QTest::keyClick(&editor, Qt::Key_F, Qt::ControlModifier);
   // "r": Meyer Anna, Wolf Clara, Krüger Dora and Brandt Emil, club by club.
   ASSERT_EQ(listed.size(), 4) << listed.join('|').toStdString();
   EXPECT_TRUE(listed.last().contains(QStringLiteral("TSV Delphin Kiel")));
   EXPECT_EQ(count, FillText(GetLanguage().GetText('E', 107, 2), {QStringLiteral("1")}));
-  EXPECT_EQ(editor.PgcMain->currentWidget(), editor.ShtEntries);
+  EXPECT_EQ(Child<TGvkPageControl>(editor, "PgcMain")->currentWidget(),
+            Child<QWidget>(editor, "ShtEntries"));
   EXPECT_EQ(editor.SelectedClub()->GetText(aqtNAME), QStringLiteral("TSV Delphin Kiel"));
   ASSERT_NE(editor.SelectedPerson(), nullptr);
   EXPECT_EQ(editor.SelectedPerson()->GetText(aqtFNAME), QStringLiteral("Dora"));
-  EXPECT_EQ(editor.LClubEntries->text(), QStringLiteral("2"));
-  EXPECT_EQ(editor.LClubRelays->text(), QStringLiteral("1"));
-  EXPECT_EQ(editor.LEEntries->text(), QStringLiteral("5"));
-  EXPECT_EQ(editor.LSEntries->text(), QStringLiteral("1"));
+  EXPECT_EQ(Child<QLabel>(editor, "LClubEntries")->text(), QStringLiteral("2"));
+  EXPECT_EQ(Child<QLabel>(editor, "LClubRelays")->text(), QStringLiteral("1"));
+  EXPECT_EQ(Child<QLabel>(editor, "LEEntries")->text(), QStringLiteral("5"));
+  EXPECT_EQ(Child<QLabel>(editor, "LSEntries")->text(), QStringLiteral("1"));
 }
 
 // Cancelled, or nothing found: the selection stays as it was.
@@ -99,7 +101,7 @@ TEST_F(FindPersonInEditor, CancelKeepsTheSelection)
     okEnabled = find.OkButton()->isEnabled();
     return mrCancel;
   });
-  editor.ActFindPerson->trigger();
+  Child<QAction>(editor, "ActFindPerson")->trigger();
   EXPECT_FALSE(okEnabled);
   EXPECT_EQ(editor.SelectedClub(), club);
 }

@@ -66,8 +66,8 @@ protected:
   static void DeleteClub(TFEditor &editor)
   {
     TGvkDialogScript::AnswerYes();
-    editor.ActDeleteClub->trigger();
-    ASSERT_EQ(editor.CBClubs->count(), 0);
+    Child<QAction>(editor, "ActDeleteClub")->trigger();
+    ASSERT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->count(), 0);
   }
   static bool CopyExists(TFEditor &editor)
   {
@@ -155,28 +155,28 @@ TEST_F(Recovery, CopyFollowsChangesAndGoesWithSaveAndClose)
 
   // A successful save removes it, and no copy follows a few seconds later.
   TGvkDialogScript::ChooseFile(Scratch.filePath(QStringLiteral("saved.aqe")));
-  editor.ActSaveFile->trigger();
+  Child<QAction>(editor, "ActSaveFile")->trigger();
   ASSERT_FALSE(editor.Session().IsModified());
   EXPECT_FALSE(CopyExists(editor));
   QTest::qWait(3500);
   EXPECT_FALSE(CopyExists(editor)) << "a saved file needs no copy";
 
   // Undo back to the saved state needs no copy either; a redo away from it does.
-  editor.ActUndo->trigger();
+  Child<QAction>(editor, "ActUndo")->trigger();
   ASSERT_TRUE(editor.Session().IsModified());
-  editor.ActRedo->trigger();
+  Child<QAction>(editor, "ActRedo")->trigger();
   ASSERT_FALSE(editor.Session().IsModified());
   QTest::qWait(3500);
   EXPECT_FALSE(CopyExists(editor));
 
   // A close whose question is answered no drops the changes and the copy.
   ASSERT_TRUE(editor.OpenFile(Fixture("totals.aqe")));
-  editor.PgcMain->setCurrentWidget(editor.ShtEntries);
+  Child<TGvkPageControl>(editor, "PgcMain")->setCurrentWidget(Child<QWidget>(editor, "ShtEntries"));
   DeleteClub(editor);
   ASSERT_TRUE(WaitForCopy(editor));
   TGvkDialogScript::AnswerNo();
-  editor.ActClose->trigger();
-  EXPECT_FALSE(editor.ActClose->isEnabled());
+  Child<QAction>(editor, "ActClose")->trigger();
+  EXPECT_FALSE(Child<QAction>(editor, "ActClose")->isEnabled());
   EXPECT_FALSE(CopyExists(editor));
   // Only the lock of this program's copy name stays while it runs.
   EXPECT_TRUE(RecoveryFiles().filter(QRegularExpression("\\.(aqe|info)$")).isEmpty())
@@ -311,7 +311,7 @@ TEST_F(Recovery, ChildEditsUntilKilled)
     GTEST_SKIP() << "a child process of the tests below";
   TFEditor &editor = Start();
   ASSERT_TRUE(editor.OpenFile(meet));
-  editor.PgcMain->setCurrentWidget(editor.ShtEntries);
+  Child<TGvkPageControl>(editor, "PgcMain")->setCurrentWidget(Child<QWidget>(editor, "ShtEntries"));
   DeleteClub(editor);
   ASSERT_TRUE(WaitForCopy(editor));
   std::puts(CopyWrittenLine);
@@ -344,7 +344,7 @@ TEST_F(Recovery, EveryProgramKeepsItsOwnCopy)
   TGvkDialogScript::AnswerNo(); // A's copy is kept for now
   TFEditor &third = Start();
   ASSERT_TRUE(third.OpenFile(MeetCopy(QStringLiteral("c.aqe"))));
-  third.PgcMain->setCurrentWidget(third.ShtEntries);
+  Child<TGvkPageControl>(third, "PgcMain")->setCurrentWidget(Child<QWidget>(third, "ShtEntries"));
   DeleteClub(third);
   ASSERT_TRUE(WaitForCopy(third));
   TGvkDialogScript::ChooseFile(Scratch.filePath(QStringLiteral("c-saved.aqe")));
@@ -387,7 +387,7 @@ TEST_F(Recovery, EveryProgramKeepsItsOwnCopy)
   EXPECT_EQ(recovered.Session().FileName(), meetA);
   EXPECT_TRUE(recovered.windowTitle().contains(QStringLiteral(" - a.aqe")))
       << recovered.windowTitle().toStdString();
-  EXPECT_EQ(recovered.CBClubs->count(), 0);
+  EXPECT_EQ(Child<TGvkComboBox>(recovered, "CBClubs")->count(), 0);
   EXPECT_TRUE(TRecoveryCopy::FindLeft().isEmpty()) << "the copy is this program's now";
 
   TGvkDialogScript::ChooseFile(meetA);

@@ -185,7 +185,7 @@ TEST_F(RegisterExt, TheCommandReportsSuccessOnlyWhenEveryStepWorked)
   QFile blocker(DataHome);
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
-  editor.ActRegisterExt->trigger();
+  Child<QAction>(editor, "ActRegisterExt")->trigger();
   ASSERT_EQ(Shown().size(), 1);
   EXPECT_NE(Shown().first(), E(39));
   EXPECT_TRUE(Shown().first().contains(DataHome)) << Shown().first().toStdString();
@@ -194,7 +194,7 @@ TEST_F(RegisterExt, TheCommandReportsSuccessOnlyWhenEveryStepWorked)
     GTEST_SKIP() << "xdg-mime (xdg-utils) is not installed: the successful command not checked";
   QFile::remove(DataHome);
   TGvkDialogScript::Clear();
-  editor.ActRegisterExt->trigger();
+  Child<QAction>(editor, "ActRegisterExt")->trigger();
   EXPECT_EQ(Shown(), QStringList{E(39)});
   ExpectValidDesktopFile(DataHome + QStringLiteral("/applications/quillet.desktop"));
 }

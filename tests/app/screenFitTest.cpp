@@ -94,36 +94,37 @@ TEST_F(SmallScreenDialogs, MainWindowAndTheDialogsOfAMeet)
 {
   ASSERT_EQ(QGuiApplication::primaryScreen()->availableGeometry().size(), SmallScreen);
   TFEditor &editor = Start();
-  editor.PgcMain->setCurrentWidget(editor.ShtEntries);
+  Child<TGvkPageControl>(editor, "PgcMain")->setCurrentWidget(Child<QWidget>(editor, "ShtEntries"));
   ASSERT_TRUE(editor.OpenFile(Sample()));
   ExpectFitsTheScreen(editor, false);
-  // The window fits without scrolling as a whole; only the totals beside the lists may scroll.
-  EXPECT_EQ(editor.ContentScroller(), nullptr);
+  // The window's content fits as it is, nothing cut: only the totals beside the lists may scroll.
+  EXPECT_LE(editor.minimumSizeHint().width(), editor.width());
+  EXPECT_LE(editor.minimumSizeHint().height(), editor.height());
   // The club with the most persons, its first person selected.
   int most = 0;
-  for (int i = 0; i < editor.CBClubs->count(); ++i) {
-    editor.CBClubs->SetItemIndex(i);
-    editor.CBClubsChange();
-    if (editor.LBPersons->RowCount() > most) {
-      most = editor.LBPersons->RowCount();
-      editor.CBClubs->setProperty("most", i);
+  for (int i = 0; i < Child<TGvkComboBox>(editor, "CBClubs")->count(); ++i) {
+    Child<TGvkComboBox>(editor, "CBClubs")->SetItemIndex(i);
+    Activate(Child<TGvkComboBox>(editor, "CBClubs"));
+    if (Child<TPersonListBox>(editor, "LBPersons")->RowCount() > most) {
+      most = Child<TPersonListBox>(editor, "LBPersons")->RowCount();
+      Child<TGvkComboBox>(editor, "CBClubs")->setProperty("most", i);
     }
   }
-  editor.CBClubs->SetItemIndex(editor.CBClubs->property("most").toInt());
-  editor.CBClubsChange();
-  ASSERT_GT(editor.LBPersons->RowCount(), 0);
-  editor.LBPersons->SetCurrentRow(0);
-  editor.UpdateActions();
+  Child<TGvkComboBox>(editor, "CBClubs")
+      ->SetItemIndex(Child<TGvkComboBox>(editor, "CBClubs")->property("most").toInt());
+  Activate(Child<TGvkComboBox>(editor, "CBClubs"));
+  ASSERT_GT(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 0);
+  Child<TPersonListBox>(editor, "LBPersons")->SetCurrentRow(0);
 
-  ExpectNextFormFits(editor.ActEditEntries, "TFEntries");
-  ExpectNextFormFits(editor.ActEditPerson, "TFPerson");
-  ExpectNextFormFits(editor.ActEditClub, "TFClub");
-  ExpectNextFormFits(editor.ActEditRelay, "TfrmRelay");
-  ExpectNextFormFits(editor.ActCompetitionInfo, "TGvkFCompetitionInfo");
-  ExpectNextFormFits(editor.ActCheckEntries, "TFEntryCheck");
-  ExpectNextFormFits(editor.ActPrintEntries, "TdlgPrnEntries");
-  ExpectNextFormFits(editor.ActPrintEvents, "TdlgPrnEvents");
-  ExpectNextFormFits(editor.ActEditBaseData, "TFBaseDataEdit");
+  ExpectNextFormFits(Child<QAction>(editor, "ActEditEntries"), "TFEntries");
+  ExpectNextFormFits(Child<QAction>(editor, "ActEditPerson"), "TFPerson");
+  ExpectNextFormFits(Child<QAction>(editor, "ActEditClub"), "TFClub");
+  ExpectNextFormFits(Child<QAction>(editor, "ActEditRelay"), "TfrmRelay");
+  ExpectNextFormFits(Child<QAction>(editor, "ActCompetitionInfo"), "TGvkFCompetitionInfo");
+  ExpectNextFormFits(Child<QAction>(editor, "ActCheckEntries"), "TFEntryCheck");
+  ExpectNextFormFits(Child<QAction>(editor, "ActPrintEntries"), "TdlgPrnEntries");
+  ExpectNextFormFits(Child<QAction>(editor, "ActPrintEvents"), "TdlgPrnEvents");
+  ExpectNextFormFits(Child<QAction>(editor, "ActEditBaseData"), "TFBaseDataEdit");
 
   const QString csv = Scratch.filePath(QStringLiteral("athletes.csv"));
   QFile file(csv);
@@ -131,7 +132,7 @@ TEST_F(SmallScreenDialogs, MainWindowAndTheDialogsOfAMeet)
   file.write("Surname;First name;Sex;Year of birth\nNeumann;Nora;F;2012\nOhne;Otto;M;2011\n");
   file.close();
   TGvkDialogScript::ChooseFile(csv);
-  ExpectNextFormFits(editor.ActImportAthletes, "TFAthleteImport");
+  ExpectNextFormFits(Child<QAction>(editor, "ActImportAthletes"), "TFAthleteImport");
 }
 
 // A club name wider than the screen: the relay dialog stays inside the screen without
@@ -155,7 +156,7 @@ TEST_F(SmallScreenDialogs, RelayDialogWithALongClubName)
     EXPECT_TRUE(whole || elided) << qPrintable(label.text());
     return mrCancel;
   });
-  editor.ActEditRelay->trigger();
+  Child<QAction>(editor, "ActEditRelay")->trigger();
 }
 
 // Qt's file dialog, larger than this screen at its own size.

@@ -197,7 +197,7 @@ TEST_F(ScreenshotsOf, FindSwimmerAndTheSelectedClubsTotals)
     QApplication::processEvents();
     Save(editor, QStringLiteral("editor-entries") + Suffix(lang));
     SCOPED_TRACE("entries page");
-    DialogShots::ExpectCaptionsFit(*editor.ShtEntries);
+    DialogShots::ExpectCaptionsFit(*Child<QWidget>(editor, "ShtEntries"));
     TFFindPerson find(*editor.Document().CompetitionAt(0), editor.Session().NameDisplay(), &editor);
     find.show();
     QTest::keyClicks(find.FindEdit(), QStringLiteral("er"));
@@ -216,7 +216,7 @@ TEST_F(ScreenshotsOf, TotalsWithFees)
     UseLanguage(lang);
     QApplication::processEvents();
     Save(editor, QStringLiteral("editor-fees") + Suffix(lang));
-    DialogShots::ExpectCaptionsFit(*editor.ShtEntries);
+    DialogShots::ExpectCaptionsFit(*Child<QWidget>(editor, "ShtEntries"));
   }
 }
 

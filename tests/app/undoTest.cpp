@@ -41,10 +41,10 @@ TEST_F(Undo, EveryCommandIsOneNamedStepAndUndoingAllRestoresTheFile)
   };
   const QByteArray before = saveAs("before.aqe");
   ASSERT_FALSE(before.isEmpty());
-  ASSERT_FALSE(editor.ActUndo->isEnabled());
+  ASSERT_FALSE(Child<QAction>(editor, "ActUndo")->isEnabled());
 
   const auto firstPerson = [&editor] {
-    editor.LBPersons->SetCurrentRow(0);
+    Child<TPersonListBox>(editor, "LBPersons")->SetCurrentRow(0);
     return PersonText(*editor.SelectedPerson(), false, editor.Session().NameDisplay());
   };
   const QString club = editor.SelectedClub()->GetText(aqtNAME);
@@ -57,53 +57,53 @@ TEST_F(Undo, EveryCommandIsOneNamedStepAndUndoingAllRestoresTheFile)
       {"edit club",
        [&] {
          AcceptNextForm();
-         editor.ActEditClub->trigger();
+         Child<QAction>(editor, "ActEditClub")->trigger();
          return StepText(TStep::EditClub, club);
        }},
       {"edit person",
        [&] {
          const QString name = firstPerson();
          AcceptNextForm();
-         editor.ActEditPerson->trigger();
+         Child<QAction>(editor, "ActEditPerson")->trigger();
          return StepText(TStep::EditPerson, name);
        }},
       {"edit entries",
        [&] {
          const QString name = firstPerson();
          AcceptNextForm();
-         editor.ActEditEntries->trigger();
+         Child<QAction>(editor, "ActEditEntries")->trigger();
          return StepText(TStep::EditEntries, name);
        }},
       {"edit relays",
        [&] {
          AcceptNextForm();
-         editor.ActEditRelay->trigger();
+         Child<QAction>(editor, "ActEditRelay")->trigger();
          return StepText(TStep::EditRelays, club);
        }},
       {"new person",
        [&] {
          AcceptNextForm();
-         editor.ActNewPerson->trigger();
+         Child<QAction>(editor, "ActNewPerson")->trigger();
          return StepText(TStep::NewPerson, QString());
        }},
       {"delete person",
        [&] {
          const QString name = firstPerson();
-         editor.ActDeletePerson->trigger();
+         Child<QAction>(editor, "ActDeletePerson")->trigger();
          return StepText(TStep::DeletePerson, name);
        }},
       {"new club",
        [&] {
          AcceptNextForm();
-         editor.ActNewClub->trigger();
+         Child<QAction>(editor, "ActNewClub")->trigger();
          return StepText(TStep::NewClub, QString());
        }},
       {"delete club",
        [&] {
-         editor.CBClubs->SetItemIndex(0);
-         editor.CBClubsChange();
+         Child<TGvkComboBox>(editor, "CBClubs")->SetItemIndex(0);
+         Activate(Child<TGvkComboBox>(editor, "CBClubs"));
          TGvkDialogScript::AnswerYes();
-         editor.ActDeleteClub->trigger();
+         Child<QAction>(editor, "ActDeleteClub")->trigger();
          return StepText(TStep::DeleteClub, club);
        }},
   };
@@ -114,23 +114,25 @@ TEST_F(Undo, EveryCommandIsOneNamedStepAndUndoingAllRestoresTheFile)
     EXPECT_EQ(TGvkDialogScript::Pending(), 0);
     EXPECT_EQ(editor.Session().UndoStack().Count(), ++steps);
     EXPECT_EQ(editor.Session().UndoStack().UndoText(), name);
-    EXPECT_EQ(editor.ActUndo->text(), FormatLanguageText(E(88).section(';', 0, 0), {name}));
+    EXPECT_EQ(Child<QAction>(editor, "ActUndo")->text(),
+              FormatLanguageText(E(88).section(';', 0, 0), {name}));
     EXPECT_TRUE(editor.Session().IsModified());
   }
-  EXPECT_EQ(editor.CBClubs->count(), 1) << "the new club is left";
+  EXPECT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->count(), 1) << "the new club is left";
   const QByteArray after = saveAs("after.aqe");
   EXPECT_NE(after, before);
 
   // Back to the start: modified (the last save was after.aqe), and the file as before.
-  while (editor.ActUndo->isEnabled())
-    editor.ActUndo->trigger();
+  while (Child<QAction>(editor, "ActUndo")->isEnabled())
+    Child<QAction>(editor, "ActUndo")->trigger();
   EXPECT_TRUE(editor.Session().IsModified());
-  EXPECT_EQ(editor.CBClubs->Items(), QStringList{club + QStringLiteral(",  ALP")});
+  EXPECT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->Items(),
+            QStringList{club + QStringLiteral(",  ALP")});
   EXPECT_EQ(saveAs("undone.aqe"), before);
 
   // All again: the file as after the commands.
-  while (editor.ActRedo->isEnabled())
-    editor.ActRedo->trigger();
+  while (Child<QAction>(editor, "ActRedo")->isEnabled())
+    Child<QAction>(editor, "ActRedo")->trigger();
   EXPECT_EQ(saveAs("redone.aqe"), after);
   EXPECT_FALSE(editor.Session().IsModified());
 }
@@ -139,29 +141,31 @@ TEST_F(Undo, EveryCommandIsOneNamedStepAndUndoingAllRestoresTheFile)
 TEST_F(Undo, UndoToTheSavedStateClearsTheMarkAndRestoresThePerson)
 {
   TFEditor &editor = StartWith("totals.aqe");
-  editor.LBPersons->SetCurrentRow(0);
+  Child<TPersonListBox>(editor, "LBPersons")->SetCurrentRow(0);
   TAqnObject *person = editor.SelectedPerson();
   const int id = person->Id;
-  const int rows = editor.LBPersons->RowCount();
+  const int rows = Child<TPersonListBox>(editor, "LBPersons")->RowCount();
   const QString name = PersonText(*person, false, editor.Session().NameDisplay());
-  editor.ActDeletePerson->trigger();
+  Child<QAction>(editor, "ActDeletePerson")->trigger();
   EXPECT_EQ(editor.Document().PersonById(0, id), nullptr);
-  EXPECT_EQ(editor.LBPersons->RowCount(), rows - 1);
-  EXPECT_EQ(editor.statusBar->currentMessage(), FormatLanguageText(E(69), {name}));
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), rows - 1);
+  EXPECT_EQ(Child<QStatusBar>(editor, "statusBar")->currentMessage(),
+            FormatLanguageText(E(69), {name}));
   EXPECT_TRUE(editor.windowTitle().endsWith(QStringLiteral(" *")));
 
   QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_TRUE(editor.statusBar->currentMessage().isEmpty()) << "the deletion message is gone";
+  EXPECT_TRUE(Child<QStatusBar>(editor, "statusBar")->currentMessage().isEmpty())
+      << "the deletion message is gone";
   EXPECT_FALSE(editor.Session().IsModified());
   EXPECT_FALSE(editor.windowTitle().endsWith(QStringLiteral(" *")));
-  EXPECT_EQ(editor.LBPersons->RowCount(), rows);
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), rows);
   ASSERT_NE(editor.Document().PersonById(0, id), nullptr);
   EXPECT_EQ(editor.Document().PersonById(0, id)->Id, id);
 
   QTest::keyClick(&editor, Qt::Key_Y, Qt::ControlModifier);
   EXPECT_TRUE(editor.Session().IsModified());
   EXPECT_EQ(editor.Document().PersonById(0, id), nullptr);
-  EXPECT_EQ(editor.LBPersons->RowCount(), rows - 1);
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), rows - 1);
 
   // Ctrl+Shift+Z redoes as Ctrl+Y does.
   QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
@@ -178,32 +182,32 @@ TEST_F(Undo, NameChoicesReshowTheSwimmersAndNameTheSteps)
   TFEditor &editor = StartWith("totals.aqe");
   const auto names = [&editor] {
     QStringList shown;
-    for (const QString &row : editor.LBPersons->RowTexts())
+    for (const QString &row : Child<TPersonListBox>(editor, "LBPersons")->RowTexts())
       shown << row.section(QStringLiteral(", "), 0, 0);
     return shown;
   };
   ASSERT_EQ(names(), QStringList({QStringLiteral("Adam Berta"), QStringLiteral("Zeller Anna")}));
-  editor.LBPersons->SetCurrentRow(0);
+  Child<TPersonListBox>(editor, "LBPersons")->SetCurrentRow(0);
 
   // As the user picks them: the order in the combo box by keyboard, the box by a click.
-  editor.CBSwNameOrder->setFocus();
-  QTest::keyClick(editor.CBSwNameOrder, Qt::Key_Down);
-  ASSERT_EQ(editor.CBSwNameOrder->ItemIndex(), 1);
+  Child<TGvkComboBox>(editor, "CBSwNameOrder")->setFocus();
+  QTest::keyClick(Child<TGvkComboBox>(editor, "CBSwNameOrder"), Qt::Key_Down);
+  ASSERT_EQ(Child<TGvkComboBox>(editor, "CBSwNameOrder")->ItemIndex(), 1);
   EXPECT_EQ(names(), QStringList({QStringLiteral("Anna Zeller"), QStringLiteral("Berta Adam")}));
   ASSERT_NE(editor.SelectedPerson(), nullptr);
   EXPECT_EQ(editor.SelectedPerson()->GetText(aqtNAME), QStringLiteral("Adam"));
-  EXPECT_EQ(editor.LBPersons->CurrentRow(), 1);
+  EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->CurrentRow(), 1);
 
-  editor.ChkNameUpperCase->click();
+  Child<TGvkCheckBox>(editor, "ChkNameUpperCase")->click();
   EXPECT_EQ(names(), QStringList({QStringLiteral("Anna ZELLER"), QStringLiteral("Berta ADAM")}));
   EXPECT_EQ(editor.SelectedPerson()->GetText(aqtNAME), QStringLiteral("Adam"));
 
-  editor.ActDeletePerson->trigger();
+  Child<QAction>(editor, "ActDeletePerson")->trigger();
   EXPECT_EQ(editor.Session().UndoStack().UndoText(),
             StepText(TStep::DeletePerson, QStringLiteral("Berta ADAM")));
-  EXPECT_EQ(editor.statusBar->currentMessage(),
+  EXPECT_EQ(Child<QStatusBar>(editor, "statusBar")->currentMessage(),
             FormatLanguageText(E(69), {QStringLiteral("Berta ADAM")}));
-  editor.ActUndo->trigger();
+  Child<QAction>(editor, "ActUndo")->trigger();
   EXPECT_EQ(names(), QStringList({QStringLiteral("Anna ZELLER"), QStringLiteral("Berta ADAM")}));
 }
 

@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -148,6 +149,41 @@ TEST_F(PlacementTest, FormWithoutNameIsKeyedByItsClassName)
     EXPECT_EQ(form.objectName(), QStringLiteral("FUnnamed"));
   }
   EXPECT_FALSE(Stored(QStringLiteral("FUnnamed")).isEmpty());
+}
+
+// The main window keeps its record as the dialogs do, under its name, saved when it goes.
+TEST_F(PlacementTest, MainWindowWithTheServicesRestoresAndSavesItsRecord)
+{
+  Store(QStringLiteral("FMain"), QStringLiteral("100,80,500,350,0"));
+  {
+    TFMainWindow window;
+    window.show();
+    EXPECT_EQ(window.geometry(), QRect(100, 80, 500, 350));
+    window.setGeometry(130, 90, 520, 360);
+  }
+  EXPECT_EQ(Stored(QStringLiteral("FMain")), QStringLiteral("130,90,520,360,0"));
+}
+
+// A click on a label focuses the field it names, in a dialog and in a main window alike.
+TEST(FormLabels, AClickOnALabelFocusesItsField)
+{
+  TFBaseDialog dialog;
+  dialog.SetAutoSave(false);
+  TFMainWindow window;
+  window.Services->SetAutoSave(false);
+  const std::pair<QWidget *, std::pair<QLabel *, QLineEdit *>> forms[] = {
+      {&dialog, {dialog.lblName, dialog.edtName}}, {&window, {window.lblName, window.edtName}}};
+  for (const auto &[form, fields] : forms) {
+    SCOPED_TRACE(form->metaObject()->className());
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    fields.second->clearFocus();
+    ASSERT_FALSE(fields.second->hasFocus());
+    QTest::mouseClick(fields.first, Qt::LeftButton);
+    EXPECT_TRUE(fields.second->hasFocus());
+    form->hide();
+  }
 }
 
 TEST_F(PlacementTest, CenterOnScreenReturnsToTheRememberedCentre)

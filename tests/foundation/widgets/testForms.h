@@ -130,3 +130,41 @@ public:
       layout->addWidget(widget);
   }
 };
+
+#include <QMainWindow>
+#include <QStatusBar>
+
+// A main window that composes the form services, as the program's main window does, and one
+// derived from it: their texts come by the class chain, base first, up to QMainWindow.
+class TFMainBase : public QMainWindow
+{
+  Q_OBJECT
+
+public:
+  TFMainBase() : Services(new TGvkFormServices(*this))
+  {
+    setObjectName(QStringLiteral("FMain"));
+    resize(400, 300);
+    mnuFile = TFBaseDialog::Named(menuBar()->addMenu(QStringLiteral("Datei")), "mnuFile");
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    lblName = TFBaseDialog::Named(new QLabel(QStringLiteral("Name"), central), "lblName");
+    edtName = TFBaseDialog::Named(new QLineEdit(central), "edtName");
+    lblName->setBuddy(edtName);
+    layout->addWidget(lblName);
+    layout->addWidget(edtName);
+    setCentralWidget(central);
+    statusBar();
+  }
+  ~TFMainBase() override { Services->FormClosing(); }
+
+  TGvkFormServices *Services; // a child of this window
+  QMenu *mnuFile;
+  QLabel *lblName;
+  QLineEdit *edtName;
+};
+
+class TFMainWindow : public TFMainBase
+{
+  Q_OBJECT
+};

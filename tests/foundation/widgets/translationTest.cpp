@@ -19,6 +19,16 @@ const QLocale German(QLocale::German, QLocale::Germany);
 
 const char *const GermanFile = "[G]\r\n"
                                "Erster Text\r\n"
+                               "[TFMainBase]\r\n"
+                               "Hauptfenster\r\n"
+                               ".@lblName\r\n"
+                               "Name\r\n"
+                               ".@mnuFile\r\n"
+                               "&Neu\r\n"
+                               "[TFMainWindow]\r\n"
+                               "Meldeprogramm\r\n"
+                               ".@lblName\r\n"
+                               "Nachname\r\n"
                                "[TFBaseDialog]\r\n"
                                "Basisdialog\r\n"
                                ".@btnCancel$\r\n"
@@ -64,7 +74,11 @@ const char *const GermanFile = "[G]\r\n"
                                ".@lblLast\r\n"
                                "Letzte Zeile"; // no line break at the end of the file
 
-const char *const EnglishFile = "[TFBaseDialog]\r\n"
+const char *const EnglishFile = "[TFMainWindow]\r\n"
+                                "Entry program\r\n"
+                                ".@lblName\r\n"
+                                "Surname\r\n"
+                                "[TFBaseDialog]\r\n"
                                 "Base dialog\r\n"
                                 ".@btnNext\r\n"
                                 "Next\r\n"
@@ -195,6 +209,24 @@ TEST_F(FormTranslationTest, LoadedFormIsTranslatedAndFollowsLoadLanguageWithAppl
   // Without apply the open forms stay as they are.
   ASSERT_TRUE(Language().LoadLanguage(1, false));
   EXPECT_EQ(form.windowTitle(), "Entries");
+}
+
+// A main window has the dialogs' form services without being a dialog: translated when it is
+// loaded (its base class's section first), with accelerators, and again with the language.
+TEST_F(FormTranslationTest, MainWindowWithTheServicesIsTranslatedByItsClassChain)
+{
+  Language();
+  TFMainWindow window;
+  window.Services->SetAutoSave(false);
+  window.show();
+  EXPECT_EQ(window.windowTitle(), "Meldeprogramm");
+  EXPECT_EQ(window.mnuFile->title(), "&Neu");
+  EXPECT_EQ(window.lblName->text(), "N&achname"); // N is the menu's letter
+
+  ASSERT_TRUE(Language().LoadLanguage(TLanguage::DefaultLanguage, true));
+  EXPECT_EQ(window.windowTitle(), "Entry program");
+  EXPECT_EQ(window.lblName->text(), "&Surname");
+  EXPECT_EQ(window.mnuFile->title(), "&Neu"); // no English text: as it was
 }
 
 TEST(FormExport, TextsOfEachKindOfComponent)
