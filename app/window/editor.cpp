@@ -277,6 +277,12 @@ TFEditor::TFEditor(const QString &firstArgument, QWidget *parent)
   connect(FSession, &TMeetSession::Restored, this, &TFEditor::ShowRestored);
   connect(FSession, &TMeetSession::NameDisplayChanged, this, &TFEditor::ShowNameDisplay);
   connect(&FSession->UndoStack(), &TUndoStack::IndexChanged, this, &TFEditor::UpdateUndoActions);
+  // Every change, its undo and its redo is one move of the stack: the totals and the relay
+  // summary follow it, once per step however many clubs it touched.
+  connect(&FSession->UndoStack(), &TUndoStack::IndexChanged, this, [this] {
+    UpdateTotals();
+    UpdateRelayInfo();
+  });
   // The dialogs show the tip of the field the user is in on this window's tip panel.
   SetTipReceiver([this](int tip) { ShowTip(tip); });
 

@@ -143,7 +143,6 @@ void TFEditor::ActDeleteClubExecute()
                        GetLanguage().GetText(TextE::DeleteClub)))
     FSession->DeleteClub(*club);
   UpdateActions();
-  UpdateTotals();
 }
 
 void TFEditor::ActNewPersonExecute()
@@ -162,7 +161,6 @@ void TFEditor::ActNewPersonExecute()
 void TFEditor::PersonAdded(const TAqnObject &person)
 {
   SelectPersonRow(&person);
-  UpdateTotals();
 }
 
 void TFEditor::ActPickPersonExecute()
@@ -200,10 +198,8 @@ void TFEditor::ActEditPersonExecute()
     return;
   if (FSession->EditPerson(*club, *person, [this, club, person] {
         return EditPerson(Document(), *person, *club, true, FSession->NameDisplay()) == mrOk;
-      })) {
+      }))
     SelectPersonRow(person);
-    UpdateTotals();
-  }
   UpdateActions();
 }
 
@@ -219,7 +215,6 @@ void TFEditor::ActDeletePersonExecute()
   LBPersons->SetCurrentRow(std::min(row, LBPersons->RowCount() - 1));
   // Deleting asks nothing: the status bar says how to bring the swimmer back.
   statusBar->showMessage(FormatLanguageText(GetLanguage().GetText(TextE::DeletedUndoable), {name}));
-  UpdateTotals();
   UpdateActions();
 }
 
@@ -235,10 +230,9 @@ void TFEditor::EditSelectedPersonEntries(const TAqnObject *focusEvent)
   TAqnObject *club = SelectedClub();
   if (!person || !club)
     return;
-  if (FSession->EditEntries(*club, *person, [this, person, focusEvent] {
-        return EditEntries(Document(), *person, FSession->NameDisplay(), focusEvent) == mrOk;
-      }))
-    UpdateTotals();
+  FSession->EditEntries(*club, *person, [this, person, focusEvent] {
+    return EditEntries(Document(), *person, FSession->NameDisplay(), focusEvent) == mrOk;
+  });
   UpdateActions();
 }
 
@@ -257,8 +251,6 @@ void TFEditor::EditSelectedClubRelays(int firstRecord)
   });
   CBCompetitions->setFocus();
   UpdateActions();
-  UpdateRelayInfo();
-  UpdateTotals();
 }
 
 void TFEditor::ActImportAthletesExecute()
@@ -268,10 +260,8 @@ void TFEditor::ActImportAthletesExecute()
     return;
   if (ImportAthletes(*club, [this, club](const TAthleteImport &athletes) {
         return FSession->ImportAthletes(*club, athletes);
-      }) != mrOk)
-    return;
-  UpdateTotals();
-  UpdateActions();
+      }) == mrOk)
+    UpdateActions();
 }
 
 void TFEditor::ActFillTimesExecute()
@@ -288,8 +278,6 @@ void TFEditor::ActFillTimesExecute()
   TFillOptions options;
   options.Club = club;
   const TFillSummary summary = FSession->FillEntryTimes(*competition, store, options);
-  if (summary.Filled > 0)
-    UpdateTotals();
   UpdateActions();
   ShowMessageBox(FillSummaryText(summary));
 }

@@ -59,7 +59,6 @@ void TFEditor::ShowRestored(int competition, const TAqnObject *club)
   }
   PgcMain->setCurrentWidget(ShtEntries);
   ShowClubs(club);
-  UpdateTotals();
 }
 
 void TFEditor::ShowClubs(const TAqnObject *club)
