@@ -823,16 +823,21 @@ void TFEditor::UpdateCaption(const QString &fileName)
   setWindowTitle(caption);
 }
 
+bool ShowHelpFile(QTextBrowser &page, const QString &fileName, bool showError)
+{
+  QFile file(fileName);
+  const bool loaded = file.open(QIODevice::ReadOnly) && ReadRtf(file.readAll(), *page.document());
+  page.moveCursor(QTextCursor::Start); // a fresh help text reads from its top
+  if (!loaded && showError)
+    ShowMessageBox(GetLanguage().GetText(TextG::HelpFileMissing), true);
+  return loaded;
+}
+
 bool TFEditor::LoadHelp(int language, bool showError)
 {
   if (language == 0 || language == 15)
     language = GermanLanguage;
-  QFile file(GetLanguage().HelpFileName(language));
-  const bool loaded =
-      file.open(QIODevice::ReadOnly) && ReadRtf(file.readAll(), *RtfHelp->document());
-  RtfHelp->moveCursor(QTextCursor::Start); // a fresh help text reads from its top
-  if (!loaded && showError)
-    ShowMessageBox(GetLanguage().GetText(TextG::HelpFileMissing), true);
+  const bool loaded = ShowHelpFile(*RtfHelp, GetLanguage().HelpFileName(language), showError);
   if (PgcMain->currentWidget() == ShtHelp)
     RtfHelp->setFocus();
   return loaded;

@@ -47,6 +47,10 @@ enum class TPersonListArea;
 // argument "$prefix". The main window is then created with that same first argument.
 void PrepareProgramStart(const QString &firstArgument);
 
+// Shows the RTF help file in the page, from its top; false when the file is missing or
+// unreadable, which is told when showError is set.
+bool ShowHelpFile(QTextBrowser &page, const QString &fileName, bool showError);
+
 class TFEditor : public QMainWindow
 {
   Q_OBJECT
@@ -65,16 +69,14 @@ public:
   explicit TFEditor(const QString &firstArgument = QString(), QWidget *parent = nullptr);
   ~TFEditor() override;
 
-  // ---- The open meet, the selection, and the commands whose outcome their caller needs
+  // ---- Public: the meet the window shows, and the file commands whose outcome a caller
+  // needs (whether the file is open, saved or closed); an action's trigger tells none.
+  // Everything else the window shows (the selected club and person, the help page) is
+  // read from its widgets, found by object name.
+  // The window's document, as a document window offers it: the session holds the open
+  // meet, its file, undo stack and modified state.
   TMeetSession &Session() { return *FSession; }
   TAquon &Document();
-  // The clubs and persons kept for every meet; the save command merges into it.
-  TBaseData &BaseData() { return *FBaseData; }
-  TAqnObject *SelectedClub() const;
-  TAqnObject *SelectedPerson() const;
-
-  // The help page in the language; false when its file is missing, which is told when asked.
-  bool LoadHelp(int language, bool showError);
   // False when the file could not be shown (the window is then empty, a message was shown)
   // or the open meet's changes were to stay. A file opened with `remember` joins the recent
   // files and gets back the club selected when it was last closed.
@@ -100,6 +102,11 @@ protected:
 private:
   // The action table of editor.cpp names the commands and their actions.
   friend struct TEditorActions;
+
+  TAqnObject *SelectedClub() const;
+  TAqnObject *SelectedPerson() const;
+  // The help page in the language; false when its file is missing, which is told when asked.
+  bool LoadHelp(int language, bool showError);
 
   // The CLUBS collection of the selected competition; null while no file is open.
   TAqnAbstractObject *Clubs() const;

@@ -199,7 +199,7 @@ TEST_P(Accessibility, SwimmerListReadsTheEntryCountOfARow)
     ++row;
   ASSERT_LT(row, list.RowCount()) << "the meet has a swimmer with entries";
   list.SetCurrentRow(row);
-  TAqnObject *person = editor.SelectedPerson();
+  TAqnObject *person = SelectedPerson(editor);
   ASSERT_EQ(list.PersonAt(row), person);
   const int entries = EntryCount(*person);
   const auto spoken = [&list, row](int count) {

@@ -669,8 +669,8 @@ TEST_F(BaseDataWindow, PickCommandsOfferOnlyWhatIsNotShown)
             QStringList{QStringLiteral("1")}); // SC Alpha is shown
   Pick(*Child<TGvkLookupListbox>(editor, "PickList"), 0);
   ASSERT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->count(), 2);
-  EXPECT_EQ(editor.SelectedClub()->GetText(aqtCODE), QStringLiteral("BET"));
-  EXPECT_EQ(editor.SelectedClub()->GetText(aqtNATION), QStringLiteral("SUI"));
+  EXPECT_EQ(SelectedClub(editor)->GetText(aqtCODE), QStringLiteral("BET"));
+  EXPECT_EQ(SelectedClub(editor)->GetText(aqtNATION), QStringLiteral("SUI"));
   EXPECT_TRUE(editor.Session().IsModified());
 
   Child<TGvkComboBox>(editor, "CBClubs")->SetItemIndex(0);
@@ -680,8 +680,8 @@ TEST_F(BaseDataWindow, PickCommandsOfferOnlyWhatIsNotShown)
   EXPECT_EQ(Child<TGvkLookupListbox>(editor, "PickList")->Keys(), QStringList{QStringLiteral("1")});
   Pick(*Child<TGvkLookupListbox>(editor, "PickList"), 0);
   EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 3);
-  EXPECT_EQ(editor.SelectedPerson()->GetText(aqtNAME), QStringLiteral("Neu"));
-  EXPECT_EQ(editor.SelectedPerson()->GetInt(aqtYOB), 2012);
+  EXPECT_EQ(SelectedPerson(editor)->GetText(aqtNAME), QStringLiteral("Neu"));
+  EXPECT_EQ(SelectedPerson(editor)->GetInt(aqtYOB), 2012);
 
   // Each pick is one undo step: the person goes, then the club.
   EXPECT_EQ(editor.Session().UndoStack().UndoText(),
@@ -714,7 +714,7 @@ TEST_F(BaseDataWindow, TheBaseDataCommandShowsTheWindowsBaseData)
   Child<QAction>(editor, "ActEditBaseData")->trigger();
   EXPECT_EQ(texts,
             (QStringList{QStringLiteral("SC Beta,  BET"), QStringLiteral("  Neu Nina, 2012")}));
-  EXPECT_EQ(editor.BaseData().Clubs().Count(), 1);
+  EXPECT_EQ(TBaseData(TBaseData::DefaultFileName()).Clubs().Count(), 1);
 }
 
 } // namespace

@@ -156,7 +156,7 @@ TEST_F(BestTimes, BestTimesTakenInTheDialogAndForTheClubAreOneUndoStepEach)
   for (int row = 0; row < Child<TPersonListBox>(editor, "LBPersons")->RowCount(); ++row)
     if (Child<TPersonListBox>(editor, "LBPersons")->RowText(row).startsWith(QLatin1String("Meyer")))
       Child<TPersonListBox>(editor, "LBPersons")->SetCurrentRow(row);
-  ASSERT_EQ(editor.SelectedPerson(), &anna);
+  ASSERT_EQ(SelectedPerson(editor), &anna);
   TGvkDialogScript::AnswerForm([](TGvkForm &form) {
     auto &entries = dynamic_cast<TFEntries &>(form);
     entries.UseBestButton()->click();

@@ -47,18 +47,18 @@ TEST_F(EditorClubs, ClubListAndSortedPersonsWithRelayInfo)
   EXPECT_TRUE(Child<TPersonListBox>(editor, "LBPersons")
                   ->RowText(1)
                   .startsWith(QStringLiteral("Zeller Anna")));
-  EXPECT_EQ(editor.SelectedPerson(), nullptr);
-  EXPECT_EQ(Child<QLabel>(editor, "lblRelayInfo")->text(), RelayInfoText(editor.SelectedClub()));
+  EXPECT_EQ(SelectedPerson(editor), nullptr);
+  EXPECT_EQ(Child<QLabel>(editor, "lblRelayInfo")->text(), RelayInfoText(SelectedClub(editor)));
   EXPECT_FALSE(Child<QLabel>(editor, "lblRelayInfo")->text().isEmpty());
 }
 
 TEST_F(EditorClubs, DeletingAPersonTakesItOutOfTheRelayPositions)
 {
   TFEditor &editor = StartWith("totals.aqe");
-  TAqnObject *club = editor.SelectedClub();
+  TAqnObject *club = SelectedClub(editor);
   ASSERT_EQ(PositionIds(*club), (QList<int>{4, 9}));
   Child<TPersonListBox>(editor, "LBPersons")->SetCurrentRow(1); // Zeller Anna, id 4
-  ASSERT_EQ(editor.SelectedPerson()->Id, 4);
+  ASSERT_EQ(SelectedPerson(editor)->Id, 4);
   Child<QAction>(editor, "ActDeletePerson")->trigger();
   EXPECT_EQ(PositionIds(*club), QList<int>{9});
   EXPECT_EQ(RelayEntryCount(*club), 1); // the relay entry stays
@@ -87,7 +87,7 @@ TEST_F(EditorClubs, DeletingTheOnlyClubDisablesThePersonCommands)
   Child<QAction>(editor, "ActDeleteClub")->trigger();
   EXPECT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->count(), 0);
   EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 0);
-  EXPECT_EQ(editor.SelectedClub(), nullptr);
+  EXPECT_EQ(SelectedClub(editor), nullptr);
   EXPECT_TRUE(editor.Session().IsModified());
   for (QAction *action :
        {Child<QAction>(editor, "ActNewPerson"), Child<QAction>(editor, "ActPickPerson"),
@@ -104,13 +104,13 @@ TEST_F(EditorClubs, DeletingTheOnlyClubDisablesThePersonCommands)
 TEST_F(EditorClubs, CancelledNewClubAndPersonLeaveNothingBehind)
 {
   TFEditor &editor = StartWith("totals.aqe");
-  const int clubs = TAqnMembers(*editor.SelectedClub()->Parent()).Count();
+  const int clubs = TAqnMembers(*SelectedClub(editor)->Parent()).Count();
   CancelNextForms(1);
   Child<QAction>(editor, "ActNewClub")->trigger();
-  EXPECT_EQ(TAqnMembers(*editor.SelectedClub()->Parent()).Count(), clubs);
+  EXPECT_EQ(TAqnMembers(*SelectedClub(editor)->Parent()).Count(), clubs);
   EXPECT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->count(), clubs);
 
-  TAqnAbstractObject *persons = &editor.SelectedClub()->ChildCollection(aqtPERSONS);
+  TAqnAbstractObject *persons = &SelectedClub(editor)->ChildCollection(aqtPERSONS);
   CancelNextForms(1);
   Child<QAction>(editor, "ActNewPerson")->trigger();
   EXPECT_EQ(TAqnMembers(*persons).Count(), 2);
@@ -135,7 +135,7 @@ TEST_F(EditorClubs, CancelledNewClubAndPersonLeaveNothingBehind)
     return dialog.result();
   });
   Child<QAction>(editor, "ActNewPerson")->trigger();
-  const TAqnObject *person = editor.SelectedPerson();
+  const TAqnObject *person = SelectedPerson(editor);
   ASSERT_NE(person, nullptr);
   EXPECT_EQ(person->GetText(aqtNAME), QStringLiteral("Muster"));
   EXPECT_EQ(person->Id, 10);
@@ -189,7 +189,7 @@ TEST_F(EditorClubs, EnterOnTheClubListEditsTheClub)
 TEST_F(EditorClubs, RelayCommandDropsAnEmptyRelayCollection)
 {
   TFEditor &editor = StartWith("nofees.aqe");
-  TAqnObject *club = editor.SelectedClub();
+  TAqnObject *club = SelectedClub(editor);
   ASSERT_FALSE(club->HasChild(aqtRELAYS));
   CancelNextForms(1);
   Child<QAction>(editor, "ActEditRelay")->trigger();
@@ -239,7 +239,7 @@ TEST_F(EditorClubs, LongNamesStayClearOfTheirEntryCountsAfterALanguageSwitch)
 {
   TFEditor &editor = StartWith("totals.aqe");
   TAqnObject *zeller = nullptr;
-  for (TAqnObject *person : editor.SelectedClub()->Members(aqtPERSONS))
+  for (TAqnObject *person : SelectedClub(editor)->Members(aqtPERSONS))
     if (person->GetText(aqtNAME) == QStringLiteral("Zeller"))
       zeller = person;
   ASSERT_NE(zeller, nullptr);

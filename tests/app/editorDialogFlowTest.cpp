@@ -172,7 +172,7 @@ protected:
   static void SelectPerson(TFEditor &editor, int personId)
   {
     Child<TPersonListBox>(editor, "LBPersons")->SetCurrentRow(RowOf(editor, personId));
-    ASSERT_NE(editor.SelectedPerson(), nullptr);
+    ASSERT_NE(SelectedPerson(editor), nullptr);
   }
 
   static QString Totals(int individual, const char *fee, int relays, const char *relayFee,
@@ -277,8 +277,8 @@ TEST_F(EditorDialogFlow, NewClubTypedInTheDialogBecomesTheSelectedRow)
             (QStringList{QStringLiteral("SV Neptun Bremen,  NEPT"),
                          QStringLiteral("SC Delphin Kiel,  DELK")}));
   EXPECT_EQ(Child<TGvkComboBox>(editor, "CBClubs")->ItemIndex(), 1);
-  ASSERT_NE(editor.SelectedClub(), nullptr);
-  EXPECT_EQ(editor.SelectedClub()->GetText(aqtNAME), QStringLiteral("SC Delphin Kiel"));
+  ASSERT_NE(SelectedClub(editor), nullptr);
+  EXPECT_EQ(SelectedClub(editor)->GetText(aqtNAME), QStringLiteral("SC Delphin Kiel"));
   EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 0);
   EXPECT_EQ(Child<QLabel>(editor, "lblRelayInfo")->text(), E(19));
   EXPECT_TRUE(editor.Session().IsModified());
@@ -312,7 +312,7 @@ TEST_F(EditorDialogFlow, NewPersonGetsTheNextIdAndIsTheSelectedRow)
   });
   Child<QAction>(editor, "ActNewPerson")->trigger();
   ASSERT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 6);
-  const TAqnObject *greta = editor.SelectedPerson();
+  const TAqnObject *greta = SelectedPerson(editor);
   ASSERT_NE(greta, nullptr);
   EXPECT_EQ(greta->Id, 106); // the highest id of the meet was 105
   EXPECT_EQ(editor.Document().PersonById(0, 106), greta);
@@ -338,8 +338,8 @@ TEST_F(EditorDialogFlow, PersonEditedByADoubleClickOnItsNameIsSortedAnew)
     QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
   });
   DoubleClick(editor, Emil, TPersonListArea::Person);
-  ASSERT_NE(editor.SelectedPerson(), nullptr);
-  EXPECT_EQ(editor.SelectedPerson()->Id, Emil);
+  ASSERT_NE(SelectedPerson(editor), nullptr);
+  EXPECT_EQ(SelectedPerson(editor)->Id, Emil);
   EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->CurrentRow(), 4);
   EXPECT_TRUE(Child<TPersonListBox>(editor, "LBPersons")
                   ->RowText(4)
@@ -386,7 +386,7 @@ TEST_F(EditorDialogFlow, NewPersonWithEntriesFromTheEntriesButtonStaysWhenCancel
   });
   Child<QAction>(editor, "ActNewPerson")->trigger();
   ASSERT_EQ(Child<TPersonListBox>(editor, "LBPersons")->RowCount(), 6);
-  const TAqnObject *jonas = editor.SelectedPerson();
+  const TAqnObject *jonas = SelectedPerson(editor);
   ASSERT_NE(jonas, nullptr);
   EXPECT_EQ(jonas->GetText(aqtNAME), QStringLiteral("Albers"));
   EXPECT_EQ(jonas->Id, 106);
@@ -406,7 +406,7 @@ TEST_F(EditorDialogFlow, RelayTypedWithItsLegsShowsInTheRelayInfoAndTotals)
   Child<QAction>(editor, "ActEditRelay")->trigger();
   EXPECT_EQ(Child<QLabel>(editor, "lblRelayInfo")->text(), RelayInfo(1, 1));
   EXPECT_EQ(StateOf(editor).Totals.join('|'), Totals(2, "-", 1, "15.00", "EUR 15.00"));
-  const TAqnAbstractObject *relays = editor.SelectedClub()->ChildObject(aqtRELAYS);
+  const TAqnAbstractObject *relays = SelectedClub(editor)->ChildObject(aqtRELAYS);
   ASSERT_NE(relays, nullptr);
   const TAqnObject *relay = *TAqnMembers(*relays).begin();
   EXPECT_EQ(relay->GetText(aqtNAME), QStringLiteral("Neptun & Friends"));

@@ -347,7 +347,8 @@ TEST_F(EditorFileCommands, SaveMergesOnlyTheSelectedCompetitionIntoTheBaseData)
   TGvkDialogScript::ChooseFile(Scratch.filePath(QStringLiteral("merged.aqe")));
   ASSERT_TRUE(editor.ActSaveFileExecute());
 
-  const QString clubNames = editor.BaseData().ClubList().join(QLatin1Char('\n'));
+  TBaseData saved(TBaseData::DefaultFileName());
+  const QString clubNames = saved.ClubList().join(QLatin1Char('\n'));
   EXPECT_TRUE(clubNames.contains(QStringLiteral("SC Alpha"))) << clubNames.toStdString();
   EXPECT_FALSE(clubNames.contains(QStringLiteral("SC Beta"))) << clubNames.toStdString();
 

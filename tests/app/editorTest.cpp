@@ -234,9 +234,10 @@ TEST_F(Editor, HelpButtonsLoadEachLanguageAndWarnWhenTheFileIsMissing)
   QTest::keyClick(Child<TGvkComboBox>(editor, "CBSwNameOrder"), Qt::Key_Return);
   EXPECT_EQ(Child<QTextBrowser>(editor, "RtfHelp")->toPlainText(), english);
   // A language without a help file: a warning on request only.
-  EXPECT_FALSE(editor.LoadHelp(2, false));
+  auto *page = Child<QTextBrowser>(editor, "RtfHelp");
+  EXPECT_FALSE(ShowHelpFile(*page, GetLanguage().HelpFileName(2), false));
   EXPECT_TRUE(Shown().isEmpty());
-  EXPECT_FALSE(editor.LoadHelp(2, true));
+  EXPECT_FALSE(ShowHelpFile(*page, GetLanguage().HelpFileName(2), true));
   EXPECT_EQ(Shown(), QStringList{GetLanguage().GetText('G', 138)});
 }
 

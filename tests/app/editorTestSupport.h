@@ -56,6 +56,29 @@ inline QString ShownTip(const TFEditor &editor)
   return Child<QLabel>(editor, "LTips")->text();
 }
 
+// The competition CBCompetitions shows; null while no file is open.
+inline TAqnObject *ShownCompetition(TFEditor &editor)
+{
+  if (!editor.Session().IsOpen())
+    return nullptr;
+  return editor.Session().Document().CompetitionAt(
+      Child<TGvkComboBox>(editor, "CBCompetitions")->ItemIndex());
+}
+// The club CBClubs shows: the member of the shown competition's CLUBS at its index; null
+// when there is none.
+inline TAqnObject *SelectedClub(TFEditor &editor)
+{
+  const TAqnObject *competition = ShownCompetition(editor);
+  return competition ? competition->Members(aqtCLUBS).At(
+                           Child<TGvkComboBox>(editor, "CBClubs")->ItemIndex())
+                     : nullptr;
+}
+// The person selected in the swimmer list; null when none is.
+inline TAqnObject *SelectedPerson(const TFEditor &editor)
+{
+  return Child<TPersonListBox>(editor, "LBPersons")->SelectedPerson();
+}
+
 // The user chooses the combo box's current item (with the keys or the mouse).
 inline void Activate(QComboBox *combo)
 {

@@ -306,9 +306,9 @@ TEST_F(EntryCheckList, DoubleClickOpensThePersonDialogAndTheListFollowsTheChange
   };
   EXPECT_EQ(after, expected);
   // The main window shows the person it opened, and the change waits to be saved.
-  ASSERT_TRUE(editor.SelectedPerson());
-  EXPECT_EQ(editor.SelectedPerson()->GetText(aqtFNAME), QStringLiteral("Ben"));
-  EXPECT_EQ(editor.SelectedPerson()->GetText(aqtSEX), QStringLiteral("F"));
+  ASSERT_TRUE(SelectedPerson(editor));
+  EXPECT_EQ(SelectedPerson(editor)->GetText(aqtFNAME), QStringLiteral("Ben"));
+  EXPECT_EQ(SelectedPerson(editor)->GetText(aqtSEX), QStringLiteral("F"));
   EXPECT_TRUE(editor.Session().IsModified());
 }
 
@@ -368,7 +368,7 @@ TEST_F(EntryCheckList, EnterOnARelayProblemOpensTheRelayDialogOfThatClub)
   Child<QAction>(editor, "ActCheckEntries")->trigger();
   EXPECT_EQ(club, QStringLiteral("TSV Delphin Kiel"));
   EXPECT_EQ(record, 0);
-  EXPECT_EQ(editor.SelectedClub()->GetText(aqtCODE), QStringLiteral("DELK"));
+  EXPECT_EQ(SelectedClub(editor)->GetText(aqtCODE), QStringLiteral("DELK"));
 }
 
 TEST_F(EntryCheckList, ASaveWithProblemsAsksFirstAndCancelWritesNothing)

@@ -57,7 +57,7 @@ TEST_F(FindPersonInEditor, SelectsTheFoundSwimmerAndClubAndShowsThatClubsTotals)
   EXPECT_EQ(Child<QAction>(editor, "ActFindPerson")->shortcut(),
             QKeySequence(Qt::CTRL | Qt::Key_F));
   ASSERT_TRUE(Child<QAction>(editor, "ActFindPerson")->isEnabled());
-  EXPECT_EQ(editor.SelectedClub()->GetText(aqtNAME), QStringLiteral("SV Neptun Bremen"));
+  EXPECT_EQ(SelectedClub(editor)->GetText(aqtNAME), QStringLiteral("SV Neptun Bremen"));
   EXPECT_EQ(Child<QLabel>(editor, "LClubEntries")->text(), QStringLiteral("3"));
   EXPECT_EQ(Child<QLabel>(editor, "LClubRelays")->text(), QStringLiteral("-"));
   QStringList listed;
@@ -80,9 +80,9 @@ TEST_F(FindPersonInEditor, SelectsTheFoundSwimmerAndClubAndShowsThatClubsTotals)
   EXPECT_EQ(count, FillText(GetLanguage().GetText('E', 107, 2), {QStringLiteral("1")}));
   EXPECT_EQ(Child<TGvkPageControl>(editor, "PgcMain")->currentWidget(),
             Child<QWidget>(editor, "ShtEntries"));
-  EXPECT_EQ(editor.SelectedClub()->GetText(aqtNAME), QStringLiteral("TSV Delphin Kiel"));
-  ASSERT_NE(editor.SelectedPerson(), nullptr);
-  EXPECT_EQ(editor.SelectedPerson()->GetText(aqtFNAME), QStringLiteral("Dora"));
+  EXPECT_EQ(SelectedClub(editor)->GetText(aqtNAME), QStringLiteral("TSV Delphin Kiel"));
+  ASSERT_NE(SelectedPerson(editor), nullptr);
+  EXPECT_EQ(SelectedPerson(editor)->GetText(aqtFNAME), QStringLiteral("Dora"));
   EXPECT_EQ(Child<QLabel>(editor, "LClubEntries")->text(), QStringLiteral("2"));
   EXPECT_EQ(Child<QLabel>(editor, "LClubRelays")->text(), QStringLiteral("1"));
   EXPECT_EQ(Child<QLabel>(editor, "LEEntries")->text(), QStringLiteral("5"));
@@ -93,7 +93,7 @@ TEST_F(FindPersonInEditor, SelectsTheFoundSwimmerAndClubAndShowsThatClubsTotals)
 TEST_F(FindPersonInEditor, CancelKeepsTheSelection)
 {
   TFEditor &editor = StartWith("entrycheck.aqe");
-  const TAqnObject *club = editor.SelectedClub();
+  const TAqnObject *club = SelectedClub(editor);
   bool okEnabled = true;
   TGvkDialogScript::AnswerForm([&](TGvkForm &form) {
     auto &find = dynamic_cast<TFFindPerson &>(form);
@@ -103,7 +103,7 @@ TEST_F(FindPersonInEditor, CancelKeepsTheSelection)
   });
   Child<QAction>(editor, "ActFindPerson")->trigger();
   EXPECT_FALSE(okEnabled);
-  EXPECT_EQ(editor.SelectedClub(), club);
+  EXPECT_EQ(SelectedClub(editor), club);
 }
 
 } // namespace

@@ -142,7 +142,7 @@ TEST_F(SmallScreenDialogs, RelayDialogWithALongClubName)
   TFEditor &editor = StartWith("totals.aqe");
   const QString name = QStringLiteral("Schwimmverein Neptun Mecklenburg-Vorpommern von 1898 e.V. "
                                       "Abteilung Wettkampfschwimmen und Wasserball");
-  editor.SelectedClub()->SetText(aqtNAME, name);
+  SelectedClub(editor)->SetText(aqtNAME, name);
   TGvkDialogScript::AnswerForm([&name](TGvkForm &form) {
     auto &relay = dynamic_cast<TfrmRelay &>(form);
     ExpectFitsTheScreen(relay);

@@ -45,9 +45,9 @@ TEST_F(Undo, EveryCommandIsOneNamedStepAndUndoingAllRestoresTheFile)
 
   const auto firstPerson = [&editor] {
     Child<TPersonListBox>(editor, "LBPersons")->SetCurrentRow(0);
-    return PersonText(*editor.SelectedPerson(), false, editor.Session().NameDisplay());
+    return PersonText(*SelectedPerson(editor), false, editor.Session().NameDisplay());
   };
-  const QString club = editor.SelectedClub()->GetText(aqtNAME);
+  const QString club = SelectedClub(editor)->GetText(aqtNAME);
   struct TCommand
   {
     const char *Name;
@@ -142,7 +142,7 @@ TEST_F(Undo, UndoToTheSavedStateClearsTheMarkAndRestoresThePerson)
 {
   TFEditor &editor = StartWith("totals.aqe");
   Child<TPersonListBox>(editor, "LBPersons")->SetCurrentRow(0);
-  TAqnObject *person = editor.SelectedPerson();
+  TAqnObject *person = SelectedPerson(editor);
   const int id = person->Id;
   const int rows = Child<TPersonListBox>(editor, "LBPersons")->RowCount();
   const QString name = PersonText(*person, false, editor.Session().NameDisplay());
@@ -194,13 +194,13 @@ TEST_F(Undo, NameChoicesReshowTheSwimmersAndNameTheSteps)
   QTest::keyClick(Child<TGvkComboBox>(editor, "CBSwNameOrder"), Qt::Key_Down);
   ASSERT_EQ(Child<TGvkComboBox>(editor, "CBSwNameOrder")->ItemIndex(), 1);
   EXPECT_EQ(names(), QStringList({QStringLiteral("Anna Zeller"), QStringLiteral("Berta Adam")}));
-  ASSERT_NE(editor.SelectedPerson(), nullptr);
-  EXPECT_EQ(editor.SelectedPerson()->GetText(aqtNAME), QStringLiteral("Adam"));
+  ASSERT_NE(SelectedPerson(editor), nullptr);
+  EXPECT_EQ(SelectedPerson(editor)->GetText(aqtNAME), QStringLiteral("Adam"));
   EXPECT_EQ(Child<TPersonListBox>(editor, "LBPersons")->CurrentRow(), 1);
 
   Child<TGvkCheckBox>(editor, "ChkNameUpperCase")->click();
   EXPECT_EQ(names(), QStringList({QStringLiteral("Anna ZELLER"), QStringLiteral("Berta ADAM")}));
-  EXPECT_EQ(editor.SelectedPerson()->GetText(aqtNAME), QStringLiteral("Adam"));
+  EXPECT_EQ(SelectedPerson(editor)->GetText(aqtNAME), QStringLiteral("Adam"));
 
   Child<QAction>(editor, "ActDeletePerson")->trigger();
   EXPECT_EQ(editor.Session().UndoStack().UndoText(),
