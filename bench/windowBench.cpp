@@ -99,7 +99,7 @@ int MeasureWindow(const QString &path)
   editor.PgcMain->setCurrentWidget(editor.ShtEntries);
   QApplication::processEvents();
 
-  auto *progress = new TPaintCounter(editor.statusBar);
+  auto *progress = new TPaintCounter(editor.statusBar());
   bool opened = false;
   const double open = TimeStep([&] { opened = editor.OpenFile(path); });
   if (!opened) {
@@ -189,7 +189,7 @@ int MeasureWindow(const QString &path)
 
   // A zipped save through the window: its progress repaints the status bar.
   QTemporaryDir saveFolder;
-  auto *saveProgress = new TPaintCounter(editor.statusBar);
+  auto *saveProgress = new TPaintCounter(editor.statusBar());
   TGvkDialogScript::AnswerForm([](TGvkForm &form) {
     auto &list = dynamic_cast<TFEntryCheck &>(form); // the generated meet has problems
     list.SaveButton()->click();

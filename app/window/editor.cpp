@@ -256,10 +256,11 @@ TFEditor::TFEditor(const QString &firstArgument, QWidget *parent)
   layout->addWidget(CreateTipPanel());
   setCentralWidget(central);
 
-  statusBar = new QStatusBar(this);
-  statusBar->setObjectName(QStringLiteral("statusBar"));
-  statusBar->setSizeGripEnabled(true);
-  setStatusBar(statusBar);
+  // Set here, before anything shows a message: statusBar() then returns this one.
+  auto *bar = new QStatusBar(this);
+  bar->setObjectName(QStringLiteral("statusBar"));
+  bar->setSizeGripEnabled(true);
+  setStatusBar(bar);
 
   connect(CBCompetitions, &QComboBox::activated, this, &TFEditor::CBCompetitionsChange);
   connect(CBClubs, &QComboBox::activated, this, &TFEditor::CBClubsChange);
@@ -271,7 +272,7 @@ TFEditor::TFEditor(const QString &firstArgument, QWidget *parent)
   // The copy waits while a dialog may be editing the tree.
   FSession->SetRecoveryAllowed([] { return QApplication::activeModalWidget() == nullptr; });
   connect(FSession, &TMeetSession::RecoveryFailed, this,
-          [this](const QString &message) { statusBar->showMessage(message); });
+          [this](const QString &message) { statusBar()->showMessage(message); });
   connect(FSession, &TMeetSession::ModifiedChanged, this, &TFEditor::SessionFileChanged);
   connect(FSession, &TMeetSession::FileNameChanged, this, &TFEditor::SessionFileChanged);
   connect(FSession, &TMeetSession::Restored, this, &TFEditor::ShowRestored);
@@ -720,7 +721,7 @@ void TFEditor::FormDestroy()
 bool TFEditor::event(QEvent *event)
 {
   if (event->type() == QEvent::StatusTip) {
-    statusBar->showMessage(static_cast<QStatusTipEvent *>(event)->tip());
+    statusBar()->showMessage(static_cast<QStatusTipEvent *>(event)->tip());
     return true;
   }
   return QMainWindow::event(event);

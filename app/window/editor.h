@@ -21,7 +21,6 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class QShowEvent;
-class QStatusBar;
 class QTextBrowser;
 class QTimer;
 class QToolBar;
@@ -273,7 +272,6 @@ private:
   TGvkCheckBox *ChkNameUpperCase = nullptr;
   QFrame *PnlTips = nullptr;
   QLabel *LTips = nullptr;
-  QStatusBar *statusBar = nullptr;
   QPointer<TGvkLookupListbox> PickList;
 
   // The open and save dialogs' folders.

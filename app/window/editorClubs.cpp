@@ -214,7 +214,8 @@ void TFEditor::ActDeletePersonExecute()
   FSession->DeletePerson(*club, *person);
   LBPersons->SetCurrentRow(std::min(row, LBPersons->RowCount() - 1));
   // Deleting asks nothing: the status bar says how to bring the swimmer back.
-  statusBar->showMessage(FormatLanguageText(GetLanguage().GetText(TextE::DeletedUndoable), {name}));
+  statusBar()->showMessage(
+      FormatLanguageText(GetLanguage().GetText(TextE::DeletedUndoable), {name}));
   UpdateActions();
 }
 

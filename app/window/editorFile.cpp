@@ -58,8 +58,8 @@ bool TFEditor::OpenFile(const QString &path, bool remember, const QString &shown
   TAquon &document = Document();
   FSession->Open(
       path, [this](int lines) { ShowLoadProgress(lines); },
-      [this] { statusBar->showMessage(QStringLiteral("Searching events and Persons...")); });
-  statusBar->clearMessage();
+      [this] { statusBar()->showMessage(QStringLiteral("Searching events and Persons...")); });
+  statusBar()->clearMessage();
   const auto refuse = [this, &shownAs](const QString &message) {
     ShowMessageBox(shownAs.isEmpty() ? message : shownAs + QLatin1Char('\n') + message, true);
     FSession->Close();
@@ -113,7 +113,7 @@ bool TFEditor::ProgressDue() const
 void TFEditor::ShowProgress(const QString &text)
 {
   FProgressShown.start();
-  statusBar->showMessage(text);
+  statusBar()->showMessage(text);
   if (FStartupLoad)
     ShowStatus(text);
   // Loads and saves run on this thread: let the window repaint, but take no commands
@@ -129,7 +129,7 @@ void TFEditor::CBCompetitionsChange()
     const TEventTreeIcons icons{EditorImage(6), EditorImage(7), EditorImage(8)};
     BuildEventTree(*TrvEvents, Document(), *competition, icons, [this](int events) {
       const QString text = QStringLiteral("%1 events scanned ...").arg(events);
-      statusBar->showMessage(text);
+      statusBar()->showMessage(text);
       if (FStartupLoad)
         ShowStatus(text);
     });
@@ -139,7 +139,7 @@ void TFEditor::CBCompetitionsChange()
   }
   UpdateTotals();
   ShowClubs(nullptr);
-  statusBar->clearMessage();
+  statusBar()->clearMessage();
   if (competition && (competition->Flags & (ofPersonResults | ofRelayResults)))
     ShowMessageBox(GetLanguage().GetText(TextE::FileHoldsResults), true);
 }
@@ -270,7 +270,7 @@ bool TFEditor::SaveTo(const QString &fileName)
   PushCursor(Qt::WaitCursor);
   const auto finish = qScopeGuard([this] {
     PopCursor();
-    statusBar->clearMessage();
+    statusBar()->clearMessage();
     UpdateActions();
   });
   FSaveStarted.start();

@@ -44,7 +44,7 @@ void TFEditor::ActPrintEntriesExecute()
   if (!Clubs())
     return;
   TdlgPrnEntries dialog(ReportSource(), this);
-  RunReportDialog(dialog, Session().FileName(), statusBar);
+  RunReportDialog(dialog, Session().FileName(), statusBar());
 }
 
 void TFEditor::ActPrintEventsExecute()
@@ -52,5 +52,5 @@ void TFEditor::ActPrintEventsExecute()
   if (!ShownCompetition())
     return;
   TdlgPrnEvents dialog(ReportSource(), this);
-  RunReportDialog(dialog, Session().FileName(), statusBar);
+  RunReportDialog(dialog, Session().FileName(), statusBar());
 }

@@ -52,7 +52,7 @@ void TFEditor::UpdateUndoActions()
 void TFEditor::ShowRestored(int competition, const TAqnObject *club)
 {
   // A message about the step undone or redone (a deletion, say) no longer holds.
-  statusBar->clearMessage();
+  statusBar()->clearMessage();
   if (competition != CBCompetitions->ItemIndex()) {
     CBCompetitions->SetItemIndex(competition);
     CBCompetitionsChange();
