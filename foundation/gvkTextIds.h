@@ -100,6 +100,7 @@ inline constexpr TTextId PrinterRefusesJobs{'G', 151};
 inline constexpr TTextId PrinterStopped{'G', 152};
 inline constexpr TTextId Reason{'G', 153};
 inline constexpr TTextId FileEndsEarly{'G', 154};
+inline constexpr TTextId OpenLookup{'G', 155}; // the look-up button's tip, with its keys
 } // namespace TextG
 
 // The swim vocabulary's texts.

@@ -3,6 +3,7 @@
 #include "foundation/gvkClasses.h"
 #include "foundation/gvkErrors.h"
 #include "foundation/gvkIniFiles.h"
+#include "foundation/gvkLanguage.h"
 #include "foundation/gvkSettings.h"
 #include "foundation/widgets/gvkButtonImages.h"
 #include "foundation/widgets/gvkLookupListbox.h"
@@ -210,6 +211,10 @@ void TLookup::Place()
     FEdit.setTextMargins(0, 0, 0, 0);
   } else if (FButton) {
     PlaceTrailingButton(FEdit, *FButton, 1);
+    // Read where it is shown, so that it follows a change of the language.
+    const QString tip = GetLanguage().GetText(TextG::OpenLookup);
+    FButton->setToolTip(tip);
+    FButton->setAccessibleName(tip);
   }
   if (FLabel) {
     const QRect edit = FEdit.geometry();
@@ -761,7 +766,10 @@ void TGvkEdit::keyPressEvent(QKeyEvent *event)
   const int key = event->key();
   const Qt::KeyboardModifiers modifiers =
       event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-  if (key == Qt::Key_F2 && !(modifiers & Qt::ShiftModifier)) {
+  // F2, or Alt+Down as in a combo box, opens the look-up list.
+  const bool opensLookup = (key == Qt::Key_F2 && !(modifiers & Qt::ShiftModifier)) ||
+                           (key == Qt::Key_Down && modifiers == Qt::AltModifier);
+  if (opensLookup && !FLookup->Items().isEmpty()) {
     FLookup->Open();
     return;
   }

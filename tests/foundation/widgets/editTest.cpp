@@ -2,6 +2,7 @@
 // server's where the tests run on xcb.
 #include "foundation/gvkErrors.h"
 #include "foundation/gvkIniFiles.h"
+#include "foundation/gvkLanguage.h"
 #include "foundation/widgets/gvkEdit.h"
 #include "foundation/widgets/gvkLookupListbox.h"
 #include "tests/foundation/widgets/widgetTestHelpers.h"
@@ -604,6 +605,37 @@ TEST_F(EditLookup, DisplayLabelButtonAndFound)
   Edit->ClearLookup();
   EXPECT_EQ(Edit->Lookup().Button(), nullptr);
   EXPECT_EQ(Edit->Lookup().DisplayLabel(), nullptr);
+}
+
+// F2 and Alt+Down (as in a combo box) open the list; the button's tip says so, and names the
+// button for a screen reader.
+TEST_F(EditLookup, F2AndAltDownOpenTheListAndTheButtonSaysSo)
+{
+  const struct
+  {
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers;
+    bool Opens;
+  } cases[] = {
+      {Qt::Key_F2, Qt::NoModifier, true},         {Qt::Key_Down, Qt::AltModifier, true},
+      {Qt::Key_Down, Qt::NoModifier, false},      {Qt::Key_F2, Qt::ShiftModifier, false},
+      {Qt::Key_Down, Qt::ControlModifier, false},
+  };
+  for (const auto &c : cases) {
+    Edit->setFocus();
+    QTest::keyClick(Edit, c.Key, c.Modifiers);
+    TGvkLookupListbox *popup = Edit->Lookup().Popup();
+    const bool opened = popup && popup->isVisible();
+    EXPECT_EQ(opened, c.Opens) << c.Key << " " << int(c.Modifiers);
+    if (opened)
+      QTest::keyClick(popup->List(), Qt::Key_Escape);
+  }
+  QToolButton *button = Edit->Lookup().Button();
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->toolTip(), GetLanguage().GetText(TextG::OpenLookup));
+  EXPECT_TRUE(button->toolTip().contains(QStringLiteral("Alt+")))
+      << button->toolTip().toStdString();
+  EXPECT_EQ(button->accessibleName(), button->toolTip());
 }
 
 TEST_F(EditLookup, SingleSelectionPopupKeysAndClicks)
