@@ -25,6 +25,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -33,6 +34,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -63,6 +65,19 @@ protected:
     return false;
   }
 };
+
+// The window's child with the object name, as its tests find it; the bench stops where a
+// renamed child would otherwise measure nothing.
+template <class T> T *Child(const QObject &parent, const char *name)
+{
+  T *child = parent.findChild<T *>(QLatin1String(name));
+  if (!child) {
+    std::fprintf(stderr, "%s has no %s named %s\n", parent.metaObject()->className(),
+                 T::staticMetaObject.className(), name);
+    std::exit(1);
+  }
+  return child;
+}
 
 // Milliseconds of step, including the painting of its result.
 double TimeStep(const std::function<void()> &step)
@@ -96,10 +111,18 @@ int MeasureWindow(const QString &path)
   TFEditor editor;
   editor.show();
   QApplication::processEvents();
-  editor.PgcMain->setCurrentWidget(editor.ShtEntries);
+  Child<TGvkPageControl>(editor, "PgcMain")->setCurrentWidget(Child<QWidget>(editor, "ShtEntries"));
   QApplication::processEvents();
+  auto *clubBox = Child<QComboBox>(editor, "CBClubs");
+  auto *competitionBox = Child<QComboBox>(editor, "CBCompetitions");
+  auto *persons = Child<TPersonListBox>(editor, "LBPersons");
+  auto *statusBar = Child<QStatusBar>(editor, "statusBar");
+  auto *editEntries = Child<QAction>(editor, "ActEditEntries");
+  auto *deletePerson = Child<QAction>(editor, "ActDeletePerson");
+  auto *undo = Child<QAction>(editor, "ActUndo");
+  auto *redo = Child<QAction>(editor, "ActRedo");
 
-  auto *progress = new TPaintCounter(editor.statusBar());
+  auto *progress = new TPaintCounter(statusBar);
   bool opened = false;
   const double open = TimeStep([&] { opened = editor.OpenFile(path); });
   if (!opened) {
@@ -110,22 +133,22 @@ int MeasureWindow(const QString &path)
   Print("open", open, QStringLiteral("%1 progress repaints").arg(progress->Count));
 
   // The slowest of switching to the last, the middle and the first club.
-  const int clubs = editor.CBClubs->count();
+  const int clubs = clubBox->count();
   double clubSwitch = 0;
   for (const int index : {clubs - 1, clubs / 2, 0}) {
     clubSwitch = std::max(clubSwitch, TimeStep([&] {
-                            editor.CBClubs->setCurrentIndex(index);
-                            Q_EMIT editor.CBClubs->activated(index);
+                            clubBox->setCurrentIndex(index);
+                            Q_EMIT clubBox->activated(index);
                           }));
   }
   Print("club switch", clubSwitch, QStringLiteral("slowest of 3, %1 clubs").arg(clubs));
 
-  const int competitions = editor.CBCompetitions->count();
+  const int competitions = competitionBox->count();
   if (competitions > 1) {
     const auto switchTo = [&](int index) {
       return TimeStep([&] {
-        editor.CBCompetitions->setCurrentIndex(index);
-        Q_EMIT editor.CBCompetitions->activated(index);
+        competitionBox->setCurrentIndex(index);
+        Q_EMIT competitionBox->activated(index);
       });
     };
     Print("competition switch", switchTo(1), QStringLiteral("to the second"));
@@ -134,7 +157,7 @@ int MeasureWindow(const QString &path)
     std::printf("%-22s %13s  (the file has one competition)\n", "competition switch", "-");
   }
 
-  editor.LBPersons->SetCurrentRow(0);
+  persons->SetCurrentRow(0);
   QElapsedTimer timer;
   double dialogOpen = -1;
   TGvkDialogScript::AnswerForm([&](TGvkForm &) {
@@ -142,7 +165,7 @@ int MeasureWindow(const QString &path)
     return mrCancel;
   });
   timer.start();
-  editor.ActEditEntries->trigger();
+  editEntries->trigger();
   QApplication::processEvents();
   const double dialogAll = double(timer.nsecsElapsed()) / 1e6;
   if (dialogOpen < 0) {
@@ -154,18 +177,18 @@ int MeasureWindow(const QString &path)
 
   // Person-level undo steps: a swimmer deleted (no dialog), and the entries dialog
   // accepted (the club's copy taken before it opens); each done, undone and redone.
-  editor.LBPersons->SetCurrentRow(0);
-  const QString club = editor.CBClubs->currentText();
-  Print("delete swimmer", TimeStep([&] { editor.ActDeletePerson->trigger(); }),
+  persons->SetCurrentRow(0);
+  const QString club = clubBox->currentText();
+  Print("delete swimmer", TimeStep([&] { deletePerson->trigger(); }),
         QStringLiteral("a step in %1").arg(club));
-  Print("  undo", TimeStep([&] { editor.ActUndo->trigger(); }));
-  Print("  redo", TimeStep([&] { editor.ActRedo->trigger(); }));
-  editor.LBPersons->SetCurrentRow(0);
+  Print("  undo", TimeStep([&] { undo->trigger(); }));
+  Print("  redo", TimeStep([&] { redo->trigger(); }));
+  persons->SetCurrentRow(0);
   TGvkDialogScript::AnswerForm([](TGvkForm &) { return mrOk; });
-  Print("entries accepted", TimeStep([&] { editor.ActEditEntries->trigger(); }),
+  Print("entries accepted", TimeStep([&] { editEntries->trigger(); }),
         QStringLiteral("dialog included"));
-  Print("  undo", TimeStep([&] { editor.ActUndo->trigger(); }));
-  Print("  redo", TimeStep([&] { editor.ActRedo->trigger(); }));
+  Print("  undo", TimeStep([&] { undo->trigger(); }));
+  Print("  redo", TimeStep([&] { redo->trigger(); }));
 
   // What a full undo stack costs: the entries dialog accepted again and again in one club,
   // each time a step that holds the club's content.
@@ -177,11 +200,11 @@ int MeasureWindow(const QString &path)
     return fields.size() > 1 ? fields[1].toDouble() * 4096 / 1e6 : 0.0;
   };
   const double before = residentMb();
-  const int swimmers = editor.LBPersons->RowCount();
+  const int swimmers = persons->RowCount();
   for (int step = 0; step < 100; ++step) {
-    editor.LBPersons->SetCurrentRow(0);
+    persons->SetCurrentRow(0);
     TGvkDialogScript::AnswerForm([](TGvkForm &) { return mrOk; });
-    editor.ActEditEntries->trigger();
+    editEntries->trigger();
   }
   QApplication::processEvents();
   std::printf("%-22s %10.1f MB  (resident memory, one club of %d swimmers)\n", "100 steps kept",
@@ -189,7 +212,7 @@ int MeasureWindow(const QString &path)
 
   // A zipped save through the window: its progress repaints the status bar.
   QTemporaryDir saveFolder;
-  auto *saveProgress = new TPaintCounter(editor.statusBar());
+  auto *saveProgress = new TPaintCounter(statusBar);
   TGvkDialogScript::AnswerForm([](TGvkForm &form) {
     auto &list = dynamic_cast<TFEntryCheck &>(form); // the generated meet has problems
     list.SaveButton()->click();

@@ -82,9 +82,9 @@ void TFBaseDataEdit::BuildControls()
   TrvBestTimes->setObjectName(QStringLiteral("TrvBestTimes"));
   lblBestTimes->setBuddy(TrvBestTimes); // names the table for a screen reader
   TrvBestTimes->setRootIsDecorated(false);
-  TrvBestTimes->setSelectionMode(QAbstractItemView::NoSelection);
+  // Read only, but a keyboard and a screen reader reach its rows.
+  TrvBestTimes->setSelectionMode(QAbstractItemView::SingleSelection);
   TrvBestTimes->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  TrvBestTimes->setFocusPolicy(Qt::NoFocus);
   TrvBestTimes->setHeaderLabels(
       GetLanguage().GetText('E', BestTimesColumnsText).split(QLatin1Char(';')));
   TrvBestTimes->setMinimumHeight(TrvBestTimes->fontMetrics().height() * 7);

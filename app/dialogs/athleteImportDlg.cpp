@@ -152,6 +152,8 @@ TFAthleteImport::TFAthleteImport(TAthleteImport &athletes, const TAqnObject &clu
   grdRows->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grdRows->setSelectionBehavior(QAbstractItemView::SelectItems);
   grdRows->setSelectionMode(QAbstractItemView::SingleSelection);
+  // The arrow keys move between the cells; Tab moves on to the buttons.
+  grdRows->setTabKeyNavigation(false);
   grdRows->verticalHeader()->setDefaultSectionSize(grdRows->fontMetrics().height() + 8);
   QHeaderView *titles = grdRows->horizontalHeader();
   titles->setSectionsClickable(true);

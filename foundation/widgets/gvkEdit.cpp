@@ -1053,6 +1053,9 @@ void CheckIniClass(const TGvkCustomIniFile &ini)
 TGvkMemo::TGvkMemo(QWidget *parent) : QPlainTextEdit(parent)
 {
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  // Tab moves on to the next control, as everywhere else: a keyboard user is never caught
+  // in a text field (no text here wants a tab character).
+  setTabChangesFocus(true);
   connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TGvkMemo::ShowCaretPos);
   connect(this, &QPlainTextEdit::textChanged, this, &TGvkMemo::ShowCaretPos);
   UpdateColors();

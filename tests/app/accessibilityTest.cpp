@@ -3,14 +3,19 @@
 // no two items of one window, nor two commands of one menu, share a mnemonic letter.
 #include "tests/app/editorTestSupport.h"
 
+#include "app/dialogs/athleteImportDlg.h"
 #include "app/dialogs/entry.h"
 #include "app/dialogs/relay.h"
 #include "app/shared/editorTexts.h"
 #include "app/window/personList.h"
+#include "format/athleteImport.h"
+#include "format/csvTable.h"
 #include "foundation/widgets/gvkEdit.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
+#include <QFile>
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
@@ -18,6 +23,7 @@
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <map>
@@ -106,6 +112,27 @@ QStringList MnemonicCollisions(const QStringList &captions)
   return collisions;
 }
 
+// The controls that keep the focus when Tab is pressed in them (a table that moves between
+// its cells, a text field that types the tab): a keyboard user is caught there.
+QStringList TabTraps(QWidget &window)
+{
+  window.activateWindow();
+  if (!QTest::qWaitForWindowActive(&window))
+    return {QStringLiteral("the window never became active")};
+  QStringList traps;
+  for (QWidget *control : FocusableControls(window)) {
+    if (!control->isEnabled())
+      continue;
+    control->setFocus(Qt::TabFocusReason);
+    if (QApplication::focusWidget() != control)
+      continue; // a control that does not keep the focus at all traps nobody
+    QTest::keyClick(control, Qt::Key_Tab);
+    if (QApplication::focusWidget() == control)
+      traps.append(Describe(*control));
+  }
+  return traps;
+}
+
 std::string Listed(const QStringList &items)
 {
   return items.join(QStringLiteral("; ")).toStdString();
@@ -119,6 +146,8 @@ void ExpectAccessible(QWidget &window, const QString &where)
   EXPECT_TRUE(unnamed.isEmpty()) << "without a name: " << Listed(unnamed);
   const QStringList collisions = MnemonicCollisions(WindowCaptions(window));
   EXPECT_TRUE(collisions.isEmpty()) << "sharing a mnemonic: " << Listed(collisions);
+  const QStringList traps = TabTraps(window);
+  EXPECT_TRUE(traps.isEmpty()) << "Tab does not leave: " << Listed(traps);
 }
 
 class Accessibility : public EditorTest, public ::testing::WithParamInterface<int>
@@ -272,6 +301,28 @@ TEST_P(Accessibility, ListsAndTreesOfTheOtherWindowsAreNamed)
   Window.reset();
   TFEditor &twoMeets = StartWith("twomeets.aqe");
   ExpectAccessible(twoMeets, QStringLiteral("two meets"));
+}
+
+// The athlete import's preview: its table moves between cells with the arrows and lets Tab
+// go on to the buttons.
+TEST_P(Accessibility, TheImportPreviewLetsTabLeaveItsTable)
+{
+  TAqnObject club(aqtCLUB);
+  club.SetText(aqtNAME, QStringLiteral("SV Neptun Bremen"));
+  QTemporaryDir scratch;
+  ASSERT_TRUE(scratch.isValid());
+  const QString file = scratch.filePath(QStringLiteral("athletes.csv"));
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("Surname;First name;Year of birth;Gender\r\nSchulz;Ben;2010;M\r\n");
+  }
+  TAthleteImport athletes(ReadCsvFile(file));
+  TFAthleteImport form(athletes, club, file);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  const QStringList traps = TabTraps(form);
+  EXPECT_TRUE(traps.isEmpty()) << "Tab does not leave: " << Listed(traps);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Accessibility,

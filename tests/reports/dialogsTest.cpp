@@ -19,13 +19,16 @@
 #include "tests/reports/reportTestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -231,6 +234,28 @@ TEST_F(Dialogs, TheSetupRefusesALayoutWithoutRoomForText)
   setup.BtnOkClick();
   EXPECT_EQ(setup.result(), mrOk);
   EXPECT_EQ(document.ColumnCount(), 2);
+}
+
+// Tab in a footer moves on to the next field and types nothing.
+TEST_F(Dialogs, TabLeavesAFooterField)
+{
+  TGvkDocument document;
+  TgvkPrintSetupDlg setup;
+  setup.Setup(document, true);
+  setup.show();
+  setup.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&setup));
+  QWidget *footer = setup.LeftFooter();
+  // The footers' page is shown first: a hidden field takes no focus.
+  for (QTabWidget *pages : setup.findChildren<QTabWidget *>())
+    for (int page = 0; page < pages->count(); ++page)
+      if (pages->widget(page)->isAncestorOf(footer))
+        pages->setCurrentIndex(page);
+  footer->setFocus(Qt::TabFocusReason);
+  ASSERT_EQ(QApplication::focusWidget(), footer);
+  QTest::keyClick(footer, Qt::Key_Tab);
+  EXPECT_NE(QApplication::focusWidget(), footer);
+  EXPECT_EQ(setup.LeftFooter()->toPlainText(), QString());
 }
 
 TEST_F(Dialogs, FootersAndTheLineCount)
