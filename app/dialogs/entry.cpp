@@ -182,11 +182,7 @@ void TFEntries::AddRow(const TEntryRow &row)
   label->setBuddy(edit);
   edit->setAccessibleName(
       FormatLanguageText(GetLanguage().GetText('E', EntryTimeNameText), {eventText}));
-  auto *sign = new QLabel(WarningSignText(edit->fontMetrics()), pnlRows);
-  sign->setObjectName(QStringLiteral("lblWarning%1").arg(n + 1));
-  sign->setAlignment(Qt::AlignCenter);
-  sign->hide();
-  FWarningSigns.append(sign);
+  FWarningSigns.append(NewWarningSign(pnlRows, QStringLiteral("lblWarning%1").arg(n + 1)));
   SetComponentTag(edit, row.Event->Id);
   edit->installEventFilter(this);
   FTimeEdits.append(edit);
@@ -345,7 +341,7 @@ bool TFEntries::ShowsTimeWarning(int row) const
 }
 
 void ShowEntryTimeWarning(TGvkEdit &edit, TChron limit, int raceDistance,
-                          const QString &poolMeasure)
+                          const QString &poolMeasure, QLabel *sign)
 {
   const TChron typed = edit.AsChron();
   QString reason;
@@ -367,6 +363,11 @@ void ShowEntryTimeWarning(TGvkEdit &edit, TChron limit, int raceDistance,
   if (!reason.isEmpty())
     description.append(reason);
   edit.setAccessibleDescription(description.join(QStringLiteral(". ")));
+  if (sign) {
+    sign->setVisible(edit.Warning());
+    sign->setToolTip(reason);
+    sign->setAccessibleName(reason);
+  }
 }
 
 void TFEntries::UpdateTimeWarning(int row)
@@ -374,11 +375,18 @@ void TFEntries::UpdateTimeWarning(int row)
   TGvkEdit &edit = *FTimeEdits.at(row);
   ShowEntryTimeWarning(edit, PoolLimit(row), RaceDistance(*FRows.at(row).Event),
                        FCompetition ? TAquon::PoolMeasure(*FCompetition)
-                                    : QString::fromLatin1(AqnCodes::DefaultPoolMeasure));
-  QLabel *sign = FWarningSigns.at(row);
-  sign->setVisible(edit.Warning());
-  sign->setToolTip(edit.toolTip());
-  sign->setAccessibleName(edit.toolTip());
+                                    : QString::fromLatin1(AqnCodes::DefaultPoolMeasure),
+                       FWarningSigns.at(row));
+}
+
+QLabel *NewWarningSign(QWidget *parent, const QString &name)
+{
+  auto *sign = new QLabel(parent); // owned by the parent
+  sign->setText(WarningSignText(sign->fontMetrics()));
+  sign->setObjectName(name);
+  sign->setAlignment(Qt::AlignCenter);
+  sign->hide();
+  return sign;
 }
 
 void TFEntries::FitHeight()

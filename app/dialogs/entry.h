@@ -134,8 +134,11 @@ int ExecEntriesDialog(TAquon &document, TAqnObject &person, const TNameDisplay &
 // Shows a typed entry time in the warning colour, with the reason as tool tip and in the
 // accessible description (after the qualifying time, when there is one), when nobody
 // swims the race distance (0: not known) in that time, or when it is slower than the
-// qualifying time (a limit of 0 is none).
+// qualifying time (a limit of 0 is none). The sign, when given, shows beside a warned time
+// with the same reason, so that the warning is not told by colour alone.
 void ShowEntryTimeWarning(TGvkEdit &edit, TChron limit, int raceDistance,
-                          const QString &poolMeasure);
+                          const QString &poolMeasure, QLabel *sign = nullptr);
+// The hidden warning sign for a time field (ShowEntryTimeWarning shows it).
+QLabel *NewWarningSign(QWidget *parent, const QString &name);
 // The line that names such an entry in the question: event, stage and time.
 QString UnshownEntryText(const TAquon &document, const TAqnAbstractObject &entry);

@@ -381,7 +381,8 @@ void TfrmRelay::BuildControls()
   // The look-up shows the event's name right of the number, in the stretch of its line.
   row(3, lblNr, {edtNr});
   fields->setRowMinimumHeight(3, edtNr->sizeHint().height() + 4);
-  row(4, lblRizeit, {edtRizeit});
+  lblWarning = NewWarningSign(this, QStringLiteral("lblWarning"));
+  row(4, lblRizeit, {edtRizeit, lblWarning});
   fields->addWidget(lblName, 5, 0);
   fields->addWidget(edtName, 5, 1);
   row(6, nullptr, {lblNameNote});
@@ -547,7 +548,7 @@ void TfrmRelay::UpdateTimeWarning()
                                                                   TypedInteger(*edtMax),
                                                                   QualifyingTimeTag(*competition))
                                             : 0,
-                       event ? RaceDistance(*event) : 0, PoolMeasure());
+                       event ? RaceDistance(*event) : 0, PoolMeasure(), lblWarning);
 }
 
 void TfrmRelay::btnPrevClick()

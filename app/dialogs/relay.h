@@ -126,6 +126,7 @@ private:
   TGvkEdit *edtNr = nullptr;
   QLabel *lblRizeit = nullptr;
   TGvkEdit *edtRizeit = nullptr;
+  QLabel *lblWarning = nullptr; // beside the entry time while it is warned
   QLabel *lblName = nullptr;
   TGvkEdit *edtName = nullptr;
   QLabel *lblNameNote = nullptr;

@@ -712,13 +712,16 @@ TEST_F(RelayDialog, RelayTimesTypedWithSeparatorsAreStoredAsWritten)
   }
 }
 
-// A relay time slower than the team's qualifying time shows in the warning colour, as in the
-// entries dialog; a faster one and a team whose event has no qualifying time do not.
-TEST_F(RelayDialog, ASlowerRelayTimeShowsTheWarningColour)
+// A relay time slower than the team's qualifying time shows in the warning colour and with
+// the warning sign beside it (not by colour alone), as in the entries dialog; a faster one
+// and a team whose event has no qualifying time do not.
+TEST_F(RelayDialog, ASlowerRelayTimeShowsTheWarningColourAndSign)
 {
   std::unique_ptr<TAquon> document = Load({}, ClubRelays);
   TfrmRelay form(*document, Relays(*document), {});
   form.show();
+  const QLabel *sign = form.findChild<QLabel *>(QStringLiteral("lblWarning"));
+  ASSERT_NE(sign, nullptr);
   ASSERT_EQ(form.EventEdit()->AsInteger(), Relay4x100);
   EXPECT_FALSE(form.TimeEdit()->Warning()); // 4:12,50 against 4:30,00 (50 m pool)
   const struct
@@ -734,12 +737,15 @@ TEST_F(RelayDialog, ASlowerRelayTimeShowsTheWarningColour)
     EXPECT_EQ(form.TimeEdit()->Warning(), c.Warned);
     EXPECT_EQ(form.TimeEdit()->toolTip().contains(ChronToText(Chron("4:30,00"), true).trimmed()),
               c.Warned);
+    EXPECT_EQ(sign->isVisible(), c.Warned);
+    EXPECT_EQ(sign->accessibleName(), form.TimeEdit()->toolTip());
   }
   form.EventEdit()->SetAsInteger(Free10x50); // no qualifying time
   form.EventEdit()->SetText(QString::number(Free10x50));
   QTest::qWait(1);
   form.TimeEdit()->SetAsChron(Chron("9:59,00"));
   EXPECT_FALSE(form.TimeEdit()->Warning());
+  EXPECT_FALSE(sign->isVisible());
 }
 
 // Legs are chosen by name: the choices name the swimmers with their birth, never by number,
