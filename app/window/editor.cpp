@@ -8,6 +8,7 @@
 #include "app/shared/editorTexts.h"
 #include "app/shared/editorTips.h"
 #include "app/window/clubListModel.h"
+#include "app/window/helpViewer.h"
 #include "app/window/personList.h"
 #include "app/window/personListModel.h"
 #include "app/window/programFiles.h"
@@ -286,6 +287,14 @@ TFEditor::TFEditor(const QString &firstArgument, QWidget *parent)
   });
   // The dialogs show the tip of the field the user is in on this window's tip panel.
   SetTipReceiver([this](int tip) { ShowTip(tip); });
+  // F1 shows the help inside the program: on this window's help page, or in a viewer over
+  // the dialog that is open.
+  TGvkFormServices::SetHelpViewer([this](const QString &helpFile, int) {
+    ShowProgramHelp(helpFile, [this] {
+      ActShowHelpExecute();
+      activateWindow();
+    });
+  });
 
   FServices->FormLoaded();
   FormCreate();
@@ -295,6 +304,7 @@ TFEditor::~TFEditor()
 {
   qApp->removeEventFilter(this);
   SetTipReceiver({});
+  TGvkFormServices::SetHelpViewer({});
   FormDestroy();
   // The children go after this destructor: none of their signals may reach it any more.
   disconnect(FSession, nullptr, this, nullptr);

@@ -31,11 +31,14 @@ const char *const TagProperty = "Tag";
 const char *const CancelProperty = "gvkCancelButton";
 constexpr int SnapDistance = 20;
 
+void OpenWithTheDesktop(const QString &helpFile, int)
+{
+  QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile));
+}
+
 TGvkFormServices::THelpViewer &HelpViewerStore()
 {
-  static TGvkFormServices::THelpViewer viewer = [](const QString &helpFile, int) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile));
-  };
+  static TGvkFormServices::THelpViewer viewer = OpenWithTheDesktop;
   return viewer;
 }
 
@@ -417,8 +420,10 @@ void TGvkFormServices::ShowHelpContents()
 void TGvkFormServices::OpenHelp(int context)
 {
   const QString file = HelpFile();
-  if (file.isEmpty() || !QFileInfo(file).isFile())
+  if (file.isEmpty() || !QFileInfo(file).isFile()) {
+    ShowMessageBox(GetLanguage().GetText(TextG::HelpFileMissing), true);
     return;
+  }
   HelpViewerStore()(file, context);
 }
 
@@ -429,7 +434,7 @@ QString TGvkFormServices::HelpFile()
 
 void TGvkFormServices::SetHelpViewer(THelpViewer viewer)
 {
-  HelpViewerStore() = std::move(viewer);
+  HelpViewerStore() = viewer ? std::move(viewer) : THelpViewer(OpenWithTheDesktop);
 }
 
 void TGvkFormServices::FollowFrame()

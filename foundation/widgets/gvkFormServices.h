@@ -128,12 +128,13 @@ public:
   bool ClickCancelButton();
 
   // Help (F1): the application's help file at the form's help context, or its contents for
-  // context 0; nothing when the help file does not exist.
+  // context 0; a message when the help file does not exist.
   void ShowHelp();
   void ShowHelpContents();
   // The help file of the help language (TLanguage::SetHelpLanguage).
   static QString HelpFile();
-  // The program installs its help window; the default opens the file with the desktop.
+  // The program installs its help window; the default (and an empty viewer) opens the file
+  // with the desktop.
   static void SetHelpViewer(THelpViewer viewer);
 
 protected:

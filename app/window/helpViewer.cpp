@@ -1,0 +1,57 @@
+#include "app/window/helpViewer.h"
+
+#include "foundation/gvkLanguage.h"
+#include "foundation/widgets/gvkDialogs.h"
+#include "foundation/widgets/gvkRtfReader.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+TFHelpViewer::TFHelpViewer(const QString &helpFile, QWidget *parent) : TGvkForm(parent)
+{
+  setObjectName(QStringLiteral("FHelpViewer"));
+  setWindowTitle(QStringLiteral("Hilfe"));
+  RtfHelp = new QTextBrowser(this);
+  RtfHelp->setObjectName(QStringLiteral("RtfHelp"));
+  RtfHelp->setOpenExternalLinks(false);
+  btnClose = new QPushButton(QStringLiteral("Schließen"), this);
+  btnClose->setObjectName(QStringLiteral("btnClose"));
+  btnClose->setDefault(true);
+  SetCancelButton(btnClose);
+  connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+  auto *foot = new QHBoxLayout;
+  foot->addStretch(1);
+  foot->addWidget(btnClose);
+  auto *layout = new QVBoxLayout(this);
+  layout->addWidget(RtfHelp, 1);
+  layout->addLayout(foot);
+  resize(640, 520);
+
+  QFile file(helpFile);
+  FLoaded = file.open(QIODevice::ReadOnly) && ReadRtf(file.readAll(), *RtfHelp->document());
+  RtfHelp->moveCursor(QTextCursor::Start);
+  FormLoaded();
+  // A screen reader names the page by the window's title.
+  RtfHelp->setAccessibleName(windowTitle());
+  RtfHelp->setFocus();
+}
+
+TFHelpViewer::~TFHelpViewer() = default;
+
+void ShowProgramHelp(const QString &helpFile, const std::function<void()> &onMainWindow)
+{
+  if (!QApplication::activeModalWidget()) {
+    onMainWindow();
+    return;
+  }
+  TFHelpViewer viewer(helpFile, QApplication::activeModalWidget());
+  if (!viewer.Loaded()) {
+    ShowMessageBox(GetLanguage().GetText(TextG::HelpFileMissing), true);
+    return;
+  }
+  RunModalForm(viewer);
+}
