@@ -834,16 +834,6 @@ void TFEditor::UpdateCaption(const QString &fileName)
   setWindowTitle(caption);
 }
 
-bool ShowHelpFile(QTextBrowser &page, const QString &fileName, bool showError)
-{
-  QFile file(fileName);
-  const bool loaded = file.open(QIODevice::ReadOnly) && ReadRtf(file.readAll(), *page.document());
-  page.moveCursor(QTextCursor::Start); // a fresh help text reads from its top
-  if (!loaded && showError)
-    ShowMessageBox(GetLanguage().GetText(TextG::HelpFileMissing), true);
-  return loaded;
-}
-
 bool TFEditor::LoadHelp(int language, bool showError)
 {
   if (language == 0 || language == 15)

@@ -46,10 +46,6 @@ enum class TPersonListArea;
 // argument "$prefix". The main window is then created with that same first argument.
 void PrepareProgramStart(const QString &firstArgument);
 
-// Shows the RTF help file in the page, from its top; false when the file is missing or
-// unreadable, which is told when showError is set.
-bool ShowHelpFile(QTextBrowser &page, const QString &fileName, bool showError);
-
 class TFEditor : public QMainWindow
 {
   Q_OBJECT

@@ -31,9 +31,7 @@ TFHelpViewer::TFHelpViewer(const QString &helpFile, QWidget *parent) : TGvkForm(
   layout->addLayout(foot);
   resize(640, 520);
 
-  QFile file(helpFile);
-  FLoaded = file.open(QIODevice::ReadOnly) && ReadRtf(file.readAll(), *RtfHelp->document());
-  RtfHelp->moveCursor(QTextCursor::Start);
+  FLoaded = ShowHelpFile(*RtfHelp, helpFile, false);
   FormLoaded();
   // A screen reader names the page by the window's title.
   RtfHelp->setAccessibleName(windowTitle());
@@ -41,6 +39,16 @@ TFHelpViewer::TFHelpViewer(const QString &helpFile, QWidget *parent) : TGvkForm(
 }
 
 TFHelpViewer::~TFHelpViewer() = default;
+
+bool ShowHelpFile(QTextBrowser &page, const QString &fileName, bool showError)
+{
+  QFile file(fileName);
+  const bool loaded = file.open(QIODevice::ReadOnly) && ReadRtf(file.readAll(), *page.document());
+  page.moveCursor(QTextCursor::Start); // a fresh help text reads from its top
+  if (!loaded && showError)
+    ShowMessageBox(GetLanguage().GetText(TextG::HelpFileMissing), true);
+  return loaded;
+}
 
 void ShowProgramHelp(const QString &helpFile, const std::function<void()> &onMainWindow)
 {

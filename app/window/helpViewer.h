@@ -25,6 +25,10 @@ private:
   bool FLoaded = false;
 };
 
+// Reads the RTF help file into the page, from its top; false (and the message of a missing
+// help file, when asked) when it cannot be read.
+bool ShowHelpFile(QTextBrowser &page, const QString &fileName, bool showError);
+
 // Shows the help file: in a viewer over the modal dialog that is open, or, without one, by
 // `onMainWindow`. Tells the user when the file is missing or unreadable.
 void ShowProgramHelp(const QString &helpFile, const std::function<void()> &onMainWindow);

@@ -1,6 +1,8 @@
 // The main window's start, settings, pages, tips and help.
 #include "tests/app/editorTestSupport.h"
 
+#include "app/window/helpViewer.h"
+
 #include "app/shared/editorImages.h"
 #include "app/shared/editorTexts.h"
 #include "app/window/personList.h"
