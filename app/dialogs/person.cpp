@@ -61,13 +61,14 @@ TFPerson::TFPerson(TAquon *document, TAqnObject &person, TAqnObject &club, bool 
   LBirthdate = new QLabel(this);
   LBirthdate->setObjectName(QStringLiteral("LBirthdate"));
   edtLicense = NewEdit(QStringLiteral("edtLicense"));
-  ENation = NewEdit(QStringLiteral("ENation"));
-  ENation->SetCharCase(TEditCharCase::ecUpperCase);
-  ENation->setFixedWidth(NationFieldWidth); // its look-up shows the name to the right
+  // Made in the order they stand, top to bottom: Tab follows it.
   rgrGeschlecht = new TGvkRadioGroup(QStringLiteral("Geschlecht"), this);
   rgrGeschlecht->setObjectName(QStringLiteral("rgrGeschlecht"));
   rgrGeschlecht->SetItems({QStringLiteral("&männlich"), QStringLiteral("&weiblich")});
   rgrGeschlecht->SetColumns(2);
+  ENation = NewEdit(QStringLiteral("ENation"));
+  ENation->SetCharCase(TEditCharCase::ecUpperCase);
+  ENation->setFixedWidth(NationFieldWidth); // its look-up shows the name to the right
   lblClubName = new QLabel(this);
   lblClubName->setObjectName(QStringLiteral("lblClubName"));
 

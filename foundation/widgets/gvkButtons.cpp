@@ -5,6 +5,7 @@
 #include "foundation/gvkStrings.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QStyleOptionButton>
@@ -334,8 +335,10 @@ void TGvkRadioGroup::SetItems(const QStringList &items)
   while (FButtons.size() > items.size())
     delete FButtons.takeLast();
   for (qsizetype i = 0; i < items.size(); ++i) {
-    if (i == FButtons.size())
+    if (i == FButtons.size()) {
       FButtons.append(new QRadioButton(this));
+      FButtons.last()->installEventFilter(this);
+    }
     FButtons[i]->setText(items[i]);
   }
   Arrange();
@@ -385,6 +388,18 @@ void TGvkRadioGroup::SetItemIndex(int index)
     FButtons[i]->setChecked(i == index);
     FButtons[i]->setAutoExclusive(true);
   }
+}
+
+bool TGvkRadioGroup::eventFilter(QObject *watched, QEvent *event)
+{
+  if (event->type() == QEvent::FocusIn) {
+    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+    const int chosen = ItemIndex();
+    if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && chosen >= 0 &&
+        watched != FButtons[chosen])
+      FButtons[chosen]->setFocus(reason);
+  }
+  return QGroupBox::eventFilter(watched, event);
 }
 
 void TGvkRadioGroup::LoadFromIni(TGvkCustomIniFile &ini, const QString &section)

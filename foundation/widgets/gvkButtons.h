@@ -163,6 +163,10 @@ public:
   QString GetTexts() const override;
   void SetTexts(const QStringList &lines, int first, int count) override;
 
+protected:
+  // Tab into the group lands on its chosen button, not on the first.
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
   void Arrange();
 

@@ -15,15 +15,16 @@
 #include "foundation/widgets/gvkLookupListbox.h"
 #include "tests/xKeys.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
 #include <QLabel>
-#include <QPushButton>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
-#include <QToolButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -456,6 +457,30 @@ TEST_F(PersonDialog, EntriesButtonRunsTheChecksFirst)
   EXPECT_EQ(result, mrCancel);
   EXPECT_EQ(Person.GetText(aqtBIRTHDATE), QStringLiteral("20110304"));
   EXPECT_EQ(Tips, QList<int>({8}));
+}
+
+// Tab goes down the dialog as it stands: the licence, the gender (on its chosen button),
+// then the nation.
+TEST_F(PersonDialog, TabFollowsTheFieldsFromTopToBottom)
+{
+  const int result = Edit([](TFPerson &dialog) {
+    dialog.LicenseEdit()->setFocus(Qt::TabFocusReason);
+    QStringList reached;
+    for (int step = 0; step < 2; ++step) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QWidget *focused = QApplication::focusWidget();
+      reached << (focused ? (focused->objectName().isEmpty()
+                                 ? focused->parentWidget()->objectName() + QStringLiteral(":") +
+                                       static_cast<QAbstractButton *>(focused)->text()
+                                 : focused->objectName())
+                          : QStringLiteral("-"));
+    }
+    EXPECT_EQ(reached, QStringList({QStringLiteral("rgrGeschlecht:") +
+                                        dialog.findChild<TGvkRadioGroup *>()->ItemButton(1)->text(),
+                                    QStringLiteral("ENation")}));
+    dialog.done(mrCancel);
+  });
+  EXPECT_EQ(result, mrCancel);
 }
 
 TEST_F(PersonDialog, DedicatedMeetModeHidesTheLicence)
