@@ -175,7 +175,6 @@ private:
   void ActDeleteClubExecute();
   void ActNewPersonExecute();
   // Shows a person just added to the selected club, selected.
-  void PersonAdded(const TAqnObject &person);
   void ActPickPersonExecute();
   void PickPersonSelected(const QString &key);
   void ActEditPersonExecute();

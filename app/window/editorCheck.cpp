@@ -1,7 +1,8 @@
 // The main window's side of the entry check: the check command, the question before a save
 // and the way from a problem in the list to the dialog that mends it.
-#include "app/window/clubListModel.h"
 #include "app/window/editor.h"
+
+#include "app/window/clubListModel.h"
 
 #include "app/dialogs/entryCheckList.h"
 #include "app/dialogs/timesCommands.h"

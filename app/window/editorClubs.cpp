@@ -1,7 +1,8 @@
 // The main window's club and person side: the club list, the person list and the commands
 // that create, pick, edit and delete clubs and persons and open the entries and relay dialogs.
-#include "app/window/clubListModel.h"
 #include "app/window/editor.h"
+
+#include "app/window/clubListModel.h"
 
 #include "app/dialogs/timesCommands.h"
 #include "times/timesStore.h"
@@ -154,13 +155,8 @@ void TFEditor::ActNewPersonExecute()
           FSession->NewPerson(*club, TStep::NewPerson, [this, club](TAqnObject &made) {
             return EditPerson(Document(), made, *club, true, FSession->NameDisplay()) == mrOk;
           }))
-    PersonAdded(*person);
+    SelectPersonRow(person);
   UpdateActions();
-}
-
-void TFEditor::PersonAdded(const TAqnObject &person)
-{
-  SelectPersonRow(&person);
 }
 
 void TFEditor::ActPickPersonExecute()
@@ -186,7 +182,7 @@ void TFEditor::PickPersonSelected(const QString &key)
           FSession->NewPerson(*club, TStep::PickPerson, [this, club, index](TAqnObject &made) {
             return CopyBasePerson(*club, index, made);
           }))
-    PersonAdded(*person);
+    SelectPersonRow(person);
   UpdateActions();
 }
 

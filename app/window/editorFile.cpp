@@ -1,8 +1,9 @@
 // The main window's file side: opening a meet, its progress and failures, the competition
 // list, the totals, and the commands on the file as a whole: close, save, its properties, the
 // organiser's information, the companion viewer and the desktop's file association.
-#include "app/window/clubListModel.h"
 #include "app/window/editor.h"
+
+#include "app/window/clubListModel.h"
 #include "format/aqnMeetFile.h"
 #include "meet/meetSession.h"
 

@@ -1,7 +1,8 @@
 // The main window's side of the document session: undo and redo, showing where a step
 // happened, and the recent files with the club last selected in each.
-#include "app/window/clubListModel.h"
 #include "app/window/editor.h"
+
+#include "app/window/clubListModel.h"
 
 #include "app/shared/editorTexts.h"
 #include "app/window/personList.h"

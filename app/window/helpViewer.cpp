@@ -17,7 +17,6 @@ TFHelpViewer::TFHelpViewer(const QString &helpFile, QWidget *parent) : TGvkForm(
   setWindowTitle(QStringLiteral("Hilfe"));
   RtfHelp = new QTextBrowser(this);
   RtfHelp->setObjectName(QStringLiteral("RtfHelp"));
-  RtfHelp->setOpenExternalLinks(false);
   btnClose = new QPushButton(QStringLiteral("Schließen"), this);
   btnClose->setObjectName(QStringLiteral("btnClose"));
   btnClose->setDefault(true);
