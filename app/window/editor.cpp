@@ -288,9 +288,10 @@ TFEditor::TFEditor(const QString &firstArgument, QWidget *parent)
   // The dialogs show the tip of the field the user is in on this window's tip panel.
   SetTipReceiver([this](int tip) { ShowTip(tip); });
   // F1 shows the help inside the program: on this window's help page, or in a viewer over
-  // the dialog that is open.
-  TGvkFormServices::SetHelpViewer([this](const QString &helpFile, int) {
-    ShowProgramHelp(helpFile, [this] {
+  // the dialog that is open, in the page's language (the screen's, or the one its buttons
+  // chose), not the language file's help setting, which the user never chooses here.
+  TGvkFormServices::SetHelpViewer([this](const QString &, int) {
+    ShowProgramHelp(GetLanguage().HelpFileName(FHelpPageLanguage), [this] {
       ActShowHelpExecute();
       activateWindow();
     });
@@ -839,6 +840,8 @@ bool TFEditor::LoadHelp(int language, bool showError)
   if (language == 0 || language == 15)
     language = GermanLanguage;
   const bool loaded = ShowHelpFile(*RtfHelp, GetLanguage().HelpFileName(language), showError);
+  if (loaded)
+    FHelpPageLanguage = language;
   if (PgcMain->currentWidget() == ShtHelp)
     RtfHelp->setFocus();
   return loaded;

@@ -331,6 +331,7 @@ private:
 
   QString FFirstArgument;
   int FTipIndex = 0;
+  int FHelpPageLanguage = EnglishLanguage; // of the help page's text; F1 in a dialog shows it
   bool FStartupLoad = false;
   bool FIsLenEvent = false;
   bool FShown = false;

@@ -56,4 +56,29 @@ TEST_F(Help, OverAnOpenDialogTheHelpHasAWindowOfItsOwn)
   EXPECT_TRUE(onMainWindow);
 }
 
+// In the German program, F1 over a dialog shows the German help the help page shows, though
+// the language file's help setting stayed English from the first start.
+TEST_F(Help, TheHelpWindowIsInTheLanguageOfTheHelpPage)
+{
+  const int before = GetLanguage().Language();
+  const int helpBefore = GetLanguage().HelpLanguage();
+  GetLanguage().SetHelpLanguage(TFEditor::EnglishLanguage);
+  ASSERT_TRUE(GetLanguage().LoadLanguage(TFEditor::GermanLanguage, true));
+  TFEditor &editor = StartWith("totals.aqe");
+  const QString page = Child<QTextBrowser>(editor, "RtfHelp")->toPlainText();
+  QString shown;
+  TGvkDialogScript::AnswerForm([&shown](TGvkForm &form) {
+    shown = Child<QTextBrowser>(form, "RtfHelp")->toPlainText();
+    return mrOk;
+  });
+  TGvkForm dialog(&editor);
+  dialog.setWindowModality(Qt::ApplicationModal);
+  dialog.show();
+  dialog.ShowHelp();
+  GetLanguage().LoadLanguage(before, true);
+  GetLanguage().SetHelpLanguage(helpBefore);
+  EXPECT_EQ(shown, page);
+  EXPECT_TRUE(page.contains(QStringLiteral("Meldungen"))) << "the page is German";
+}
+
 } // namespace
